@@ -1,0 +1,69 @@
+// The engine's only way out: every call the engine makes on its plug-in
+// object (MIDI out, transport, status texts, host reports, editor refresh)
+// goes through this interface. The plug-in object implements it; tests use a
+// recording fake. "No editor" is a normal state: every refresh call may be a
+// no-op, and the defaults here are exactly that.
+#pragma once
+
+#include <cstdint>
+
+namespace cindral {
+
+// A MIDI message: sample offset within the block and three bytes.
+struct IMidiMsg {
+    int32_t offset = 0;
+    uint8_t status = 0;
+    uint8_t data1 = 0;
+    uint8_t data2 = 0;
+};
+
+class EngineHost {
+public:
+    virtual ~EngineHost() = default;
+
+    // MIDI output of the current block.
+    virtual void SendMidiMsg(const IMidiMsg&) {}
+    // The plug-in's MIDI output channel 0-15, for notes whose channel is above 15.
+    virtual int GetMidiOutChannel() { return 0; }
+
+    // Transport as the host reports it for the current block.
+    virtual double GetSampleRate() { return 48000.0; }
+    virtual double GetTempo() { return 120.0; }
+    virtual double GetSongPosPPQ() { return 0.0; }
+    virtual bool IsTransportPlaying() { return false; }
+    virtual int GetHostCode() { return 0; }
+
+    // Status messages over the step matrix editor.
+    virtual void ShowStatusText(const char*) {}
+    virtual void ShowStatusTextTimed(const char*) {}
+    virtual void ShowStatusValue(int, const char*) {}
+    virtual void ShowStatusValueTimed(int, const char*) {}
+
+    // Report a parameter change to the host (begin edit, change, end edit)
+    // and arm the echo guard.
+    virtual void ReportParamChange(int /*index*/) {}
+    // Rewrite the per-user settings file.
+    virtual void SaveSettings() {}
+    // MIDI learn: a note-on arrived while a learn target was set.
+    virtual void OnLearnNote(int /*param*/, int /*kind*/, int /*note*/, int /*velocity*/) {}
+
+    // Editor refresh; all no-ops while no editor is built.
+    virtual void RequestRefresh(uint32_t /*bits*/) {}
+    virtual void RefreshParamControls(int /*index*/) {}
+    virtual void RefreshProgramView() {}
+    virtual void RefreshModeView() {}
+    virtual void RefreshProgramName() {}
+    virtual void RefreshChainName() {}
+    virtual void RefreshLaneGroups() {}
+    virtual void RefreshLaneCaptions(int /*lane*/) {}
+    virtual void RefreshPanelSelector(int /*page*/) {}
+    virtual void RefreshChainHeader() {}
+    virtual void RefreshConditionInputs(int /*opParam*/, bool /*switchPage*/) {}
+    virtual void ShowMatrixRow(int /*row*/) {}
+    virtual void HighlightChainSlot(int /*slot*/) {}
+    virtual void UpdateInfoLine(int /*index*/) {}
+    virtual void MatrixSetLit(int /*step*/) {}
+    virtual void MatrixSetPage(int /*page*/) {}
+};
+
+}  // namespace cindral

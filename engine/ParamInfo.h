@@ -1,0 +1,71 @@
+// Parameter descriptors: range, default, storage place and formatting of
+// every parameter index.
+#pragma once
+
+#include <cstdint>
+
+namespace cindral {
+
+enum ParamStore : uint8_t {
+    kStoreRuntime = 0,   // engine run-time byte: offset 0 'Page lock', 1 'Pattern shift'
+    kStoreProgram = 1,   // program record byte
+    kStoreBank = 2,      // bank area byte
+    kStoreChain = 4,     // active chain or its active variation
+    kStoreBankLow = 5,   // bank area byte (low end of a range pair, page select)
+    kStoreSetting = 6,   // process-wide setting
+    kStoreHostCtrl = 7,  // host controller, nothing stored
+};
+
+enum ParamKind : int32_t {
+    kKindInt = 1,
+    kKindBits = 2,
+    kKindDrumCell = 3,
+    kKindPercent = 4,
+    kKindAmp = 5,
+};
+
+struct ParamInfo_t {
+    int16_t min;
+    int16_t max;
+    int16_t step;
+    int16_t def;
+    int8_t guiDef;
+    uint8_t store;
+    uint8_t offset;
+    uint8_t reserved0;
+    char name[32];
+    int16_t list;
+    int16_t reserved1;
+    int32_t kind;
+    char unit[8];
+
+    bool IsEmpty() const { return min == 0 && max == 0; }
+};
+static_assert(sizeof(ParamInfo_t) == 60);
+
+// Index space.
+constexpr int kFirstStepParam = 192;
+constexpr int kLastStepParam = 575;
+constexpr int kFirstHostCtrlParam = 576;
+constexpr int kLastHostParam = 582;
+constexpr int kFirstCondParam = 680;
+constexpr int kLastCondParam = 689;
+constexpr int kFirstSettingParam = 951;
+constexpr int kLastSettingParam = 957;
+constexpr int kPageSelectedParam = 958;
+constexpr int kNumHostParams = 583;
+
+constexpr int kNumValueLists = 59;
+constexpr int kListEntries = 32;
+constexpr int kListEntrySize = 32;
+constexpr int kNumParamGroups = 11;
+
+// Value-name list n (1..59), entry i; nullptr-free: absent entries are "".
+const char* ValueListEntry(int list, int entry);
+// Parameter group names 0..10.
+const char* ParamGroupName(int group);
+
+// The base descriptor of an index, whatever the mode and state.
+const ParamInfo_t& GetBaseParamInfo(int index);
+
+}  // namespace cindral

@@ -1,0 +1,62 @@
+// A recording stand-in for the plug-in object: what the engine sent, said
+// and asked to refresh.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/ArpEngine.h"
+#include "engine/EngineHost.h"
+
+namespace cindral::test {
+
+class FakeHost : public EngineHost {
+public:
+    std::vector<IMidiMsg> midi;
+    std::vector<std::string> status;      // every status text, in order
+    std::vector<int> reported;            // host parameter reports
+    std::vector<std::string> editorCalls; // every editor refresh call
+    int midiOutChannel = 0;
+    double sampleRate = 48000.0, tempo = 120.0, songPos = 0.0;
+    bool playing = false;
+
+    void SendMidiMsg(const IMidiMsg& m) override { midi.push_back(m); }
+    int GetMidiOutChannel() override { return midiOutChannel; }
+    double GetSampleRate() override { return sampleRate; }
+    double GetTempo() override { return tempo; }
+    double GetSongPosPPQ() override { return songPos; }
+    bool IsTransportPlaying() override { return playing; }
+    void ShowStatusText(const char* t) override { status.emplace_back(t); }
+    void ShowStatusTextTimed(const char* t) override { status.emplace_back(t); }
+    void ShowStatusValue(int, const char* t) override { status.emplace_back(t); }
+    void ShowStatusValueTimed(int, const char* t) override { status.emplace_back(t); }
+    void ReportParamChange(int index) override { reported.push_back(index); }
+
+    void RequestRefresh(uint32_t) override { editorCalls.push_back("RequestRefresh"); }
+    void RefreshParamControls(int) override { editorCalls.push_back("RefreshParamControls"); }
+    void RefreshProgramView() override { editorCalls.push_back("RefreshProgramView"); }
+    void RefreshModeView() override { editorCalls.push_back("RefreshModeView"); }
+    void RefreshProgramName() override { editorCalls.push_back("RefreshProgramName"); }
+    void RefreshChainName() override { editorCalls.push_back("RefreshChainName"); }
+    void RefreshLaneGroups() override { editorCalls.push_back("RefreshLaneGroups"); }
+    void RefreshLaneCaptions(int) override { editorCalls.push_back("RefreshLaneCaptions"); }
+    void RefreshPanelSelector(int) override { editorCalls.push_back("RefreshPanelSelector"); }
+    void RefreshChainHeader() override { editorCalls.push_back("RefreshChainHeader"); }
+    void RefreshConditionInputs(int, bool) override { editorCalls.push_back("RefreshConditionInputs"); }
+    void ShowMatrixRow(int) override { editorCalls.push_back("ShowMatrixRow"); }
+    void HighlightChainSlot(int) override { editorCalls.push_back("HighlightChainSlot"); }
+    void UpdateInfoLine(int) override { editorCalls.push_back("UpdateInfoLine"); }
+    void MatrixSetLit(int) override { editorCalls.push_back("MatrixSetLit"); }
+    void MatrixSetPage(int) override { editorCalls.push_back("MatrixSetPage"); }
+};
+
+// The engine is about 70 KB: tests keep it on the heap.
+inline std::unique_ptr<ArpEngine> MakeEngine(FakeHost* host) {
+    auto e = std::make_unique<ArpEngine>();
+    e->SetHost(host);
+    e->InitEngine();
+    return e;
+}
+
+}  // namespace cindral::test
