@@ -93,11 +93,15 @@ public:
 
     // ---- Clock and step timing ---------------------------------------------
 
-    // ---- Block processing and generators -----------------------------------
+    // ---- Block processing and arpeggiator generator ------------------------
+
+    // ---- Drum and guitar strum generators ----------------------------------
 
     // ---- State chunks, preset files, upgrades ------------------------------
 
-    // ---- Parameter-change reactions, chains --------------------------------
+    // ---- Parameter-change reactions ----------------------------------------
+
+    // ---- Chains and chain variations ---------------------------------------
 
     // ------------------------------------------------------------------------
     // Fields. The records are shared by the audio, host and editor threads as
