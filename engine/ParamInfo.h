@@ -68,4 +68,8 @@ const char* ParamGroupName(int group);
 // The base descriptor of an index, whatever the mode and state.
 const ParamInfo_t& GetBaseParamInfo(int index);
 
+// The skin setting (951) ranges over the skins found, which are process-wide;
+// the editor sets its maximum once it knows them (1 until then).
+void SetSkinParamMax(int max);
+
 }  // namespace cindral
