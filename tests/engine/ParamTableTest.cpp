@@ -357,7 +357,7 @@ TEST(ParamTableInvariants, StoredOffsetsAreDistinctInsideTheirRecords) {
         std::set<int> program, bank;
         for (int index = 0; index <= 171; ++index) {
             const ParamInfo_t p = eng.GetParamInfo(index);
-            if (p.name[0] == '\0') continue;
+            if (p.IsEmpty()) continue;  // unnamed 80 still owns bank byte 40
             SCOPED_TRACE(index);
             if (p.store == kStoreProgram) {
                 EXPECT_LT(p.offset, sizeof(ProgramParams_t));
