@@ -72,6 +72,8 @@ public:
     virtual void MatrixSetPage(int /*page*/) {}
     // The LED bar of the page selected for editing lights `page`.
     virtual void PageLedSetLit(int /*page*/) {}
+    // The page indicator lights the page of the playing step (-1: none).
+    virtual void PlayPageLedSetLit(int /*page*/) {}
     // The step LED bar drops its selection highlight.
     virtual void ClearStepLedHighlight() {}
     // The lane bar of step row 0-5 is redrawn.
