@@ -106,6 +106,56 @@ public:
     int RecordChannel(const NoteRec_t& rec);
 
     // ---- Input keys and chord recognition ----------------------------------
+    // Note lists shared by the whole engine: records 0 .. count - 1 are valid
+    // and dense; a full list drops record 0 to make room.
+    // Appends rec; answers the stored record. When record 0 had to go, it is
+    // copied to *dropped (when given) and true goes to *wasDropped.
+    static NoteRec_t* AppendNote(NoteList_t* list, const NoteRec_t& rec,
+                                 NoteRec_t* dropped = nullptr, bool* wasDropped = nullptr);
+    static void RemoveNoteAt(NoteList_t* list, int i);
+    // Removes the first record whose inNote is key.
+    static bool RemoveNoteByPitch(NoteList_t* list, uint8_t key);
+    // Drops every record in state 0, keeping the order.
+    static void CompactNoteList(NoteList_t* list);
+    static void CopyActiveKeys(NoteList_t* to, const NoteList_t* from);
+    // Index of the first record whose outNote has the pitch class of note, or -1.
+    static int8_t FindPitchClass(const NoteList_t* list, uint8_t note);
+    static int CountActive(const NoteList_t* list);
+    // Adds or updates an output note (mode 0 plain, 1 retrigger, 2 always
+    // append). When the full list has to drop its oldest record and that note
+    // may be sounding, its note-off (velocity 64, offset 0, its own channel)
+    // is sent here, so callers send nothing more. *dropped (when given) gets
+    // the dropped note, -1 when none.
+    NoteRec_t* AddOutputNote(NoteList_t* list, const NoteRec_t* rec, int* dropped, int32_t mode);
+
+    // Held keys.
+    void AddInputNote(uint8_t key, uint8_t velocity);
+    // Releases latched keys no longer down (with onlyUsed: only those a step
+    // has taken); answers whether any was released.
+    bool ReleaseInputNotes(bool onlyUsed);
+
+    // Chord recognition of a key list sorted by ascending outNote.
+    void DetectChord(ChordInfo_t* out, const NoteList_t* keys);
+
+    // The step's keys: mStepSnapshot and mStepKeys for the coming step.
+    void PrepareStepKeys();
+    // Order algorithms 0-5; other values keep the order.
+    static void SortKeys(NoteList_t* list, int32_t algorithm);
+    // Chord algorithms 6-9; algorithms 8 and 9 write the lowered root back.
+    void BuildChordKeys(ChordInfo_t* chord, const NoteList_t* keys, int32_t algorithm,
+                        NoteList_t* out) const;
+    void FillMissingKeys();
+    // Folds a note into 'Input rng wrap (low)' .. 'Input rng wrap (high)'.
+    void WrapToInputRange(int8_t* note) const;
+    int WrapToInputRange(int note) const;
+    // The keys of one arpeggiator step from mStepKeys.
+    void SelectStepKeys(const ArpStep_t* step, NoteList_t* out);
+
+    // Display texts; out holds at least 32 bytes for the engine's text fields.
+    static void FormatKeyList(const NoteList_t* list, char* out, size_t size, int octNumbering);
+    static void FormatNoteList(const NoteList_t* list, char* out, size_t size, int octNumbering);
+    // Rebuilds mNotesText from the output notes; answers whether it changed.
+    bool RebuildNotesText();
 
     // ---- Clock and step timing ---------------------------------------------
     // Beats of the sync, input-quantize and chain-quantize tables; an index
