@@ -86,6 +86,37 @@ public:
     int32_t ParamValueFromText(int index, const char* text, bool* found = nullptr) const;
 
     // ---- Bank records and bank, program and page edits ---------------------
+    // Flags of the edit operations.
+    static constexpr int kEditRefresh = 1;   // run-state update and editor refresh
+    static constexpr int kEditReport = 4;    // report the program to the host
+    static constexpr int kEditStatus = 8;    // show the outcome as a status text
+    static constexpr int kEditForce = 0x10;  // act even when nothing changes
+
+    // scope 0: program parameters only; 1: also every bank and chain
+    // parameter but 'Operation Mode'; 2: also the bank bytes above 9 outside 21-23.
+    void InitBank(int flags, int scope);
+    void InitProgram(int program, int scope, int flags);
+    void InsertProgram(int program, int flags);
+    void DeleteProgram(int program);
+    void CopyProgram(int dst, int src, const ArpEngine* srcEngine);
+    void SelectProgram(int program, int flags);
+    void SetProgramName(int program, const char* text);
+    void SelectPage(int page);
+    void UpdatePages();
+    void ClampPage();
+    void SwapSteps(int a, int b, int flags);
+    void ShiftPattern(int n);
+    void MirrorKeySelectRow(int program);
+    void ConvertRowPolyMode(int param);
+    void ConvertOneStringRow(int toBits);
+    // Ends the key-held output notes when the program plays fewer than 2 steps.
+    void StopHeldNotes(int program);
+    // After a program change: thru, step keys, pattern shift, order, pages.
+    void UpdateRunState();
+    // 'Steps' of a program, limited to 0..64.
+    int ProgramSteps(int program) const;
+    // 16-step pages of a program of `steps` steps (1 for 0..16).
+    static int PageCount(int steps);
 
     // ---- MIDI input --------------------------------------------------------
     // One incoming message: type is the status with the channel bits cleared.
@@ -192,8 +223,17 @@ public:
     // ---- State chunks, preset files, upgrades ------------------------------
 
     // ---- Parameter-change reactions ----------------------------------------
+    // Flags: 1 refresh the linked controls, 2 info line, 4 report to the
+    // host, 0x10 apply a chain or variation selection at once.
+    void OnParamChange(int index, int flags);
+    // Keeps 'Selected lane' (9) and 'Drum lane (selected)' (86) equal in drum mode.
+    void SelectLane(int index, int lane);
+    // Lane code (first step index) of the row 'Selected lane' shows.
+    int GetSelectedLaneCode() const;
 
     // ---- Chains and chain variations ---------------------------------------
+    void InitChain(int chain, int flags);
+    void InitChainVar(int chain, int variation, int flags);
     // The variation 0-2 whose conditions hold for the active chain, or -1.
     int EvalChainVariation();
     bool EvalConditionValues(int variation, int condition, int op, const int* values, int count);
