@@ -219,6 +219,12 @@ public:
     // ---- Block processing and arpeggiator generator ------------------------
 
     // ---- Drum and guitar strum generators ----------------------------------
+    // Called by the block pass on each new step in modes 3 and 4.
+    void PlayDrumStep(int32_t runMode, NoteList_t* out);
+    void PlayStrumStep(int32_t runMode, NoteList_t* out);
+    // The dynamics curve of 'Velo amp: value' around 'Velo amp: base
+    // velocity' (amp 64 keeps the velocity); the result lies in 1..127.
+    static int ApplyVelocityAmp(int velocity, int amp, int base);
 
     // ---- State chunks, preset files, upgrades ------------------------------
 
