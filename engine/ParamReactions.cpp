@@ -267,8 +267,9 @@ void ArpEngine::OnParamChange(int index, int flags) {
         if (!(flags & 0x10) && mStep != kNone && GetParam(kIdxInputQuant, mProgram, false) != 0) {
             mVariationPending = 1;
         } else {
-            mVariation = static_cast<int8_t>(value);
-            if (value == kNone) mVariationFlag = 0;
+            // A stored byte outside -1..2 names no variation.
+            mVariation = static_cast<int8_t>(value >= 0 && value < kNumChainVars ? value : kNone);
+            if (mVariation == kNone) mVariationFlag = 0;
             if (LoadChainSlotProgram(static_cast<uint8_t>(flags))) UpdateStepIndex(GetRunMode(), 0);
         }
         if (flags & 1) {
@@ -377,7 +378,8 @@ void ArpEngine::OnParamChange(int index, int flags) {
         mKeysChanged = 1;
         mKeyUp = 1;
         mDisplayDirty = 1;
-        SendOutMsg(0, 0xB0 | OutChannel(), 123, 0);
+        const int ch = mBank.b[kBankMidiOutCh];
+        SendOutMsg(0, 0xB0 | (ch >= 0 && ch <= 15 ? ch : OutChannel()), 123, 0);
         break;
     }
     case kIdxDrumLaneSel:

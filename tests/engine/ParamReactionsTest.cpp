@@ -277,5 +277,89 @@ TEST_F(ParamReactions, ConditionInputResetsItsOperatorAndValues) {
     EXPECT_TRUE(Called("RefreshConditionInputs"));
 }
 
+TEST_F(ParamReactions, ChainMessagesGoOutOnTheOutputChannel) {
+    host.midiOutChannel = 2;
+    e->mChain = 0;
+    Change(22, 0);  // 'SendBankNum' 0
+    host.midi.clear();
+    Change(21, 5);  // 'SendPatchNum': bank 0 sends no bank select
+    ASSERT_EQ(host.midi.size(), 1u);
+    EXPECT_EQ(host.midi[0].status, 0xC2);
+    EXPECT_EQ(host.midi[0].data1, 5);
+
+    host.midi.clear();
+    Change(22, 3);  // the bank select, then the program again
+    ASSERT_EQ(host.midi.size(), 2u);
+    EXPECT_EQ(host.midi[0].status, 0xB2);
+    EXPECT_EQ(host.midi[0].data1, 0);
+    EXPECT_EQ(host.midi[0].data2, 3);
+    EXPECT_EQ(host.midi[1].status, 0xC2);
+
+    host.midi.clear();
+    Change(23, 100);  // 'SendVolume'
+    ASSERT_EQ(host.midi.size(), 1u);
+    EXPECT_EQ(host.midi[0].status, 0xB2);
+    EXPECT_EQ(host.midi[0].data1, 7);
+    EXPECT_EQ(host.midi[0].data2, 100);
+
+    host.midi.clear();
+    e->SetParam(5, 0, 0, false);  // 'ARP State' OFF: no messages
+    Change(21, 6);
+    Change(23, 90);
+    Change(23, -1);
+    EXPECT_TRUE(host.midi.empty());
+}
+
+TEST_F(ParamReactions, SendAllNotesOffClearsTheKeys) {
+    e->mBank.b[2] = 4;  // 'MIDI Out Channel'
+    e->mKeysDown.count = 2;
+    e->mKeysLatched.count = 2;
+    e->mChord.type = 3;
+    std::strcpy(e->mShownChordText, "CMaj");
+    Change(82, 1);
+    EXPECT_EQ(e->mKeysDown.count, 0);
+    EXPECT_EQ(e->mKeysLatched.count, 0);
+    EXPECT_EQ(e->mChord.type, 255);
+    EXPECT_STREQ(e->mChord.text, "-");
+    EXPECT_STREQ(e->mShownChordText, "-");
+    ASSERT_FALSE(host.midi.empty());
+    EXPECT_EQ(host.midi.back().status, 0xB4);
+    EXPECT_EQ(host.midi.back().data1, 123);
+    EXPECT_EQ(host.midi.back().data2, 0);
+}
+
+TEST_F(ParamReactions, ArpStateOffDropsKeyHeldNotes) {
+    e->mOutNotes.count = 2;
+    e->mOutNotes.notes[0] = NoteRec_t{};
+    e->mOutNotes.notes[0].state = kNoteSounding;
+    e->mOutNotes.notes[0].held = 1;
+    e->mOutNotes.notes[1] = NoteRec_t{};
+    e->mOutNotes.notes[1].state = kNoteSounding;
+    Change(5, 1);  // the state in effect: nothing happens
+    EXPECT_EQ(e->mOutNotes.notes[0].state, kNoteSounding);
+    Change(5, 0);
+    EXPECT_EQ(e->mArpStateInEffect, 0);
+    EXPECT_EQ(e->mOutNotes.notes[0].state, kNoteFree);
+    EXPECT_EQ(e->mOutNotes.notes[1].state, kNoteSounding);
+}
+
+TEST_F(ParamReactions, ChainVariationNowOrAtTheNextStep) {
+    e->mChain = 0;
+    Change(13, 1, 0x10 | 1);
+    EXPECT_EQ(e->mVariation, 1);
+    EXPECT_EQ(host.refreshedParams, std::vector<int>{13}) << "refreshes itself once";
+
+    e->mStep = 3;
+    e->SetParam(52, 0, 2, false);  // 'Input quantize'
+    Change(13, 2, 1);
+    EXPECT_EQ(e->mVariation, 1);
+    EXPECT_EQ(e->mVariationPending, 1);
+
+    e->mBank.b[13] = 77;  // a stored byte naming no variation
+    e->OnParamChange(13, 0x10);
+    EXPECT_EQ(e->mVariation, kNone);
+    EXPECT_EQ(e->mVariationFlag, 0);
+}
+
 }  // namespace
 }  // namespace cindral
