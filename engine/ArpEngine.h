@@ -217,6 +217,24 @@ public:
     void SwitchChainsAndVariations(int32_t nFrames);
 
     // ---- Block processing and arpeggiator generator ------------------------
+    // One audio block: clock, chains, step keys, note-offs, the generator of
+    // the mode, note-ons and the step display. Allocates nothing, locks nothing.
+    void ProcessBlock(int32_t nFrames);
+    // The generator of the operation mode for one step, into mOutNotes.
+    void PlayStep(int32_t runMode);
+    // The arpeggiator generator of modes 1 and 2.
+    void PlayArpStep(int32_t runMode, NoteList_t* out);
+    // Force to scale (modes 1 and 2), 'Master transp. semi', and with
+    // `transpose` 12 x 'Master transp. oct.' and, in mode 1, the output wrap
+    // range. The result is always a valid note 0..127.
+    int8_t TransformNote(int16_t note, bool force, int16_t scaleStep, bool transpose);
+    // Timing of an output note as the block pass reads it. `start`: samples
+    // from the first sample of the current block to the note-on (generators
+    // pass the step offset plus their own delay); `length`: samples from the
+    // note-on to the note-off. With 'Sample-accurate timing' on, a note starts
+    // and ends on its own sample, also in a later block.
+    void SetNoteTiming(NoteRec_t* rec, double start, double length) const;
+    bool SampleAccurate() const;
 
     // ---- Drum and guitar strum generators ----------------------------------
     // Called by the block pass on each new step in modes 3 and 4.
