@@ -158,6 +158,25 @@ TEST_F(BankEdit, InitialisingProgramsIgnoresTheCurrentProgramsGateLaneMode) {
         for (int s = 0; s < kNumSteps; ++s) ASSERT_EQ(Row(kRowGate, p)[s], 0) << p;
 }
 
+TEST_F(BankEdit, AFreshBankTakesTheEnginesOperationMode) {
+    struct Case {
+        const char* name;
+        int engineMode, storedMode, want;
+    };
+    const Case cases[] = {{"zeroed bank", 1, 0, 1},
+                          {"zeroed bank, drum engine", 3, 0, 3},
+                          {"stored byte out of range", 2, 9, 2},
+                          {"stored mode wins", 1, 4, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        e->mMode = static_cast<uint8_t>(c.engineMode);
+        e->mBank.b[6] = static_cast<int8_t>(c.storedMode);
+        e->InitBank(0, 1);
+        EXPECT_EQ(e->mMode, c.want);
+        EXPECT_EQ(e->GetParam(6, 0, false), c.want);
+    }
+}
+
 // ---- Insert and delete ----------------------------------------------------
 
 TEST_F(BankEdit, InsertAndDeleteRenumberProgramsAndSlots) {
