@@ -390,8 +390,10 @@ TEST_F(MidiInputTest, OutOfRangeKeysInMode1) {
     EXPECT_EQ(r.channel, 1);
     EXPECT_EQ(r.state, kNoteNew);
     EXPECT_EQ(r.held, 2);
-    EXPECT_FLOAT_EQ(r.onDelay, 0.75f * 6000);
-    EXPECT_FLOAT_EQ(r.offCountdown, 0.5f * 6000);
+    // From this block's first sample: the boundary 4,500 samples after the
+    // previous block's last one, and the note's end 'Gate' 50 % later.
+    EXPECT_FLOAT_EQ(r.onDelay, 4499);
+    EXPECT_FLOAT_EQ(r.offCountdown, 4499 + 3000);
     EXPECT_EQ(e->mOutOfRangeMute, 1);
     EXPECT_EQ(e->mOutOfRangeHeld, 1);
     EXPECT_TRUE(host.midi.empty());
