@@ -526,6 +526,32 @@ TEST_F(ChainClockTest, ChainPositionFindsTheSlot) {
     EXPECT_EQ(e->mSlotCount, 2);
 }
 
+TEST_F(ChainClockTest, SlotsOfDifferentSyncPlayBackToBack) {
+    // Four sixteenths, then two eighths: one beat each.
+    e->mPrograms[3].b[kPSteps] = 4;
+    e->mPrograms[3].b[kPSync] = 5;
+    e->mPrograms[4].b[kPSteps] = 2;
+    e->mPrograms[4].b[kPSync] = 8;
+    Slots(0, {3, 4});
+    Bank(kBCurChain) = 0;
+    e->ApplyChainSelection(true, 0);
+    ASSERT_EQ(e->mProgram, 3);
+    host.playing = true;
+    std::vector<int64_t> samples;
+    std::vector<int> programs;
+    for (int i = 0; i < 200; ++i) {
+        const size_t before = hits.size();
+        Block(480);
+        if (hits.size() > before) {
+            samples.push_back(hits.back().sample);
+            programs.push_back(e->mProgram);
+        }
+    }
+    EXPECT_EQ(samples, (std::vector<int64_t>{0, 6000, 12000, 18000, 24000, 36000, 48000, 54000, 60000,
+                                             66000, 72000, 84000}));
+    EXPECT_EQ(programs, (std::vector<int>{3, 3, 3, 3, 4, 4, 3, 3, 3, 3, 4, 4}));
+}
+
 TEST_F(ChainClockTest, SwitchSendsBankProgramAndVolumeInOrder) {
     struct Case {
         const char* name;
