@@ -552,6 +552,28 @@ TEST_F(ChainClockTest, SlotsOfDifferentSyncPlayBackToBack) {
     EXPECT_EQ(programs, (std::vector<int>{3, 3, 3, 3, 4, 4, 3, 3, 3, 3, 4, 4}));
 }
 
+TEST_F(ChainClockTest, ImmediateSwitchLoadsTheNewChainsPlayingSlot) {
+    for (int p : {1, 2, 4}) {
+        e->mPrograms[p].b[kPSteps] = 4;
+        e->mPrograms[p].b[kPSync] = 5;
+    }
+    e->mPrograms[3].b[kPSteps] = 8;  // two beats
+    e->mPrograms[3].b[kPSync] = 5;
+    Slots(0, {1, 2});
+    Slots(1, {3, 4});
+    Bank(kBChainQuant) = 0;  // switch at once
+    Bank(kBCurChain) = 0;
+    e->ApplyChainSelection(true, 0);
+    host.playing = true;
+    Run(36000);  // beat 1.5: chain 0 plays its second slot
+    ASSERT_EQ(e->mChainSlot, 1);
+    ASSERT_EQ(e->mProgram, 2);
+    e->SelectChain(1, 0);
+    EXPECT_EQ(e->mChain, 1);
+    EXPECT_EQ(e->mChainSlot, 0);
+    EXPECT_EQ(e->mProgram, 3);
+}
+
 TEST_F(ChainClockTest, SwitchSendsBankProgramAndVolumeInOrder) {
     struct Case {
         const char* name;
