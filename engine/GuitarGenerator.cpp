@@ -211,16 +211,40 @@ int OneStringNote(int* target, int s, const int* notes, int fs) {
     return 6 - t == s ? notes[s] : -1;
 }
 
+// A note this step ended keeps sounding until the block pass sends its
+// note-off on the step's own sample; the used flag, idle in the output list,
+// marks it meanwhile.
+bool IsLive(const NoteRec_t& r) { return r.state != kNoteFree && !r.used; }
+
 NoteRec_t* FindString(NoteList_t* out, uint8_t id, int channel) {
     for (int i = 0; i < out->count && i < kMaxNotes; ++i) {
         NoteRec_t& r = out->notes[i];
-        if (r.inNote == id && r.state != kNoteFree && (channel < 0 || r.channel == channel)) return &r;
+        if (r.inNote == id && IsLive(r) && (channel < 0 || r.channel == channel)) return &r;
     }
     return nullptr;
 }
 
-void EndAll(NoteList_t* out) {
-    for (int i = 0; i < out->count && i < kMaxNotes; ++i) out->notes[i].state = kNoteFree;
+// Ends a note at the step: with sample-accurate timing a sounding note's
+// note-off lands on the step's first sample in this block, not at the next
+// block's start; a note never sent is dropped without a note-off.
+void EndAtStep(NoteList_t* out, int i, bool sampleAccurate, int stepOffset) {
+    NoteRec_t& r = out->notes[i];
+    if (r.state == kNoteNew) {
+        ArpEngine::RemoveNoteAt(out, i);
+    } else if (r.state == kNoteFree || !sampleAccurate) {
+        r.state = kNoteFree;
+    } else {
+        r.state = kNoteSounding;
+        r.held = 0;
+        r.onDelay = 0;
+        if (r.offCountdown > stepOffset) r.offCountdown = static_cast<float>(stepOffset);
+        r.used = 1;
+    }
+}
+
+void EndAll(NoteList_t* out, bool sampleAccurate, int stepOffset) {
+    for (int i = (out->count < kMaxNotes ? out->count : kMaxNotes) - 1; i >= 0; --i)
+        if (IsLive(out->notes[i])) EndAtStep(out, i, sampleAccurate, stepOffset);
 }
 
 }  // namespace
@@ -298,7 +322,7 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
     // 5. Palm mute: every note ends, one muted note sounds. A 'Palm mute:
     // note' of "---" has no note to play.
     if (st == kMute) {
-        EndAll(out);
+        EndAll(out, SampleAccurate(), offset);
         const int pm = bank[kBankPalmNote];
         if (pm < 1) return;
         const int pmChannel = bank[kBankPalmChannel];
@@ -314,7 +338,7 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
     }
 
     // 6.
-    if (chuck) EndAll(out);
+    if (chuck) EndAll(out, SampleAccurate(), offset);
 
     // 7. The chord's voicing: a stored shape when one fits, else the
     // nearest chord tones above the root.
@@ -413,7 +437,8 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
             if (note < 0) {
                 // 9.7
                 if (!strummed && chordChanged)
-                    if (NoteRec_t* r = FindString(out, id, -1)) r->state = kNoteFree;
+                    if (NoteRec_t* r = FindString(out, id, -1))
+                        EndAtStep(out, static_cast<int>(r - out->notes), SampleAccurate(), offset);
                 continue;
             }
         } else if (chuck && oneNote >= 0) {
@@ -465,9 +490,10 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
 
         // 9.14 A new chord silences what this string rang with.
         if (chordChanged)
-            for (int i = 0; i < out->count && i < kMaxNotes; ++i) {
-                NoteRec_t& r = out->notes[i];
-                if (r.inNote == id && r.state != kNoteFree && r.outNote != note) r.state = kNoteFree;
+            for (int i = (out->count < kMaxNotes ? out->count : kMaxNotes) - 1; i >= 0; --i) {
+                const NoteRec_t& r = out->notes[i];
+                if (r.inNote == id && IsLive(r) && r.outNote != note)
+                    EndAtStep(out, i, SampleAccurate(), offset);
             }
 
         // 9.15 Store.
@@ -486,7 +512,7 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
             *found = rec;
             found->state = kNoteRetrigger;
         } else if (struck) {
-            if (found) found->state = kNoteFree;
+            if (found) EndAtStep(out, static_cast<int>(found - out->notes), SampleAccurate(), offset);
             AddOutputNote(out, &rec, nullptr, 1);
         }
     }

@@ -31,6 +31,17 @@ constexpr int kBankChuckValue = 51;
 // String index s sounds as record id 255 - s.
 int Id(int s) { return 255 - s; }
 
+// A sounding note the step ended: its note-off goes out on the step's first
+// sample (offset 0 here) when the block pass runs on.
+bool EndsAtStep(const NoteRec_t& r) {
+    return r.state == kNoteFree ||
+           (r.state == kNoteSounding && r.used && !r.held && r.offCountdown <= 0);
+}
+
+void MarkSounding(NoteList_t* l) {
+    for (int i = 0; i < l->count; ++i) l->notes[i].state = kNoteSounding;
+}
+
 // 120 BPM, 48 kHz, 'Sync' "1/16": steps of 6,000 samples, beats of 24,000.
 class StrumTest : public ::testing::Test {
 protected:
@@ -191,7 +202,7 @@ TEST_F(StrumTest, RingingStringsKeepSounding) {
     Hold({60, 64, 67});
     SetStep(0, kRowType, kSPk);
     Play(0);
-    for (int i = 0; i < e->mOutNotes.count; ++i) e->mOutNotes.notes[i].state = kNoteSounding;
+    MarkSounding(&e->mOutNotes);
     SetStep(1, kRowType, kDn);
     SetStep(1, kRowHits, 5);  // "6": only the lowest sounding string
     const auto notes = Play(1, false);
@@ -208,7 +219,7 @@ TEST_F(StrumTest, ChordChangeEndsOtherNotesOfAString) {
     Hold({60, 64, 67});
     SetStep(0, kRowType, kDn);
     Play(0);
-    for (int i = 0; i < e->mOutNotes.count; ++i) e->mOutNotes.notes[i].state = kNoteSounding;
+    MarkSounding(&e->mOutNotes);
     Hold({62, 66, 69});
     ASSERT_TRUE(e->mPrevChord.changed);
     SetStep(1, kRowType, kDn);
@@ -217,7 +228,7 @@ TEST_F(StrumTest, ChordChangeEndsOtherNotesOfAString) {
     int ended = 0, fresh = 0;
     for (int i = 0; i < e->mOutNotes.count; ++i) {
         const NoteRec_t& r = e->mOutNotes.notes[i];
-        if (r.state == kNoteFree) ++ended;
+        if (EndsAtStep(r)) ++ended;
         if (r.state == kNoteNew) ++fresh;
     }
     EXPECT_EQ(ended, 5);  // every C major string: muted now, or another note
@@ -273,16 +284,18 @@ TEST_F(StrumTest, PalmMuteEndsEverythingAndPlaysItsNote) {
         SCOPED_TRACE(c.name);
         SetStep(0, kRowType, kDn);
         Play(0);
+        MarkSounding(&e->mOutNotes);
         e->mBank.b[kBankPalmNote] = static_cast<int8_t>(c.note);
         e->mBank.b[kBankPalmChannel] = static_cast<int8_t>(c.channel);
         SetStep(1, kRowType, kMut);
         SetStep(1, kRowVelocity, 70);
         Play(1, false);
-        int pending = 0;
+        int pending = 0, ended = 0;
         for (int i = 0; i < e->mOutNotes.count; ++i) {
             const NoteRec_t& r = e->mOutNotes.notes[i];
             if (r.inNote != kNoteNoKey) {
-                EXPECT_EQ(r.state, kNoteFree);
+                EXPECT_TRUE(EndsAtStep(r));
+                ++ended;
                 continue;
             }
             ++pending;
@@ -292,6 +305,45 @@ TEST_F(StrumTest, PalmMuteEndsEverythingAndPlaysItsNote) {
             EXPECT_FLOAT_EQ(r.offCountdown, 5400);
         }
         EXPECT_EQ(pending, c.expectedNote < 0 ? 0 : 1);
+        EXPECT_EQ(ended, 5);
+    }
+}
+
+// How a chuck ends what sounds: notes never sent are dropped, sounding ones
+// end on the step's sample, or are struck again when the chuck plays the
+// same pitch; without sample-accurate timing they end at the next block.
+TEST_F(StrumTest, ChuckEndsOrRestrikesTheRingingStrings) {
+    struct Case {
+        const char* name;
+        bool sounding, sampleAccurate;
+        int palmNote;  // 0: a chuck step, else a palm mute with this value
+        int expectedStates[4];  // count of records in states 0, 1, 2, 3
+    };
+    const Case cases[] = {
+        {"unsent notes are dropped", false, true, 0, {0, 5, 0, 0}},
+        {"the chuck restrikes the same pitches", true, true, 0, {0, 0, 5, 0}},
+        {"a palm mute ends them on the step", true, true, 41, {0, 1, 0, 5}},
+        {"block-granular: they end at the next block", true, false, 41, {5, 1, 0, 0}},
+    };
+    Hold({60, 64, 67});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        e->mBank.b[43] = c.sampleAccurate ? 1 : 0;
+        e->mBank.b[kBankPalmNote] = static_cast<int8_t>(c.palmNote);
+        SetStep(0, kRowType, kDn);
+        Play(0);
+        if (c.sounding) MarkSounding(&e->mOutNotes);
+        SetStep(1, kRowType, c.palmNote ? kMut : kCDn);
+        Play(1, false);
+        int states[4] = {};
+        for (int i = 0; i < e->mOutNotes.count; ++i) {
+            const NoteRec_t& r = e->mOutNotes.notes[i];
+            ++states[r.state];
+            if (r.state == kNoteSounding) {
+                EXPECT_TRUE(EndsAtStep(r));
+            }
+        }
+        for (int st = 0; st < 4; ++st) EXPECT_EQ(states[st], c.expectedStates[st]) << st;
     }
 }
 
