@@ -69,6 +69,8 @@ protected:
             e->UpdateStepIndex(run, n);
         } else {
             e->mStep = kNone;
+            e->mNewStep = 0;
+            e->mStepOffset = 0;
         }
         e->CheckStepBoundary();
         e->SwitchChainsAndVariations(n);
@@ -463,6 +465,49 @@ TEST_F(ClockTest, ZeroLengthsNeverDivide) {
         EXPECT_LT(e->mStep, std::max(c.steps, 1));
         EXPECT_GE(e->mStepOffset, 0);
         EXPECT_LT(e->mStepOffset, 512);
+    }
+}
+
+TEST_F(ClockTest, DamagedBytesAndRandomTransportKeepTheClockInRange) {
+    // Loaded banks may hold any byte; the sanitizer build watches the tables.
+    ArpSeed(23);
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        SetUp();
+        for (int i = 0; i < 62; ++i)
+            if (i != 6) Bank(i) = static_cast<int8_t>(ArpRand() % 256 - 128);
+        Bank(kBArpState) = static_cast<int8_t>(ArpRand() % 10);
+        Bank(kBSampleAccurate) = 1;
+        for (int i = 0; i < 24; ++i) Prog(i) = static_cast<int8_t>(ArpRand() % 256 - 128);
+        e->mRuntime[0] = static_cast<int8_t>(ArpRand() % 2);
+        e->mPage = static_cast<uint8_t>(ArpRand() % 6);
+        for (int c = 0; c < kNumChains; ++c)
+            for (int s = 0; s < kNumSlots; ++s) e->mChains[c].slots[s] = static_cast<int8_t>(ArpRand() % 256 - 128);
+        host.tempo = 20 + ArpRand() % 400;
+        for (int b = 0; b < 400; ++b) {
+            const int r = ArpRand() % 100;
+            if (r < 3) host.playing = !host.playing;
+            else if (r < 5) host.songPos = (ArpRand() % 4000) / 100.0 - 2;
+            else if (r < 15) KeyOn(ArpRand() % 128);
+            else if (r < 25) KeyOff(ArpRand() % 128);
+            else if (r < 27) e->SelectChain(ArpRand() % 40 - 20, static_cast<uint8_t>(ArpRand() % 32));
+            const int n = 1 + ArpRand() % 4096;
+            Block(n);
+            ASSERT_TRUE(std::isfinite(e->mStepPos));
+            ASSERT_TRUE(std::isfinite(e->mSongPos));
+            ASSERT_GE(e->mStep, -1);
+            ASSERT_LT(e->mStep, kNumSteps);
+            ASSERT_GE(e->mStepOffset, 0);
+            ASSERT_LT(e->mStepOffset, n);
+            ASSERT_GE(e->mChain, -1);
+            ASSERT_LT(e->mChain, kNumChains);
+            ASSERT_GE(e->mChainSlot, -1);
+            ASSERT_LT(e->mChainSlot, kNumSlots);
+        }
+        for (const IMidiMsg& m : host.midi) {
+            EXPECT_LE(m.data1, 127);
+            EXPECT_LE(m.data2, 127);
+        }
     }
 }
 
