@@ -151,10 +151,14 @@ std::string RandomScript(int mode) {
 }
 
 // Sounding notes per channel and pitch: every note-on has its note-off on
-// its own channel, every byte is MIDI, every offset lies inside its block.
+// its own channel, every byte is MIDI, every offset lies inside its block
+// and time never goes back.
 void CheckOutput(const std::vector<RenderEvent>& events, const std::string& script) {
     int sounding[16][128] = {};
+    int64_t last = 0;
     for (const RenderEvent& e : events) {
+        ASSERT_GE(e.sample, last) << script;
+        last = e.sample;
         ASSERT_GE(e.status, 0x80) << script;
         ASSERT_LE(e.data1, 127) << script;
         ASSERT_LE(e.data2, 127) << script;
