@@ -339,8 +339,10 @@ void ArpEngine::ProcessBlock(int32_t n) {
     if (mRestartAtQuant && mRunMode == 4 && Mode() != 4) pass.AllOutputNotesOff();
     if (mAllNotesOff) pass.AllOutputNotesOff();
 
-    // 11-12. Note-offs, then the step.
-    const bool generate = mGenerate || (mToleranceRetrigger && mKeysChanged);
+    // 11-12. Note-offs, then the step. A stopped pattern generates nothing:
+    // the stop itself raises the generate flag, and in mode 2 the fixed
+    // input keys would then start a chord that nothing ends.
+    const bool generate = IsPatternRunning() && (mGenerate || (mToleranceRetrigger && mKeysChanged));
     pass.NoteOffPass(generate);
     if (generate) PlayStep(mRunMode);
 
@@ -353,7 +355,7 @@ void ArpEngine::ProcessBlock(int32_t n) {
     // 14-16.
     pass.KeyReleaseEnding();
     bool textChanged = false;
-    if (generate) textChanged = RebuildNotesText();
+    if (generate || mGenerate) textChanged = RebuildNotesText();
     if (mExpireRequest) {
         mExpireRequest = 0;
         ExpireOutputNotes();

@@ -47,6 +47,7 @@ protected:
     RefreshHost host;
     std::unique_ptr<ArpEngine> e;
     int64_t now = 0;
+    size_t collected = 0;
     std::vector<TimedMsg> out;
 
     void SetUp() override {
@@ -64,14 +65,16 @@ protected:
         e->ProcessMidiInput(velocity > 0 ? 0x90 : 0x80, 0, static_cast<uint8_t>(note),
                             static_cast<uint8_t>(velocity));
     }
+    // What MIDI input sent between blocks belongs to the start of this one.
     void Block(int n) {
-        const size_t first = host.midi.size();
         e->ProcessBlock(n);
         const size_t start = out.size();
-        for (size_t i = first; i < host.midi.size(); ++i) out.push_back({now + host.midi[i].offset, host.midi[i]});
+        for (size_t i = collected; i < host.midi.size(); ++i) out.push_back({now + host.midi[i].offset, host.midi[i]});
+        collected = host.midi.size();
         std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
                          [](const TimedMsg& a, const TimedMsg& b) { return a.sample < b.sample; });
         now += n;
+        if (host.playing) host.songPos += n / host.sampleRate * host.tempo / 60.0;
     }
     void Run(int64_t samples, int n = 512) {
         while (samples > 0) {

@@ -31,6 +31,7 @@ TEST_F(BlockPass, AnyBlockSizesGiveTheSameSamples) {
     out.clear();
     now = 0;
     host.midi.clear();
+    collected = 0;
     Param(40, 3);
     StepParam(kRowKeySelect, 1, 8);
     StepParam(kRowKeySelect, 2, 16);
@@ -184,6 +185,24 @@ TEST_F(BlockPass, TheStopOfTheInternalClockEndsEveryNote) {
     Param(43, 0);
     Run(48000 * 2);  // the clock stops 1.2 s after the last key
     EXPECT_EQ(e->mClockState, 0);
+    bool sounding = false;
+    for (const auto& t : out) sounding = t.IsOn() ? true : (t.IsOff() ? false : sounding);
+    EXPECT_FALSE(sounding);
+    EXPECT_EQ(e->mOutNotes.count, 0);
+}
+
+TEST_F(BlockPass, AStoppedTransportStartsNoChordOfTheFixedKeys) {
+    // Mode 2 plays its fixed input keys; with 'Steps' 1 the chord lasts
+    // until an all-notes-off. The stop must not start one more.
+    e->mBank.b[6] = 2;
+    e->mMode = 2;
+    e->InitBank(0, 1);
+    Param(40, 1);
+    host.playing = true;
+    Run(30000);
+    ASSERT_GT(Ons().size(), 0u);
+    host.playing = false;
+    Run(200000);
     bool sounding = false;
     for (const auto& t : out) sounding = t.IsOn() ? true : (t.IsOff() ? false : sounding);
     EXPECT_FALSE(sounding);

@@ -21,21 +21,16 @@ struct Range {
     int index, lo, hi;
 };
 
-// Parameters a script changes at random. Thru notes are left out: a latch
-// released with thru notes sounding leaves them sounding (see
-// DISABLED_LatchReleaseEndsThruNotes).
+// Parameters a script changes at random.
 const Range kParams[] = {
-    {40, 2, 16},  {41, 1, 125},  {42, 0, 11},   {43, 0, 3},  {44, 0, 4},  {47, 0, 60},  {48, 60, 127}, {49, 0, 9},  {50, 0, 127}, {51, -3, 3},
+    {40, 0, 16},  {41, 1, 125},  {42, 0, 11},   {43, 0, 3},  {44, 0, 4},  {45, 0, 70},
+    {46, 50, 127}, {47, 0, 60},  {48, 60, 127}, {49, 0, 9},  {50, 0, 127}, {51, -3, 3},
     {52, 0, 11},  {53, -12, 12}, {55, -50, 50}, {56, 0, 3},  {57, 0, 13},  {58, 0, 14},
     {59, 0, 1},   {60, 0, 1},    {61, 0, 3},    {65, 0, 1},  {66, 0, 1},   {67, 0, 2},
     {69, 0, 2},   {70, 0, 100},  {71, 0, 100},  {72, 0, 100}, {81, 0, 10}, {83, 0, 1},
-    {84, -128, 127}, {5, 0, 1}, {5, 3, 4}, {5, 6, 6},  {16, 0, 2},    {17, 0, 2},  {2, 0, 15},   {8, 0, 3},
+    {84, -128, 127}, {5, 0, 7},  {16, 0, 2},    {17, 0, 2},  {2, 0, 15},   {8, 0, 3},
     {11, -1, 3},  {12, 0, 12},   {31, -1, 3},   {32, -1, 3}, {33, -1, 3},
 };
-
-// Set before the first key only: a key pressed inside the input range and
-// released outside it stays down (see DISABLED_RangeChangeReleasesHeldKeys).
-const Range kSetupParams[] = {{45, 0, 70}, {46, 50, 127}};
 
 // Value ranges of the six step rows (row 4 kept to gates of at most 8 steps,
 // so that the final run outlasts every note).
@@ -53,8 +48,6 @@ public:
         Line() << "block " << blocks[Rand(0, 5)];
         Line() << "mode " << mMode;
         Line() << "init";
-        for (const Range& r : kSetupParams)
-            if (Rand(0, 1)) Line() << "param " << r.index << " " << Rand(r.lo, r.hi);
         for (int i = Rand(0, 12); i > 0; --i) Param();
         for (int i = Rand(0, 40); i > 0; --i) StepValue();
         for (int phase = Rand(20, 60); phase > 0; --phase) Action(blocks);
@@ -180,10 +173,9 @@ TEST_P(RandomScripts, OutputKeepsTheInvariants) {
 INSTANTIATE_TEST_SUITE_P(Modes, RandomScripts, ::testing::Values(1, 2),
                          [](const auto& info) { return "mode_" + std::to_string(info.param); });
 
-// Two faults the random scripts found outside the block pass, kept here
-// until MIDI input and the 'Latch' reaction mend them; both leave notes
+// Two faults the random scripts found in MIDI input: both left notes
 // sounding for ever.
-TEST(RandomScriptFindings, DISABLED_LatchReleaseEndsThruNotes) {
+TEST(RandomScriptFindings, LatchReleaseEndsThruNotes) {
     // 'ARP State' "THRU", sustain as "arp latch": pedal up must end the
     // thru note whose key went up while the pedal was down.
     const ScriptResult r = RunScriptText(
@@ -192,7 +184,7 @@ TEST(RandomScriptFindings, DISABLED_LatchReleaseEndsThruNotes) {
     EXPECT_EQ(CheckOutput(r.events), "");
 }
 
-TEST(RandomScriptFindings, DISABLED_RangeChangeReleasesHeldKeys) {
+TEST(RandomScriptFindings, RangeChangeReleasesHeldKeys) {
     // A key held while 'Input range (low)' moves above it must still be
     // released by its note-off ('Out of range keys' "pass thru").
     const ScriptResult r = RunScriptText(
