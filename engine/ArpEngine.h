@@ -137,6 +137,8 @@ public:
     int OutChannel();
     // The channel a note record is sent on (above 15: the output channel).
     int RecordChannel(const NoteRec_t& rec);
+    // A note held until this key's release is sounding.
+    bool SoundingThruNote(uint8_t key) const;
 
     // ---- Input keys and chord recognition ----------------------------------
     // Note lists shared by the whole engine: records 0 .. count - 1 are valid

@@ -67,6 +67,14 @@ bool ArpEngine::SendOutMsg(int32_t offset, int status, int data1, int data2) {
     return true;
 }
 
+bool ArpEngine::SoundingThruNote(uint8_t key) const {
+    for (int i = 0; i < mOutNotes.count && i < kMaxNotes; ++i) {
+        const NoteRec_t& r = mOutNotes.notes[i];
+        if (r.inNote == key && r.held == 2 && r.state == kNoteSounding) return true;
+    }
+    return false;
+}
+
 int32_t ArpEngine::GetRunMode() {
     const int n = CountDown(mKeysLatched);
     const int steps = std::clamp<int>(CurProgram().b[kPSteps], 0, kNumSteps);
@@ -148,9 +156,12 @@ void ArpEngine::SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool by
     // transposition or range changed while the key was down.
     NoteRec_t* r = nullptr;
     if (!on) {
-        for (int i = 0; i < mOutNotes.count && i < kMaxNotes; ++i) {
-            NoteRec_t& f = mOutNotes.notes[i];
-            if (f.inNote == note && f.held == 2 && f.state == kNoteSounding) {
+        // The note as it would be sent now first, else any note of the key.
+        for (int pass = 0; pass < 2 && !r; ++pass) {
+            for (int i = 0; i < mOutNotes.count && i < kMaxNotes; ++i) {
+                NoteRec_t& f = mOutNotes.notes[i];
+                if (f.inNote != note || f.held != 2 || f.state != kNoteSounding) continue;
+                if (pass == 0 && (f.outNote != rec.outNote || f.channel != rec.channel)) continue;
                 f.state = kNoteFree;
                 f.held = 0;
                 r = &f;
@@ -371,9 +382,11 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
                     UpdateInternalClock(false);
                 }
             }
-            // 4. Thru.
+            // 4. Thru. With the engine silent now, a note this key still
+            // holds from an earlier run mode ends with it too.
             const int runMode = GetRunMode();
-            if ((runMode == 1 || runMode == 2) && (inRange || held) && latch == kLatchOff)
+            if (latch == kLatchOff && (((runMode == 1 || runMode == 2) && (inRange || held)) ||
+                                       (runMode == 0 && SoundingThruNote(d1))))
                 SendThruNote(d1, d2, 0, false);
             mKeysChanged = 1;
         }

@@ -2,6 +2,7 @@
 // out-of-range keys, learn, program change, filters and the run mode.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "engine/ArpEngine.h"
@@ -524,6 +525,173 @@ TEST_F(MidiInputTest, RandomInputSendsOnlyValidMessages) {
         EXPECT_LE(e->mKeysDown.count, kMaxNotes);
     }
 }
+
+}  // namespace
+}  // namespace cindral
+
+namespace cindral {
+namespace {
+
+// Thru states, auto states, range changes and thru modes under random input:
+// every note-on is ended on its own channel, and nothing sounds once keys,
+// pedal and latch are released and the transport has stopped.
+class MidiInputRandomTest : public ::testing::TestWithParam<int> {};
+
+TEST_P(MidiInputRandomTest, EveryThruAndArpNoteIsEnded) {
+    const int mode = GetParam();
+    for (uint32_t seed = 1; seed <= 300; ++seed) {
+        SCOPED_TRACE(seed);
+        ArpSeed(seed * 131u + static_cast<uint32_t>(mode));
+        FakeHost host;
+        auto e = test::MakeEngine(&host);
+        e->mBank.b[6] = static_cast<int8_t>(mode);
+        e->InitBank(0, 1);
+        auto rnd = [](int lo, int hi) { return lo + ArpRand() % (hi - lo + 1); };
+        std::string log;  // the actions, so that a failure names its script
+        auto param = [&](int index, int value) {
+            log += "param " + std::to_string(index) + " " + std::to_string(value) + "\n";
+            e->SetParam(index, e->mProgram, value, false);
+            e->OnParamChange(index, 1);
+        };
+        auto midi = [&](int status, int d1, int d2) {
+            log += "midi " + std::to_string(status) + " " + std::to_string(d1) + " " + std::to_string(d2) + "\n";
+            e->ProcessMidiInput(static_cast<uint8_t>(status & 0xF0), static_cast<uint8_t>(status & 0x0F),
+                                static_cast<uint8_t>(d1), static_cast<uint8_t>(d2));
+        };
+        // Routing is set once: raw thru of a message passes or not as the
+        // routing stands when it arrives, as in any MIDI router.
+        param(1, rnd(-1, 1));
+        param(20, rnd(0, 2));
+        std::vector<int> held;
+        std::vector<std::pair<int64_t, IMidiMsg>> out;
+        int64_t now = 0;
+        size_t collected = 0;  // input sends land at the start of the next block, as in a host
+        auto block = [&](int n) {
+            log += "block " + std::to_string(n) + (host.playing ? " playing " : " stopped ") +
+                   std::to_string(host.songPos) + "\n";
+            e->ProcessBlock(n);
+            for (size_t i = collected; i < host.midi.size(); ++i) {
+                out.push_back({now + host.midi[i].offset, host.midi[i]});
+                log += "  -> " + std::to_string(host.midi[i].status) + " " + std::to_string(host.midi[i].data1) +
+                       " " + std::to_string(host.midi[i].data2) + "\n";
+            }
+            collected = host.midi.size();
+            now += n;
+            if (host.playing) host.songPos += n / host.sampleRate * host.tempo / 60.0;
+        };
+        for (int step = 0; step < 300; ++step) {
+            const int r = rnd(0, 99);
+            if (r < 25) {
+                const int key = rnd(30, 100);
+                midi(0x90 | rnd(0, 1), key, rnd(1, 127));
+                held.push_back(key);
+            } else if (r < 45 && !held.empty()) {
+                const size_t i = static_cast<size_t>(rnd(0, static_cast<int>(held.size()) - 1));
+                midi(0x80, held[i], 0);
+                midi(0x81, held[i], 0);
+                held.erase(held.begin() + static_cast<std::ptrdiff_t>(i));
+            } else if (r < 50) {
+                midi(0xB0, 64, rnd(0, 1) * 127);
+            } else if (r < 53) {
+                host.playing = !host.playing;
+            } else if (r < 55) {
+                host.songPos = rnd(0, 64) / 4.0;
+            } else if (r < 60) {
+                param(5, rnd(0, 7));  // every 'ARP State'
+            } else if (r < 63) {
+                param(rnd(0, 1) ? 45 : 46, rnd(0, 1) ? rnd(0, 70) : rnd(50, 127));
+            } else if (r < 66) {
+                param(16, rnd(0, 2));
+            } else if (r < 68) {
+                param(53, rnd(-12, 12));
+            } else if (r < 70) {
+                param(51, rnd(-3, 3));
+            } else if (r < 72) {
+                param(78, rnd(0, 3));
+            } else if (r < 74) {
+                param(40, rnd(0, 16));
+            } else if (r < 78) {
+                param(56, rnd(0, 3));
+            } else {
+                const int n = rnd(1, 4096);
+                for (int left = rnd(1, 20000); left > 0; left -= n) block(std::min(n, left));
+            }
+        }
+        for (int key : held) {
+            midi(0x80, key, 0);
+            midi(0x81, key, 0);
+        }
+        midi(0xB0, 64, 0);
+        // Latch released by the pedal; the editor's way is a finding below.
+        param(78, 2);
+        for (int ch = 0; ch < 2; ++ch) {
+            midi(0xB0 | ch, 64, 127);
+            midi(0xB0 | ch, 64, 0);
+        }
+        param(43, 0);
+        block(512);
+        host.playing = false;
+        for (int i = 0; i < 800; ++i) {
+            const size_t before = log.size();
+            block(4096);
+            if (host.midi.empty() || i > 0) log.resize(before);  // keep the log short
+        }
+
+        for (int i = 0; i < e->mOutNotes.count; ++i) {
+            const NoteRec_t& r = e->mOutNotes.notes[i];
+            log += "left: note " + std::to_string(r.outNote) + " key " + std::to_string(r.inNote) + " state " +
+                   std::to_string(r.state) + " held " + std::to_string(r.held) + " countdown " +
+                   std::to_string(r.offCountdown) + "\n";
+        }
+        log += "arp state " + std::to_string(e->mBank.b[5]) + " clock " + std::to_string(e->mClockState) + "\n";
+        int sounding[16 * 128] = {};
+        for (const auto& [at, m] : out) {
+            ASSERT_LE(m.data1, 127);
+            ASSERT_LE(m.data2, 127);
+            const int type = m.status & 0xF0;
+            const int key = (m.status & 0x0F) * 128 + m.data1;
+            if (type == 0x90 && m.data2 > 0) ++sounding[key];
+            else if ((type == 0x80 || type == 0x90) && sounding[key] > 0) --sounding[key];
+        }
+        for (int k = 0; k < 16 * 128; ++k)
+            ASSERT_EQ(sounding[k], 0) << "note " << k % 128 << " on channel " << k / 128 + 1 << " never ended\n"
+                                      << log;
+    }
+}
+
+// Found by the random input above (seed 295, mode 1), outside MIDI input:
+// 'ARP State' "OFF / CC thru" stops the clock without ending the notes that
+// "latch+sust" holds, and 'Latch' set to "off" in the editor does not release
+// them either, so they sound for ever. Kept until the parameter reactions
+// mend it.
+TEST(MidiInputFindings, DISABLED_LatchOffEndsLatchSustNotesAfterArpStateOff) {
+    FakeHost host;
+    auto e = test::MakeEngine(&host);
+    e->mBank.b[6] = 1;
+    e->InitBank(0, 1);
+    auto param = [&](int index, int value) {
+        e->SetParam(index, e->mProgram, value, false);
+        e->OnParamChange(index, 1);
+    };
+    param(43, 2);
+    e->ProcessMidiInput(0x90, 0, 60, 100);
+    for (int i = 0; i < 40; ++i) e->ProcessBlock(512);
+    e->ProcessMidiInput(0x80, 0, 60, 0);
+    e->ProcessBlock(512);
+    param(5, 3);
+    e->ProcessBlock(512);
+    param(43, 0);
+    for (int i = 0; i < 1000; ++i) e->ProcessBlock(512);
+    int sounding = 0;
+    for (const IMidiMsg& m : host.midi) {
+        if ((m.status & 0xF0) == 0x90 && m.data2 > 0) ++sounding;
+        else if ((m.status & 0xF0) == 0x80) --sounding;
+    }
+    EXPECT_EQ(sounding, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MidiInputRandomTest, ::testing::Values(1, 2),
+                         [](const auto& info) { return "mode_" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace cindral
