@@ -86,7 +86,8 @@ ScriptRunner::ScriptRunner() : mEngine(std::make_unique<ArpEngine>()) {
     mHost.engine = mEngine.get();
     mEngine->SetHost(&mHost);
     mEngine->InitEngine();
-    // As a new plug-in object does.
+    // A new plug-in object's bank, short of the built-in bank it then loads:
+    // scripts start from the defaults.
     mEngine->InitBank(1, 1);
     NoteTempo();
 }

@@ -19,6 +19,7 @@ const Golden kGoldens[] = {
     {"restart_play", "'Restart On' \"play\" with a 1-bar quantize waits for beat 8"},
     {"force_scale", "force to scale \"Major\" on C with scale steps 0, 1, -1, -8"},
     {"input_channel", "'MIDI In Channel' with thru \"except midi in ch.\""},
+    {"cc_filters", "mod wheel passes, other controllers dropped, sustain inverted"},
     {"latch_sustain", "the sustain pedal latches the released key"},
     {"sample_accurate_off", "without sample-accurate timing notes sit on block starts"},
     {"rest_tie_gate", "rest and tie read-ahead, 'GateStep_' 16"},
