@@ -19,4 +19,6 @@ run_suite build
 echo "== sanitizer build (ASan + UBSan)"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build-san -DCINDRAL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+echo "== fuzz targets (libFuzzer, ASan + UBSan)"
+./scripts/fuzz.sh || status=1
 exit $status

@@ -1,0 +1,426 @@
+#include "engine/Lzss.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace cindral {
+
+namespace {
+
+constexpr int kInputHalf = 256;
+constexpr int kBufferSize = 512;
+constexpr uint8_t kFinishing = 0x01;
+
+enum EncoderState : uint8_t {
+    kEncWaiting = 0,
+    kEncFilled = 1,
+    kEncSearch = 2,
+    kEncTag = 3,
+    kEncLiteral = 4,
+    kEncDistance = 5,
+    kEncLength = 6,
+    kEncSaveWindow = 7,
+    kEncFlush = 8,
+    kEncDone = 9,
+};
+
+enum DecoderState : uint8_t {
+    kDecTag = 0,
+    kDecLiteral = 1,
+    kDecDistance = 3,
+    kDecCount = 5,
+    kDecCopy = 6,
+};
+
+// Output of one poll.
+struct OutCursor {
+    uint8_t* out;
+    int room;
+    int produced;
+    bool Full() const { return produced >= room; }
+};
+
+// Callers make sure one byte of room is left: no call writes more than 8 bits.
+void PutBits(LzssEncoder_t* s, OutCursor* o, unsigned value, int count) {
+    if (s->bitMask == 0x80 && count == 8) {
+        o->out[o->produced++] = static_cast<uint8_t>(value);
+        return;
+    }
+    for (int i = count - 1; i >= 0; --i) {
+        if ((value >> i) & 1u) s->curByte |= s->bitMask;
+        s->bitMask >>= 1;
+        if (s->bitMask == 0) {
+            o->out[o->produced++] = s->curByte;
+            s->curByte = 0;
+            s->bitMask = 0x80;
+        }
+    }
+}
+
+void BuildIndex(LzssEncoder_t* s) {
+    int16_t last[256];
+    std::fill(last, last + 256, int16_t{-1});
+    const int end = kInputHalf + s->inputSize;
+    for (int i = 0; i < end; ++i) {
+        const uint8_t c = s->buffer[i];
+        s->index[i] = last[c];
+        last[c] = static_cast<int16_t>(i);
+    }
+}
+
+// Longest match for the bytes at e within the last 256 bytes, nearest of
+// equals; limit bytes at most. Returns the length and sets *pos.
+int FindMatch(const LzssEncoder_t* s, int e, int limit, int* pos) {
+    const uint8_t* b = s->buffer;
+    const int start = e - kLzssWindowSize;
+    int best = 0;
+    for (int p = s->index[e]; p >= 0 && p >= start; p = s->index[p]) {
+        if (b[p + best] != b[e + best]) continue;
+        int n = 0;
+        while (n < limit && b[p + n] == b[e + n]) ++n;
+        if (n > best) {
+            best = n;
+            *pos = p;
+            if (n == limit) break;
+        }
+    }
+    return best;
+}
+
+void Search(LzssEncoder_t* s) {
+    const bool finishing = (s->flags & kFinishing) != 0;
+    // Signed on purpose: with an empty input half m is -1.
+    const int m = static_cast<int>(s->inputSize) - (finishing ? 1 : kLzssMaxMatch);
+    if (static_cast<int>(s->scanIndex) > m) {
+        s->state = finishing ? kEncFlush : kEncSaveWindow;
+        return;
+    }
+    const int e = kInputHalf + s->scanIndex;
+    const int limit = std::min(kLzssMaxMatch, s->inputSize - s->scanIndex);
+    int pos = 0;
+    const int len = FindMatch(s, e, limit, &pos);
+    if (len >= 2) {
+        s->matchLength = static_cast<uint16_t>(len);
+        s->matchDistance = static_cast<uint16_t>(e - pos);
+    } else {
+        s->matchLength = 0;
+        ++s->scanIndex;
+    }
+    s->state = kEncTag;
+}
+
+// The 256 bytes before the scan point become the window, the unscanned
+// bytes follow from 256.
+void SaveWindow(LzssEncoder_t* s) {
+    const int from = s->scanIndex;
+    std::memmove(s->buffer, s->buffer + from, static_cast<size_t>(kBufferSize - from));
+    s->inputSize = static_cast<uint16_t>(s->inputSize - from);
+    s->scanIndex = 0;
+    s->state = kEncWaiting;
+}
+
+int UnreadBits(const LzssDecoder_t* s) {
+    int n = 0;
+    for (uint8_t m = s->bitMask; m != 0; m >>= 1) ++n;
+    return n;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- encoder
+
+void LzssEncoderReset(LzssEncoder_t* s) {
+    if (!s) return;
+    std::memset(s, 0, sizeof(*s));
+    s->bitMask = 0x80;
+}
+
+int LzssEncoderSink(LzssEncoder_t* s, const uint8_t* bytes, int count) {
+    if (!s || !bytes || count <= 0) return 0;
+    if (s->state != kEncWaiting || (s->flags & kFinishing)) return 0;
+    const int take = std::min(kInputHalf - static_cast<int>(s->inputSize), count);
+    if (take <= 0) return 0;
+    std::memcpy(s->buffer + kInputHalf + s->inputSize, bytes, static_cast<size_t>(take));
+    s->inputSize = static_cast<uint16_t>(s->inputSize + take);
+    if (s->inputSize == kInputHalf) s->state = kEncFilled;
+    return take;
+}
+
+void LzssEncoderFinish(LzssEncoder_t* s) {
+    if (!s) return;
+    s->flags |= kFinishing;
+    if (s->state == kEncWaiting) s->state = kEncFilled;
+}
+
+int LzssEncoderPoll(LzssEncoder_t* s, uint8_t* output, int room, int* produced) {
+    if (produced) *produced = 0;
+    if (!s || !output || !produced) return kLzssBadPointer;
+    if (room <= 0 || s->state > kEncDone) return kLzssBadCall;
+    OutCursor o{output, room, 0};
+    for (;;) {
+        const uint8_t before = s->state;
+        switch (s->state) {
+            case kEncWaiting:
+            case kEncDone:
+                *produced = o.produced;
+                return kLzssEmpty;
+            case kEncFilled:
+                BuildIndex(s);
+                s->state = kEncSearch;
+                break;
+            case kEncSearch:
+                Search(s);
+                break;
+            case kEncTag:
+                if (o.Full()) break;
+                if (s->matchLength) {
+                    PutBits(s, &o, 0, 1);
+                    s->outBits = static_cast<uint16_t>(s->matchDistance - 1);
+                    s->outBitCount = 8;
+                    s->state = kEncDistance;
+                } else {
+                    PutBits(s, &o, 1, 1);
+                    s->state = kEncLiteral;
+                }
+                break;
+            case kEncLiteral:
+                if (o.Full()) break;
+                // The scan index has already moved past the literal.
+                PutBits(s, &o, s->buffer[kInputHalf + s->scanIndex - 1], 8);
+                s->state = kEncSearch;
+                break;
+            case kEncDistance:
+                if (o.Full()) break;
+                PutBits(s, &o, s->outBits, s->outBitCount);
+                s->outBits = static_cast<uint16_t>(s->matchLength - 1);
+                s->outBitCount = 4;
+                s->state = kEncLength;
+                break;
+            case kEncLength:
+                if (o.Full()) break;
+                PutBits(s, &o, s->outBits, s->outBitCount);
+                s->outBitCount = 0;
+                s->scanIndex = static_cast<uint16_t>(s->scanIndex + s->matchLength);
+                s->matchLength = 0;
+                s->state = kEncSearch;
+                break;
+            case kEncSaveWindow:
+                SaveWindow(s);
+                break;
+            case kEncFlush:
+                if (s->bitMask != 0x80) {
+                    // A partial byte with no room left is still owed: say "more"
+                    // so the caller does not take the stream as complete.
+                    if (o.Full()) {
+                        *produced = o.produced;
+                        return kLzssMore;
+                    }
+                    o.out[o.produced++] = s->curByte;
+                    s->curByte = 0;
+                    s->bitMask = 0x80;
+                }
+                s->state = kEncDone;
+                *produced = o.produced;
+                return kLzssEmpty;
+        }
+        if (s->state == before) {
+            *produced = o.produced;
+            return kLzssMore;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- decoder
+
+void LzssDecoderReset(LzssDecoder_t* s) {
+    if (s) std::memset(s, 0, sizeof(*s));
+}
+
+int LzssDecoderSink(LzssDecoder_t* s, const uint8_t* bytes, int count) {
+    if (!s || !bytes || count <= 0) return 0;
+    const int take = std::min(kLzssDecoderInputSize - static_cast<int>(s->inputSize), count);
+    if (take <= 0) return 0;
+    std::memcpy(s->input + s->inputSize, bytes, static_cast<size_t>(take));
+    s->inputSize = static_cast<uint16_t>(s->inputSize + take);
+    return take;
+}
+
+uint16_t LzssGetBits(LzssDecoder_t* s, int count) {
+    if (!s || count < 0 || count > 15) return kLzssNoBits;
+    const int available = UnreadBits(s) + 8 * (s->inputSize - s->inputIndex);
+    if (available < count) return kLzssNoBits;
+    unsigned v = 0;
+    for (int i = 0; i < count; ++i) {
+        if (s->bitMask == 0) {
+            s->curByte = s->input[s->inputIndex++];
+            s->bitMask = 0x80;
+            if (s->inputIndex >= s->inputSize) s->inputIndex = s->inputSize = 0;
+        }
+        v = (v << 1) | ((s->curByte & s->bitMask) ? 1u : 0u);
+        s->bitMask >>= 1;
+    }
+    return static_cast<uint16_t>(v);
+}
+
+int LzssDecoderPoll(LzssDecoder_t* s, uint8_t* output, int room, int* produced) {
+    if (produced) *produced = 0;
+    if (!s || !output || !produced) return kLzssBadPointer;
+    room = std::max(room, 0);
+    int n = 0;
+    for (;;) {
+        const uint8_t before = s->state;
+        switch (s->state) {
+            case kDecTag: {
+                const uint16_t bit = LzssGetBits(s, 1);
+                if (bit == kLzssNoBits) break;
+                if (bit) {
+                    s->state = kDecLiteral;
+                } else {
+                    s->copyDistance = 0;
+                    s->state = kDecDistance;
+                }
+                break;
+            }
+            case kDecLiteral: {
+                if (n >= room) break;
+                const uint16_t v = LzssGetBits(s, 8);
+                if (v == kLzssNoBits) break;
+                const auto c = static_cast<uint8_t>(v);
+                s->window[s->head & 0xFF] = c;
+                ++s->head;
+                output[n++] = c;
+                s->state = kDecTag;
+                break;
+            }
+            case kDecDistance: {
+                const uint16_t v = LzssGetBits(s, 8);
+                if (v == kLzssNoBits) break;
+                s->copyDistance = static_cast<uint16_t>((v | s->copyDistance) + 1);
+                s->copyCount = 0;
+                s->state = kDecCount;
+                break;
+            }
+            case kDecCount: {
+                const uint16_t v = LzssGetBits(s, 4);
+                if (v == kLzssNoBits) break;
+                s->copyCount = static_cast<uint16_t>((v | s->copyCount) + 1);
+                s->state = kDecCopy;
+                break;
+            }
+            case kDecCopy: {
+                if (n >= room) break;
+                const int k = std::min(static_cast<int>(s->copyCount), room - n);
+                for (int i = 0; i < k; ++i) {
+                    // Byte by byte: the copy may overlap what it produces.
+                    const uint8_t c = s->window[(s->head - s->copyDistance) & 0xFF];
+                    output[n++] = c;
+                    s->window[s->head & 0xFF] = c;
+                    ++s->head;
+                }
+                s->copyCount = static_cast<uint16_t>(s->copyCount - k);
+                if (s->copyCount == 0) s->state = kDecTag;
+                break;
+            }
+            default:
+                *produced = n;
+                return kLzssBadCall;
+        }
+        if (s->state == before) {
+            *produced = n;
+            return n == room ? kLzssMore : kLzssEmpty;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- drivers
+
+const char* LzssStatusText(LzssStatus status) {
+    switch (status) {
+        case LzssStatus::kOk: return "ok";
+        case LzssStatus::kOutputFull: return "LZSS output does not fit its area";
+        case LzssStatus::kBadArgs: return "LZSS called without buffers";
+    }
+    return "LZSS status unknown";
+}
+
+LzssStatus LzssEncode(const uint8_t* input, int n, uint8_t* output, int capacity, int* produced) {
+    if (produced) *produced = 0;
+    if (!produced || n < 0 || capacity < 0 || (n > 0 && !input) || (capacity > 0 && !output))
+        return LzssStatus::kBadArgs;
+    LzssEncoder_t enc;
+    LzssEncoderReset(&enc);
+    int fed = 0;
+    int out = 0;
+    for (;;) {
+        while (enc.state == kEncWaiting && !(enc.flags & kFinishing)) {
+            if (fed < n)
+                fed += LzssEncoderSink(&enc, input + fed, n - fed);
+            else
+                LzssEncoderFinish(&enc);
+        }
+        int r;
+        do {
+            int got = 0;
+            if (out < capacity) {
+                r = LzssEncoderPoll(&enc, output + out, capacity - out, &got);
+                out += got;
+            } else {
+                // No room left: anything the encoder still has proves the
+                // result too big.
+                uint8_t spare;
+                r = LzssEncoderPoll(&enc, &spare, 1, &got);
+                if (got > 0 || r == kLzssMore) {
+                    *produced = out;
+                    return LzssStatus::kOutputFull;
+                }
+            }
+        } while (r == kLzssMore);
+        if (r < 0) {
+            *produced = out;
+            return LzssStatus::kBadArgs;
+        }
+        if (enc.state == kEncDone) break;
+    }
+    *produced = out;
+    return LzssStatus::kOk;
+}
+
+LzssStatus LzssDecode(const uint8_t* stream, int length, uint8_t* output, int capacity, int* produced) {
+    if (produced) *produced = 0;
+    if (!produced || length < 0 || capacity < 0 || (length > 0 && !stream) || (capacity > 0 && !output))
+        return LzssStatus::kBadArgs;
+    LzssDecoder_t dec;
+    LzssDecoderReset(&dec);
+    int fed = 0;
+    int out = 0;
+    // Every round either takes input or ends: a poll that returns "empty"
+    // with room left has used up the input area, so the next sink takes more.
+    for (;;) {
+        fed += LzssDecoderSink(&dec, stream + fed, std::min(length - fed, kLzssDecoderInputSize));
+        int got = 0;
+        int r;
+        if (out < capacity) {
+            r = LzssDecoderPoll(&dec, output + out, capacity - out, &got);
+            out += got;
+            if (r == kLzssMore) continue;
+        } else {
+            // The area is full: the stream ends cleanly only if what is left
+            // yields no further byte.
+            uint8_t spare;
+            r = LzssDecoderPoll(&dec, &spare, 1, &got);
+            if (got > 0) {
+                *produced = out;
+                return LzssStatus::kOutputFull;
+            }
+        }
+        if (r < 0) {
+            *produced = out;
+            return LzssStatus::kBadArgs;
+        }
+        if (fed >= length) break;
+    }
+    *produced = out;
+    return LzssStatus::kOk;
+}
+
+}  // namespace cindral

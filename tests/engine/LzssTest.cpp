@@ -1,0 +1,478 @@
+#include "engine/Lzss.h"
+#include "engine/Random.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace cindral {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
+
+std::string Hex(const Bytes& b) {
+    std::string s;
+    char t[4];
+    for (uint8_t c : b) {
+        std::snprintf(t, sizeof t, "%02X ", c);
+        s += t;
+    }
+    if (!s.empty()) s.pop_back();
+    return s;
+}
+
+Bytes Encode(const Bytes& in) {
+    Bytes out(static_cast<size_t>(LzssEncodeRoom(static_cast<int>(in.size()))));
+    int n = 0;
+    EXPECT_EQ(LzssEncode(in.data(), static_cast<int>(in.size()), out.data(), static_cast<int>(out.size()), &n),
+              LzssStatus::kOk);
+    out.resize(static_cast<size_t>(n));
+    return out;
+}
+
+Bytes Decode(const Bytes& stream, int capacity, LzssStatus* status = nullptr) {
+    Bytes out(static_cast<size_t>(capacity));
+    int n = 0;
+    LzssStatus st = LzssDecode(stream.data(), static_cast<int>(stream.size()), out.data(), capacity, &n);
+    if (status) *status = st;
+    out.resize(static_cast<size_t>(n));
+    return out;
+}
+
+// Drives the encoder by hand: sinkSize bytes per sink, room bytes per poll.
+Bytes EncodeIncremental(const Bytes& in, int sinkSize, int room) {
+    auto enc = std::make_unique<LzssEncoder_t>();
+    LzssEncoderReset(enc.get());
+    Bytes out;
+    Bytes chunk(static_cast<size_t>(room));
+    size_t fed = 0;
+    for (int guard = 0; guard < 1000000; ++guard) {
+        while (enc->state == 0 && !(enc->flags & 1)) {
+            if (fed < in.size()) {
+                int want = static_cast<int>(std::min<size_t>(static_cast<size_t>(sinkSize), in.size() - fed));
+                fed += static_cast<size_t>(LzssEncoderSink(enc.get(), in.data() + fed, want));
+            } else {
+                LzssEncoderFinish(enc.get());
+            }
+        }
+        int r, got;
+        do {
+            r = LzssEncoderPoll(enc.get(), chunk.data(), room, &got);
+            out.insert(out.end(), chunk.begin(), chunk.begin() + got);
+        } while (r == kLzssMore);
+        EXPECT_EQ(r, kLzssEmpty);
+        if (enc->state == 9) return out;
+    }
+    ADD_FAILURE() << "encoder did not finish";
+    return out;
+}
+
+// Drives the decoder by hand: sinkSize bytes per sink, room bytes per poll.
+Bytes DecodeIncremental(const Bytes& stream, int sinkSize, int room) {
+    LzssDecoder_t dec;
+    LzssDecoderReset(&dec);
+    Bytes out;
+    Bytes chunk(static_cast<size_t>(room));
+    size_t fed = 0;
+    for (;;) {
+        int want = static_cast<int>(std::min<size_t>(static_cast<size_t>(sinkSize), stream.size() - fed));
+        fed += static_cast<size_t>(LzssDecoderSink(&dec, stream.data() + fed, want));
+        int r, got;
+        do {
+            r = LzssDecoderPoll(&dec, chunk.data(), room, &got);
+            out.insert(out.end(), chunk.begin(), chunk.begin() + got);
+        } while (r == kLzssMore);
+        EXPECT_EQ(r, kLzssEmpty);
+        if (fed == stream.size() && dec.inputSize == 0) return out;
+    }
+}
+
+struct BitWriter {
+    Bytes bytes;
+    int used = 8;
+    void Put(unsigned v, int n) {
+        for (int i = n - 1; i >= 0; --i) {
+            if (used == 8) {
+                bytes.push_back(0);
+                used = 0;
+            }
+            if ((v >> i) & 1u) bytes.back() |= static_cast<uint8_t>(0x80 >> used);
+            ++used;
+        }
+    }
+    void Literal(uint8_t c) { Put(1, 1), Put(c, 8); }
+    void Ref(int distance, int length) { Put(0, 1), Put(distance - 1, 8), Put(length - 1, 4); }
+};
+
+// The encoder's choices in their plainest form, over the whole input at once:
+// greedy, longest match within 256 bytes back (zeros before the start),
+// nearest of equals, at most 16 bytes and never past the end, literal below 2.
+Bytes ReferenceEncode(const Bytes& in) {
+    Bytes b(256, 0);
+    b.insert(b.end(), in.begin(), in.end());
+    BitWriter w;
+    size_t i = 256;
+    while (i < b.size()) {
+        const int limit = static_cast<int>(std::min<size_t>(16, b.size() - i));
+        int best = 0, bestDist = 0;
+        for (int d = 1; d <= 256 && best < limit; ++d) {
+            int n = 0;
+            while (n < limit && b[i - static_cast<size_t>(d) + static_cast<size_t>(n)] == b[i + static_cast<size_t>(n)]) ++n;
+            if (n > best) best = n, bestDist = d;
+        }
+        if (best >= 2) {
+            w.Ref(bestDist, best);
+            i += static_cast<size_t>(best);
+        } else {
+            w.Literal(b[i++]);
+        }
+    }
+    return w.bytes;
+}
+
+enum class Kind { kRandom, kFewSymbols, kRuns, kZeros, kBankLike };
+
+const char* KindName(Kind k) {
+    switch (k) {
+        case Kind::kRandom: return "random";
+        case Kind::kFewSymbols: return "few-symbols";
+        case Kind::kRuns: return "runs";
+        case Kind::kZeros: return "zeros";
+        case Kind::kBankLike: return "bank-like";
+    }
+    return "?";
+}
+
+uint8_t RandByte() { return static_cast<uint8_t>(ArpRand() & 0xFF); }
+
+// Program-sized records of small parameter values, a name and repeating
+// step rows, each a little different from the last: what a bank body holds.
+Bytes MakeBankLike(size_t n) {
+    Bytes out;
+    Bytes rec(595, 0);
+    for (size_t i = 0; i < 91; ++i) rec[i] = static_cast<uint8_t>(ArpRand() % 24);
+    while (out.size() < n) {
+        for (int k = 0; k < 6; ++k) rec[static_cast<size_t>(ArpRand() % 91)] = static_cast<uint8_t>(ArpRand() % 24);
+        std::snprintf(reinterpret_cast<char*>(&rec[91]), 48, "Program %d", static_cast<int>(out.size() / 595) + 1);
+        for (size_t row = 0; row < 6; ++row) {
+            const int period = 1 << (ArpRand() % 5);
+            for (size_t s = 0; s < 64; ++s)
+                rec[139 + row * 72 + s] =
+                    static_cast<uint8_t>(s % static_cast<size_t>(period) == 0 ? 64 + ArpRand() % 64 : (s % 3) * 5);
+        }
+        out.insert(out.end(), rec.begin(), rec.end());
+    }
+    out.resize(n);
+    return out;
+}
+
+Bytes MakeData(Kind kind, size_t n, uint32_t seed) {
+    ArpSeed(seed);
+    Bytes d;
+    switch (kind) {
+        case Kind::kRandom:
+            for (size_t i = 0; i < n; ++i) d.push_back(RandByte());
+            break;
+        case Kind::kFewSymbols:
+            for (size_t i = 0; i < n; ++i) d.push_back(static_cast<uint8_t>('a' + ArpRand() % 3));
+            break;
+        case Kind::kRuns:
+            while (d.size() < n) d.insert(d.end(), static_cast<size_t>(1 + ArpRand() % 40), RandByte());
+            d.resize(n);
+            break;
+        case Kind::kZeros:
+            d.assign(n, 0);
+            break;
+        case Kind::kBankLike:
+            d = MakeBankLike(n);
+            break;
+    }
+    return d;
+}
+
+constexpr Kind kAllKinds[] = {Kind::kRandom, Kind::kFewSymbols, Kind::kRuns, Kind::kZeros, Kind::kBankLike};
+
+// ---------------------------------------------------------------- golden streams
+
+TEST(Lzss, EncodesTheWorkedExamplesByteForByte) {
+    struct Case {
+        const char* name;
+        Bytes input;
+        const char* encoded;
+    } cases[] = {
+        {"empty", {}, ""},
+        {"abc: three literals and five fill bits", B("abc"), "B0 D8 AC 60"},
+        {"abcabcabc: distance 3 length 6", B("abcabcabc"), "B0 D8 AC 60 25"},
+        {"20 zeros: into the zero window, 16 + 4", Bytes(20, 0), "00 78 00 C0"},
+        {"20 a: literal, then distance 1 lengths 16 + 3", Bytes(20, 'a'), "B0 80 3C 00 40"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes enc = Encode(c.input);
+        EXPECT_EQ(Hex(enc), c.encoded);
+        EXPECT_EQ(Hex(ReferenceEncode(c.input)), c.encoded);
+        EXPECT_EQ(Decode(enc, 4096), c.input);
+    }
+}
+
+TEST(Lzss, DecodesHandMadeStreams) {
+    struct Case {
+        const char* name;
+        Bytes stream;
+        Bytes decoded;
+    } cases[] = {
+        {"no bytes decode to nothing", {}, {}},
+        {"length-1 back-reference copies one byte", {0xBC, 0x5E, 0x40, 0x20}, B("xyx")},
+        {"reference before the first byte copies zeros", {0x02, 0x10}, Bytes(3, 0)},
+        {"overlapping copy proceeds byte by byte", {0xB0, 0xD8, 0x80, 0x3E}, B("ababababababababab")},
+        {"fill bits alone form no item", {0x00}, {}},
+        {"a literal missing its last bit is dropped", {0xB0}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Decode(c.stream, 4096), c.decoded);
+        EXPECT_EQ(DecodeIncremental(c.stream, 1, 1), c.decoded);
+    }
+}
+
+// ---------------------------------------------------------------- incremental calls
+
+TEST(Lzss, DecoderResumesExactlyWhenTheRoomFills) {
+    const Bytes stream = Encode(B("abcabcabc"));
+    LzssDecoder_t dec;
+    LzssDecoderReset(&dec);
+    ASSERT_EQ(LzssDecoderSink(&dec, stream.data(), static_cast<int>(stream.size())), 5);
+    uint8_t out[16] = {};
+    int got = 0;
+    EXPECT_EQ(LzssDecoderPoll(&dec, out, 4, &got), kLzssMore);
+    EXPECT_EQ(got, 4);
+    EXPECT_EQ(LzssDecoderPoll(&dec, out + 4, 12, &got), kLzssEmpty);
+    EXPECT_EQ(got, 5);
+    EXPECT_EQ(std::string(out, out + 9), "abcabcabc");
+
+    // Every room size and sink size gives the same bytes as one call.
+    const Bytes data = MakeData(Kind::kBankLike, 3000, 7);
+    const Bytes enc = Encode(data);
+    for (int sink : {1, 5, 32, 1000})
+        for (int room : {1, 2, 3, 16, 17, 255, 4096}) {
+            SCOPED_TRACE("sink " + std::to_string(sink) + " room " + std::to_string(room));
+            EXPECT_EQ(DecodeIncremental(enc, sink, room), data);
+        }
+}
+
+TEST(Lzss, EncoderOutputDoesNotDependOnHowInputOrRoomIsSplit) {
+    for (Kind kind : kAllKinds) {
+        const Bytes data = MakeData(kind, 1500, 11);
+        const Bytes whole = Encode(data);
+        EXPECT_EQ(whole, ReferenceEncode(data)) << KindName(kind);
+        for (int sink : {1, 7, 256, 300})
+            for (int room : {1, 2, 5, 4096})
+                EXPECT_EQ(EncodeIncremental(data, sink, room), whole)
+                    << KindName(kind) << " sink " << sink << " room " << room;
+    }
+}
+
+TEST(Lzss, EncoderSinkTakesInputOnlyWhileWaiting) {
+    auto enc = std::make_unique<LzssEncoder_t>();
+    LzssEncoderReset(enc.get());
+    const Bytes data(300, 'x');
+    EXPECT_EQ(LzssEncoderSink(enc.get(), data.data(), 100), 100);
+    EXPECT_EQ(LzssEncoderSink(enc.get(), data.data(), 200), 156);  // the input half is full
+    EXPECT_EQ(enc->state, 1);
+    EXPECT_EQ(LzssEncoderSink(enc.get(), data.data(), 10), 0);
+
+    LzssEncoderReset(enc.get());
+    LzssEncoderFinish(enc.get());
+    EXPECT_EQ(LzssEncoderSink(enc.get(), data.data(), 10), 0);  // after the end is declared
+}
+
+TEST(Lzss, DecoderSinkHoldsAtMost32Bytes) {
+    LzssDecoder_t dec;
+    LzssDecoderReset(&dec);
+    const Bytes data(64, 0xFF);
+    EXPECT_EQ(LzssDecoderSink(&dec, data.data(), 40), 32);
+    EXPECT_EQ(LzssDecoderSink(&dec, data.data(), 40), 0);
+    uint8_t out[8];
+    int got = 0;
+    EXPECT_EQ(LzssDecoderPoll(&dec, out, 8, &got), kLzssMore);  // 0xFF: literals of 0xFF
+    EXPECT_EQ(LzssDecoderSink(&dec, data.data(), 40), 0);       // area not yet used up
+}
+
+TEST(Lzss, GetBitsConsumesNothingWhenBitsAreMissing) {
+    LzssDecoder_t dec;
+    LzssDecoderReset(&dec);
+    const uint8_t two[] = {0xA5, 0x3C};
+    LzssDecoderSink(&dec, two, 2);
+    EXPECT_EQ(LzssGetBits(&dec, 16), kLzssNoBits);
+    EXPECT_EQ(LzssGetBits(&dec, 3), 0x5);     // 101
+    EXPECT_EQ(LzssGetBits(&dec, 8), 0x29);    // 00101 001
+    EXPECT_EQ(LzssGetBits(&dec, 6), kLzssNoBits);
+    EXPECT_EQ(LzssGetBits(&dec, 5), 0x1C);    // 11100, nothing was lost
+    EXPECT_EQ(LzssGetBits(&dec, 0), 0);
+    EXPECT_EQ(LzssGetBits(&dec, 1), kLzssNoBits);
+    EXPECT_EQ(dec.inputSize, 0);
+}
+
+TEST(Lzss, PollReportsBadCalls) {
+    auto enc = std::make_unique<LzssEncoder_t>();
+    LzssEncoderReset(enc.get());
+    LzssDecoder_t dec;
+    LzssDecoderReset(&dec);
+    uint8_t out[4];
+    int got = 7;
+    EXPECT_EQ(LzssEncoderPoll(nullptr, out, 4, &got), kLzssBadPointer);
+    EXPECT_EQ(got, 0);
+    EXPECT_EQ(LzssEncoderPoll(enc.get(), nullptr, 4, &got), kLzssBadPointer);
+    EXPECT_EQ(LzssEncoderPoll(enc.get(), out, 4, nullptr), kLzssBadPointer);
+    EXPECT_EQ(LzssEncoderPoll(enc.get(), out, 0, &got), kLzssBadCall);
+    enc->state = 10;
+    EXPECT_EQ(LzssEncoderPoll(enc.get(), out, 4, &got), kLzssBadCall);
+
+    EXPECT_EQ(LzssDecoderPoll(nullptr, out, 4, &got), kLzssBadPointer);
+    EXPECT_EQ(LzssDecoderPoll(&dec, out, 4, nullptr), kLzssBadPointer);
+    for (uint8_t bad : {2, 4, 7, 200}) {
+        dec.state = bad;
+        EXPECT_EQ(LzssDecoderPoll(&dec, out, 4, &got), kLzssBadCall) << int(bad);
+    }
+
+    EXPECT_EQ(LzssEncode(nullptr, 3, out, 4, &got), LzssStatus::kBadArgs);
+    EXPECT_EQ(LzssDecode(out, -1, out, 4, &got), LzssStatus::kBadArgs);
+    EXPECT_EQ(LzssDecode(out, 4, nullptr, 4, &got), LzssStatus::kBadArgs);
+}
+
+// A partial last byte that finds no room is still owed, so the poll says
+// "more" instead of reporting a complete stream.
+TEST(Lzss, EncoderKeepsThePartialLastByteUntilThereIsRoom) {
+    auto enc = std::make_unique<LzssEncoder_t>();
+    LzssEncoderReset(enc.get());
+    const Bytes abc = B("abc");
+    LzssEncoderSink(enc.get(), abc.data(), 3);
+    LzssEncoderFinish(enc.get());
+    uint8_t out[4] = {};
+    int got = 0;
+    EXPECT_EQ(LzssEncoderPoll(enc.get(), out, 3, &got), kLzssMore);
+    EXPECT_EQ(got, 3);
+    EXPECT_EQ(LzssEncoderPoll(enc.get(), out + 3, 1, &got), kLzssEmpty);
+    EXPECT_EQ(got, 1);
+    EXPECT_EQ(Hex(Bytes(out, out + 4)), "B0 D8 AC 60");
+    EXPECT_EQ(LzssEncoderPoll(enc.get(), out, 1, &got), kLzssEmpty);  // done stays done
+    EXPECT_EQ(got, 0);
+
+    int n = 0;
+    EXPECT_EQ(LzssEncode(abc.data(), 3, out, 3, &n), LzssStatus::kOutputFull);
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(LzssEncode(abc.data(), 3, out, 4, &n), LzssStatus::kOk);
+}
+
+// ---------------------------------------------------------------- round trips
+
+TEST(Lzss, RoundTripsRandomAndStructuredData) {
+    const size_t sizes[] = {0, 1, 2, 15, 16, 17, 255, 256, 257, 511, 512, 587, 1000, 3622, 5000};
+    uint32_t seed = 1;
+    for (Kind kind : kAllKinds)
+        for (size_t n : sizes) {
+            const Bytes data = MakeData(kind, n, seed++);
+            const Bytes enc = Encode(data);
+            const int cap = static_cast<int>(n) + 16;
+            EXPECT_EQ(Decode(enc, cap), data) << KindName(kind) << " " << n;
+            EXPECT_LE(enc.size() * 8, 9 * n + 7) << KindName(kind) << " " << n;
+        }
+    for (int i = 0; i < 200; ++i) {
+        ArpSeed(1000u + static_cast<uint32_t>(i));
+        const auto kind = kAllKinds[ArpRand() % 5];
+        const size_t n = static_cast<size_t>(ArpRand() % 5001);
+        const Bytes data = MakeData(kind, n, 5000u + static_cast<uint32_t>(i));
+        ASSERT_EQ(Decode(Encode(data), 5000), data) << KindName(kind) << " " << n;
+    }
+}
+
+TEST(Lzss, RoundTripsWholeBankSizedBuffers) {
+    for (Kind kind : kAllKinds) {
+        const Bytes data = MakeData(kind, 92160, 42);
+        const Bytes enc = Encode(data);
+        EXPECT_EQ(Decode(enc, 92160), data) << KindName(kind);
+        if (kind == Kind::kBankLike || kind == Kind::kRandom) {
+            EXPECT_EQ(enc, ReferenceEncode(data)) << KindName(kind);
+        }
+    }
+}
+
+// ---------------------------------------------------------------- damaged streams
+
+// 32 input bytes of distance-1 references expand to about 300 bytes: the
+// decode must stop at the area's end and say so.
+TEST(Lzss, OverExpandingStreamStopsAtTheAreaEnd) {
+    BitWriter w;
+    w.Literal('z');
+    while (w.bytes.size() < 32) w.Ref(1, 16);
+    Bytes stream = w.bytes;
+    stream.resize(32);
+    LzssStatus st;
+    const Bytes full = Decode(stream, 4096, &st);
+    ASSERT_EQ(st, LzssStatus::kOk);
+    ASSERT_GT(full.size(), 290u);
+    ASSERT_EQ(full, Bytes(full.size(), 'z'));
+
+    struct Case {
+        const char* name;
+        int capacity;
+        LzssStatus status;
+    } cases[] = {
+        {"empty area", 0, LzssStatus::kOutputFull},
+        {"program area too small", 100, LzssStatus::kOutputFull},
+        {"one byte short", static_cast<int>(full.size()) - 1, LzssStatus::kOutputFull},
+        {"exact fit", static_cast<int>(full.size()), LzssStatus::kOk},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Bytes got = Decode(stream, c.capacity, &st);
+        EXPECT_EQ(st, c.status);
+        EXPECT_EQ(got, Bytes(full.begin(), full.begin() + std::min<size_t>(full.size(), static_cast<size_t>(c.capacity))));
+    }
+
+    // The same over a long stream, as a crafted chunk would carry it.
+    BitWriter big;
+    big.Literal(1);
+    for (int i = 0; i < 50000; ++i) big.Ref(1, 16);
+    EXPECT_EQ(Decode(big.bytes, 768, &st).size(), 768u);
+    EXPECT_EQ(st, LzssStatus::kOutputFull);
+}
+
+TEST(Lzss, TruncatedStreamDecodesToAPrefix) {
+    const Bytes data = MakeData(Kind::kBankLike, 1200, 3);
+    const Bytes enc = Encode(data);
+    for (size_t cut = 0; cut <= enc.size(); ++cut) {
+        LzssStatus st;
+        const Bytes got = Decode(Bytes(enc.begin(), enc.begin() + static_cast<long>(cut)), 4096, &st);
+        ASSERT_EQ(st, LzssStatus::kOk) << cut;
+        ASSERT_LE(got.size(), data.size()) << cut;
+        ASSERT_TRUE(std::equal(got.begin(), got.end(), data.begin())) << cut;
+    }
+}
+
+TEST(Lzss, GarbageDecodesWithinItsAreaAndEncodesBack) {
+    ArpSeed(2024);
+    for (int i = 0; i < 300; ++i) {
+        Bytes garbage(static_cast<size_t>(ArpRand() % 600));
+        for (uint8_t& c : garbage) c = RandByte();
+        LzssStatus st;
+        const Bytes wide = Decode(garbage, 8000, &st);
+        ASSERT_EQ(st, LzssStatus::kOk);
+        for (int cap : {0, 1, 768}) {
+            const Bytes narrow = Decode(garbage, cap, &st);
+            ASSERT_LE(narrow.size(), static_cast<size_t>(cap));
+            ASSERT_EQ(st, wide.size() > static_cast<size_t>(cap) ? LzssStatus::kOutputFull : LzssStatus::kOk);
+            ASSERT_TRUE(std::equal(narrow.begin(), narrow.end(), wide.begin()));
+        }
+        ASSERT_EQ(Decode(Encode(wide), 8000), wide);
+    }
+}
+
+}  // namespace
+}  // namespace cindral
