@@ -90,10 +90,102 @@ public:
     // ---- Bank records and bank, program and page edits ---------------------
 
     // ---- MIDI input --------------------------------------------------------
+    // One incoming message: type is the status with the channel bits cleared.
+    void ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t data1, uint8_t data2);
+    // 0 silent, 1 and 2 notes pass thru, 3 one chord a step ('Steps' 1), 4 arpeggiate.
+    int32_t GetRunMode();
+    void SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool bypass);
+    void ThruHeldKeys();
+    void ExpireOutputNotes();
+    void StartInternalClock();
+    void UpdateInternalClock(bool forceStop);
+    // Sends one message at an in-block offset; refuses (false) data bytes
+    // outside 0..127 and offsets below 0, so no invalid byte ever leaves.
+    bool SendOutMsg(int32_t offset, int status, int data1, int data2);
+    // The plug-in's MIDI output channel, 0-15.
+    int OutChannel();
+    // The channel a note record is sent on (above 15: the output channel).
+    int RecordChannel(const NoteRec_t& rec);
 
     // ---- Input keys and chord recognition ----------------------------------
+    // Note lists shared by the whole engine: records 0 .. count - 1 are valid
+    // and dense; a full list drops record 0 to make room.
+    // Appends rec; answers the stored record. When record 0 had to go, it is
+    // copied to *dropped (when given) and true goes to *wasDropped.
+    static NoteRec_t* AppendNote(NoteList_t* list, const NoteRec_t& rec,
+                                 NoteRec_t* dropped = nullptr, bool* wasDropped = nullptr);
+    static void RemoveNoteAt(NoteList_t* list, int i);
+    // Removes the first record whose inNote is key.
+    static bool RemoveNoteByPitch(NoteList_t* list, uint8_t key);
+    // Drops every record in state 0, keeping the order.
+    static void CompactNoteList(NoteList_t* list);
+    static void CopyActiveKeys(NoteList_t* to, const NoteList_t* from);
+    // Index of the first record whose outNote has the pitch class of note, or -1.
+    static int8_t FindPitchClass(const NoteList_t* list, uint8_t note);
+    static int CountActive(const NoteList_t* list);
+    // Adds or updates an output note (mode 0 plain, 1 retrigger, 2 always
+    // append). When the full list has to drop its oldest record and that note
+    // may be sounding, its note-off (velocity 64, offset 0, its own channel)
+    // is sent here, so callers send nothing more. *dropped (when given) gets
+    // the dropped note, -1 when none.
+    NoteRec_t* AddOutputNote(NoteList_t* list, const NoteRec_t* rec, int* dropped, int32_t mode);
+
+    // Held keys.
+    void AddInputNote(uint8_t key, uint8_t velocity);
+    // Releases latched keys no longer down (with onlyUsed: only those a step
+    // has taken); answers whether any was released.
+    bool ReleaseInputNotes(bool onlyUsed);
+
+    // Chord recognition of a key list sorted by ascending outNote.
+    void DetectChord(ChordInfo_t* out, const NoteList_t* keys);
+
+    // The step's keys: mStepSnapshot and mStepKeys for the coming step.
+    void PrepareStepKeys();
+    // Order algorithms 0-5; other values keep the order.
+    static void SortKeys(NoteList_t* list, int32_t algorithm);
+    // Chord algorithms 6-9; algorithms 8 and 9 write the lowered root back.
+    void BuildChordKeys(ChordInfo_t* chord, const NoteList_t* keys, int32_t algorithm,
+                        NoteList_t* out) const;
+    void FillMissingKeys();
+    // Folds a note into 'Input rng wrap (low)' .. 'Input rng wrap (high)'.
+    void WrapToInputRange(int8_t* note) const;
+    int WrapToInputRange(int note) const;
+    // The keys of one arpeggiator step from mStepKeys.
+    void SelectStepKeys(const ArpStep_t* step, NoteList_t* out);
+
+    // Display texts; out holds at least 32 bytes for the engine's text fields.
+    static void FormatKeyList(const NoteList_t* list, char* out, size_t size, int octNumbering);
+    static void FormatNoteList(const NoteList_t* list, char* out, size_t size, int octNumbering);
+    // Rebuilds mNotesText from the output notes; answers whether it changed.
+    bool RebuildNotesText();
 
     // ---- Clock and step timing ---------------------------------------------
+    // Beats of the sync, input-quantize and chain-quantize tables; an index
+    // outside a table is clamped into it (the quantize tables give 0 below 0).
+    static double SyncBeats(int syncIndex);
+    static double InputQuantBeats(int index);
+    static double ChainQuantBeats(int index);
+    void UpdateStepLength();
+    // Positions are those of the block's last sample: a step that begins in
+    // this block is found in it, and its offset puts it on its first sample.
+    void UpdateSongPosition(int32_t nFrames);
+    bool IsArpActive();
+    // The pattern runs: host playing or internal clock on, and 'ARP State'
+    // "ON" or an auto state.
+    bool IsPatternRunning();
+    void CheckStepBoundary();
+    void UpdateChainPosition();
+    void UpdateStepIndex(int32_t runMode, int32_t nFrames);
+    void ResetTiming();
+    void SelectChain(int chain, uint8_t flags);
+    void ApplyChainSelection(bool immediate, uint8_t flags);
+    void SwitchChain(int chain);
+    bool AdvanceChain();
+    void SendBankSelect(int bank);
+    bool LoadChainSlotProgram(uint8_t flags);
+    // The block pass's chain and variation switching (advance, chain grid,
+    // variation grid, slot program reload); skipped while 'Page lock' is on.
+    void SwitchChainsAndVariations(int32_t nFrames);
 
     // ---- Block processing and arpeggiator generator ------------------------
 
@@ -129,6 +221,12 @@ public:
     // ---- Parameter-change reactions ----------------------------------------
 
     // ---- Chains and chain variations ---------------------------------------
+    // The variation 0-2 whose conditions hold for the active chain, or -1.
+    int EvalChainVariation();
+    bool EvalConditionValues(int variation, int condition, int op, const int* values, int count);
+    bool EvalConditionText(int variation, int condition, int op, const char* text);
+    // Evaluates and applies the variation now (reported to the host).
+    void UpdateChainVariation();
 
     // ------------------------------------------------------------------------
     // Fields. The records are shared by the audio, host and editor threads as
@@ -151,40 +249,46 @@ public:
     int8_t mPrevOrderAlg = 0;
 
     // 2. Clock and timing
-    float mStepPos = 0, mPrevStepPos = 0;
-    float mSongPos = 0, mPrevSongPos = 0;
-    float mShownBeat = 0;
-    float mSampleRate = 0;
-    float mTempo = 120.0f;
-    int16_t mStepOffset = 0;
-    float mPosEpsilon = 0;
-    float mRestartOrigin = 0;
-    float mPendingRestart = -1;
+    // Positions are double: a float loses sample accuracy within minutes.
+    double mStepPos = 0, mPrevStepPos = 0;
+    double mSongPos = 0, mPrevSongPos = 0;
+    double mShownBeat = 0;
+    double mSampleRate = 0;
+    double mTempo = 120.0;
+    int32_t mStepOffset = 0;  // int32: blocks above 32,767 frames occur
+    double mPosEpsilon = 0;
+    double mRestartOrigin = 0;
+    double mPendingRestart = -1;
     int8_t mRestartState = 0;
-    float mToleranceDeadline = -1.0f;
-    float mLastSelectPos = 0;
+    double mToleranceDeadline = -1.0;
+    double mLastSelectPos = 0;
     uint8_t mReleaseCount = 0;
-    float mClockSamples = 0;
+    double mClockSamples = 0;
     int32_t mClockState = 0;
-    float mStopSamples = 0;
+    double mStopSamples = 0;
     uint8_t mHostPlaying = 0, mPrevHostPlaying = 0, mJustStarted = 0;
-    float mStepBeats = 0, mStepsPerBeat = 0, mSamplesPerBeat = 0, mSamplesPerStep = 0;
-    float mInputQuant = 0, mTolerance = 0;
+    double mStepBeats = 0, mStepsPerBeat = 0, mSamplesPerBeat = 0, mSamplesPerStep = 0;
+    double mInputQuant = 0, mTolerance = 0;
+    // Beats from the block's first to its last sample: positions are block
+    // ends, keys arrive at block starts.
+    double mBlockBeats = 0;
     uint8_t mChainWaitTaken = 0;
     int8_t mStep = kNone;
     int8_t mShownStep = kNone;
     uint8_t mNewStep = 0;
     uint8_t mChuck = 0;
     uint8_t mArpActive = 0;
-    float mLatchOffset = 0;
-    float mStepPosSteps = 0;
-    float mShownStepPos = 0;
+    double mLatchOffset = 0;
+    double mStepPosSteps = 0;
+    double mShownStepPos = 0;
     int16_t mHeldKeyCount = 0;
     int16_t mStepKeyCount = 0;
     int8_t mChainSlot = kNone;
     int8_t mPrevChainSlot = 0;
     uint8_t mSlotCount = 0;
-    float mChainLength = 0, mSlotPos = 0, mPrevSlotPos = 0, mSlotOrigin = 0;
+    double mChainLength = 0, mSlotPos = 0, mPrevSlotPos = 0, mSlotOrigin = 0;
+    // Whole chain cycles played, as last seen: a cycle ends when it grows.
+    int32_t mChainCycles = 0, mPrevChainCycles = 0;
     uint8_t mPageCount = 0;
     uint8_t mPage = 0;
     int8_t mPlayPage = 0;

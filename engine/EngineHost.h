@@ -44,6 +44,12 @@ public:
     virtual void ReportParamChange(int /*index*/) {}
     // Rewrite the per-user settings file.
     virtual void SaveSettings() {}
+    // Report the current program to the host through its program parameter.
+    virtual void InformHostOfProgramParam() {}
+    // The editor switches its lane layout to an operation mode (1-4).
+    virtual void ShowModeScreen(int /*mode*/) {}
+    // The process-wide skin (951) or GUI scale (952) setting changed.
+    virtual void ApplyGuiSetting(int /*index*/, int /*value*/) {}
     // MIDI learn: a note-on arrived while a learn target was set.
     virtual void OnLearnNote(int /*param*/, int /*kind*/, int /*note*/, int /*velocity*/) {}
 
@@ -64,6 +70,18 @@ public:
     virtual void UpdateInfoLine(int /*index*/) {}
     virtual void MatrixSetLit(int /*step*/) {}
     virtual void MatrixSetPage(int /*page*/) {}
+    // The LED bar of the page selected for editing lights `page`.
+    virtual void PageLedSetLit(int /*page*/) {}
+    // The page indicator lights the page of the playing step (-1: none).
+    virtual void PlayPageLedSetLit(int /*page*/) {}
+    // The step LED bar drops its selection highlight.
+    virtual void ClearStepLedHighlight() {}
+    // The lane bar of step row 0-5 is redrawn.
+    virtual void MarkLaneBarDirty(int /*row*/) {}
+    // Drum mode: the drum-lane controls and the matrix editor follow lane 0-5.
+    virtual void BindDrumLaneControls(int /*lane*/) {}
+    // Drum mode: the matrix cell lit for note 0-4 of the selected lane goes dark.
+    virtual void DrumNoteLightOff(int /*note*/) {}
 };
 
 }  // namespace cindral

@@ -17,6 +17,8 @@ public:
     std::vector<std::string> status;      // every status text, in order
     std::vector<int> reported;            // host parameter reports
     std::vector<std::string> editorCalls; // every editor refresh call
+    std::vector<int> refreshedParams;     // indexes of RefreshParamControls calls
+    int programReports = 0;               // InformHostOfProgramParam calls
     int midiOutChannel = 0;
     double sampleRate = 48000.0, tempo = 120.0, songPos = 0.0;
     bool playing = false;
@@ -34,7 +36,10 @@ public:
     void ReportParamChange(int index) override { reported.push_back(index); }
 
     void RequestRefresh(uint32_t) override { editorCalls.push_back("RequestRefresh"); }
-    void RefreshParamControls(int) override { editorCalls.push_back("RefreshParamControls"); }
+    void RefreshParamControls(int index) override {
+        editorCalls.push_back("RefreshParamControls");
+        refreshedParams.push_back(index);
+    }
     void RefreshProgramView() override { editorCalls.push_back("RefreshProgramView"); }
     void RefreshModeView() override { editorCalls.push_back("RefreshModeView"); }
     void RefreshProgramName() override { editorCalls.push_back("RefreshProgramName"); }
@@ -49,6 +54,14 @@ public:
     void UpdateInfoLine(int) override { editorCalls.push_back("UpdateInfoLine"); }
     void MatrixSetLit(int) override { editorCalls.push_back("MatrixSetLit"); }
     void MatrixSetPage(int) override { editorCalls.push_back("MatrixSetPage"); }
+    void InformHostOfProgramParam() override { ++programReports; }
+    void ShowModeScreen(int) override { editorCalls.push_back("ShowModeScreen"); }
+    void ApplyGuiSetting(int, int) override { editorCalls.push_back("ApplyGuiSetting"); }
+    void PageLedSetLit(int) override { editorCalls.push_back("PageLedSetLit"); }
+    void ClearStepLedHighlight() override { editorCalls.push_back("ClearStepLedHighlight"); }
+    void MarkLaneBarDirty(int) override { editorCalls.push_back("MarkLaneBarDirty"); }
+    void BindDrumLaneControls(int) override { editorCalls.push_back("BindDrumLaneControls"); }
+    void DrumNoteLightOff(int) override { editorCalls.push_back("DrumNoteLightOff"); }
 };
 
 // The engine is about 70 KB: tests keep it on the heap.

@@ -1,0 +1,77 @@
+// Chord recognition of the held keys.
+#include <cstring>
+
+#include "engine/ArpEngine.h"
+#include "engine/ChordNames.h"
+#include "engine/ChordTables.h"
+#include "engine/NoteNames.h"
+
+namespace cindral {
+
+namespace {
+
+void ResetChordInfo(ChordInfo_t* c) {
+    std::memset(c, 0, sizeof *c);
+    c->shape = -1;
+    c->type = 255;
+    c->root = kNone;
+    c->bass = kNone;
+    std::strcpy(c->text, "-");
+}
+
+void Append(char* out, size_t size, const char* s) {
+    size_t len = std::strlen(out);
+    while (*s && len + 1 < size) out[len++] = *s++;
+    out[len] = 0;
+}
+
+}  // namespace
+
+void ArpEngine::DetectChord(ChordInfo_t* out, const NoteList_t* keys) {
+    // 1. No chord until the keys name one.
+    ResetChordInfo(out);
+    mKeysReleased = 0;
+    const int n = keys->count < 0 ? 0 : (keys->count > kMaxNotes ? kMaxNotes : keys->count);
+    if (n > 0) {
+        // 2. Pitch classes above the lowest key: bit 11 is the lowest key itself.
+        const int lowest = keys->notes[0].outNote;
+        int mask = 0;
+        for (int i = 0; i < n; ++i) {
+            const int interval = ((keys->notes[i].outNote - lowest) % 12 + 12) % 12;
+            mask |= 1 << (11 - interval);
+        }
+        const uint16_t record = ChordShapeForMask(mask & 0x7FF);
+        const ChordShape_t* shape = record == kNoChordShape ? nullptr : ChordShapeInfo(record);
+        // 3. Root, bass and texts. Notes are worked in int: lowest + offset
+        // may pass 127 before the folding below.
+        int root = lowest, bass = lowest;
+        if (shape) {
+            out->shape = static_cast<int16_t>(record);
+            out->type = shape->type;
+            out->rootOffset = shape->rootOffset;
+            root = lowest + shape->rootOffset;
+            bass = shape->bassFlag ? lowest : root;
+            out->text[0] = 0;
+            Append(out->text, sizeof out->text, PitchName(root % 12));
+            Append(out->text, sizeof out->text, ChordTypeName(shape->type));
+            if (bass != root) {
+                Append(out->text, sizeof out->text, "/");
+                Append(out->text, sizeof out->text, PitchName(bass % 12));
+            }
+            Append(out->suffix, sizeof out->suffix, ChordSuffix(shape->type));
+            Append(out->simpleText, sizeof out->simpleText, PitchName(root % 12));
+            Append(out->simpleText, sizeof out->simpleText, out->suffix);
+        }
+        // 4. Root and bass fold into the input wrap range.
+        out->root = static_cast<int8_t>(WrapToInputRange(root));
+        out->bass = static_cast<int8_t>(WrapToInputRange(bass));
+    }
+    // 5. The shown chord text follows.
+    if (std::strcmp(mShownChordText, out->text) != 0) {
+        std::memset(mShownChordText, 0, sizeof mShownChordText);
+        std::strcpy(mShownChordText, out->text);
+        if (mIndex == 0) mDisplayDirty = 1;
+    }
+}
+
+}  // namespace cindral
