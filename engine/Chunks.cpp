@@ -363,7 +363,8 @@ int ArpEngine::Program_SetChunk(ChunkBuf_t* buf, int aProgram, int pos, bool kee
         return -1;
     }
     int at = pos;
-    Convert_Program(buf, &at);
+    const int converted = Convert_Program(buf, &at);
+    const bool upgraded = (converted >= 8 && converted <= 17) || converted == 19;
     const int p = ProgramIndex(aProgram);
     // A scratch copy, so that a failed read leaves the program as it was.
     ProgramParams_t rec = mPrograms[p];
@@ -373,7 +374,7 @@ int ArpEngine::Program_SetChunk(ChunkBuf_t* buf, int aProgram, int pos, bool kee
     const int64_t next = ReadProgramChunk(buf, at, ProgramImage{&rec, &name, &steps}, aProgram, &stored, err, errSize);
     if (next < 0) return -1;
     FixupProgramBytes(rec, steps, Mode(), p == ProgramIndex(mProgram) ? &mBank : nullptr);
-    if (keepVersion) rec.b[0] = static_cast<int8_t>(stored);
+    if (keepVersion) rec.b[0] = static_cast<int8_t>(upgraded ? converted : stored);
     mPrograms[p] = rec;
     mNames[p] = name;
     mSteps[p] = steps;

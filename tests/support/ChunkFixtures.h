@@ -87,11 +87,11 @@ struct Tlv {
     std::vector<uint8_t> b;
 
     Tlv& Raw(const std::vector<uint8_t>& bytes) {
-        b.insert(b.end(), bytes.begin(), bytes.end());
+        for (uint8_t x : bytes) b.push_back(x);
         return *this;
     }
     Tlv& Tag(const char* tag) {
-        b.insert(b.end(), tag, tag + 4);
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(tag[i]));
         return *this;
     }
     Tlv& U32(uint32_t v) {
