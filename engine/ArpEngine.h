@@ -88,6 +88,37 @@ public:
     int32_t ParamValueFromText(int index, const char* text, bool* found = nullptr) const;
 
     // ---- Bank records and bank, program and page edits ---------------------
+    // Flags of the edit operations.
+    static constexpr int kEditRefresh = 1;   // run-state update and editor refresh
+    static constexpr int kEditReport = 4;    // report the program to the host
+    static constexpr int kEditStatus = 8;    // show the outcome as a status text
+    static constexpr int kEditForce = 0x10;  // act even when nothing changes
+
+    // scope 0: program parameters only; 1: also every bank and chain
+    // parameter but 'Operation Mode'; 2: also the bank bytes above 9 outside 21-23.
+    void InitBank(int flags, int scope);
+    void InitProgram(int program, int scope, int flags);
+    void InsertProgram(int program, int flags);
+    void DeleteProgram(int program);
+    void CopyProgram(int dst, int src, const ArpEngine* srcEngine);
+    void SelectProgram(int program, int flags);
+    void SetProgramName(int program, const char* text);
+    void SelectPage(int page);
+    void UpdatePages();
+    void ClampPage();
+    void SwapSteps(int a, int b, int flags);
+    void ShiftPattern(int n);
+    void MirrorKeySelectRow(int program);
+    void ConvertRowPolyMode(int param);
+    void ConvertOneStringRow(int toBits);
+    // Ends the key-held output notes when the program plays fewer than 2 steps.
+    void StopHeldNotes(int program);
+    // After a program change: thru, step keys, pattern shift, order, pages.
+    void UpdateRunState();
+    // 'Steps' of a program, limited to 0..64.
+    int ProgramSteps(int program) const;
+    // 16-step pages of a program of `steps` steps (1 for 0..16).
+    static int PageCount(int steps);
 
     // ---- MIDI input --------------------------------------------------------
     // One incoming message: type is the status with the channel bits cleared.
@@ -188,8 +219,32 @@ public:
     void SwitchChainsAndVariations(int32_t nFrames);
 
     // ---- Block processing and arpeggiator generator ------------------------
+    // One audio block: clock, chains, step keys, note-offs, the generator of
+    // the mode, note-ons and the step display. Allocates nothing, locks nothing.
+    void ProcessBlock(int32_t nFrames);
+    // The generator of the operation mode for one step, into mOutNotes.
+    void PlayStep(int32_t runMode);
+    // The arpeggiator generator of modes 1 and 2.
+    void PlayArpStep(int32_t runMode, NoteList_t* out);
+    // Force to scale (modes 1 and 2), 'Master transp. semi', and with
+    // `transpose` 12 x 'Master transp. oct.' and, in mode 1, the output wrap
+    // range. The result is always a valid note 0..127.
+    int8_t TransformNote(int16_t note, bool force, int16_t scaleStep, bool transpose);
+    // Timing of an output note as the block pass reads it. `start`: samples
+    // from the first sample of the current block to the note-on (generators
+    // pass the step offset plus their own delay); `length`: samples from the
+    // note-on to the note-off. With 'Sample-accurate timing' on, a note starts
+    // and ends on its own sample, also in a later block.
+    void SetNoteTiming(NoteRec_t* rec, double start, double length) const;
+    bool SampleAccurate() const;
 
     // ---- Drum and guitar strum generators ----------------------------------
+    // Called by the block pass on each new step in modes 3 and 4.
+    void PlayDrumStep(int32_t runMode, NoteList_t* out);
+    void PlayStrumStep(int32_t runMode, NoteList_t* out);
+    // The dynamics curve of 'Velo amp: value' around 'Velo amp: base
+    // velocity' (amp 64 keeps the velocity); the result lies in 1..127.
+    static int ApplyVelocityAmp(int velocity, int amp, int base);
 
     // ---- State chunks, preset files, upgrades ------------------------------
     // Writers append at the buffer's length and answer false when the chunk
@@ -219,8 +274,17 @@ public:
     void FixupProgramRecord(int program);
 
     // ---- Parameter-change reactions ----------------------------------------
+    // Flags: 1 refresh the linked controls, 2 info line, 4 report to the
+    // host, 0x10 apply a chain or variation selection at once.
+    void OnParamChange(int index, int flags);
+    // Keeps 'Selected lane' (9) and 'Drum lane (selected)' (86) equal in drum mode.
+    void SelectLane(int index, int lane);
+    // Lane code (first step index) of the row 'Selected lane' shows.
+    int GetSelectedLaneCode() const;
 
     // ---- Chains and chain variations ---------------------------------------
+    void InitChain(int chain, int flags);
+    void InitChainVar(int chain, int variation, int flags);
     // The variation 0-2 whose conditions hold for the active chain, or -1.
     int EvalChainVariation();
     bool EvalConditionValues(int variation, int condition, int op, const int* values, int count);

@@ -82,6 +82,8 @@ public:
     virtual void BindDrumLaneControls(int /*lane*/) {}
     // Drum mode: the matrix cell lit for note 0-4 of the selected lane goes dark.
     virtual void DrumNoteLightOff(int /*note*/) {}
+    // Drum mode: note 0-4 of the selected lane just played; its cell lights up.
+    virtual void DrumNoteLightOn(int /*note*/) {}
 };
 
 }  // namespace cindral

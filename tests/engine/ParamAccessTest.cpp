@@ -706,6 +706,21 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+TEST_F(ParamAccess, SpecialFormatters) {
+    ParamInfo_t info = e->GetParamInfo(7);
+    char b[64];
+    struct Case { int list; int v; const char* expected; } cases[] = {
+        {-90, 112, "120"}, {-1, 60, "C3"},   {-2, 5, "k5"},  {-2, -1, "n/a"}, {-2, 134, "n/a"},
+        {-3, 0, "---"},    {-4, -7, "n/a"},  {-11, 0, "---"}, {-11, 13, "n/a"}, {-21, -4, "---"},
+        {-22, 1, "C m"},   {-99, -1, "n/a"}, {-7, 3, ""},     {-50, 0, ""},
+    };
+    for (const Case& c : cases) {
+        info.list = static_cast<int16_t>(c.list);
+        e->FormatSpecialValue(info, b, sizeof b, c.v);
+        EXPECT_STREQ(b, c.expected) << c.list << " " << c.v;
+    }
+}
+
 TEST_F(ParamAccess, CurrentValueTexts) {
     Step(kVelocityRow + 2) = 96;
     EXPECT_EQ(Format(kVelocityRow + 2, -1), "96");
@@ -962,6 +977,10 @@ TEST_P(Sweep, StaysInBounds) {
             ASSERT_TRUE(Terminated(b, sizeof b));
             e->GetParamLabel(index, b, 3);  // short buffers truncate
             ASSERT_TRUE(Terminated(b, 3));
+            e->GetParamName(index, nullptr, 0);
+            e->GetParamLabel(index, nullptr, 0);
+            e->GetParamValueText(index, nullptr, 0, true);
+            e->FormatParamValue(index, nullptr, 0, v, true);
         }
         for (int row = 0; row < 6; ++row)
             for (int step = -2; step <= 64; step += 3)

@@ -62,6 +62,7 @@ public:
     void MarkLaneBarDirty(int) override { editorCalls.push_back("MarkLaneBarDirty"); }
     void BindDrumLaneControls(int) override { editorCalls.push_back("BindDrumLaneControls"); }
     void DrumNoteLightOff(int) override { editorCalls.push_back("DrumNoteLightOff"); }
+    void DrumNoteLightOn(int) override { editorCalls.push_back("DrumNoteLightOn"); }
 };
 
 // The engine is about 70 KB: tests keep it on the heap.

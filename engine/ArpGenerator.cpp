@@ -1,0 +1,308 @@
+// The arpeggiator generator of modes 1 and 2, and the note transform shared
+// by every generator and the thru notes: force to scale, transposition and
+// the output wrap range.
+#include <cmath>
+
+#include "engine/ArpEngine.h"
+#include "engine/ChordTables.h"
+#include "engine/GlobalSettings.h"
+#include "engine/Random.h"
+
+namespace cindral {
+
+namespace {
+
+// Program record bytes.
+constexpr int kProgSteps = 1;
+constexpr int kProgGate = 2;
+constexpr int kProgOrder = 5;
+constexpr int kProgFixedKey = 6;
+constexpr int kProgTranspOct = 7;
+constexpr int kProgScaleKey = 9;
+constexpr int kProgScale = 10;
+constexpr int kProgScaleMode = 11;
+constexpr int kProgPolyOctave = 12;
+constexpr int kProgGateLaneMode = 16;
+constexpr int kProgRandVelocity = 17;
+constexpr int kProgRandGate = 18;
+constexpr int kProgRandStart = 19;
+
+// Bank area bytes.
+constexpr int kBankOutChannel = 2;
+constexpr int kBankVeloMode = 17;
+constexpr int kBankLatch = 21;
+constexpr int kBankOutWrapLow = 24;
+constexpr int kBankOutWrapHigh = 25;
+constexpr int kBankInputQuant = 26;
+constexpr int kBankTranspSemi = 27;
+
+constexpr int kRowScaleStep = 0;
+constexpr int kRowOctave = 1;
+constexpr int kRowKeySelect = 2;
+constexpr int kRowStepType = 3;
+constexpr int kRowGate = 4;
+constexpr int kRowVelocity = 5;
+
+enum StepType { kOff = 0, kNrm = 1, kRst = 2, kTie = 3, kChr = 4, kRnd = 5 };
+
+struct Scale {
+    uint8_t degrees[7];
+    uint8_t count;
+};
+
+// 'Force scale: scale' 2-14; 0 and 1 have no fixed degrees.
+constexpr Scale kScales[15] = {
+    {{}, 0},
+    {{}, 0},
+    {{0, 2, 4, 5, 7, 9, 11}, 7},  // Major
+    {{0, 2, 3, 5, 7, 8, 10}, 7},  // minor
+    {{0, 2, 3, 5, 7, 8, 11}, 7},  // harmonic minor
+    {{0, 2, 3, 5, 7, 9, 11}, 7},  // melodic minor
+    {{0, 2, 4, 7, 9}, 5},         // pentatonic Major
+    {{0, 3, 5, 7, 10}, 5},        // pentatonic minor
+    {{0, 2, 5, 7, 10}, 5},        // pentatonic neutral
+    {{0, 3, 5, 6, 7, 10}, 6},     // pentatonic blues
+    {{0, 2, 3, 5, 7, 9, 10}, 7},  // dorian
+    {{0, 1, 3, 5, 7, 8, 10}, 7},  // phrygian
+    {{0, 2, 4, 6, 7, 9, 11}, 7},  // lydian
+    {{0, 2, 4, 5, 7, 9, 10}, 7},  // mixolydian
+    {{0, 1, 3, 5, 6, 8, 10}, 7},  // locrian
+};
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+double Draw() { return ArpRand() / 32768.0; }
+
+bool IsLatched(const NoteList_t& keys, uint8_t key) {
+    for (int i = 0; i < keys.count && i < kMaxNotes; ++i)
+        if (keys.notes[i].state != kNoteFree && keys.notes[i].inNote == key) return true;
+    return false;
+}
+
+}  // namespace
+
+int8_t ArpEngine::TransformNote(int16_t note, bool force, int16_t scaleStep, bool transpose) {
+    const int8_t* prog = CurProgram().b;
+    int n = note;
+
+    // 1-2. Key and degrees; forcing belongs to the arpeggiator modes.
+    int key = -1;
+    const uint8_t* degrees = nullptr;
+    int count = 0;
+    const int mode = Mode();
+    if (force && (mode == 1 || mode == 2)) {
+        const int sc = prog[kProgScale];
+        const int keyByte = prog[kProgScaleKey];
+        if (sc >= 2 && sc <= 14) {
+            degrees = kScales[sc].degrees;
+            count = kScales[sc].count;
+        } else if (sc == 1) {
+            if (const ChordType_t* t = ChordTypeInfo(mPrevChord.type)) {
+                degrees = t->degrees;
+                count = Clamp(t->degreeCount, 0, 7);
+            }
+        }
+        if (keyByte >= 2 && keyByte <= 13) {
+            key = keyByte - 2;
+        } else if (keyByte == 1) {
+            if (mPrevChord.root >= 0) key = mPrevChord.root % 12;
+        } else if (keyByte == 0 && sc != 0) {
+            if (mStepKeys.count > 0) key = mStepKeys.notes[0].outNote % 12;
+        }
+        if (prog[kProgScaleMode] == 1 && scaleStep == 0) force = false;
+    } else {
+        force = false;
+    }
+
+    if (!force || degrees == nullptr || count <= 0 || key < 0) {
+        // 3. Without forcing the scale step counts in semitones.
+        n += scaleStep;
+    } else {
+        // 4. Degree of the note, moved by the scale step with octave carry.
+        const int r = n - key + 12;
+        int octave = r / 12 - 1;
+        const int pc = r % 12;
+        int d = 0;
+        for (int i = 0; i < count; ++i)
+            if (degrees[i] <= pc) d = i;
+        d += scaleStep;
+        if (d >= count) {
+            octave += d / count;
+            d %= count;
+        } else if (d < 0) {
+            const int j = (d + 1) / count - 1;
+            octave += j;
+            d -= j * count;
+        }
+        n = Clamp(degrees[d] + 12 * octave + key, 0, 127);
+    }
+
+    // 5. Transposition; the fold into the output range is mode 1's.
+    n += mBank.b[kBankTranspSemi];
+    if (transpose) {
+        n += 12 * prog[kProgTranspOct];
+        if (mode == 1) {
+            const int lo = Clamp(mBank.b[kBankOutWrapLow], 0, 127);
+            const int hi = Clamp(mBank.b[kBankOutWrapHigh], 0, 127);
+            if (n < lo) {
+                n += 12 * ((lo - n + 11) / 12);
+                if (n > hi) n = lo;
+            }
+            if (n > hi) {
+                n -= 12 * ((n - hi + 11) / 12);
+                if (n < lo) n = hi;
+            }
+        }
+    }
+    // A stored transposition can push any mode past the MIDI range.
+    return static_cast<int8_t>(Clamp(n, 0, 127));
+}
+
+void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
+    ArpStep_t& st = mArpStep;
+    // 1. Key counts for the editor; only run modes 3 and 4 generate.
+    mStepKeyCount = static_cast<int16_t>(CountActive(&mStepSnapshot));
+    mHeldKeyCount = static_cast<int16_t>(CountActive(&mKeysLatched));
+    if (runMode != 3 && runMode != 4) {
+        st.stepType = kOff;
+        st.keySelect = 0;
+        return;
+    }
+    const int8_t* prog = CurProgram().b;
+    const StepBlock_t& block = mSteps[ProgramIndex(mProgram)];
+    const int s = (mStep >= 0 && mStep < kNumSteps) ? mStep : 0;
+    const int rowBase = kFirstStepParam;
+
+    // 2. Step type, the following step's type, key select.
+    const bool repeat = st.repeatNext != 0;
+    st.stepType = repeat ? st.nextStepType : block.rows[kRowStepType][s];
+    st.nextStepType = GetStepParamAhead(rowBase + kRowStepType * kNumSteps, s);
+    st.keySelect = static_cast<uint8_t>(block.rows[kRowKeySelect][s]);
+    st.repeatNext = 0;
+
+    // 3. Chance rule: random numbers are drawn only when a chance applies.
+    const int gateLaneMode = prog[kProgGateLaneMode];
+    if (gateLaneMode == 2) {
+        const int c = block.rows[kRowGate][s];
+        if (!repeat && (st.stepType == kNrm || st.stepType == kChr || st.stepType == kRnd) &&
+            c < 100 && c < Draw() * 100)
+            st.stepType = kOff;
+        if (st.nextStepType == kRst || st.nextStepType == kTie) {
+            const int c2 = GetStepParamAhead(rowBase + kRowGate * kNumSteps, s);
+            if (c2 < 100 && c2 < Draw() * 100) {
+                st.nextStepType = st.nextStepType == kRst ? kNrm : kRst;
+                st.repeatNext = 1;
+            }
+        }
+    }
+
+    // 4.
+    const int order = prog[kProgOrder];
+    st.descending = (order == 1 || order == 3) ? 1 : 0;
+
+    // 5. One chord a step: notes of released keys stop being held.
+    if (runMode == 3) {
+        for (int i = 0; i < out->count && i < kMaxNotes; ++i) {
+            NoteRec_t& r = out->notes[i];
+            if (IsLatched(mKeysLatched, r.inNote)) continue;
+            r.held = 0;
+            if (mBank.b[kBankInputQuant] <= 0) r.offCountdown = 0;
+        }
+    }
+
+    // 6. The step record, only when something can play.
+    const bool fixedOnly = st.stepType == kNrm && st.keySelect == 1;
+    const bool fill = mStepKeyCount > 0 || (gSettings.fixed_key_always_play == 1 && fixedOnly);
+    int veloMode = 0;
+    if (fill) {
+        st.fixedKey = static_cast<uint8_t>(Clamp(prog[kProgFixedKey], 0, 127));
+        st.polyOctave = static_cast<uint8_t>(prog[kProgPolyOctave]);
+        st.octaveBits = static_cast<uint8_t>(block.rows[kRowOctave][s]);
+        st.scaleStep = block.rows[kRowScaleStep][s];
+        st.velocityLane = static_cast<uint8_t>(Clamp(block.rows[kRowVelocity][s], 0, 127));
+        int gate = prog[kProgGate];
+        int channel = Clamp(mBank.b[kBankOutChannel], 0, 15);
+        const int g = block.rows[kRowGate][s];
+        if (gateLaneMode == 0 && g != 0) {
+            gate = static_cast<int>(std::lround(std::pow(2.0, g / 16.0) * gate));
+            const int limit = Clamp(prog[kProgSteps], 0, kNumSteps) * 100 - 1;
+            if (gate > limit) gate = limit;
+        } else if (gateLaneMode == 1 && g > 0 && g <= 16) {
+            channel = g - 1;
+        }
+        st.gate = static_cast<int16_t>(gate);
+        st.channel = static_cast<uint8_t>(channel);
+        veloMode = mBank.b[kBankVeloMode];
+    }
+
+    // 7. The step's keys.
+    NoteList_t keys;
+    keys.count = 0;
+    if (fill && st.stepType != kOff) {
+        bool play = true;
+        if (st.stepType == kRst) {
+            play = mRestartAtQuant != 0;
+            if (play) st.stepType = kNrm;
+        }
+        if (play) SelectStepKeys(&st, &keys);
+    }
+
+    // 8. One output note for each key.
+    const double sps = mSamplesPerStep;
+    const int randVelo = prog[kProgRandVelocity];
+    const int randGate = prog[kProgRandGate];
+    const int randStart = prog[kProgRandStart];
+    const uint8_t heldFlag = mBank.b[kBankLatch] == 2 ? 1 : 0;
+    for (int i = 0; i < keys.count && i < kMaxNotes; ++i) {
+        const NoteRec_t& key = keys.notes[i];
+        NoteRec_t rec{};
+        rec.inNote = key.inNote;
+        rec.outNote = static_cast<uint8_t>(TransformNote(key.outNote, true, st.scaleStep, true));
+        rec.channel = key.channel;
+        rec.state = kNoteNew;
+        int velocity = st.velocityLane;
+        if (veloMode == 1) velocity = key.velocity;
+        else if (veloMode == 2) velocity = st.velocityLane + key.velocity - 96;
+        velocity = Clamp(velocity, 0, 127);
+        if (randVelo != 0)
+            velocity = Clamp(velocity + static_cast<int>((ArpRand() - 16383.5) / 32767.0 *
+                                                         randVelo * 1.27),
+                             0, 127);
+        rec.velocity = static_cast<uint8_t>(velocity);
+        double factor = st.gate / 100.0;
+        if (randGate != 0)
+            factor = ((ArpRand() - 16383.0) * randGate / 100.0) / 32767.0 + st.gate / 100.0;
+        if (factor < 0.01) factor = 0.01;
+        const double delay = randStart != 0 ? Draw() * sps * randStart / 200.0 : 0.0;
+        if (runMode == 3) {
+            // The chord lasts while its keys are held.
+            rec.held = 2;
+            SetNoteTiming(&rec, mStepOffset + delay, 1.0);
+        } else {
+            rec.held = heldFlag;
+            SetNoteTiming(&rec, mStepOffset + delay, factor * sps);
+        }
+        AddOutputNote(out, &rec, nullptr, runMode == 4 ? 1 : 0);
+    }
+
+    // 9.
+    if (runMode == 3) {
+        for (int i = 0; i < out->count && i < kMaxNotes; ++i)
+            if (out->notes[i].offCountdown == 0) out->notes[i].held = 0;
+    }
+
+    // 10. Read-ahead: a rest lengthens the sounding notes by a step, a tie
+    // makes them last 1.25 steps from this step's start.
+    if (st.nextStepType == kRst || st.nextStepType == kTie) {
+        for (int i = 0; i < out->count && i < kMaxNotes; ++i) {
+            NoteRec_t& r = out->notes[i];
+            if (r.state == kNoteFree) continue;
+            if (st.nextStepType == kRst)
+                r.offCountdown += static_cast<float>(static_cast<int>(sps));
+            else
+                r.offCountdown = static_cast<float>(mStepOffset + static_cast<int>(sps * 1.25));
+        }
+    }
+}
+
+}  // namespace cindral

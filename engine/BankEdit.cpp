@@ -1,0 +1,444 @@
+// Bank, program and page edits: initialising, inserting, deleting, copying
+// and selecting programs, their 16-step pages and the row rearrangements.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "engine/ArpEngine.h"
+#include "engine/EditClipboard.h"
+
+namespace cindral {
+
+namespace {
+
+constexpr int kLastParam = 582;           // the loop of InitProgram covers the host parameters
+constexpr int kIdxOperationMode = 6;
+constexpr int kIdxSelectedLane = 9;
+constexpr int kIdxPatternPage = 61;
+constexpr int kIdxPatternShift = 62;
+constexpr int kIdxPolyOctave = 65;
+constexpr int kIdxPolyKeySel = 66;
+constexpr int kIdxDrumLaneSel = 86;
+
+constexpr int kProgVersion = 0;
+constexpr int kProgSteps = 1;
+constexpr int kProgOrderAlg = 5;
+constexpr int kBankNumPrograms = 7;
+constexpr int kBankCurProgram = 8;
+constexpr int kBankSelectedLane = 9;
+constexpr int kBankMode = 6;
+constexpr int kBankDrumLaneSel = 46;
+
+constexpr int kRowScale = 0;
+constexpr int kRowOctave = 1;
+constexpr int kRowKeySelect = 2;
+constexpr int kRowStepType = 3;
+constexpr int kRowGate = 4;
+constexpr int kStepsPerPage = 16;
+constexpr int kMaxShift = 8;
+
+bool ValidProgram(int p) { return p >= 0 && p < kNumPrograms; }
+
+// Kinds whose record names a program of the source engine.
+bool ClipNamesProgram(uint8_t kind) {
+    return kind == kClipPage || kind == kClipProgram || kind == kClipDrumNotes;
+}
+
+template <class F>
+void ForEachSlot(Chain_t (&chains)[kNumChains], F f) {
+    for (Chain_t& c : chains) {
+        for (int8_t& s : c.slots) f(s);
+        for (ChainVar_t& v : c.vars)
+            for (int8_t& s : v.slots) f(s);
+    }
+}
+
+void ReplaceSlots(Chain_t (&chains)[kNumChains], int from, int to) {
+    ForEachSlot(chains, [&](int8_t& s) {
+        if (s == from) s = static_cast<int8_t>(to);
+    });
+}
+
+int PositiveMod(int a, int m) {
+    const int r = a % m;
+    return r < 0 ? r + m : r;
+}
+
+}  // namespace
+
+int ArpEngine::ProgramSteps(int program) const {
+    return std::clamp<int>(mPrograms[ProgramIndex(program)].b[kProgSteps], 0, kNumSteps);
+}
+
+int ArpEngine::PageCount(int steps) {
+    // Truncation toward zero: 0 steps still make one (empty) page.
+    return (std::clamp(steps, 0, kNumSteps) - 1) / kStepsPerPage + 1;
+}
+
+void ArpEngine::StopHeldNotes(int program) {
+    if (ProgramSteps(program) >= 2) return;
+    const int n = std::clamp<int>(mOutNotes.count, 0, kMaxNotes);
+    for (int i = 0; i < n; ++i) {
+        NoteRec_t& r = mOutNotes.notes[i];
+        if (r.state >= kNoteNew && r.state <= kNoteSounding && r.held) r.state = kNoteFree;
+    }
+}
+
+void ArpEngine::UpdateRunState() {
+    // Always for the current program: that is the one that plays.
+    if (ProgramSteps(mProgram) == 0) ThruHeldKeys();
+    if (Mode() == 2) mInputEvent = 1;
+    mShiftSum = 0;
+    mRuntime[1] = 0;
+    mPrevOrderAlg = CurProgram().b[kProgOrderAlg];
+    UpdatePages();
+}
+
+void ArpEngine::InitProgram(int p, int scope, int flags) {
+    if (!ValidProgram(p)) return;
+    if (flags & kEditRefresh) StopHeldNotes(p);
+    mPrograms[p].b[kProgVersion] = kBankVersion;
+
+    const int mode = Mode();
+    for (int index = 0; index <= kLastParam; ++index) {
+        ParamInfo_t info = GetParamInfo(index);
+        if (info.max <= 0) continue;
+        if (info.store == kStoreProgram) {
+            // Row 4's descriptor follows the *current* program's 'Gate lane
+            // mode'; program p's own mode was just reset to 0 ("GateStep_").
+            const bool gateRow = index >= kFirstStepParam &&
+                                 (index - kFirstStepParam) / kNumSteps == kRowGate;
+            if (gateRow && mode <= 2) info = GetBaseParamInfo(index);
+            SetParam(index, p, info.def, true);
+            continue;
+        }
+        if (index == kIdxOperationMode) continue;
+        bool set = scope == 1;
+        if (scope == 2 && (info.store == kStoreBank || info.store == kStoreBankLow)) {
+            const int off = GetBaseParamInfo(index).offset;
+            set = off > 9 && (off < 21 || off > 23);
+        }
+        if (set) SetParam(index, p, info.def, true);
+    }
+
+    StepBlock_t& steps = mSteps[p];
+    if (mode == 3) {
+        // Every cell keeps its value and takes velocity code 16.
+        for (auto& row : steps.rows)
+            for (int8_t& c : row) c = static_cast<int8_t>((static_cast<uint8_t>(c) & 7) | 0x80);
+        if (p == 0) {
+            for (int s = 0; s < kNumSteps; s += 4)
+                steps.rows[kRowScale][s] =
+                    static_cast<int8_t>((static_cast<uint8_t>(steps.rows[kRowScale][s]) & ~7u) | 1);
+            for (int index = kIdxDrumLaneSel; index <= 91; ++index) {
+                const ParamInfo_t info = GetParamInfo(index);
+                if (info.max > 0) SetParam(index, p, info.def, true);
+            }
+        }
+    } else if (mode == 4 && p == 0) {
+        for (int s = 0; s < kNumSteps; s += 4) {
+            steps.rows[kRowStepType][s] = 1;      // "Dn"
+            steps.rows[kRowStepType][s + 2] = 2;  // "Up"
+        }
+    }
+
+    std::snprintf(mNames[p].text, kNameSize, "Program %02d", p + 1);
+
+    if (flags & kEditRefresh) {
+        UpdateRunState();
+        if (mIndex == 0 && mPlug) mPlug->RefreshProgramView();
+    }
+    if ((flags & kEditStatus) && mPlug) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Program %sP%03d was initialized", "", p + 1);
+        mPlug->ShowStatusTextTimed(text);
+    }
+}
+
+void ArpEngine::InitBank(int flags, int scope) {
+    for (int i = 0; i < kNumPrograms; ++i) InitProgram(i, i == 0 ? scope : 0, 0);
+    SelectProgram(0, 0);
+
+    const int mode = Mode();
+    if (mode <= 2)
+        SetParam(kIdxSelectedLane, mProgram, 2, false);
+    else if (mode == 3)
+        SetParam(kIdxSelectedLane, mProgram, 0, false);
+
+    for (int c = 0; c < kNumChains; ++c) InitChain(c, 0);
+    mChain = kNone;
+    mVariation = kNone;
+    mVariationFlag = 0;
+    mRuntime[0] = mRuntime[1] = 0;
+    mShiftSum = 0;  // 'Pattern shift' is its stored form
+
+    mMode = static_cast<uint8_t>(mBank.b[kBankMode]);
+    if (Mode() == 3 && mBank.b[kBankDrumLaneSel] != mBank.b[kBankSelectedLane]) {
+        mBank.b[kBankDrumLaneSel] = mBank.b[kBankSelectedLane];
+        OnParamChange(kIdxDrumLaneSel, 0);
+    }
+
+    mPageCount = 0;
+    mPage = 0;
+    mPlayPage = 0;
+    mShownPlayPage = 0;
+    mStepsOnPage = 0;
+    mCursorStep = 0;
+    UpdatePages();
+
+    if ((flags & kEditRefresh) && mIndex == 0 && mPlug) {
+        mPlug->RefreshModeView();
+        mPlug->RefreshProgramView();
+        mPlug->RefreshChainHeader();
+    }
+    if ((flags & kEditStatus) && mPlug) mPlug->ShowStatusTextTimed("Bank was initialized");
+    // Whatever was copied from this bank is gone; another engine's copy stays.
+    if (gClipboard.srcEngine == this) gClipboard.kind = kClipEmpty;
+}
+
+void ArpEngine::InsertProgram(int p, int flags) {
+    if (!ValidProgram(p)) return;
+    if (flags & kEditRefresh) StopHeldNotes(p);
+    for (int c = kNumPrograms - 1; c > p; --c) {
+        CopyProgram(c, c - 1, this);
+        ReplaceSlots(mChains, c - 1, c);
+    }
+    // The program pushed to the last place counts as removed for the chains.
+    ReplaceSlots(mChains, kNumPrograms - 1, kNone);
+    InitProgram(p, 0, 0);
+
+    if (gClipboard.srcEngine == this && ClipNamesProgram(gClipboard.kind)) {
+        int rec = gClipboard.program;
+        if (p <= rec) ++rec;
+        if (rec >= kNumPrograms - 1) {
+            gClipboard.kind = kClipEmpty;
+            gClipboard.program = kNone;
+        } else {
+            gClipboard.program = static_cast<int8_t>(rec);
+        }
+    }
+
+    if (flags & kEditRefresh) {
+        UpdateRunState();
+        if (mIndex == 0 && mPlug) {
+            mPlug->RefreshModeView();
+            mPlug->RefreshProgramView();
+            mPlug->RefreshChainHeader();
+        }
+    }
+    if ((flags & kEditStatus) && mPlug) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Inserted initial Program at %sP%03d", "", p + 1);
+        mPlug->ShowStatusTextTimed(text);
+    }
+}
+
+void ArpEngine::DeleteProgram(int p) {
+    if (!ValidProgram(p)) return;
+    StopHeldNotes(p);
+    ReplaceSlots(mChains, p, kNone);
+    for (int c = p; c < kNumPrograms - 1; ++c) {
+        CopyProgram(c, c + 1, this);
+        ReplaceSlots(mChains, c + 1, c);
+    }
+    InitProgram(kNumPrograms - 1, 0, 0);
+
+    if (gClipboard.srcEngine == this && ClipNamesProgram(gClipboard.kind)) {
+        if (gClipboard.program == p) {
+            gClipboard.kind = kClipEmpty;
+            gClipboard.program = kNone;
+        } else if (gClipboard.program > p) {
+            --gClipboard.program;
+        }
+    }
+
+    UpdateRunState();
+    if (mIndex == 0 && mPlug) {
+        mPlug->RefreshModeView();
+        mPlug->RefreshProgramView();
+        mPlug->RefreshChainHeader();
+    }
+    if (mPlug) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Program %sP%03d was deleted", "", p + 1);
+        mPlug->ShowStatusTextTimed(text);
+    }
+}
+
+void ArpEngine::CopyProgram(int dst, int src, const ArpEngine* srcEngine) {
+    if (!srcEngine) srcEngine = this;
+    if (!ValidProgram(dst) || !ValidProgram(src)) return;
+    if (srcEngine == this && dst == src) return;
+    mPrograms[dst] = srcEngine->mPrograms[src];
+    mSteps[dst] = srcEngine->mSteps[src];
+    // A name read from a chunk may lack its terminator.
+    const char* from = srcEngine->mNames[src].text;
+    const size_t n = strnlen(from, kNameSize - 1);
+    std::memcpy(mNames[dst].text, from, n);
+    mNames[dst].text[n] = 0;
+}
+
+void ArpEngine::SelectProgram(int p, int flags) {
+    const int last = std::clamp<int>(mBank.b[kBankNumPrograms], 0, 120) + 7;
+    p = std::clamp(p, 0, last);
+    if (p == mProgram && !(flags & kEditForce)) return;
+    StopHeldNotes(mProgram);
+    mProgram = static_cast<int8_t>(p);
+    mBank.b[kBankCurProgram] = static_cast<int8_t>(p);
+    UpdateRunState();
+    if ((flags & kEditRefresh) && mIndex == 0 && mPlug) mPlug->RefreshProgramView();
+    if ((flags & kEditReport) && mPlug) mPlug->InformHostOfProgramParam();
+}
+
+void ArpEngine::SetProgramName(int p, const char* text) {
+    if (!ValidProgram(p)) return;
+    const size_t n = text ? strnlen(text, kNameSize - 1) : 0;
+    if (n) std::memcpy(mNames[p].text, text, n);
+    mNames[p].text[n] = 0;
+    if (mIndex == 0 && mPlug) mPlug->RefreshProgramName();
+}
+
+void ArpEngine::SelectPage(int page) {
+    const int count = PageCount(ProgramSteps(mProgram));
+    page = std::clamp(page, 0, count - 1);
+    const bool live = mIndex == 0 && mPlug;
+    if (page != mPage) {
+        mPageCount = static_cast<uint8_t>(count);  // the range of parameter 61
+        mPage = static_cast<uint8_t>(page);
+        SetParam(kIdxPatternPage, mProgram, page, false);
+        if (live) mPlug->RefreshParamControls(kIdxPatternPage);
+    }
+    UpdatePages();
+    if (!live) return;
+    mPlug->PageLedSetLit(page);
+    const bool playingHere = mStep >= 0 && mStep / kStepsPerPage == page;
+    mPlug->MatrixSetLit(playingHere ? mStep % kStepsPerPage : -1);
+    mPlug->MatrixSetPage(page);
+    mPlug->ClearStepLedHighlight();
+    mPlug->RefreshLaneGroups();
+    mPlug->RefreshPanelSelector(page);
+}
+
+void ArpEngine::UpdatePages() {
+    if (mIndex == 0 && mPlug) mPlug->ClearStepLedHighlight();
+    const int s = ProgramSteps(mProgram);
+    const int count = PageCount(s);
+    mPageCount = static_cast<uint8_t>(count);
+    if (mPage >= count) {
+        SelectPage(count - 1);  // clamps, so it comes back here only once
+        return;
+    }
+    mStepsOnPage = static_cast<uint8_t>(mPage < count - 1 ? kStepsPerPage
+                                                          : s - kStepsPerPage * (count - 1));
+    if (mCursorStep < 0) return;  // no cursor
+    if (s == 0) {
+        mCursorStep = 0;
+        return;
+    }
+    const int c = mCursorStep % kStepsPerPage + kStepsPerPage * mPage;
+    mCursorStep = static_cast<int8_t>(std::min(c, s - 1));
+}
+
+void ArpEngine::ClampPage() {
+    const int s = ProgramSteps(mProgram);
+    const int count = PageCount(s);
+    mPageCount = static_cast<uint8_t>(count);
+    if (mPage > count - 1) {
+        SelectPage(count - 1);
+        mCursorStep = static_cast<int8_t>(s > 0 ? s - 1 : 0);
+    } else {
+        mStepsOnPage = static_cast<uint8_t>(mPage < count - 1 ? kStepsPerPage
+                                                              : s - kStepsPerPage * (count - 1));
+    }
+    if (s == 0)
+        mCursorStep = 0;
+    else if (mPage == count - 1 && mCursorStep > s - 1)
+        mCursorStep = static_cast<int8_t>(s - 1);
+}
+
+void ArpEngine::SwapSteps(int a, int b, int flags) {
+    if (a < 0 || a >= kNumSteps || b < 0 || b >= kNumSteps) return;
+    for (auto& row : mSteps[ProgramIndex(mProgram)].rows) std::swap(row[a], row[b]);
+    if ((flags & kEditRefresh) && mIndex == 0 && mPlug) mPlug->RefreshProgramView();
+}
+
+void ArpEngine::ShiftPattern(int n) {
+    if (n == 0) return;
+    const int s = ProgramSteps(mProgram);
+    mShiftSum = static_cast<int32_t>(
+        std::clamp<int64_t>(static_cast<int64_t>(mShiftSum) + n, -kMaxShift, kMaxShift));
+    SetParam(kIdxPatternShift, mProgram, mShiftSum, false);
+    if (mPlug) mPlug->ReportParamChange(kIdxPatternShift);
+
+    if (s >= 2) {
+        const int shift = PositiveMod(n, s);
+        for (auto& row : mSteps[ProgramIndex(mProgram)].rows) {
+            int8_t old[kNumSteps];
+            std::memcpy(old, row, sizeof old);
+            for (int i = 0; i < s; ++i) row[(i + shift) % s] = old[i];
+        }
+    }
+    if (mIndex == 0 && mPlug) mPlug->RefreshProgramView();
+}
+
+void ArpEngine::MirrorKeySelectRow(int p) {
+    if (!ValidProgram(p)) return;
+    int8_t* row = mSteps[p].rows[kRowKeySelect];
+    // Key bits 2-6 stand for k1-k5; bit 7 has no key and stays as it is.
+    int highest = 2;
+    for (int s = 0; s < kNumSteps; ++s)
+        for (int b = 6; b > highest; --b)
+            if (static_cast<uint8_t>(row[s]) & (1u << b)) highest = b;
+    for (int s = 0; s < kNumSteps; ++s) {
+        const unsigned old = static_cast<uint8_t>(row[s]);
+        unsigned out = old & 0x83u;
+        for (int b = 2; b <= 6; ++b)
+            if (old & (1u << b)) out |= 1u << (highest - b + 2);
+        row[s] = static_cast<int8_t>(out);
+    }
+}
+
+void ArpEngine::ConvertRowPolyMode(int param) {
+    if (param != kIdxPolyOctave && param != kIdxPolyKeySel) return;
+    const int row = param == kIdxPolyOctave ? kRowOctave : kRowKeySelect;
+    if (GetParam(param, mProgram, false) == 0) {
+        const int base = kFirstStepParam + kNumSteps * row;
+        for (int s = 0; s < kNumSteps; ++s)
+            SetParam(base + s, mProgram, GetParam(base + s, mProgram, true), true);
+    }
+    if (mIndex == 0 && mPlug) {
+        mPlug->RefreshLaneGroups();
+        mPlug->MarkLaneBarDirty(row);
+    }
+}
+
+void ArpEngine::ConvertOneStringRow(int toBits) {
+    int8_t* row = mSteps[ProgramIndex(mProgram)].rows[kRowScale];
+    for (int s = 0; s < kNumSteps; ++s) {
+        if (toBits) {
+            // Members -2, -1 are bits 0, 1; 1-6 are bits 2-7; 0 and values
+            // outside -2..6 have no bit.
+            const int v = row[s];
+            unsigned out = 0;
+            if (v >= 1 && v <= 6) out = 1u << (v + 1);
+            else if (v == -1 || v == -2) out = 1u << (v + 2);
+            row[s] = static_cast<int8_t>(out);
+        } else {
+            const unsigned m = static_cast<uint8_t>(row[s]);
+            int v = 0;
+            for (int b = 0; b < 8; ++b) {
+                if (m & (1u << b)) {
+                    v = b < 2 ? b - 2 : b - 1;
+                    break;
+                }
+            }
+            row[s] = static_cast<int8_t>(v);
+        }
+    }
+    if (mIndex == 0 && mPlug) {
+        mPlug->RefreshLaneGroups();
+        mPlug->MarkLaneBarDirty(kRowScale);
+    }
+}
+
+}  // namespace cindral

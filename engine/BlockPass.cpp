@@ -1,0 +1,407 @@
+// The engine's per-block entry: clock, chains, step keys, note-offs, the
+// generator of the mode, note-ons and the step display, in that order.
+// Runs on the audio thread: fixed arrays only, no allocation, no lock.
+#include <cmath>
+#include <cstring>
+
+#include "engine/ArpEngine.h"
+
+namespace cindral {
+
+namespace {
+
+// Bank area bytes.
+constexpr int kBankArpState = 5;
+constexpr int kBankCurrentChain = 11;
+constexpr int kBankOutOfRange = 16;
+constexpr int kBankLatch = 21;
+constexpr int kBankInputQuant = 26;
+constexpr int kBankPageScroll = 28;
+constexpr int kBankRestartOn = 29;
+constexpr int kBankPatternPage = 30;
+constexpr int kBankTolerance = 41;
+constexpr int kBankSampleAccurate = 43;
+
+constexpr uint32_t kRefreshBeat = 0x1;
+constexpr uint32_t kRefreshKeys = 0x80;
+constexpr uint32_t kRefreshNotesText = 0x1000;
+constexpr uint32_t kRefreshNewStep = 0x1090;
+
+int ClampOffset(double v, int32_t n) {
+    if (!(v > 0)) return 0;
+    if (v >= n - 1) return n - 1;
+    return static_cast<int>(v);
+}
+
+void CopyText(char* dst, size_t size, const char* src) {
+    size_t i = 0;
+    for (; i + 1 < size && src[i] != '\0'; ++i) dst[i] = src[i];
+    dst[i] = '\0';
+}
+
+bool AnyLatchedUnused(const NoteList_t& keys) {
+    for (int i = 0; i < keys.count && i < kMaxNotes; ++i)
+        if (keys.notes[i].state != kNoteFree && keys.notes[i].used == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+bool ArpEngine::SampleAccurate() const { return mBank.b[kBankSampleAccurate] != 0; }
+
+void ArpEngine::SetNoteTiming(NoteRec_t* rec, double start, double length) const {
+    if (SampleAccurate()) {
+        // Both counted from the current block's first sample.
+        rec->onDelay = static_cast<float>(start);
+        rec->offCountdown = static_cast<float>(start + length);
+    } else {
+        // Block-granular: the countdown runs from the block of the note-on.
+        rec->onDelay = static_cast<float>(start);
+        rec->offCountdown = static_cast<float>(length);
+    }
+}
+
+void ArpEngine::PlayStep(int32_t runMode) {
+    switch (Mode()) {
+    case 3: PlayDrumStep(runMode, &mOutNotes); break;
+    case 4: PlayStrumStep(runMode, &mOutNotes); break;
+    default: PlayArpStep(runMode, &mOutNotes); break;
+    }
+}
+
+namespace {
+
+// The block pass's own steps, kept out of the class: they only read and
+// write the engine's public records.
+struct BlockPass {
+    ArpEngine& e;
+    int32_t n;
+    bool sampleAccurate;
+    bool notesEnded = false;
+
+    void NoteOff(const NoteRec_t& r, int offset) {
+        e.SendOutMsg(offset, 0x80 | e.RecordChannel(r), r.outNote, r.velocity);
+        notesEnded = true;
+    }
+
+    void NoteOn(const NoteRec_t& r, int offset) {
+        e.SendOutMsg(offset, 0x90 | e.RecordChannel(r), r.outNote, r.velocity);
+    }
+
+    void AllOutputNotesOff() {
+        for (int i = 0; i < e.mOutNotes.count && i < kMaxNotes; ++i)
+            e.mOutNotes.notes[i].state = kNoteFree;
+    }
+
+    // Step 11. A note whose end falls after the offset of a step generated
+    // in this block waits for the generator, which may extend or retrigger
+    // it; EndLateNotes ends it otherwise. Ending it first would put its
+    // note-off after the new note-on of the same pitch.
+    void NoteOffPass(bool generating) {
+        NoteList_t& list = e.mOutNotes;
+        for (int i = 0; i < list.count && i < kMaxNotes;) {
+            NoteRec_t& r = list.notes[i];
+            int offset = 0;
+            if (r.state == kNoteSounding) {
+                // A sounding note has no note-on to wait for (a delayed step
+                // that extended it must not freeze its countdown).
+                if (r.onDelay > 0) r.onDelay = 0;
+                if (sampleAccurate) {
+                    // Counted from this block's first sample (see AdvanceCountdowns).
+                    if (r.offCountdown < n) {
+                        offset = ClampOffset(r.offCountdown, n);
+                        if (generating && !r.held && offset > e.mStepOffset) {
+                            ++i;
+                            continue;
+                        }
+                        r.offCountdown = 0;
+                    }
+                } else if (r.offCountdown > 0) {
+                    r.offCountdown -= static_cast<float>(n);
+                    if (r.offCountdown < 0) r.offCountdown = 0;
+                }
+                if (r.offCountdown < 0.01f && !r.held) r.state = kNoteFree;
+            }
+            if (r.state == kNoteFree) {
+                NoteOff(r, offset);
+                ArpEngine::RemoveNoteAt(&list, i);
+                continue;
+            }
+            ++i;
+        }
+    }
+
+    // Sample-accurate only: at the block's end the countdowns of sounding
+    // notes move on to the next block's first sample. Taking this block's
+    // length here keeps them exact when the host changes its block size.
+    void AdvanceCountdowns() {
+        for (int i = 0; i < e.mOutNotes.count && i < kMaxNotes; ++i) {
+            NoteRec_t& r = e.mOutNotes.notes[i];
+            if (r.state == kNoteSounding && r.offCountdown > 0) r.offCountdown -= static_cast<float>(n);
+        }
+    }
+
+    // Sample-accurate only: sounding notes whose end lies inside this block.
+    void EndLateNotes() {
+        NoteList_t& list = e.mOutNotes;
+        for (int i = 0; i < list.count && i < kMaxNotes;) {
+            NoteRec_t& r = list.notes[i];
+            if (r.state == kNoteSounding && !r.held && r.offCountdown < n) {
+                NoteOff(r, ClampOffset(r.offCountdown, n));
+                ArpEngine::RemoveNoteAt(&list, i);
+                continue;
+            }
+            ++i;
+        }
+    }
+
+    // Step 17.
+    void NoteOnPass() {
+        NoteList_t& list = e.mOutNotes;
+        for (int i = 0; i < list.count && i < kMaxNotes;) {
+            NoteRec_t& r = list.notes[i];
+            if (r.state != kNoteNew && r.state != kNoteRetrigger) {
+                ++i;
+                continue;
+            }
+            int offset;
+            if (r.onDelay > 0) {
+                if (sampleAccurate && r.onDelay < n) {
+                    offset = ClampOffset(r.onDelay, n);
+                    r.onDelay = 0;
+                } else {
+                    r.onDelay -= static_cast<float>(n);
+                    if (sampleAccurate) r.offCountdown -= static_cast<float>(n);
+                    ++i;
+                    continue;
+                }
+            } else {
+                offset = ClampOffset(e.mStepOffset, n);
+            }
+            if (r.state == kNoteRetrigger) NoteOff(r, offset);
+            NoteOn(r, offset);
+            r.state = kNoteSounding;
+            // A note shorter than the rest of the block ends in it.
+            if (sampleAccurate && !r.held && r.offCountdown < n) {
+                const int end = ClampOffset(r.offCountdown, n);
+                NoteOff(r, end > offset ? end : offset);
+                ArpEngine::RemoveNoteAt(&list, i);
+                continue;
+            }
+            ++i;
+        }
+    }
+
+    // Step 14: with 'Restart On' "key" the notes end near the quantize point
+    // after the last key went up.
+    void KeyReleaseEnding() {
+        const int8_t* bank = e.mBank.b;
+        if (bank[kBankRestartOn] != 1 || e.mPrevRunMode != 4 || bank[kBankLatch] != 0) return;
+        if (e.mAllKeysUp) e.mReleaseCount = AnyLatchedUnused(e.mKeysLatched) ? 2 : 1;
+        if (!e.mInputEvent || e.mReleaseCount == 0) return;
+        if (e.mReleaseCount > 1) {
+            --e.mReleaseCount;
+            return;
+        }
+        if (ArpEngine::CountActive(&e.mKeysDown) == 0) {
+            double x = 0;
+            const double q = e.mInputQuant;
+            if (q > 0) x = e.mStepPos / q - std::floor(e.mStepPos / q);
+            if (bank[kBankTolerance] > 0) x += e.mTolerance;
+            const float countdown = static_cast<float>(static_cast<int>(x * e.mSamplesPerBeat));
+            for (int i = 0; i < e.mOutNotes.count && i < kMaxNotes; ++i)
+                if (e.mOutNotes.notes[i].state != kNoteFree)
+                    e.mOutNotes.notes[i].offCountdown = countdown;
+        }
+        e.mReleaseCount = 0;
+    }
+
+    // Step 21.
+    void UpdateStepLeds() {
+        e.mStepLedsDirty = 0;
+        const int playPage = e.mStep >= 0 ? e.mStep / 16 : -1;
+        const bool scroll = e.mBank.b[kBankPageScroll] != 0;
+        const int shownPage = scroll ? playPage : e.mBank.b[kBankPatternPage];
+        const bool live = e.mIndex == 0;
+        if (live) e.mPlug->MatrixSetLit(playPage >= 0 && playPage == shownPage ? e.mStep % 16 : -1);
+        if (scroll && playPage >= 0 && playPage != e.mPage) e.SelectPage(playPage);
+        if (playPage != e.mShownPlayPage) {
+            e.mShownPlayPage = static_cast<int8_t>(playPage);
+            if (live) {
+                e.mPlug->PlayPageLedSetLit(playPage);
+                e.mPlug->RefreshPanelSelector(playPage);
+            }
+        }
+        e.mPlayPage = static_cast<int8_t>(playPage);
+        e.UpdatePages();
+    }
+};
+
+}  // namespace
+
+void ArpEngine::ProcessBlock(int32_t n) {
+    if (n <= 0 || mPlug == nullptr) return;
+    const int8_t* bank = mBank.b;
+    BlockPass pass{*this, n, SampleAccurate()};
+
+    // 1. Host state. Nothing can be timed without a sample rate.
+    mHostPlaying = mPlug->IsTransportPlaying() ? 1 : 0;
+    const double rate = mPlug->GetSampleRate();
+    if (!(rate > 0)) return;
+    mSampleRate = rate;
+    const double tempo = mPlug->GetTempo();
+    if (tempo > 0) mTempo = tempo;
+    mPosEpsilon = 120.0 / mTempo / mSampleRate;
+
+    // 2. Clock.
+    UpdateStepLength();
+    UpdateSongPosition(n);
+    mRunMode = GetRunMode();
+
+    // 3. Step and chain slot while the pattern runs.
+    bool stepCleared = false;
+    if (IsPatternRunning()) {
+        UpdateChainPosition();
+        UpdateStepIndex(mRunMode, n);
+    } else {
+        if (mStep != kNone) {
+            mStepPos = mRestartOrigin = mLatchOffset = mSlotOrigin = 0;
+            mStep = kNone;
+            mChuck = mArpActive = 0;
+            mChainSlot = kNone;
+            if (bank[kBankCurrentChain] != mChain) mChainReset = 1;
+            stepCleared = true;
+        }
+        mNewStep = 0;
+        mStepOffset = 0;
+    }
+
+    // 4.
+    CheckStepBoundary();
+
+    // 5. Input event: the run mode it happened in.
+    const int arpState = bank[kBankArpState];
+    if (mInputEvent) {
+        const int32_t older = mOlderRunMode;
+        mPrevRunMode = mRunMode;
+        if ((arpState == 5 || arpState == 7) && older == 2 && mPrevRunMode == 4) {
+            for (int i = 0; i < mOutNotes.count && i < kMaxNotes; ++i) {
+                NoteRec_t& r = mOutNotes.notes[i];
+                if (r.state == kNoteSounding && r.held) r.state = kNoteFree;
+            }
+        }
+        mOlderRunMode = mPrevRunMode;
+        mKeysChanged = 0;
+    }
+
+    // 6. "pass thru + mute arp": the arpeggiator stays muted while an
+    // out-of-range key is held.
+    if (bank[kBankOutOfRange] == 2 && (mInputEvent || mNewStep)) {
+        if (mOutOfRangeMute == 1) mOutOfRangeMute = 2;
+        else if (mOutOfRangeMute == 2 && mOutOfRangeHeld == 0) mOutOfRangeMute = 0;
+        mRunMode = mPrevRunMode = GetRunMode();
+    }
+
+    // 7. Generate decision.
+    if (mPrevRunMode == 4) {
+        if ((mNewStep && mStep != kNone) || mRestartAtQuant) mGenerate = 1;
+    } else if (mPrevRunMode == 3) {
+        const double q = mInputQuant;
+        if (mRestartAtQuant) {
+            mGenerate = 1;
+        } else if (bank[kBankInputQuant] <= 0 || !(q > 0)) {
+            if (mInputEvent) mGenerate = 1;
+        } else if (std::floor(mStepPos / q) != std::floor(mPrevStepPos / q) ||
+                   mStepPos < mPrevStepPos || mJustStarted) {
+            mGenerate = 1;
+        }
+    }
+
+    // 8.
+    if (mRuntime[0] == 0) SwitchChainsAndVariations(n);
+
+    // 9. Step keys and the shown chord texts.
+    if (mInputEvent || mToleranceRetrigger) {
+        PrepareStepKeys();
+        if (std::strcmp(mShownChordText, mChord.text) != 0) {
+            CopyText(mShownChordText, sizeof mShownChordText, mChord.text);
+            mDisplayDirty = 1;
+        }
+        if (std::strcmp(mShownPrevChordText, mPrevChord.text) != 0) {
+            CopyText(mShownPrevChordText, sizeof mShownPrevChordText, mPrevChord.text);
+            mDisplayDirty = 1;
+        }
+    }
+
+    // 10. A restart ends the arpeggiated notes; an all-notes-off request
+    // ends everything, also during a restart (a transport stop must leave
+    // nothing sounding).
+    if (mRestartAtQuant && mRunMode == 4 && Mode() != 4) pass.AllOutputNotesOff();
+    if (mAllNotesOff) pass.AllOutputNotesOff();
+
+    // 11-12. Note-offs, then the step.
+    const bool generate = mGenerate || (mToleranceRetrigger && mKeysChanged);
+    pass.NoteOffPass(generate);
+    if (generate) PlayStep(mRunMode);
+
+    // 13.
+    if (mKeyUp) {
+        CompactNoteList(&mKeysDown);
+        CompactNoteList(&mKeysLatched);
+    }
+
+    // 14-16.
+    pass.KeyReleaseEnding();
+    bool textChanged = false;
+    if (generate) textChanged = RebuildNotesText();
+    if (mExpireRequest) {
+        mExpireRequest = 0;
+        ExpireOutputNotes();
+    }
+
+    // 17. Note-ons (sample-accurate ends first for the notes the step let wait).
+    if (pass.sampleAccurate) pass.EndLateNotes();
+    pass.NoteOnPass();
+    if (pass.sampleAccurate) pass.AdvanceCountdowns();
+    if (pass.notesEnded) {
+        textChanged = RebuildNotesText() || textChanged;
+        mDisplayDirty = 1;
+    }
+
+    // 18-19. Display refresh requests.
+    uint32_t refresh = 0;
+    if (pass.notesEnded) refresh |= kRefreshKeys;
+    if (textChanged) refresh |= kRefreshKeys | kRefreshNotesText;
+    const double beat = std::floor(mSongPos);
+    if (beat != mShownBeat) {
+        mShownBeat = beat;
+        refresh |= kRefreshBeat;
+    }
+    if (mInputEvent || generate || mToleranceRetrigger || mNewStep || stepCleared) {
+        refresh |= kRefreshKeys;
+        if (mNewStep || stepCleared) {
+            refresh |= kRefreshNewStep;
+            mStepLedsDirty = 1;
+        }
+        mShownStep = mStep;
+        mShownStepPos = mStepPosSteps;
+    }
+    if (refresh != 0 && mIndex == 0) mPlug->RequestRefresh(refresh);
+
+    // 20. One-shot flags of the block.
+    mRestartAtQuant = 0;
+    mSlotReloadPending = mChainSwitchPending = mVariationPending = 0;
+    mKeyDown = mKeyUp = mAllKeysUp = 0;
+    mAllNotesOff = 0;
+    mGenerate = mInputEvent = mToleranceRetrigger = 0;
+    mJustStarted = 0;
+
+    // 21-22.
+    if (mStepLedsDirty) pass.UpdateStepLeds();
+    if (mChainSlot != mPrevChainSlot) {
+        if (mIndex == 0) mPlug->HighlightChainSlot(mChainSlot);
+        mPrevChainSlot = mChainSlot;
+    }
+}
+
+}  // namespace cindral

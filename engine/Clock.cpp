@@ -1,0 +1,597 @@
+// The clock: host transport and the key-driven internal clock, step timing
+// with swing and page lock, restart rules, input quantize, and the chain
+// positions and chain switching that follow the song position.
+//
+// Positions are those of the block's LAST sample. Keys arrive at the block's
+// first sample, so the restart rules measure them there (mBlockBeats back).
+// With that, a step that begins inside a block is found in that block and
+// its offset lands on the step's first sample.
+#include <algorithm>
+#include <cmath>
+
+#include "engine/ArpEngine.h"
+
+namespace cindral {
+
+namespace {
+
+constexpr double kSyncTable[17] = {1.0 / 16, 1.0 / 12, 1.0 / 8, 1.0 / 6, 3.0 / 16, 1.0 / 4,
+                                   1.0 / 3,  3.0 / 8,  1.0 / 2, 2.0 / 3, 3.0 / 4,  1.0,
+                                   4.0 / 3,  3.0 / 2,  2.0,     3.0,     4.0};
+constexpr double kQuantTable[13] = {0,       1.0 / 4, 1.0 / 3, 1.0 / 2, 2.0 / 3, 3.0 / 4, 1.0,
+                                    4.0 / 3, 2.0,     4.0,     8.0,     16.0,    4.0};
+constexpr int kChainQuantOnePlusOne = 12;
+
+// Bank-area bytes the clock reads.
+enum : int {
+    kBArpState = 5,
+    kBNumChains = 10,
+    kBCurChain = 11,
+    kBChainQuant = 12,
+    kBChainVar = 13,
+    kBBankFormat = 18,
+    kBChainRestart = 19,
+    kBInputQuant = 26,
+    kBRestartOn = 29,
+    kBTolerance = 41,
+    kBSampleAccurate = 43,
+    kBClockOffset = 44,
+};
+// Program-record bytes.
+enum : int { kPSteps = 1, kPSync = 3, kPSwing = 8 };
+
+enum RestartOn : int { kBeat0 = 0, kKey = 1, kFirstKey = 2, kPlay = 3 };
+
+// Guards floor/ceil against the last bits of accumulated block lengths.
+constexpr double kPosTiny = 1e-9;
+
+bool ArpRuns(int arpState) { return arpState == 1 || (arpState >= 4 && arpState <= 7); }
+
+void ResetChordInfo(ChordInfo_t& c) {
+    c = ChordInfo_t{};
+    c.shape = -1;
+    c.type = 255;
+    c.text[0] = '-';
+    c.root = -1;
+    c.bass = -1;
+}
+
+int StepsOf(const ProgramParams_t& p) { return std::clamp<int>(p.b[kPSteps], 0, kNumSteps); }
+
+}  // namespace
+
+double ArpEngine::SyncBeats(int syncIndex) { return kSyncTable[std::clamp(syncIndex, 0, 16)]; }
+
+double ArpEngine::InputQuantBeats(int index) {
+    return index <= 0 ? 0.0 : kQuantTable[std::min(index, 11)];
+}
+
+double ArpEngine::ChainQuantBeats(int index) {
+    return index <= 0 ? 0.0 : kQuantTable[std::min(index, 12)];
+}
+
+void ArpEngine::UpdateStepLength() {
+    const ProgramParams_t& p = CurProgram();
+    mStepBeats = SyncBeats(p.b[kPSync]);
+    mStepsPerBeat = 1.0 / mStepBeats;
+    mSamplesPerBeat = mTempo > 0 ? mSampleRate / mTempo * 60.0 : 0.0;
+    mSamplesPerStep = mSamplesPerBeat * mStepBeats;
+    mInputQuant = InputQuantBeats(mBank.b[kBInputQuant]);
+    const int tol = std::clamp<int>(mBank.b[kBTolerance], 0, 10);
+    mTolerance = tol == 0 ? 0.0 : tol == 1 ? mStepBeats : kSyncTable[tol - 2];
+}
+
+bool ArpEngine::IsPatternRunning() {
+    return (mHostPlaying || mClockState != 0) && ArpRuns(mBank.b[kBArpState]);
+}
+
+bool ArpEngine::IsArpActive() {
+    if (!ArpRuns(mBank.b[kBArpState])) return false;
+    switch (mBank.b[kBRestartOn]) {
+        case kKey:
+            if (CountActive(&mKeysLatched) == 0 && CountActive(&mStepSnapshot) == 0) return false;
+            return mRestartState == 0 || mRestartState == -1;
+        case kFirstKey:
+            return mPendingRestart > -1;
+        default:  // "beat 0", "play" and unknown stored values
+            return mHostPlaying || mClockState != 0;
+    }
+}
+
+void ArpEngine::ResetTiming() {
+    mBank.b[kBChainVar] = kNone;
+    if (mIndex == 0 && mPlug) mPlug->RefreshParamControls(13);
+    mSongPos = mPrevSongPos = mShownBeat = mRestartOrigin = 0;
+    if (!mKeyDown) {
+        mRestartState = 0;
+        mPendingRestart = -1;
+        mToleranceDeadline = -1;
+    }
+}
+
+void ArpEngine::UpdateSongPosition(int32_t nFrames) {
+    const int32_t n = std::max<int32_t>(nFrames, 0);
+    const double spb = mSamplesPerBeat;
+    const double blockLen = spb > 0 ? n / spb : 0.0;
+    mBlockBeats = (spb > 0 && n > 0) ? (n - 1) / spb : 0.0;
+    const int restartOn = mBank.b[kBRestartOn];
+    double hostStart = 0;
+
+    // 1-2. Song position.
+    mPrevSongPos = mSongPos;
+    if (!mHostPlaying) {
+        if (mClockState != 0) {
+            if (mJustStarted) {
+                mClockSamples = n > 0 ? n - 1 : 0;
+                mPrevSongPos = 0;
+                mSongPos = mBlockBeats;
+            } else {
+                mClockSamples += n;
+                mSongPos += blockLen;
+            }
+            if (mClockState == 2) {
+                mStopSamples += n;
+                if (mSampleRate > 0 && mStopSamples / mSampleRate > 1.2) {
+                    mClockState = 0;
+                    mGenerate = 1;
+                    mInputEvent = 1;
+                    mStepLedsDirty = 1;
+                    ResetTiming();
+                    for (int i = 0; i < mOutNotes.count && i < kMaxNotes; ++i) {
+                        NoteRec_t& r = mOutNotes.notes[i];
+                        if (r.state == kNoteFree) continue;
+                        r.held = 0;
+                        r.state = kNoteFree;
+                    }
+                }
+            }
+        }
+    } else {
+        hostStart = mPlug ? mPlug->GetSongPosPPQ() : 0.0;
+        mSongPos = hostStart + mBlockBeats;
+    }
+
+    // 3. Transport start or stop. The common reset comes first, so that the
+    // start's own origin and position survive it.
+    if (mHostPlaying != mPrevHostPlaying) {
+        const bool start = mHostPlaying != 0;
+        mClockState = 0;
+        mSlotOrigin = 0;
+        mPrevHostPlaying = mHostPlaying;
+        ResetTiming();
+        if (start) {
+            mSongPos = hostStart + mBlockBeats;
+            mPrevSongPos = hostStart;
+            if (restartOn == kPlay) {
+                mRestartOrigin = hostStart;
+                if (mInputQuant > 0)
+                    mRestartOrigin = std::ceil((hostStart - mPosEpsilon) / mInputQuant) * mInputQuant;
+            }
+            mJustStarted = 1;
+            mArpActive = IsArpActive();
+        } else {
+            mAllNotesOff = 1;
+            ResetChordInfo(mChord);
+            ResetChordInfo(mPrevChord);
+            for (NoteList_t* l : {&mKeysDown, &mKeysLatched, &mKeysSorted, &mStepSnapshot, &mStepKeys})
+                *l = NoteList_t{};
+            mKeysReleased = 0;
+            mStepLedsDirty = 1;
+        }
+    }
+
+    // 4. A jump back (a loop): "beat 0" follows it, the others keep running.
+    if (mPrevSongPos - mSongPos >= 1.0 - kPosTiny) {
+        if (restartOn == kBeat0) {
+            mRestartOrigin = 0;
+            mLatchOffset = 0;
+        } else {
+            mLatchOffset += std::ceil(mPrevSongPos - mSongPos - kPosTiny);
+        }
+    }
+
+    // 5. Pattern position and the restart rules.
+    mPrevStepPos = mStepPos;
+    if (restartOn == kBeat0) {
+        mRestartState = 0;
+        mStepPos = mSongPos - mRestartOrigin;
+    } else {
+        mStepPos = mSongPos - mRestartOrigin + mLatchOffset;
+    }
+    if (restartOn == kKey || restartOn == kFirstKey) {
+        const double keyPos = mStepPos - mBlockBeats;  // where this block's keys arrived
+        if (mRestartState == 1) {
+            if (mInputQuant <= 0) {
+                mPendingRestart = keyPos;
+                mRestartState = -1;
+            } else {
+                mRestartState = mPendingRestart > -1 ? -1 : -2;
+                mPendingRestart = keyPos <= 0 ? 0.0
+                                              : std::ceil((keyPos - mPosEpsilon) / mInputQuant) * mInputQuant;
+            }
+            mArpActive = IsArpActive();
+        }
+        if ((mRestartState == -1 || mRestartState == -2) && mPendingRestart <= mStepPos + kPosTiny) {
+            mRestartState = restartOn == kFirstKey ? -3 : 0;
+            // The latch offset is folded into the origin here; keeping it as
+            // well would start the pattern that far from its first step.
+            mRestartOrigin += mPendingRestart - mLatchOffset;
+            mLatchOffset = 0;
+            mArpActive = IsArpActive();
+            if (keyPos > 0) mRestartAtQuant = 1;
+            mStepPos = mSongPos - mRestartOrigin;
+        }
+    }
+
+    // 6. Clock offset.
+    const int offsetMs = mBank.b[kBClockOffset];
+    if (offsetMs != 0) mStepPos += offsetMs * mTempo / 60000.0;
+}
+
+void ArpEngine::CheckStepBoundary() {
+    const int arp = mBank.b[kBArpState];
+    const double q = mInputQuant;
+    if (!ArpRuns(arp) || (q <= 0 && Mode() != 2)) {
+        if (mKeyDown || mKeyUp) mInputEvent = 1;
+        return;
+    }
+    // Input quantize 0 (mode 2) has no grid to cross.
+    if (q > 0 && std::floor(mStepPos / q + kPosTiny) != std::floor(mPrevStepPos / q + kPosTiny))
+        mInputEvent = 1;
+    if (mStepPos < mPrevStepPos || mJustStarted) mInputEvent = 1;
+
+    if (mTolerance > 0 && mKeyDown && q > 0) {
+        const double keyPos = mStepPos - mBlockBeats;
+        const double base = std::floor(keyPos / q + kPosTiny) * q;
+        const double late = keyPos - base - mPosEpsilon;
+        if (late > 0 && late < mTolerance) mToleranceDeadline = base + mTolerance;
+    }
+    if (mToleranceDeadline != -1 && mStepPos >= mToleranceDeadline) {
+        mToleranceDeadline = -1;
+        mToleranceRetrigger = 1;
+        if (mBank.b[kBRestartOn] == kKey && mKeysChanged && q > 0) {
+            mRestartState = -1;
+            mRestartAtQuant = 1;
+            mPendingRestart = std::floor((mStepPos + mPosEpsilon) / q) * q;
+        }
+    }
+}
+
+void ArpEngine::UpdateChainPosition() {
+    if (!mArpActive || mStepPos < 0) {
+        mChainSlot = kNone;
+        return;
+    }
+    const double pos = mStepPos;
+    if (!mJustStarted && !mSlotRecompute &&
+        std::floor((pos - mSlotOrigin) * mStepsPerBeat) == std::floor((mPrevStepPos - mSlotOrigin) * mStepsPerBeat))
+        return;
+    const bool rebase = mSlotRecompute || mJustStarted;
+    mSlotRecompute = 0;
+    Chain_t* chain = ActiveChain();
+    if (!chain) {
+        mChainSlot = kNone;
+        return;
+    }
+    if (mRuntime[0]) {  // page lock: the chain stands still
+        if (mChainSlot == kNone) mChainSlot = 0;
+        return;
+    }
+    const ChainVar_t* var = ActiveVariation();
+    const int8_t* slots = var ? var->slots : chain->slots;
+    double spans[kNumSlots] = {};
+    double length = 0;
+    int count = 0;
+    for (int s = 0; s < kNumSlots; ++s) {
+        if (slots[s] < 0) continue;
+        const ProgramParams_t& p = mPrograms[ProgramIndex(slots[s])];
+        spans[s] = StepsOf(p) * SyncBeats(p.b[kPSync]);
+        length += spans[s];
+        count = s + 1;
+    }
+    const bool lengthChanged = length != mChainLength;
+    mChainLength = length;
+    mSlotCount = static_cast<uint8_t>(count);
+    const double cycles = length > 0 ? std::floor(pos / length + kPosTiny) : 0.0;
+    mPrevSlotPos = mSlotPos;
+    mSlotPos = pos - length * cycles;
+    int playing = kNone;
+    double start = 0;
+    for (int s = 0; s < kNumSlots; ++s) {
+        if (slots[s] < 0) continue;
+        if (mSlotPos >= start - kPosTiny && mSlotPos < start + spans[s] - kPosTiny) {
+            playing = s;
+            break;
+        }
+        start += spans[s];
+    }
+    mChainSlot = static_cast<int8_t>(playing);
+    mSlotOrigin = cycles * length + (playing >= 0 ? start : 0.0);
+    const int32_t c = static_cast<int32_t>(std::min(cycles, 1e9));
+    mPrevChainCycles = (rebase || lengthChanged) ? c : mChainCycles;
+    mChainCycles = c;
+}
+
+void ArpEngine::UpdateStepIndex(int32_t runMode, int32_t nFrames) {
+    const ProgramParams_t& prog = CurProgram();
+    const int steps = StepsOf(prog);
+    const int32_t n = std::max<int32_t>(nFrames, 0);
+    mNewStep = 0;
+    mStepOffset = 0;
+
+    // 1. Early exits: no pattern steps to place.
+    if (runMode == 1 || mRestartState == -2) {
+        mStep = kNone;
+        mStepPosSteps = 0;
+        return;
+    }
+    if (runMode == 3) {
+        // One chord per quantize point: its offset is that of the grid point.
+        mStep = 0;
+        mStepPosSteps = 0;
+        const double q = mInputQuant;
+        if (q > 0 && mSamplesPerBeat > 0 && n > 0) {
+            const double grid = std::floor(mStepPos / q + kPosTiny) * q;
+            if (grid > mPrevStepPos + kPosTiny && mBank.b[kBSampleAccurate]) {
+                const double x = (mStepPos - grid) * mSamplesPerBeat;
+                mStepOffset = std::clamp<int32_t>(n - 1 - static_cast<int32_t>(std::floor(x + 1e-6)), 0, n - 1);
+            }
+        }
+        return;
+    }
+
+    // 2. Position in steps.
+    double p = mStepPos * mStepsPerBeat;
+    double pPrev = mPrevStepPos * mStepsPerBeat;
+    if (p < 0 || !mArpActive || steps == 0) {
+        mStep = kNone;
+        return;
+    }
+    // 3. Inside the playing chain slot.
+    if (mSlotOrigin > 0) {
+        p -= mSlotOrigin / mStepBeats;
+        pPrev -= mSlotOrigin / mStepBeats;
+        if (p < 0) p += steps * std::ceil(-p / steps);
+    }
+    // 4. Swing stretches the first step of each pair and squeezes the second.
+    const int swing = std::clamp<int>(prog.b[kPSwing], -50, 50);
+    const double split = (swing + 100) / 100.0;
+    auto swung = [&](double x) {
+        if (swing == 0) return x;
+        const double pair = 2 * std::floor(x / 2);
+        const double f = x - pair;
+        return f >= split ? pair + 2 - (100.0 / (100 - swing)) * (2 - f) : pair + f * 100.0 / (swing + 100);
+    };
+    const double q = swung(p);
+    const double qPrev = swung(pPrev);
+    const double unwrapped = std::floor(q + kPosTiny);
+    // Where the current step began, in unswung steps, for its sample offset.
+    double boundary = unwrapped;
+    if (swing != 0) {
+        const double pair = 2 * std::floor(unwrapped / 2);
+        boundary = unwrapped - pair >= 1 ? pair + split : pair;
+    }
+
+    // 5. Page lock loops the visible page; otherwise the pattern loops.
+    double w = q;
+    int start = 16 * std::clamp<int>(mPage, 0, 3);
+    int len = std::min(steps, start + 16) - start;
+    if (mRuntime[0] && len > 0) {
+        w -= std::floor((w - start) / len + kPosTiny) * len;
+    } else if (w >= steps) {
+        w -= std::floor(w / steps + kPosTiny) * steps;
+    }
+
+    // 6. The step and, when it is new, its offset in the block. A loop of one
+    // step wraps onto the same index, so the step count is compared as well.
+    int step = std::clamp(static_cast<int>(std::floor(w + kPosTiny)), 0, steps - 1);
+    mStep = static_cast<int8_t>(step);
+    mStepPosSteps = w;
+    if (step == mShownStep && unwrapped == std::floor(qPrev + kPosTiny)) return;
+    mNewStep = 1;
+    if (mBank.b[kBSampleAccurate] && n > 0) {
+        const double x = std::max(0.0, (p - boundary) * mSamplesPerStep);
+        mStepOffset = std::clamp<int32_t>(n - 1 - static_cast<int32_t>(std::floor(x + 1e-6)), 0, n - 1);
+    }
+}
+
+// ---- Chain switching -------------------------------------------------------
+
+void ArpEngine::SelectChain(int chain, uint8_t flags) {
+    const int numChains = std::clamp<int>(mBank.b[kBNumChains], 1, kNumChains);
+    chain = std::clamp(chain, -1, numChains - 1);
+    mBank.b[kBCurChain] = static_cast<int8_t>(chain);
+    mBank.b[kBChainVar] = kNone;
+    ApplyChainSelection(false, flags);
+    if ((flags & 4) && mIndex == 0 && mPlug) {
+        mPlug->ReportParamChange(11);
+        mPlug->ReportParamChange(13);
+    }
+}
+
+namespace {
+// The selected chain as stored; a loaded byte outside 0..15 means none.
+int SelectedChain(const BankParams_t& bank) {
+    const int c = bank.b[kBCurChain];
+    return (c >= 0 && c < kNumChains) ? c : -1;
+}
+}  // namespace
+
+void ArpEngine::ApplyChainSelection(bool immediate, uint8_t flags) {
+    const int selected = SelectedChain(mBank);
+    if (!immediate && selected != -1 && mStep != kNone && mBank.b[kBChainQuant] != 0) {
+        mChainSwitchPending = 1;
+        if (selected == mChain && IsPatternRunning() && std::fabs(mSongPos - mLastSelectPos) >= 1.0)
+            mChainRestartPending = 1;
+        mLastSelectPos = mSongPos;
+        mChainWaitTaken = 0;
+        return;
+    }
+    SwitchChain(selected);
+    if (LoadChainSlotProgram(flags)) {
+        mRunMode = GetRunMode();
+        UpdateStepIndex(mRunMode, 0);
+    }
+    if ((flags & 1) && mIndex == 0 && mPlug) {
+        mPlug->RefreshChainHeader();
+        mPlug->HighlightChainSlot(mChainSlot);
+    }
+}
+
+void ArpEngine::SwitchChain(int chain) {
+    chain = (chain >= 0 && chain < kNumChains) ? chain : -1;
+    mPrevChain = mChain;
+    mChain = static_cast<int8_t>(chain);
+    if (mBank.b[kBChainRestart]) {
+        const double q = ChainQuantBeats(mBank.b[kBChainQuant]);
+        const double origin = q > 0 ? std::floor(mSongPos / q + 0.5) * q : mSongPos;
+        const double latch = mBank.b[kBRestartOn] == kBeat0 ? 0.0 : mLatchOffset;
+        const double shift = origin - mRestartOrigin - latch;
+        mRestartOrigin = origin;
+        mLatchOffset = 0;
+        mStepPos -= shift;
+        mPrevStepPos -= shift;
+    }
+    mVariation = kNone;
+    mVariationFlag = 0;
+    mBank.b[kBChainVar] = kNone;
+    // The new chain's slots and length are worked out afresh.
+    mSlotRecompute = 1;
+    if (chain < 0) return;
+    const Chain_t& c = mChains[chain];
+    const int ch = OutChannel();
+    if (c.params[1] >= 0) SendBankSelect(c.params[1]);
+    if (c.params[0] >= 0) SendOutMsg(0, 0xC0 | ch, c.params[0], 0);
+    if (c.params[2] >= 0) SendOutMsg(0, 0xB0 | ch, 7, c.params[2]);
+}
+
+void ArpEngine::SendBankSelect(int bank) {
+    if (bank < 0 || bank > 127) return;
+    const int ch = OutChannel();
+    switch (mBank.b[kBBankFormat]) {
+        case 1:
+            SendOutMsg(0, 0xB0 | ch, 32, bank);
+            break;
+        case 2:
+            SendOutMsg(0, 0xB0 | ch, 0, 0);
+            SendOutMsg(0, 0xB0 | ch, 32, bank);
+            break;
+        default:
+            SendOutMsg(0, 0xB0 | ch, 0, bank);
+            break;
+    }
+}
+
+bool ArpEngine::AdvanceChain() {
+    Chain_t* chain = ActiveChain();
+    if (!chain) return false;
+    // A cycle end is an event: it is taken once, whether it acts or not.
+    const bool cycleEnded = mChainCycles > mPrevChainCycles;
+    if (cycleEnded) mPrevChainCycles = mChainCycles;
+    const ChainVar_t* var = ActiveVariation();
+    const int next = var ? var->params[3] : chain->params[3];
+    if (next < 0 || next > 18 || SelectedChain(mBank) != mChain || !cycleEnded) return false;
+
+    if (mChainRestartPending) {
+        mChainRestartPending = 0;
+        mSlotRecompute = 1;
+    } else {
+        int target;
+        switch (next) {
+            case 0: target = mPrevChain; break;
+            case 1: target = std::max(mPrevChain - 1, 0); break;
+            case 2: target = std::min(mPrevChain + 1, 15); break;
+            default: target = next - 3; break;
+        }
+        const int numChains = std::clamp<int>(mBank.b[kBNumChains], 1, kNumChains);
+        mBank.b[kBCurChain] = static_cast<int8_t>(std::clamp(target, -1, numChains - 1));
+        mChainAdvanced = 1;
+    }
+    if (mBank.b[kBChainQuant] == 0) mChainReset = 1;
+    if (mIndex == 0 && mPlug) {
+        mPlug->RefreshParamControls(11);
+        mPlug->ReportParamChange(11);
+    }
+    return true;
+}
+
+bool ArpEngine::LoadChainSlotProgram(uint8_t flags) {
+    Chain_t* chain = ActiveChain();
+    if (!chain) return false;
+    const ChainVar_t* var = ActiveVariation();
+    const int8_t* slots = var ? var->slots : chain->slots;
+    const int slot = (mChainSlot >= 0 && mChainSlot < kNumSlots) ? mChainSlot : 0;
+    const int program = slots[slot];
+    if (program < 0 || program == mProgram) return false;
+    SelectProgram(program, flags);
+    UpdateStepLength();
+    return true;
+}
+
+void ArpEngine::SwitchChainsAndVariations(int32_t nFrames) {
+    if (mRuntime[0]) return;  // page lock holds the chain
+    const bool arpOn = ArpRuns(mBank.b[kBArpState]);
+    bool switched = false;
+
+    // 1. 'Next chain' at the end of a cycle.
+    if (IsPatternRunning() && ActiveChain()) AdvanceChain();
+
+    // 2. The chain grid.
+    const int cq = mBank.b[kBChainQuant];
+    const double q = ChainQuantBeats(cq);
+    const bool due = (q > 0 && std::floor(mSongPos / q + kPosTiny) != std::floor(mPrevSongPos / q + kPosTiny)) ||
+                     mChainReset;
+    if (due) {
+        const int selected = SelectedChain(mBank);
+        if (selected == mChain && !mChainRestartPending) {
+            mChainAdvanced = 0;
+        } else if (cq == kChainQuantOnePlusOne && !mChainWaitTaken && !mChainReset) {
+            mChainWaitTaken = 1;
+            if (mIndex == 0 && mPlug) mPlug->RefreshParamControls(11);
+            mChainRestartPending = 0;
+            mChainAdvanced = 0;
+        } else {
+            SwitchChain(selected);
+            UpdateChainPosition();
+            mChainRestartPending = 0;
+            mChainAdvanced = 0;
+            mBank.b[kBChainVar] = static_cast<int8_t>(EvalChainVariation());
+            mVariationChanged = mBank.b[kBChainVar] != mVariation;
+            switched = true;
+        }
+        mChainReset = 0;
+    }
+
+    // 3. The variation grid.
+    const double iq = mInputQuant;
+    const bool grid = (iq > 0 && std::floor(mSongPos / iq + kPosTiny) != std::floor(mPrevSongPos / iq + kPosTiny)) ||
+                      mVariationChanged;
+    int wanted = mBank.b[kBChainVar];
+    if (wanted < -1 || wanted >= kNumChainVars || !ActiveChain()) wanted = -1;
+    if (grid && wanted != mVariation) {
+        mVariation = static_cast<int8_t>(wanted);
+        if (wanted == -1) mVariationFlag = 0;
+        mSlotRecompute = 1;
+        UpdateChainPosition();
+        switched = true;
+    }
+    mVariationChanged = 0;
+
+    // 4. The playing slot's program.
+    bool loaded = false;
+    if (arpOn && (mChainSlot != mPrevChainSlot || mChainSwitchPending || mVariationPending ||
+                  mSlotReloadPending || switched)) {
+        loaded = ActiveChain() && LoadChainSlotProgram(5);
+        if (loaded) mRunMode = mPrevRunMode = GetRunMode();
+    }
+    // A switch may have moved the pattern's origin even when the program
+    // stayed: the step of this block is placed again.
+    if (loaded || (switched && IsPatternRunning())) UpdateStepIndex(loaded ? mRunMode : GetRunMode(), nFrames);
+    if (switched && mIndex == 0 && mPlug) {
+        mPlug->RefreshParamControls(11);
+        mPlug->RefreshParamControls(13);
+        mPlug->RefreshChainHeader();
+    }
+}
+
+}  // namespace cindral

@@ -1,0 +1,170 @@
+// The drum generator of mode 3: the six step rows are six drum lanes, each
+// cell naming one of the lane's five notes, with ties, rolls, trigger chance,
+// humanise and the dynamics curve.
+#include <cmath>
+
+#include "engine/ArpEngine.h"
+#include "engine/Random.h"
+
+namespace cindral {
+
+namespace {
+
+constexpr int kNumLanes = 6;
+constexpr int kNotesPerLane = 5;
+
+// Program record bytes; lane L adds 10 x L.
+constexpr int kProgGate = 2;
+constexpr int kProgLaneNote1 = 31;
+constexpr int kProgLaneChance = 36;
+constexpr int kProgLaneRandVelo = 37;
+constexpr int kProgLaneRandStart = 38;
+constexpr int kProgLaneDynamics = 39;
+constexpr int kProgLaneStride = 10;
+
+// Bank area bytes.
+constexpr int kBankOutChannel = 2;
+constexpr int kBankSelectedLane = 46;
+constexpr int kBankVeloAmp = 47;
+constexpr int kBankVeloBase = 48;
+constexpr int kBankSolo = 49;
+constexpr int kBankLaneActive = 50;  // + L
+constexpr int kBankLaneRoll = 56;    // + L
+
+// Cell values (low 3 bits); the high 5 bits are the velocity code.
+constexpr int kCellTie = 6;
+constexpr int kCellRnd = 7;
+
+// Beats of one roll note: 1/4, 1/8, 1/16, 1/32.
+constexpr double kRollBeats[4] = {1.0, 0.5, 0.25, 0.125};
+
+// Lane note values: 0 none, 1-5 step keys k1-k5, 6-127 MIDI note value - 6.
+constexpr int kFirstMidiNoteValue = 6;
+
+int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
+
+double Draw() { return ArpRand() / 32768.0; }
+
+int CellValue(uint8_t cell) { return cell & 7; }
+
+int CellVelocity(uint8_t cell) {
+    const int code = cell >> 3;
+    return code == 31 ? 127 : 4 * code;
+}
+
+}  // namespace
+
+int ArpEngine::ApplyVelocityAmp(int velocity, int amp, int base) {
+    if (amp == 64) return velocity;
+    const double f = amp < 65 ? amp / 64.0 : amp / 63.5;
+    double v;
+    if (velocity <= base || f <= 1.0)
+        v = (velocity - base) * f + base;
+    else
+        v = ((f - 1.0) * 0.5 + 1.0) * (velocity - base) + base;
+    return Clamp(static_cast<int>(v), 1, 127);
+}
+
+void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
+    // 1. Key counts for the editor.
+    mStepKeyCount = static_cast<int16_t>(CountActive(&mStepSnapshot));
+    mHeldKeyCount = static_cast<int16_t>(CountActive(&mKeysLatched));
+    if (!out || mStep < 0 || mStep >= kNumSteps) return;
+
+    const int8_t* prog = CurProgram().b;
+    const int8_t* bank = mBank.b;
+    const StepBlock_t& block = mSteps[ProgramIndex(mProgram)];
+    const int step = mStep;
+    const int steps = ProgramSteps(mProgram) > 0 ? ProgramSteps(mProgram) : 1;
+    const double sps = mSamplesPerStep;
+    const int gate = Clamp(prog[kProgGate], 1, 125);
+    const int channel = Clamp(bank[kBankOutChannel], 0, 15);
+    const int amp = Clamp(bank[kBankVeloAmp], 0, 127);
+    const int base = Clamp(bank[kBankVeloBase], 0, 127);
+    const int selected = bank[kBankSelectedLane];
+
+    // 2. Solo plays the selected lane alone, whatever its 'Active'.
+    const bool solo = bank[kBankSolo] != 0;
+
+    for (int lane = 0; lane < kNumLanes; ++lane) {
+        if (solo ? lane != selected : bank[kBankLaneActive + lane] == 0) continue;
+        const int8_t* laneProg = prog + kProgLaneStride * lane;
+        const uint8_t cell = static_cast<uint8_t>(block.rows[lane][step]);
+        // A loaded byte outside -1..3 must not index the roll table.
+        const int roll = Clamp(bank[kBankLaneRoll + lane], -1, 3);
+
+        // 3. Which note, how long, how many repeats.
+        int note = -1;
+        uint8_t inNote = kNoteNoKey;
+        int length = 1;
+        int repeats = 1;
+        if (roll < 0) {
+            int c = CellValue(cell);
+            if ((c < 1 || c > kNotesPerLane) && c != kCellRnd) continue;
+            const int chance = laneProg[kProgLaneChance];
+            if (chance <= 99 && !(Draw() * 100.0 < chance)) continue;
+            if (c == kCellRnd) c = 1 + ArpRand() * kNotesPerLane / 32768;
+            const int v = laneProg[kProgLaneNote1 + c - 1];
+            if (v <= 0) continue;
+            if (v < kFirstMidiNoteValue) {
+                if (mStepKeys.count < v || v > kMaxNotes) continue;
+                const NoteRec_t& key = mStepKeys.notes[v - 1];
+                note = key.outNote;
+                inNote = key.inNote;
+            } else {
+                note = v - kFirstMidiNoteValue;
+                if (lane == selected && mIndex == 0) {
+                    mDrumNoteLight[c - 1] = 3;
+                    if (mPlug) mPlug->DrumNoteLightOn(c - 1);
+                }
+            }
+            // Following "Tie" cells lengthen the note, round the pattern's
+            // end but never onto the note's own cell again.
+            for (int j = 1; j < steps; ++j) {
+                const int next = (step + j) % steps;
+                if (CellValue(static_cast<uint8_t>(block.rows[lane][next])) != kCellTie) break;
+                ++length;
+            }
+        } else {
+            if (mStepBeats <= 0.0) continue;
+            const int v = laneProg[kProgLaneNote1];
+            if (v < kFirstMidiNoteValue) continue;
+            note = v - kFirstMidiNoteValue;
+            const int q = static_cast<int>(kRollBeats[roll] / mStepBeats);
+            if (q >= 1) {
+                if (step % q != 0) continue;
+            } else {
+                repeats = static_cast<int>(mStepBeats / kRollBeats[roll]);
+                if (repeats <= 1) continue;
+            }
+        }
+
+        // 4. The notes.
+        NoteRec_t rec{};
+        rec.inNote = inNote;
+        rec.outNote = static_cast<uint8_t>(TransformNote(static_cast<int16_t>(note), false, 0, true));
+        rec.channel = static_cast<uint8_t>(channel);
+        rec.state = kNoteNew;
+        rec.held = 0;
+        const int randStart = laneProg[kProgLaneRandStart];
+        const int randVelo = laneProg[kProgLaneRandVelo];
+        const bool dynamics = laneProg[kProgLaneDynamics] != 0;
+        const double noteLength = sps * length * gate / 100.0 / repeats;
+        int velocity = CellVelocity(cell);
+        for (int i = 0; i < repeats; ++i) {
+            double delay = i * sps / repeats;
+            if (randStart > 0) delay += Draw() * sps * randStart / 200.0;
+            // Each repeat starts from the velocity the one before it ended on.
+            if (randVelo > 0)
+                velocity = Clamp(static_cast<int>((ArpRand() - 16383.5) / 32767.0 * randVelo * 1.27 +
+                                                  velocity),
+                                 0, 127);
+            if (dynamics) velocity = ApplyVelocityAmp(velocity, amp, base);
+            rec.velocity = static_cast<uint8_t>(velocity);
+            SetNoteTiming(&rec, mStepOffset + std::round(delay), std::round(noteLength));
+            AddOutputNote(out, &rec, nullptr, repeats == 1 ? 1 : 2);
+        }
+    }
+}
+
+}  // namespace cindral

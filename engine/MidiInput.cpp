@@ -1,0 +1,437 @@
+// Incoming MIDI: channel and range filters, pass-through, held keys with
+// latch and sustain, out-of-range keys, MIDI learn, program change, the
+// controller filters, and the key-driven internal clock. Everything here
+// runs on the audio thread and takes effect at the start of its block.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/ArpEngine.h"
+
+namespace cindral {
+
+namespace {
+
+// Bank-area bytes.
+enum : int {
+    kBInChannel = 1,
+    kBOutChannel = 2,
+    kBArpState = 5,
+    kBProgChange = 15,
+    kBOutOfRange = 16,
+    kBThruMode = 20,
+    kBLatch = 21,
+    kBInLow = 22,
+    kBInHigh = 23,
+    kBSemi = 27,
+    kBRestartOn = 29,
+    kBFltPBend = 34,
+    kBFltMWheel = 35,
+    kBFltATouch = 36,
+    kBFltOtherCC = 37,
+    kBFltSustain = 38,
+    kBSustainPolarity = 39,
+};
+enum : int { kPSteps = 1, kPGate = 2 };
+
+enum ArpState : int { kArpOff = 0, kArpOn = 1, kArpThru = 2 };
+enum Latch : int { kLatchOff = 0, kLatchOn = 1, kLatchSust = 2 };
+enum OutOfRange : int { kTruncate = 0, kOorPassThru = 1, kOorMuteArp = 2 };
+enum RestartOn : int { kBeat0 = 0, kKey = 1, kFirstKey = 2, kPlay = 3 };
+constexpr int kConditionAftertouch = 14;
+
+bool ArpRuns(int arpState) { return arpState == 1 || (arpState >= 4 && arpState <= 7); }
+bool IsData(int b) { return b >= 0 && b <= 127; }
+
+int CountDown(const NoteList_t& l) {
+    int k = 0;
+    for (int i = 0; i < l.count && i < kMaxNotes; ++i)
+        if (l.notes[i].state != kNoteFree) ++k;
+    return k;
+}
+
+}  // namespace
+
+int ArpEngine::OutChannel() { return std::clamp(mPlug ? mPlug->GetMidiOutChannel() : 0, 0, 15); }
+
+int ArpEngine::RecordChannel(const NoteRec_t& rec) { return rec.channel > 15 ? OutChannel() : rec.channel; }
+
+bool ArpEngine::SendOutMsg(int32_t offset, int status, int data1, int data2) {
+    if (!mPlug || status < 0x80 || status > 0xFF || !IsData(data1) || !IsData(data2) || offset < 0) return false;
+    IMidiMsg m;
+    m.offset = offset;
+    m.status = static_cast<uint8_t>(status);
+    m.data1 = static_cast<uint8_t>(data1);
+    m.data2 = static_cast<uint8_t>(data2);
+    mPlug->SendMidiMsg(m);
+    return true;
+}
+
+int32_t ArpEngine::GetRunMode() {
+    const int n = CountDown(mKeysLatched);
+    const int steps = std::clamp<int>(CurProgram().b[kPSteps], 0, kNumSteps);
+    switch (mBank.b[kBArpState]) {
+        case kArpOn:
+            if (steps > 1) return mOutOfRangeMute == 2 ? 0 : 4;
+            return steps == 1 ? 3 : 1;
+        case kArpThru: return 1;
+        case 4: return n > 1 ? 4 : 0;
+        case 5: return n > 1 ? 4 : 2;
+        case 6: return n > 2 ? 4 : 0;
+        case 7: return n > 2 ? 4 : 2;
+        default: return 0;  // "OFF", "OFF / CC thru" and unknown stored values
+    }
+}
+
+void ArpEngine::StartInternalClock() {
+    if (CountDown(mKeysLatched) == 0 || !ArpRuns(mBank.b[kBArpState]) || mHostPlaying) return;
+    if (mClockState == 0) {
+        mClockState = 1;
+        mClockSamples = 0;
+        mJustStarted = 1;
+    } else if (mClockState == 2) {
+        mClockState = 1;
+    }
+}
+
+void ArpEngine::UpdateInternalClock(bool forceStop) {
+    if (mHostPlaying) return;
+    if (forceStop) {
+        mClockState = 0;
+        mGenerate = 1;
+        mRestartState = 1;
+        return;
+    }
+    const bool latchOff = mBank.b[kBLatch] == kLatchOff;
+    const int held = CountDown(latchOff ? mKeysDown : mKeysLatched);
+    if (mClockState == 1 && held == 0 && mOutOfRangeHeld == 0) {
+        mClockState = 2;
+        mStopSamples = 0;
+    }
+}
+
+void ArpEngine::ExpireOutputNotes() {
+    for (int i = 0; i < mOutNotes.count && i < kMaxNotes; ++i) {
+        NoteRec_t& r = mOutNotes.notes[i];
+        if (r.state == kNoteFree) continue;
+        bool down = false;
+        for (int k = 0; k < mKeysDown.count && k < kMaxNotes; ++k) {
+            const NoteRec_t& key = mKeysDown.notes[k];
+            if (key.inNote == r.inNote && key.state != kNoteFree) {
+                down = true;
+                break;
+            }
+        }
+        if (down) continue;
+        r.held = 0;
+        if (r.offCountdown <= 0) r.state = kNoteFree;
+    }
+}
+
+void ArpEngine::SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool bypass) {
+    // 1-3. The sounding note: transposed, never forced to scale.
+    int out = TransformNote(note, false, 0, !bypass);
+    const int steps = std::clamp<int>(CurProgram().b[kPSteps], 0, kNumSteps);
+    if ((Mode() == 1 || Mode() == 4) && steps == 0) out = WrapToInputRange(out);
+    out = std::clamp(out, 0, 127);
+    const int outCh = mBank.b[kBOutChannel];
+    NoteRec_t rec{};
+    rec.inNote = note;
+    rec.outNote = static_cast<uint8_t>(out);
+    rec.velocity = std::min<uint8_t>(velocity, 127);
+    rec.channel = static_cast<uint8_t>(outCh >= 0 && outCh <= 15 ? outCh : 16);
+    rec.state = on ? kNoteNew : kNoteFree;
+    rec.held = on ? 2 : 0;
+
+    // 4-5. Into the output list (a dropped oldest note is ended there).
+    NoteRec_t* r = AddOutputNote(&mOutNotes, &rec, nullptr, on ? 1 : 0);
+    if (r) {
+        const int ch = RecordChannel(*r);
+        if (on) {
+            if (r->state == kNoteRetrigger) SendOutMsg(0, 0x80 | ch, r->outNote, r->velocity);
+            r->state = kNoteSounding;
+            SendOutMsg(0, 0x90 | ch, r->outNote, r->velocity);
+        } else {
+            SendOutMsg(0, 0x80 | ch, r->outNote, r->velocity);
+            if (mBank.b[kBLatch] == kLatchOff) RemoveNoteByPitch(&mOutNotes, note);
+        }
+    }
+
+    // 6. Sounding-notes text.
+    if (RebuildNotesText()) {
+        if (mIndex == 0 && mPlug) mPlug->RequestRefresh(0x1080);
+        mDisplayDirty = 1;
+    }
+}
+
+void ArpEngine::ThruHeldKeys() {
+    for (int i = 0; i < mKeysLatched.count && i < kMaxNotes; ++i) {
+        const NoteRec_t key = mKeysLatched.notes[i];
+        if (key.state == kNoteFree) continue;
+        bool sounding = false;
+        for (int k = 0; k < mOutNotes.count && k < kMaxNotes; ++k) {
+            NoteRec_t& r = mOutNotes.notes[k];
+            if (r.outNote == key.outNote && r.state == kNoteSounding) {
+                r.held = 2;
+                sounding = true;
+                break;
+            }
+        }
+        if (!sounding) SendThruNote(key.outNote, key.velocity, 1, false);
+    }
+}
+
+void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint8_t d2) {
+    if (type < 0x80 || type > 0xE0 || (type & 0x0F) || channel > 15) return;
+    const bool validData = IsData(d1) && IsData(d2);
+
+    // 1-2. Channel test and thru mode.
+    const int inCh = mBank.b[kBInChannel];
+    const bool onInput = inCh == -1 || inCh == channel;
+    switch (mBank.b[kBThruMode]) {
+        case 1:  // all channels
+            if (validData) SendOutMsg(0, type | channel, d1, d2);
+            if (!onInput) return;
+            break;
+        case 2:  // except midi in ch.
+            if (!onInput) {
+                if (validData) SendOutMsg(0, type | channel, d1, d2);
+                return;
+            }
+            break;
+        case 3:  // only midi in ch.
+            if (!onInput) return;
+            if (validData) SendOutMsg(0, type | channel, d1, d2);
+            break;
+        default:
+            if (!onInput) return;
+            break;
+    }
+
+    const int arp = mBank.b[kBArpState];
+    const int latch = mBank.b[kBLatch];
+    const int outCh = OutChannel();
+    const int mode = Mode();
+
+    if (type == 0x90 || type == 0x80) {
+        // Note data above 127 would index key and note tables.
+        if (!validData) return;
+        const bool noteOn = type == 0x90 && d2 > 0;
+        const bool inRange = d1 >= mBank.b[kBInLow] && d1 <= mBank.b[kBInHigh];
+        const int oor = mBank.b[kBOutOfRange];
+        const bool oorHandled = mode == 1 && oor != kTruncate && !inRange;
+
+        if (noteOn) {
+            // 1. MIDI learn takes the key and nothing else sees it.
+            if (mLearnParam > 0) {
+                if (mPlug) mPlug->OnLearnNote(mLearnParam, mLearnKind, d1, d2);
+                return;
+            }
+            bool passThruOor = false;
+            if (oorHandled) {
+                // 3. Out-of-range keys in mode 1.
+                if (arp == kArpOff) return;
+                if (oor == kOorPassThru) {
+                    passThruOor = true;
+                } else {
+                    if (mOutOfRangeHeld < 255) ++mOutOfRangeHeld;
+                    mOutOfRangeMute = 1;
+                    const double p = mStepPosSteps;
+                    NoteRec_t rec{};
+                    rec.inNote = d1;
+                    rec.outNote = static_cast<uint8_t>(std::clamp(d1 + mBank.b[kBSemi], 0, 127));
+                    rec.velocity = d2;
+                    // On the output channel, as every other thru note.
+                    const int oc = mBank.b[kBOutChannel];
+                    rec.channel = static_cast<uint8_t>(oc >= 0 && oc <= 15 ? oc : 16);
+                    rec.offCountdown =
+                        static_cast<float>(CurProgram().b[kPGate] / 100.0 * mSamplesPerStep);
+                    rec.onDelay = static_cast<float>((std::ceil(p) - p) * mSamplesPerStep);
+                    rec.state = kNoteNew;
+                    rec.held = 2;
+                    AddOutputNote(&mOutNotes, &rec, nullptr, 1);
+                    if (mBank.b[kBRestartOn] == kKey) {
+                        mRestartState = 1;
+                        StartInternalClock();
+                    } else if (mClockState == 2) {
+                        mClockState = 1;
+                    }
+                }
+            } else if (inRange) {
+                // 4. A held key.
+                AddInputNote(d1, d2);
+                DetectChord(&mChord, &mKeysSorted);
+                UpdateChainVariation();
+                const int need = mode == 4 ? 2 : 1;
+                const int k = CountDown(mKeysDown);
+                switch (mBank.b[kBRestartOn]) {
+                    case kFirstKey:
+                        if (k == need) {
+                            if (mRestartState == 0) mRestartState = 1;
+                            StartInternalClock();
+                        }
+                        break;
+                    case kKey:
+                        if (k >= need) {
+                            mRestartState = 1;
+                            StartInternalClock();
+                        }
+                        break;
+                    default:
+                        if (!mHostPlaying && k == need) {
+                            mRestartState = 1;
+                            StartInternalClock();
+                        }
+                        break;
+                }
+                mKeyDown = 1;
+                mKeysChanged = 1;
+                mArpActive = IsArpActive();
+            }
+            // 6. Thru.
+            const int runMode = GetRunMode();
+            if ((runMode == 1 || runMode == 2) && inRange) {
+                if (latch == kLatchOn || latch == kLatchSust) {
+                    ExpireOutputNotes();
+                    for (int i = 0; i < mOutNotes.count && i < kMaxNotes;) {
+                        const NoteRec_t& r = mOutNotes.notes[i];
+                        if (r.state != kNoteFree) {
+                            ++i;
+                            continue;
+                        }
+                        SendOutMsg(0, 0x80 | RecordChannel(r), r.outNote, r.velocity);
+                        RemoveNoteAt(&mOutNotes, i);
+                    }
+                }
+                SendThruNote(d1, d2, 1, false);
+            } else if (passThruOor) {
+                SendThruNote(d1, d2, 1, true);
+            } else if (latch == kLatchSust) {
+                ExpireOutputNotes();
+            }
+        } else {
+            // Learning swallows note-offs: handing the learn hook a key-up
+            // would end learning with no key chosen.
+            if (mLearnParam > 0) return;
+            if (!oorHandled) {
+                // 2. A key released.
+                for (int i = 0; i < mKeysDown.count && i < kMaxNotes; ++i)
+                    if (mKeysDown.notes[i].outNote == d1) mKeysDown.notes[i].state = kNoteFree;
+                if (latch == kLatchOff) {
+                    for (int i = 0; i < mKeysLatched.count && i < kMaxNotes; ++i) {
+                        NoteRec_t& r = mKeysLatched.notes[i];
+                        if (r.outNote != d1 || r.state == kNoteFree) continue;
+                        if (r.used) {
+                            r.state = kNoteFree;
+                            RemoveNoteByPitch(&mKeysSorted, d1);
+                        }
+                        break;
+                    }
+                }
+                DetectChord(&mChord, &mKeysSorted);
+                UpdateChainVariation();
+                if (CountDown(mKeysDown) == 0) mAllKeysUp = 1;
+                mKeyUp = 1;
+                UpdateInternalClock(false);
+            } else if (arp != kArpOff) {
+                // 3. Out-of-range keys in mode 1.
+                if (oor == kOorPassThru) {
+                    SendThruNote(d1, d2, 0, true);
+                } else {
+                    if (mOutOfRangeHeld > 0) --mOutOfRangeHeld;
+                    for (int i = 0; i < mOutNotes.count && i < kMaxNotes; ++i) {
+                        NoteRec_t& r = mOutNotes.notes[i];
+                        if (r.inNote == d1 && r.state != kNoteFree && r.held) {
+                            r.held = 0;
+                            break;
+                        }
+                    }
+                    UpdateInternalClock(false);
+                }
+            }
+            // 4. Thru.
+            const int runMode = GetRunMode();
+            if ((runMode == 1 || runMode == 2) && inRange && latch == kLatchOff) SendThruNote(d1, d2, 0, false);
+            mKeysChanged = 1;
+        }
+        // 7. Key display.
+        if (mIndex == 0 && mPlug) mPlug->RequestRefresh(0x80);
+        mDisplayDirty = 1;
+        return;
+    }
+
+    // 5. Program change, also with 'ARP State' "OFF".
+    if (type == 0xC0) {
+        switch (mBank.b[kBProgChange]) {
+            case 1:
+                if (d1 > 127) return;
+                SelectChain(-1, 1);
+                SelectProgram(d1, 1);
+                break;
+            case 2:
+                if (arp != kArpOff && validData) SendOutMsg(0, 0xC0 | outCh, d1, 0);
+                break;
+            default:
+                break;
+        }
+        return;
+    }
+
+    // 6. Nothing else passes while the engine is off.
+    if (arp == kArpOff) return;
+
+    switch (type) {
+        case 0xB0:
+            if (d1 == 64) {
+                const bool high = mBank.b[kBSustainPolarity] == 1;
+                const bool down = high ? d2 == 0 : d2 != 0;
+                switch (mBank.b[kBFltSustain]) {
+                    case 1:
+                        if (validData) SendOutMsg(0, 0xB0 | outCh, 64, high ? 127 - d2 : d2);
+                        break;
+                    case 2:
+                        SetParam(43, mProgram, down ? kLatchOn : kLatchOff, false);
+                        OnParamChange(43, 1);
+                        break;
+                    case 3:
+                        SetParam(43, mProgram, down ? kLatchSust : kLatchOff, false);
+                        OnParamChange(43, 1);
+                        break;
+                    default:
+                        break;
+                }
+                return;
+            }
+            if (d1 == 1 && mBank.b[kBFltMWheel] == 1) {
+                if (validData) SendOutMsg(0, 0xB0 | outCh, d1, d2);
+                return;
+            }
+            if (mBank.b[kBFltOtherCC] == 1 && validData) SendOutMsg(0, 0xB0 | outCh, d1, d2);
+            if (d1 == 123) mAllNotesOff = 1;
+            return;
+        case 0xE0:
+            if (mBank.b[kBFltPBend] == 1 && validData) SendOutMsg(0, 0xE0 | outCh, d1, d2);
+            return;
+        case 0xA0:
+            if (mBank.b[kBFltATouch] == 1 && validData) SendOutMsg(0, 0xA0 | outCh, d1, d2);
+            return;
+        case 0xD0: {
+            if (mBank.b[kBFltATouch] == 1 && IsData(d1)) SendOutMsg(0, 0xD0 | outCh, d1, 0);
+            if (d1 == mLastPressure || !IsData(d1)) return;
+            mLastPressure = d1;
+            const Chain_t* chain = ActiveChain();
+            if (!chain) return;
+            for (const ChainVar_t& v : chain->vars) {
+                if (v.cond[0] == kConditionAftertouch || v.cond[5] == kConditionAftertouch) {
+                    UpdateChainVariation();
+                    return;
+                }
+            }
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+}  // namespace cindral

@@ -1,0 +1,436 @@
+// What follows a parameter change: host report, program, page and chain
+// selection, operation-mode switch, MIDI messages, row conversions and the
+// preview note of drum and palm-mute notes.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/ArpEngine.h"
+
+namespace cindral {
+
+namespace {
+
+constexpr int kIdxArpState = 5;
+constexpr int kIdxMode = 6;
+constexpr int kIdxNumPrograms = 7;
+constexpr int kIdxCurProgram = 8;
+constexpr int kIdxSelectedLane = 9;
+constexpr int kIdxNumChains = 10;
+constexpr int kIdxCurChain = 11;
+constexpr int kIdxChainVariation = 13;
+constexpr int kIdxSemitoneRange = 14;
+constexpr int kIdxOutOfRangeKeys = 16;
+constexpr int kIdxSendPatch = 21;
+constexpr int kIdxSendBank = 22;
+constexpr int kIdxSendVolume = 23;
+constexpr int kIdxFirstSlot = 31;
+constexpr int kIdxLastSlot = 38;
+constexpr int kIdxSteps = 40;
+constexpr int kIdxLatch = 43;
+constexpr int kIdxOrderAlg = 49;
+constexpr int kIdxInputQuant = 52;
+constexpr int kIdxRestartOn = 56;
+constexpr int kIdxPatternPage = 61;
+constexpr int kIdxPatternShift = 62;
+constexpr int kIdxPolyOctave = 65;
+constexpr int kIdxPolyKeySel = 66;
+constexpr int kIdxGateLaneMode = 69;
+constexpr int kIdxAllNotesOff = 82;
+constexpr int kIdxDrumLaneSel = 86;
+constexpr int kIdxPalmMuteNote = 87;
+constexpr int kIdxChuckMode = 89;
+constexpr int kIdxChuckValue = 90;
+constexpr int kIdxLaneSolo = 91;
+constexpr int kIdxFirstDrumNote = 94;
+constexpr int kIdxFirstActive = 99;
+constexpr int kDrumLaneStride = 13;
+constexpr int kIdxCondInput1 = 680;
+constexpr int kIdxCondInput2 = 685;
+constexpr int kIdxCondOp1 = 681;
+constexpr int kIdxCondOp2 = 686;
+
+constexpr int kBankMidiOutCh = 2;
+constexpr int kBankInRangeLow = 22;
+constexpr int kBankInRangeHigh = 23;
+constexpr int kBankPalmMuteCh = 49;
+constexpr int kBankDrumLaneSel = 46;
+constexpr int kRowGate = 4;
+
+constexpr uint8_t kPreviewKey = 255;  // a preview note stems from no key
+
+bool Live(const ArpEngine& e) { return e.mIndex == 0 && e.mPlug; }
+
+// Order direction: odd algorithms descend; the chord algorithms 6-9 count as even.
+int OrderParity(int alg) { return alg >= 6 ? 0 : (alg & 1); }
+
+void DropHeldNotes(NoteList_t& out) {
+    const int n = std::clamp<int>(out.count, 0, kMaxNotes);
+    for (int i = 0; i < n; ++i)
+        if (out.notes[i].state != kNoteFree && out.notes[i].held) out.notes[i].state = kNoteFree;
+}
+
+void ClearChord(ChordInfo_t& c) {
+    std::memset(&c, 0, sizeof c);
+    c.shape = -1;
+    c.type = 255;
+    c.root = -1;
+    std::strcpy(c.text, "-");
+    std::strcpy(c.simpleText, "-");
+}
+
+}  // namespace
+
+int ArpEngine::GetSelectedLaneCode() const {
+    switch (mBank.b[kIdxSelectedLane]) {
+    case 0: return 192;
+    case 1: return 256;
+    case 2: return 320;
+    case 4: return 448;
+    case 5: return 512;
+    default: return 384;
+    }
+}
+
+void ArpEngine::SelectLane(int index, int lane) {
+    if (Live(*this)) mPlug->ShowMatrixRow(lane);
+    if (Mode() != 3) return;
+    SetParam(index == kIdxSelectedLane ? kIdxDrumLaneSel : kIdxSelectedLane, mProgram, lane, false);
+    if (Live(*this)) mPlug->BindDrumLaneControls(lane);
+    for (int i = 0; i < 5; ++i) {
+        if (!mDrumNoteLight[i]) continue;
+        mDrumNoteLight[i] = 0;
+        if (Live(*this)) mPlug->DrumNoteLightOff(i);
+    }
+    if (GetParam(kIdxLaneSolo, mProgram, false) == 1 && Live(*this))
+        for (int k = 0; k < 6; ++k) mPlug->RefreshParamControls(kIdxFirstActive + kDrumLaneStride * k);
+}
+
+namespace {
+
+// The ARP state steps: held notes, thru, clock, and the state in effect.
+void ChangeArpState(ArpEngine& e, int state) {
+    if (state == e.mArpStateInEffect) return;
+    const int steps = e.ProgramSteps(e.mProgram);
+    if (steps <= 1 || state == 0 || e.mArpStateInEffect == 2) {
+        DropHeldNotes(e.mOutNotes);
+    } else if (state == 4 || state == 6) {
+        e.mRunMode = e.GetRunMode();
+        if (e.mRunMode == 0) DropHeldNotes(e.mOutNotes);
+    }
+    if (steps == 0 || state == 2) {
+        e.ThruHeldKeys();
+    } else if (state == 5 || state == 7) {
+        e.mRunMode = e.GetRunMode();
+        if (e.mRunMode == 2) e.ThruHeldKeys();
+    }
+    if (state != 0 && state != 2 && state != 3) {
+        e.StartInternalClock();
+    } else if (!(e.mPlug && e.mPlug->IsTransportPlaying())) {
+        e.mClockState = 0;
+        e.mInputEvent = 1;
+        e.mKeysChanged = 1;
+    }
+    e.mArpActive = e.IsArpActive();
+    e.mArpStateInEffect = static_cast<uint8_t>(state);
+}
+
+// The operation-mode switch. The plug-in's saved bank of the first mode and
+// the built-in bank merge live with the state chunks.
+void ChangeMode(ArpEngine& e, int next, int flags) {
+    const int old = e.Mode();
+    if (next < 1 || next > 4 || next == old) return;
+    const bool live = Live(e);
+    const bool arpPair = (old == 1 && next == 2) || (old == 2 && next == 1);
+    if (old == 2 || next == 2) e.mInputEvent = 1;
+    e.mMode = static_cast<uint8_t>(next);
+    if (live) e.mPlug->ShowModeScreen(next);
+    if (arpPair) {
+        if (next == 2) {
+            for (int p = 0; p < kNumPrograms; ++p)
+                for (int index = kIdxDrumLaneSel; index <= kIdxChuckValue; ++index)
+                    e.SetParam(index, p, e.GetParamInfo(index).def, false);
+        }
+        if ((flags & 1) && live) {
+            e.mPlug->RefreshModeView();
+            e.mPlug->RefreshProgramView();
+            e.mPlug->RefreshChainHeader();
+        }
+        return;
+    }
+    e.InitBank(flags, 2);
+}
+
+void SendProgramChange(ArpEngine& e, int program) {
+    e.SendOutMsg(0, 0xC0 | e.OutChannel(), program, 0);
+}
+
+// Mode 3: a note of the selected drum lane; mode 4: the palm-mute note. The
+// note sounds for a tenth of a second.
+void PreviewNote(ArpEngine& e, int index, int value) {
+    if (!e.mPlug || e.mPlug->IsTransportPlaying()) return;
+    int note = -1, channel = 0, velocity = 0;
+    if (e.Mode() == 3) {
+        const int lane = e.mBank.b[kBankDrumLaneSel];
+        const int first = kIdxFirstDrumNote + kDrumLaneStride * lane;
+        if (lane < 0 || lane > 5 || index < first || index > first + 4 || value < 6) return;
+        note = value - 6;
+        channel = e.mBank.b[kBankMidiOutCh];
+        velocity = 64;
+    } else if (e.Mode() == 4) {
+        if (index != kIdxPalmMuteNote || value < 1) return;
+        note = value - 1;
+        const int pm = e.mBank.b[kBankPalmMuteCh];
+        channel = pm > 0 ? pm - 1 : e.mBank.b[kBankMidiOutCh];
+        velocity = 96;
+    } else {
+        return;
+    }
+    if (note > 127) return;
+    NoteRec_t rec{};
+    rec.inNote = kPreviewKey;
+    rec.outNote = static_cast<uint8_t>(note);
+    rec.velocity = static_cast<uint8_t>(velocity);
+    rec.channel = static_cast<uint8_t>(std::clamp(channel, 0, 15));
+    rec.offCountdown = static_cast<float>(e.mPlug->GetSampleRate() * 0.1);
+    rec.state = kNoteNew;
+
+    NoteList_t& out = e.mOutNotes;
+    const int n = std::clamp<int>(out.count, 0, kMaxNotes);
+    for (int i = n - 1; i >= 0; --i) {
+        NoteRec_t& r = out.notes[i];
+        if (r.outNote == rec.outNote && r.channel == rec.channel) {
+            r = rec;
+            r.state = kNoteRetrigger;
+            return;
+        }
+    }
+    if (n == kMaxNotes) {
+        // The oldest note makes room; it never sounds on without its note-off.
+        const NoteRec_t& old = out.notes[0];
+        if (old.state == kNoteSounding || old.state == kNoteRetrigger)
+            e.SendOutMsg(0, 0x80 | e.RecordChannel(old), old.outNote, 64);
+        std::memmove(&out.notes[0], &out.notes[1], sizeof(NoteRec_t) * (kMaxNotes - 1));
+        out.notes[kMaxNotes - 1] = rec;
+        out.count = kMaxNotes;
+        return;
+    }
+    out.notes[n] = rec;
+    out.count = static_cast<int8_t>(n + 1);
+}
+
+}  // namespace
+
+void ArpEngine::OnParamChange(int index, int flags) {
+    const int32_t value = GetParam(index, mProgram, false);
+    const bool live = Live(*this);
+    if ((flags & 4) && mPlug) {
+        mPlug->ReportParamChange(index);
+        if (index > 950) mPlug->SaveSettings();
+    }
+    if ((flags & 2) && live && index >= 1) mPlug->UpdateInfoLine(index);
+
+    if (index >= 700) {
+        if (index <= 950) return;
+        if ((index == kFirstSettingParam || index == kFirstSettingParam + 1) && live)
+            mPlug->ApplyGuiSetting(index, value);
+        if (live) mPlug->RefreshParamControls(index);
+        return;
+    }
+
+    if (Mode() == 2 && index >= kIdxDrumLaneSel && index <= kIdxChuckValue) mInputEvent = 1;
+
+    bool refreshesItself = false;
+    switch (index) {
+    case kIdxArpState:
+        ChangeArpState(*this, value);
+        break;
+    case kIdxMode:
+        ChangeMode(*this, value, flags);
+        break;
+    case kIdxNumPrograms:
+        if (mProgram > value + 7) SelectProgram(value + 7, kEditRefresh);
+        break;
+    case kIdxCurProgram:
+        SelectProgram(value, kEditRefresh);
+        break;
+    case kIdxSelectedLane:
+        SelectLane(kIdxSelectedLane, value);
+        break;
+    case kIdxNumChains:
+        if (GetParam(kIdxCurChain, mProgram, false) > value - 1)
+            SelectChain(value - 1, static_cast<uint8_t>(flags));
+        break;
+    case kIdxCurChain:
+        ApplyChainSelection((flags & 0x10) != 0, static_cast<uint8_t>(flags));
+        break;
+    case kIdxChainVariation:
+        if (!(flags & 0x10) && mStep != kNone && GetParam(kIdxInputQuant, mProgram, false) != 0) {
+            mVariationPending = 1;
+        } else {
+            // A stored byte outside -1..2 names no variation.
+            mVariation = static_cast<int8_t>(value >= 0 && value < kNumChainVars ? value : kNone);
+            if (mVariation == kNone) mVariationFlag = 0;
+            if (LoadChainSlotProgram(static_cast<uint8_t>(flags))) UpdateStepIndex(GetRunMode(), 0);
+        }
+        if (flags & 1) {
+            refreshesItself = true;
+            if (live) {
+                mPlug->RefreshChainHeader();
+                mPlug->HighlightChainSlot(mChainSlot);
+                mPrevChainSlot = mChainSlot;
+                mPlug->RefreshParamControls(kIdxChainVariation);
+            }
+        }
+        break;
+    case kIdxSemitoneRange:
+        // The "ScaleStep_" range is worked out from the stored value on each call.
+        if (live && GetSelectedLaneCode() == kFirstStepParam) mPlug->RefreshLaneGroups();
+        break;
+    case kIdxOutOfRangeKeys:
+        if (value == 0) {
+            const int lo = mBank.b[kBankInRangeLow], hi = mBank.b[kBankInRangeHigh];
+            const int n = std::clamp<int>(mOutNotes.count, 0, kMaxNotes);
+            for (int i = 0; i < n; ++i) {
+                NoteRec_t& r = mOutNotes.notes[i];
+                if (r.state != kNoteFree && (r.inNote < lo || r.inNote > hi)) r.state = kNoteFree;
+            }
+        }
+        if (value == 0 || value == 1) mOutOfRangeHeld = mOutOfRangeMute = 0;
+        break;
+    case kIdxSendPatch:
+    case kIdxSendBank:
+        if (value == kNone || GetParam(kIdxArpState, mProgram, false) == 0) break;
+        if (index == kIdxSendPatch) {
+            const int bank = GetParam(kIdxSendBank, mProgram, false);
+            if (bank > 0) SendBankSelect(bank);
+            SendProgramChange(*this, value);
+        } else {
+            SendBankSelect(value);
+            const int patch = GetParam(kIdxSendPatch, mProgram, false);
+            if (patch >= 0) SendProgramChange(*this, patch);
+        }
+        break;
+    case kIdxSendVolume:
+        if (value == kNone || GetParam(kIdxArpState, mProgram, false) == 0) break;
+        SendOutMsg(0, 0xB0 | OutChannel(), 7, value);
+        break;
+    case kIdxSteps:
+        ClampPage();
+        if (live) mPlug->RefreshLaneGroups();
+        break;
+    case kIdxLatch:
+        if (value != 0) break;
+        ReleaseInputNotes(false);
+        mKeysReleased = 1;
+        mKeysChanged = 1;
+        mKeyUp = 1;
+        UpdateInternalClock(false);
+        UpdateChainVariation();
+        mDisplayDirty = 1;
+        break;
+    case kIdxOrderAlg: {
+        const bool flip = value < 6 ? OrderParity(value) != OrderParity(mPrevOrderAlg)
+                                    : OrderParity(mPrevOrderAlg) == 1;
+        if (flip) {
+            MirrorKeySelectRow(mProgram);
+            if (live) mPlug->MarkLaneBarDirty(2);
+            mPrevOrderAlg = static_cast<int8_t>(value);
+        }
+        if (live && GetSelectedLaneCode() == 320) mPlug->RefreshLaneGroups();
+        break;
+    }
+    case kIdxRestartOn:
+        mArpActive = IsArpActive();
+        break;
+    case kIdxPatternPage:
+        SelectPage(value);
+        break;
+    case kIdxPatternShift:
+        ShiftPattern(value - mShiftSum);
+        break;
+    case kIdxPolyOctave:
+    case kIdxPolyKeySel:
+        ConvertRowPolyMode(index);
+        break;
+    case kIdxGateLaneMode:
+        // Row 4 is a gate lane only in the arpeggiator modes; in drum and
+        // strum mode it holds other data.
+        if (Mode() > 2 || value == mPrevGateLaneMode) break;
+        mPrevGateLaneMode = static_cast<int8_t>(value);
+        std::memset(mSteps[ProgramIndex(mProgram)].rows[kRowGate], value == 2 ? 100 : 0, kNumSteps);
+        if (live) {
+            mPlug->RefreshLaneGroups();
+            mPlug->MarkLaneBarDirty(kRowGate);
+            mPlug->RefreshLaneCaptions(kRowGate);
+        }
+        break;
+    case kIdxAllNotesOff: {
+        if (value != 1) break;
+        for (NoteList_t* l : {&mKeysDown, &mKeysLatched, &mKeysSorted, &mStepSnapshot, &mStepKeys})
+            std::memset(l, 0, sizeof *l);
+        ClearChord(mChord);
+        ClearChord(mPrevChord);
+        mKeysReleased = 0;
+        ExpireOutputNotes();
+        std::strcpy(mShownChordText, "-");
+        std::strcpy(mShownPrevChordText, "-");
+        UpdateInternalClock(false);
+        mKeysChanged = 1;
+        mKeyUp = 1;
+        mDisplayDirty = 1;
+        const int ch = mBank.b[kBankMidiOutCh];
+        SendOutMsg(0, 0xB0 | (ch >= 0 && ch <= 15 ? ch : OutChannel()), 123, 0);
+        break;
+    }
+    case kIdxDrumLaneSel:
+        if (Mode() == 3) SelectLane(kIdxDrumLaneSel, value);
+        break;
+    case kIdxChuckMode:
+        if (Mode() != 4 || !(flags & 1)) break;
+        refreshesItself = true;
+        SetParam(kIdxChuckValue, mProgram, GetParamInfo(kIdxChuckValue).def, false);
+        if (live) {
+            if (GetParamInfo(kIdxChuckValue).name[0]) mPlug->RefreshParamControls(kIdxChuckValue);
+            mPlug->RefreshParamControls(kIdxChuckMode);
+        }
+        break;
+    case kIdxLaneSolo:
+        if (Mode() == 3 && live) {
+            for (int k = 0; k < 6; ++k)
+                mPlug->RefreshParamControls(kIdxFirstActive + kDrumLaneStride * k);
+        } else if (Mode() == 4) {
+            ConvertOneStringRow(value);
+        }
+        break;
+    case kIdxCondInput1:
+    case kIdxCondInput2: {
+        if (!live) break;
+        const int op = index + 1;
+        if ((value == 3 || value == 4) && GetParam(op, mProgram, false) >= 2) {
+            SetParam(op, mProgram, 0, false);
+            mPlug->RefreshConditionInputs(op, true);
+        }
+        for (int k = 2; k <= 4; ++k) {
+            SetParam(index + k, mProgram, kNone, false);
+            mPlug->RefreshParamControls(index + k);
+        }
+        break;
+    }
+    case kIdxCondOp1:
+    case kIdxCondOp2:
+        if (live) mPlug->RefreshConditionInputs(index, true);
+        break;
+    default:
+        if (index >= kIdxFirstSlot && index <= kIdxLastSlot) {
+            const int slot = index - kIdxFirstSlot;
+            if (slot == mChainSlot || (mChainSlot < 0 && index == kIdxFirstSlot))
+                mSlotReloadPending = 1;
+        }
+        break;
+    }
+
+    if ((flags & 1) && live && !refreshesItself) mPlug->RefreshParamControls(index);
+    if (Mode() >= 3) PreviewNote(*this, index, value);
+}
+
+}  // namespace cindral

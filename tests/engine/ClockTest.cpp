@@ -1,0 +1,671 @@
+// Clock and step timing: step lengths, the host transport and the internal
+// clock, restart rules, swing, page lock, sample offsets and chain switching.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/ArpEngine.h"
+#include "engine/Random.h"
+#include "tests/support/FakeHost.h"
+
+namespace cindral {
+namespace {
+
+using test::FakeHost;
+
+// Bank and program bytes the tests set.
+enum : int {
+    kBArpState = 5,
+    kBNumChains = 10,
+    kBCurChain = 11,
+    kBChainQuant = 12,
+    kBBankFormat = 18,
+    kBChainRestart = 19,
+    kBInputQuant = 26,
+    kBRestartOn = 29,
+    kBTolerance = 41,
+    kBSampleAccurate = 43,
+    kBClockOffset = 44,
+    kPSteps = 1,
+    kPSync = 3,
+    kPSwing = 8,
+};
+
+// A new step as the block pass would see it: absolute sample and index.
+struct StepHit {
+    int64_t sample;
+    int step;
+};
+
+class ClockTest : public ::testing::Test {
+protected:
+    FakeHost host;
+    std::unique_ptr<ArpEngine> e;
+    int64_t now = 0;  // absolute sample of the next block's start
+    std::vector<StepHit> hits;
+
+    void SetUp() override {
+        e = test::MakeEngine(&host);
+        e->mBank.b[6] = 1;
+        e->InitBank(0, 1);
+        host.midi.clear();
+        Bank(kBInputQuant) = 0;
+    }
+    int8_t& Bank(int i) { return e->mBank.b[i]; }
+    int8_t& Prog(int i) { return e->CurProgram().b[i]; }
+
+    // The clock's part of a block pass, in the block pass's order.
+    void Block(int n) {
+        e->mHostPlaying = host.playing;
+        e->mSampleRate = host.sampleRate;
+        e->mTempo = host.tempo;
+        e->mPosEpsilon = e->mSampleRate > 0 ? 120.0 / e->mTempo / e->mSampleRate : 0.0;
+        e->UpdateStepLength();
+        e->UpdateSongPosition(n);
+        const int run = e->GetRunMode();
+        if (e->IsPatternRunning()) {
+            e->UpdateChainPosition();
+            e->UpdateStepIndex(run, n);
+        } else {
+            e->mStep = kNone;
+        }
+        e->CheckStepBoundary();
+        e->SwitchChainsAndVariations(n);
+        if (e->mNewStep && e->mStep != kNone) hits.push_back({now + e->mStepOffset, e->mStep});
+        if (e->mNewStep || e->mInputEvent) e->mShownStep = e->mStep;
+        e->mPrevChainSlot = e->mChainSlot;
+        e->mRestartAtQuant = e->mKeyDown = e->mKeyUp = e->mAllKeysUp = 0;
+        e->mGenerate = e->mInputEvent = e->mToleranceRetrigger = e->mJustStarted = 0;
+        e->mChainSwitchPending = e->mSlotReloadPending = e->mVariationPending = 0;
+        now += n;
+        if (host.playing && host.sampleRate > 0) host.songPos += n / host.sampleRate * host.tempo / 60.0;
+    }
+    void Run(int64_t samples, int n = 512) {
+        while (samples > 0) {
+            const int b = static_cast<int>(std::min<int64_t>(n, samples));
+            Block(b);
+            samples -= b;
+        }
+    }
+    void KeyOn(int note) { e->ProcessMidiInput(0x90, 0, note, 100); }
+    void KeyOff(int note) { e->ProcessMidiInput(0x80, 0, note, 0); }
+};
+
+// ---- Tables -------------------------------------------------------------------
+
+TEST_F(ClockTest, StepLengthGoldenNumbers) {
+    struct Case {
+        const char* name;
+        int sync;
+        double tempo, rate;
+        double stepBeats, samplesPerStep, samplesPerBeat;
+    } cases[] = {
+        {"1/16 at 120, 48k", 5, 120, 48000, 0.25, 6000, 24000},
+        {"1/64 at 120, 48k", 0, 120, 48000, 1.0 / 16, 1500, 24000},
+        {"1 bar at 120, 48k", 16, 120, 48000, 4, 96000, 24000},
+        {"1/8 at 90, 44.1k", 8, 90, 44100, 0.5, 14700, 29400},
+        {"stored sync 100 is the last entry", 100, 120, 48000, 4, 96000, 24000},
+        {"stored sync -5 is the first entry", -5, 120, 48000, 1.0 / 16, 1500, 24000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prog(kPSync) = static_cast<int8_t>(c.sync);
+        e->mTempo = c.tempo;
+        e->mSampleRate = c.rate;
+        e->UpdateStepLength();
+        EXPECT_DOUBLE_EQ(e->mStepBeats, c.stepBeats);
+        EXPECT_DOUBLE_EQ(e->mSamplesPerStep, c.samplesPerStep);
+        EXPECT_DOUBLE_EQ(e->mSamplesPerBeat, c.samplesPerBeat);
+    }
+}
+
+TEST_F(ClockTest, QuantizeAndToleranceTables) {
+    struct Case {
+        const char* name;
+        int quant, tolerance;
+        double inputQuant, chainQuant, tol;
+    } cases[] = {
+        {"none", 0, 0, 0, 0, 0},
+        {"1/16 with =sync", 1, 1, 0.25, 0.25, 0.25},
+        {"1 bar, tolerance 1/64", 9, 2, 4, 4, 1.0 / 16},
+        {"4 bars, tolerance 1/8", 11, 10, 16, 16, 0.5},
+        {"1+1 bar is 1 bar for chains", 12, 0, 16, 4, 0},
+        {"negative stored values", -3, -3, 0, 0, 0},
+        {"stored values past the tables", 40, 40, 16, 4, 0.5},
+    };
+    Prog(kPSync) = 5;
+    e->mSampleRate = 48000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bank(kBInputQuant) = static_cast<int8_t>(c.quant);
+        Bank(kBTolerance) = static_cast<int8_t>(c.tolerance);
+        e->UpdateStepLength();
+        EXPECT_DOUBLE_EQ(e->mInputQuant, c.inputQuant);
+        EXPECT_DOUBLE_EQ(ArpEngine::ChainQuantBeats(c.quant), c.chainQuant);
+        EXPECT_DOUBLE_EQ(e->mTolerance, c.tol);
+    }
+}
+
+// ---- Host transport ----------------------------------------------------------
+
+TEST_F(ClockTest, HostStepsLandOnTheirFirstSample) {
+    host.playing = true;
+    Run(48000);
+    ASSERT_EQ(hits.size(), 8u);
+    for (size_t k = 0; k < hits.size(); ++k) {
+        EXPECT_EQ(hits[k].sample, static_cast<int64_t>(k) * 6000) << "step " << k;
+        EXPECT_EQ(hits[k].step, static_cast<int>(k));
+    }
+}
+
+TEST_F(ClockTest, StepsAreSampleAccurateForAnyBlockSizeAndTempo) {
+    ArpSeed(7);
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        SetUp();
+        hits.clear();
+        now = 0;
+        host = FakeHost{};
+        host.sampleRate = (ArpRand() % 2) ? 44100 : 96000;
+        host.tempo = 60 + ArpRand() % 180;
+        host.playing = true;
+        host.songPos = 0;
+        Prog(kPSync) = static_cast<int8_t>(ArpRand() % 17);
+        Prog(kPSteps) = 64;
+        const double sps = host.sampleRate * 60.0 / host.tempo * ArpEngine::SyncBeats(Prog(kPSync));
+        int64_t total = 0;
+        while (total < 400000) {
+            // One step a block at most: the pass places one step per block.
+            const int n = 1 + ArpRand() % std::min(2048, static_cast<int>(sps) - 1);
+            Block(n);
+            total += n;
+        }
+        ASSERT_GT(hits.size(), 1u);
+        for (size_t k = 0; k < hits.size(); ++k) {
+            const double boundary = k * sps;
+            // The first sample at or after the boundary.
+            EXPECT_EQ(hits[k].sample, static_cast<int64_t>(std::ceil(boundary - 1e-6))) << "step " << k;
+        }
+    }
+}
+
+TEST_F(ClockTest, OffsetCountsBackFromTheBlocksLastSample) {
+    // A step that began 100 samples before the block's last sample.
+    Prog(kPSync) = 5;
+    e->mSampleRate = 48000;
+    e->mTempo = 120;
+    e->UpdateStepLength();
+    e->mArpActive = 1;
+    e->mStepPos = (1.0 + 100.0 / 6000) * 0.25;
+    e->mPrevStepPos = 0.2;
+    e->UpdateStepIndex(4, 512);
+    EXPECT_EQ(e->mStep, 1);
+    EXPECT_EQ(e->mNewStep, 1);
+    EXPECT_EQ(e->mStepOffset, 411);
+
+    // Without sample-accurate timing every step starts the block.
+    Bank(kBSampleAccurate) = 0;
+    e->mShownStep = kNone;
+    e->UpdateStepIndex(4, 512);
+    EXPECT_EQ(e->mStepOffset, 0);
+}
+
+TEST_F(ClockTest, SwingMovesEverySecondStep) {
+    struct Case {
+        const char* name;
+        int swing;
+        double raw;
+        int step;
+        double swung;
+    } cases[] = {
+        {"20: first step is long", 20, 1.19, 0, 1.19 * 100 / 120},
+        {"20: second step at 1.2", 20, 1.2, 1, 1.0},
+        {"20: third step at 2.0", 20, 2.0, 2, 2.0},
+        {"20: inside the second step", 20, 1.6, 1, 2 - 1.25 * 0.4},
+        {"-20: second step at 0.8", -20, 0.8, 1, 1.0},
+        {"-20: first step is short", -20, 0.79, 0, 0.79 * 100 / 80},
+        {"50: second step at 1.5", 50, 1.5, 1, 1.0},
+        {"stored 120 acts as 50", 120, 1.5, 1, 1.0},
+    };
+    Prog(kPSync) = 11;  // one beat a step: raw steps are beats
+    Prog(kPSteps) = 4;
+    e->mSampleRate = 48000;
+    e->UpdateStepLength();
+    e->mArpActive = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Prog(kPSwing) = static_cast<int8_t>(c.swing);
+        e->mStepPos = c.raw;
+        e->mPrevStepPos = c.raw;
+        e->UpdateStepIndex(4, 512);
+        EXPECT_EQ(e->mStep, c.step);
+        EXPECT_NEAR(e->mStepPosSteps, c.swung, 1e-9);
+    }
+}
+
+TEST_F(ClockTest, SwungStepsStartOnTheirOwnSample) {
+    Prog(kPSwing) = 20;
+    host.playing = true;
+    Run(24000);
+    std::vector<int64_t> samples;
+    for (const StepHit& h : hits) samples.push_back(h.sample);
+    EXPECT_EQ(samples, (std::vector<int64_t>{0, 7200, 12000, 19200}));
+}
+
+TEST_F(ClockTest, PageLockLoopsTheVisiblePage) {
+    Prog(kPSteps) = 40;
+    e->mRuntime[0] = 1;
+    e->mPage = 2;
+    host.playing = true;
+    Run(6000 * 20);
+    ASSERT_EQ(hits.size(), 20u);
+    for (size_t k = 0; k < hits.size(); ++k) EXPECT_EQ(hits[k].step, 32 + static_cast<int>(k % 8));
+}
+
+TEST_F(ClockTest, OneStepPageStillPlaysEveryStep) {
+    Prog(kPSteps) = 17;  // page 1 holds step 16 alone
+    e->mRuntime[0] = 1;
+    e->mPage = 1;
+    host.playing = true;
+    Run(6000 * 4);
+    ASSERT_EQ(hits.size(), 4u);
+    for (size_t k = 0; k < hits.size(); ++k) {
+        EXPECT_EQ(hits[k].step, 16);
+        EXPECT_EQ(hits[k].sample, static_cast<int64_t>(k) * 6000);
+    }
+}
+
+TEST_F(ClockTest, PlayRestartWaitsForTheQuantizeGrid) {
+    Bank(kBRestartOn) = 3;  // "play"
+    Bank(kBInputQuant) = 9; // "1 bar"
+    host.playing = true;
+    host.songPos = 5.5;
+    Block(512);
+    EXPECT_DOUBLE_EQ(e->mRestartOrigin, 8.0);
+    Run(24000 * 3);
+    ASSERT_FALSE(hits.empty());
+    // Beat 8 lies 2.5 beats after the start: 60,000 samples.
+    EXPECT_EQ(hits.front().sample, 60000);
+    EXPECT_EQ(hits.front().step, 0);
+}
+
+TEST_F(ClockTest, PlayRestartOnTheGridKeepsThatPoint) {
+    Bank(kBRestartOn) = 3;
+    Bank(kBInputQuant) = 9;
+    host.playing = true;
+    host.songPos = 8.0;
+    Block(512);
+    EXPECT_DOUBLE_EQ(e->mRestartOrigin, 8.0);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].sample, 0);
+}
+
+TEST_F(ClockTest, ClockOffsetMovesThePatternAhead) {
+    host.playing = true;
+    Block(512);
+    const double before = e->mStepPos;
+    Bank(kBClockOffset) = 10;
+    SetUp();
+    Bank(kBClockOffset) = 10;
+    host.songPos = 0;
+    now = 0;
+    Block(512);
+    EXPECT_NEAR(e->mStepPos - before, 0.02, 1e-12);
+}
+
+TEST_F(ClockTest, JumpBackByRestartRule) {
+    struct Case {
+        const char* name;
+        int restartOn;
+        double latch;
+        double stepPosAfter;  // at the block's last sample
+    } cases[] = {
+        {"key keeps running", 1, 4, 10.0},
+        {"play keeps running from its start", 3, 4, 1.0},
+        {"beat 0 follows the song", 0, 0, 6.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Bank(kBRestartOn) = static_cast<int8_t>(c.restartOn);
+        host.playing = true;
+        host.songPos = 9.0;
+        Block(512);
+        Run(24000 - 512);   // song at beat 10
+        host.songPos = 6.0;  // a loop 4 beats back
+        Block(1);
+        EXPECT_DOUBLE_EQ(e->mLatchOffset, c.latch);
+        EXPECT_NEAR(e->mStepPos, c.stepPosAfter, 1e-9);
+    }
+}
+
+TEST_F(ClockTest, KeyRestartStartsOnTheNextGridPointAtStepZero) {
+    Bank(kBRestartOn) = 1;  // "key"
+    Bank(kBInputQuant) = 6; // 1 beat
+    host.playing = true;
+    Run(24000 * 2 + 1000);  // song at beat 2 + 1,000 samples
+    hits.clear();
+    KeyOn(60);
+    Run(24000);
+    ASSERT_FALSE(hits.empty());
+    // The next beat lies 23,000 samples after the key.
+    EXPECT_EQ(hits.front().sample, 24000 * 3);
+    EXPECT_EQ(hits.front().step, 0);
+}
+
+TEST_F(ClockTest, KeyRestartAfterALoopStillStartsAtStepZero) {
+    Bank(kBRestartOn) = 1;
+    host.playing = true;
+    host.songPos = 6.0;
+    Run(24000);
+    host.songPos = 3.0;  // loop back 4 beats
+    Block(512);
+    ASSERT_DOUBLE_EQ(e->mLatchOffset, 4.0);
+    hits.clear();
+    KeyOn(60);
+    Run(512);
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits.front().step, 0);
+    EXPECT_DOUBLE_EQ(e->mLatchOffset, 0.0);
+}
+
+// ---- Internal clock ----------------------------------------------------------
+
+TEST_F(ClockTest, InternalClockStartsWithAKeyAndStopsAfterRelease) {
+    KeyOn(60);
+    EXPECT_EQ(e->mClockState, 1);
+    EXPECT_EQ(e->mJustStarted, 1);
+    Block(512);
+    ASSERT_EQ(hits.size(), 1u);
+    EXPECT_EQ(hits[0].sample, 0);
+    EXPECT_DOUBLE_EQ(e->mSongPos, 511.0 / 24000);
+    Run(6000 * 2 - 512);
+    ASSERT_EQ(hits.size(), 2u);
+    EXPECT_EQ(hits[1].sample, 6000);
+
+    // A note sounding when the key goes up.
+    NoteRec_t rec{};
+    rec.outNote = 64;
+    rec.state = kNoteSounding;
+    rec.held = 1;
+    rec.offCountdown = 1e9f;
+    e->AddOutputNote(&e->mOutNotes, &rec, nullptr, 2);
+    KeyOff(60);
+    EXPECT_EQ(e->mClockState, 2);
+    // The stop comes in the first block whose counter exceeds 57,600.
+    int blocks = 0;
+    while (e->mClockState != 0 && blocks < 1000) {
+        Block(512);
+        ++blocks;
+    }
+    EXPECT_EQ(blocks, 57600 / 512 + 1);
+    ASSERT_EQ(e->mOutNotes.count, 1);
+    EXPECT_EQ(e->mOutNotes.notes[0].state, kNoteFree);
+    EXPECT_EQ(e->mOutNotes.notes[0].held, 0);
+}
+
+TEST_F(ClockTest, AKeyDuringThePendingStopKeepsTheClock) {
+    KeyOn(60);
+    Block(512);
+    KeyOff(60);
+    ASSERT_EQ(e->mClockState, 2);
+    Run(24000);
+    KeyOn(62);
+    EXPECT_EQ(e->mClockState, 1);
+    Run(96000);
+    EXPECT_EQ(e->mClockState, 1);
+}
+
+TEST_F(ClockTest, HostStartAndStop) {
+    host.playing = true;
+    Block(512);
+    EXPECT_EQ(e->mJustStarted, 0);  // cleared by the pass
+    KeyOn(60);
+    Block(512);
+    ASSERT_GT(e->mKeysLatched.count, 0);
+    host.playing = false;
+    Block(512);
+    EXPECT_EQ(e->mAllNotesOff, 1);
+    EXPECT_EQ(e->mKeysLatched.count, 0);
+    EXPECT_EQ(e->mKeysDown.count, 0);
+    EXPECT_EQ(e->mChord.type, 255);
+    EXPECT_DOUBLE_EQ(e->mSongPos, 0.0);
+}
+
+// ---- Faults that must not happen --------------------------------------------
+
+TEST_F(ClockTest, ZeroLengthsNeverDivide) {
+    struct Case {
+        const char* name;
+        int arpState, steps, quant, mode;
+        double rate;
+    } cases[] = {
+        {"auto state with 'Steps' 0", 4, 0, 1, 1, 48000},
+        {"'Steps' 1", 1, 1, 1, 1, 48000},
+        {"quantize 0 in mode 2", 1, 16, 0, 2, 48000},
+        {"sample rate 0", 1, 16, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Bank(kBArpState) = static_cast<int8_t>(c.arpState);
+        Prog(kPSteps) = static_cast<int8_t>(c.steps);
+        Bank(kBInputQuant) = static_cast<int8_t>(c.quant);
+        e->mMode = static_cast<uint8_t>(c.mode);
+        host.playing = true;
+        host.sampleRate = c.rate;
+        KeyOn(60);
+        KeyOn(64);
+        Run(50000);
+        EXPECT_TRUE(std::isfinite(e->mStepPos));
+        EXPECT_GE(e->mStep, -1);
+        EXPECT_LT(e->mStep, std::max(c.steps, 1));
+        EXPECT_GE(e->mStepOffset, 0);
+        EXPECT_LT(e->mStepOffset, 512);
+    }
+}
+
+// ---- Tolerance ----------------------------------------------------------------
+
+TEST_F(ClockTest, LateKeyWithinToleranceRetriggers) {
+    Bank(kBInputQuant) = 6;  // 1 beat
+    Bank(kBTolerance) = 2;   // 1/16 beat
+    host.playing = true;
+    Run(24000 + 240);        // 10 ms after beat 1
+    KeyOn(60);
+    Block(240);
+    EXPECT_DOUBLE_EQ(e->mToleranceDeadline, 1.0625);
+    bool retriggered = false;
+    for (int i = 0; i < 10 && !retriggered; ++i) {
+        Block(240);
+        retriggered = e->mToleranceDeadline == -1;
+    }
+    EXPECT_TRUE(retriggered);
+
+    // A key later than the tolerance sets no deadline.
+    SetUp();
+    Bank(kBInputQuant) = 6;
+    Bank(kBTolerance) = 2;
+    host.songPos = 0;
+    Run(24000 + 2400);       // 100 ms late
+    KeyOn(60);
+    Block(240);
+    EXPECT_DOUBLE_EQ(e->mToleranceDeadline, -1.0);
+}
+
+// ---- Chains -------------------------------------------------------------------
+
+class ChainClockTest : public ClockTest {
+protected:
+    void SetUp() override {
+        ClockTest::SetUp();
+        Bank(kBNumChains) = 16;
+    }
+    void Slots(int chain, std::initializer_list<int> programs) {
+        int s = 0;
+        for (int p : programs) e->mChains[chain].slots[s++] = static_cast<int8_t>(p);
+    }
+};
+
+TEST_F(ChainClockTest, ChainPositionFindsTheSlot) {
+    e->mPrograms[3].b[kPSteps] = 16;
+    e->mPrograms[3].b[kPSync] = 5;
+    e->mPrograms[4].b[kPSteps] = 8;
+    e->mPrograms[4].b[kPSync] = 8;
+    Slots(2, {3, 4});
+    e->mChain = 2;
+    e->mArpActive = 1;
+    e->mStepsPerBeat = 4;
+    e->mSlotRecompute = 1;
+    e->mStepPos = 5.0;
+    e->UpdateChainPosition();
+    EXPECT_DOUBLE_EQ(e->mChainLength, 8.0);
+    EXPECT_EQ(e->mChainSlot, 1);
+    EXPECT_DOUBLE_EQ(e->mSlotOrigin, 4.0);
+    EXPECT_EQ(e->mSlotCount, 2);
+}
+
+TEST_F(ChainClockTest, SwitchSendsBankProgramAndVolumeInOrder) {
+    struct Case {
+        const char* name;
+        int format, bank, patch, volume;
+        std::vector<std::vector<int>> msgs;  // status, d1, d2
+    } cases[] = {
+        {"ctrl 0", 0, 3, 5, 100, {{0xB2, 0, 3}, {0xC2, 5, 0}, {0xB2, 7, 100}}},
+        {"ctrl 32", 1, 3, 5, 100, {{0xB2, 32, 3}, {0xC2, 5, 0}, {0xB2, 7, 100}}},
+        {"ctrl 0+32", 2, 3, 5, 100, {{0xB2, 0, 0}, {0xB2, 32, 3}, {0xC2, 5, 0}, {0xB2, 7, 100}}},
+        {"bank 0 counts", 0, 0, -1, -1, {{0xB2, 0, 0}}},
+        {"nothing set", 2, -1, -1, -1, {}},
+        {"program only", 0, -1, 127, -1, {{0xC2, 127, 0}}},
+    };
+    host.midiOutChannel = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host.midi.clear();
+        Bank(kBBankFormat) = static_cast<int8_t>(c.format);
+        e->mChains[1].params[0] = static_cast<int8_t>(c.patch);
+        e->mChains[1].params[1] = static_cast<int8_t>(c.bank);
+        e->mChains[1].params[2] = static_cast<int8_t>(c.volume);
+        e->SwitchChain(1);
+        ASSERT_EQ(host.midi.size(), c.msgs.size());
+        for (size_t i = 0; i < c.msgs.size(); ++i) {
+            EXPECT_EQ(host.midi[i].offset, 0);
+            EXPECT_EQ(host.midi[i].status, c.msgs[i][0]);
+            EXPECT_EQ(host.midi[i].data1, c.msgs[i][1]);
+            EXPECT_EQ(host.midi[i].data2, c.msgs[i][2]);
+        }
+        EXPECT_EQ(e->mChain, 1);
+        EXPECT_EQ(e->mVariation, kNone);
+    }
+}
+
+TEST_F(ChainClockTest, NextChainRules) {
+    struct Case {
+        const char* name;
+        int next, prev, numChains, expected;
+    } cases[] = {
+        {"caller", 0, 5, 16, 5},
+        {"caller - 1", 1, 5, 16, 4},
+        {"caller - 1 stops at 0", 1, 0, 16, 0},
+        {"caller + 1", 2, 5, 16, 6},
+        {"caller + 1 stops at 15", 2, 15, 16, 15},
+        {"chain 1", 3, 5, 16, 0},
+        {"chain 16", 18, 5, 16, 15},
+        {"limited by 'Num. chains'", 18, 5, 8, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Bank(kBNumChains) = static_cast<int8_t>(c.numChains);
+        e->mChains[2].params[3] = static_cast<int8_t>(c.next);
+        e->mChain = 2;
+        e->mPrevChain = static_cast<int8_t>(c.prev);
+        Bank(kBCurChain) = 2;
+        e->mChainCycles = 1;
+        e->mPrevChainCycles = 0;
+        EXPECT_TRUE(e->AdvanceChain());
+        EXPECT_EQ(Bank(kBCurChain), c.expected);
+        EXPECT_EQ(e->mChainAdvanced, 1);
+        // The cycle end is taken once.
+        EXPECT_FALSE(e->AdvanceChain());
+    }
+}
+
+TEST_F(ChainClockTest, ChainAdvancesWhenItsLastStepStartsOnAWholeBeat) {
+    // One program of 4 one-beat steps: a 4-beat chain whose steps all begin
+    // on whole beats, in blocks that divide the beat.
+    e->mPrograms[1].b[kPSteps] = 4;
+    e->mPrograms[1].b[kPSync] = 11;
+    e->mPrograms[2].b[kPSteps] = 4;
+    e->mPrograms[2].b[kPSync] = 11;
+    Slots(0, {1});
+    Slots(1, {2});
+    e->mChains[0].params[3] = 4;  // then chain 2 (index 1)
+    Bank(kBChainQuant) = 6;       // 1 beat
+    e->SelectProgram(1, 0);
+    Bank(kBCurChain) = 0;
+    e->ApplyChainSelection(true, 0);
+    ASSERT_EQ(e->mChain, 0);
+    host.playing = true;
+    Run(24000 * 4 + 512, 256);
+    EXPECT_EQ(e->mChain, 1);
+    EXPECT_EQ(e->mProgram, 2);
+}
+
+TEST_F(ChainClockTest, OnePlusOneBarWaitsOneMoreGridPoint) {
+    Slots(0, {0});
+    Slots(1, {0});
+    Bank(kBChainQuant) = 12;  // "1+1 bar"
+    Bank(kBCurChain) = 0;
+    e->ApplyChainSelection(true, 0);
+    host.playing = true;
+    Run(24000);
+    e->SelectChain(1, 0);
+    EXPECT_EQ(e->mChainSwitchPending, 1);
+    EXPECT_EQ(e->mChain, 0);
+    Run(24000 * 3 + 512);  // past bar 1
+    EXPECT_EQ(e->mChain, 0);
+    EXPECT_EQ(e->mChainWaitTaken, 1);
+    Run(24000 * 4);  // past bar 2
+    EXPECT_EQ(e->mChain, 1);
+}
+
+TEST_F(ChainClockTest, ChainSwitchOnTheGridRestartsThePattern) {
+    Slots(0, {0});
+    Slots(1, {0});
+    Bank(kBChainQuant) = 6;  // 1 beat
+    Bank(kBChainRestart) = 1;
+    Bank(kBCurChain) = 0;
+    e->ApplyChainSelection(true, 0);
+    host.playing = true;
+    Run(24000 + 6000 * 2 + 100);  // step 6 of the pattern
+    hits.clear();
+    e->SelectChain(1, 0);
+    Run(24000);
+    ASSERT_EQ(hits.size(), 4u);
+    EXPECT_EQ(e->mChain, 1);
+    // The old chain plays on to the grid; beat 2 begins the new chain at its
+    // first step.
+    EXPECT_EQ(hits[0].sample, 42000);
+    EXPECT_EQ(hits[0].step, 7);
+    EXPECT_EQ(hits[1].sample, 48000);
+    EXPECT_EQ(hits[1].step, 0);
+}
+
+TEST_F(ChainClockTest, DamagedChainBytesAreHarmless) {
+    Bank(kBCurChain) = 77;
+    Bank(kBChainQuant) = 99;
+    e->ApplyChainSelection(true, 0);
+    EXPECT_EQ(e->mChain, kNone);
+    e->mChain = 3;
+    e->mChains[3].params[3] = 100;  // 'Next chain' past its list
+    e->mChainCycles = 2;
+    EXPECT_FALSE(e->AdvanceChain());
+    host.playing = true;
+    Run(100000);
+    SUCCEED();
+}
+
+}  // namespace
+}  // namespace cindral

@@ -1,0 +1,365 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/ArpEngine.h"
+#include "support/FakeHost.h"
+
+namespace cindral {
+namespace {
+
+constexpr int kRowScale = 0, kRowKeySel = 2, kRowGate = 4, kRowVelocity = 5;
+
+class ParamReactions : public ::testing::Test {
+protected:
+    test::FakeHost host;
+    std::unique_ptr<ArpEngine> e = test::MakeEngine(&host);
+
+    void SetUp() override { InitInMode(1); }
+    void InitInMode(int m) {
+        e->mBank.b[6] = static_cast<int8_t>(m);
+        e->mMode = static_cast<uint8_t>(m);
+        e->InitBank(1, 1);
+        host = test::FakeHost{};
+    }
+    // What an editor control does: store, then react.
+    void Change(int index, int value, int flags = 7) {
+        e->SetParam(index, e->mProgram, value, true);
+        e->OnParamChange(index, flags);
+    }
+    int8_t* Row(int row, int p = -1) { return e->mSteps[p < 0 ? e->mProgram : p].rows[row]; }
+    bool Called(const char* name) const {
+        return std::find(host.editorCalls.begin(), host.editorCalls.end(), name) != host.editorCalls.end();
+    }
+};
+
+TEST_F(ParamReactions, ReportsAndRefreshesByFlags) {
+    struct Case {
+        const char* name;
+        int index, flags;
+        bool reported, infoLine, refreshed;
+    };
+    const Case cases[] = {
+        {"editor", 41, 7, true, true, true},
+        {"host", 41, 1, false, false, true},
+        {"follow-up", 41, 0, false, false, false},
+        {"report only", 41, 4, true, false, false},
+        {"700-950 refresh nothing", 800, 7, true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host = test::FakeHost{};
+        e->OnParamChange(c.index, c.flags);
+        EXPECT_EQ(!host.reported.empty(), c.reported);
+        EXPECT_EQ(Called("UpdateInfoLine"), c.infoLine);
+        EXPECT_EQ(!host.refreshedParams.empty(), c.refreshed);
+    }
+    host = test::FakeHost{};
+    e->mIndex = 1;
+    e->OnParamChange(41, 7);
+    EXPECT_EQ(host.reported, std::vector<int>{41}) << "a scratch engine still reports";
+    EXPECT_TRUE(host.editorCalls.empty());
+}
+
+TEST_F(ParamReactions, ProgramPageAndShiftParameters) {
+    Change(8, 12);  // 'Current program'
+    EXPECT_EQ(e->mProgram, 12);
+    EXPECT_TRUE(Called("RefreshProgramView"));
+
+    Change(7, 2);  // 'Num. programs' 10: the current program moves down to 9
+    EXPECT_EQ(e->mProgram, 9);
+
+    e->mPrograms[9].b[1] = 40;
+    Change(40, 40);  // 'Steps'
+    Change(61, 2);   // 'Pattern page'
+    EXPECT_EQ(e->mPage, 2);
+    EXPECT_EQ(e->mStepsOnPage, 8);
+    Change(40, 20);
+    EXPECT_EQ(e->mPage, 1) << "fewer steps clamp the page";
+    EXPECT_EQ(e->mStepsOnPage, 4);
+
+    for (int s = 0; s < kNumSteps; ++s) Row(kRowVelocity)[s] = static_cast<int8_t>(s);
+    Change(62, 3);  // 'Pattern shift'
+    EXPECT_EQ(e->mShiftSum, 3);
+    EXPECT_EQ(Row(kRowVelocity)[3], 0);
+    Change(62, -2);
+    EXPECT_EQ(e->mShiftSum, -2);
+    EXPECT_EQ(Row(kRowVelocity)[18], 0) << "-2 after +3 rotates by -5 in 20 steps";
+    EXPECT_EQ(Row(kRowVelocity)[20], 20) << "steps beyond 'Steps' stay";
+}
+
+TEST_F(ParamReactions, OperationModeSwitches) {
+    // 1 -> 2: the fixed input keys of every program return to their defaults.
+    e->mPrograms[50].b[23] = 7;
+    e->mPrograms[50].b[41] = 9;  // outside the mode-2 tail: kept
+    Change(6, 2);
+    EXPECT_EQ(e->mMode, 2);
+    EXPECT_EQ(e->mPrograms[50].b[23], 49);
+    EXPECT_EQ(e->mPrograms[127].b[27], 58);
+    EXPECT_EQ(e->mPrograms[50].b[41], 9);
+    EXPECT_TRUE(Called("ShowModeScreen"));
+
+    // 2 -> 1: the bank stays.
+    e->mPrograms[50].b[23] = 7;
+    Change(6, 1);
+    EXPECT_EQ(e->mMode, 1);
+    EXPECT_EQ(e->mPrograms[50].b[23], 7);
+
+    // 1 -> 3: a fresh drum bank.
+    e->SetParam(2, 0, 5, false);  // 'MIDI Out Channel', kept by the re-initialisation
+    Change(6, 3);
+    EXPECT_EQ(e->mMode, 3);
+    EXPECT_EQ(e->mBank.b[2], 5);
+    EXPECT_EQ(static_cast<uint8_t>(e->mSteps[0].rows[0][4]), 0x81);
+    EXPECT_EQ(static_cast<uint8_t>(e->mSteps[9].rows[3][9]), 0x80);
+
+    // The same mode again does nothing.
+    e->mSteps[0].rows[0][4] = 0;
+    Change(6, 3);
+    EXPECT_EQ(e->mSteps[0].rows[0][4], 0);
+}
+
+TEST_F(ParamReactions, DrumLaneSelectionsStayEqual) {
+    InitInMode(3);
+    Change(86, 4);
+    EXPECT_EQ(e->GetParam(9, 0, false), 4);
+    EXPECT_TRUE(Called("BindDrumLaneControls"));
+    Change(9, 1);
+    EXPECT_EQ(e->GetParam(86, 0, false), 1);
+
+    e->mDrumNoteLight[2] = 3;
+    e->SetParam(91, 0, 1, false);  // 'Drum lane solo'
+    host = test::FakeHost{};
+    Change(9, 5, 0);
+    EXPECT_EQ(e->mDrumNoteLight[2], 0);
+    EXPECT_TRUE(Called("DrumNoteLightOff"));
+    EXPECT_EQ(host.refreshedParams, (std::vector<int>{99, 112, 125, 138, 151, 164}));
+
+    InitInMode(1);
+    const int8_t drumLane = e->mBank.b[46];
+    Change(9, 4);  // outside drum mode only the matrix row follows
+    EXPECT_EQ(e->mBank.b[46], drumLane);
+    EXPECT_TRUE(Called("ShowMatrixRow"));
+}
+
+TEST_F(ParamReactions, OrderAlgorithmMirrorsOnADirectionChange) {
+    struct Case {
+        int from, to;
+        bool mirrored;
+    };
+    const Case cases[] = {{0, 1, true}, {1, 3, false}, {3, 6, true}, {6, 8, false},
+                          {8, 5, true}, {5, 9, true},  {0, 2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
+        e->mPrevOrderAlg = static_cast<int8_t>(c.from);
+        std::memset(Row(kRowKeySel), 0, kNumSteps);
+        Row(kRowKeySel)[0] = 0x04;  // k1
+        Row(kRowKeySel)[1] = 0x10;  // k3
+        Change(49, c.to);
+        EXPECT_EQ(Row(kRowKeySel)[0], c.mirrored ? 0x10 : 0x04);
+        EXPECT_EQ(e->mPrevOrderAlg, c.mirrored ? c.to : c.from);
+    }
+}
+
+TEST_F(ParamReactions, GateLaneModeResetsTheGateRowInArpModesOnly) {
+    Change(69, 2);
+    for (int s = 0; s < kNumSteps; ++s) ASSERT_EQ(Row(kRowGate)[s], 100);
+    EXPECT_TRUE(Called("RefreshLaneCaptions"));
+    Row(kRowGate)[0] = 50;
+    Change(69, 2);  // unchanged mode: the row stays
+    EXPECT_EQ(Row(kRowGate)[0], 50);
+    Change(69, 1);
+    for (int s = 0; s < kNumSteps; ++s) ASSERT_EQ(Row(kRowGate)[s], 0);
+
+    InitInMode(3);  // row 4 is drum lane 5 here
+    const int8_t cell = Row(kRowGate)[3];
+    Change(69, 2);
+    EXPECT_EQ(Row(kRowGate)[3], cell);
+}
+
+TEST_F(ParamReactions, StepRowConversions) {
+    // 'Polyphonic key sel.' back to 0 keeps the highest key of each step.
+    Change(66, 1);
+    Row(kRowKeySel)[0] = 0x14;
+    Change(66, 0);
+    EXPECT_EQ(Row(kRowKeySel)[0], 0x10);
+    EXPECT_TRUE(Called("MarkLaneBarDirty"));
+
+    InitInMode(4);
+    Row(kRowScale)[0] = 3;
+    Row(kRowScale)[1] = -2;
+    Change(91, 1);  // 'OneString poly'
+    EXPECT_EQ(static_cast<uint8_t>(Row(kRowScale)[0]), 0x10);
+    EXPECT_EQ(Row(kRowScale)[1], 0x01);
+    Change(91, 0);
+    EXPECT_EQ(Row(kRowScale)[0], 3);
+    EXPECT_EQ(Row(kRowScale)[1], -2);
+}
+
+TEST_F(ParamReactions, PreviewNotes) {
+    InitInMode(3);
+    e->SetParam(2, 0, 3, false);  // 'MIDI Out Channel'
+    host.sampleRate = 44100.0;
+    Change(95, 66);  // 'Drum1: Note2' of the selected lane 0
+    ASSERT_EQ(e->mOutNotes.count, 1);
+    const NoteRec_t& n = e->mOutNotes.notes[0];
+    EXPECT_EQ(n.outNote, 60);
+    EXPECT_EQ(n.channel, 3);
+    EXPECT_EQ(n.velocity, 64);
+    EXPECT_EQ(n.state, kNoteNew);
+    EXPECT_FLOAT_EQ(n.offCountdown, 4410.0f);
+
+    Change(95, 66);
+    ASSERT_EQ(e->mOutNotes.count, 1) << "the same note again retriggers";
+    EXPECT_EQ(e->mOutNotes.notes[0].state, kNoteRetrigger);
+
+    Change(95, 3);    // an input-key value: no preview
+    Change(108, 70);  // lane 2 is not selected
+    host.playing = true;
+    Change(94, 70);
+    EXPECT_EQ(e->mOutNotes.count, 1);
+    host.playing = false;
+
+    // A full list drops its oldest note; a sounding one gets its note-off.
+    e->mOutNotes.count = kMaxNotes;
+    for (int i = 0; i < kMaxNotes; ++i) {
+        e->mOutNotes.notes[i] = NoteRec_t{};
+        e->mOutNotes.notes[i].outNote = static_cast<uint8_t>(20 + i);
+        e->mOutNotes.notes[i].channel = 1;
+        e->mOutNotes.notes[i].state = kNoteSounding;
+    }
+    Change(94, 106);
+    EXPECT_EQ(e->mOutNotes.count, kMaxNotes);
+    EXPECT_EQ(e->mOutNotes.notes[kMaxNotes - 1].outNote, 100);
+    EXPECT_EQ(e->mOutNotes.notes[0].outNote, 21);
+    ASSERT_EQ(host.midi.size(), 1u);
+    EXPECT_EQ(host.midi[0].status, 0x81);
+    EXPECT_EQ(host.midi[0].data1, 20);
+
+    InitInMode(4);
+    e->mOutNotes.count = 0;
+    e->SetParam(88, 0, 0, false);  // 'Palm mute: channel' 0: the output channel
+    Change(87, 41);                // 'Palm mute: note'
+    ASSERT_EQ(e->mOutNotes.count, 1);
+    EXPECT_EQ(e->mOutNotes.notes[0].outNote, 40);
+    EXPECT_EQ(e->mOutNotes.notes[0].velocity, 96);
+    Change(88, 10);
+    Change(87, 42);
+    EXPECT_EQ(e->mOutNotes.notes[1].channel, 9);
+}
+
+TEST_F(ParamReactions, ChainSlotEditsReloadThePlayingSlot) {
+    e->mChain = 2;
+    e->mChainSlot = 3;
+    Change(33, 7);
+    EXPECT_EQ(e->mSlotReloadPending, 0);
+    Change(34, 7);
+    EXPECT_EQ(e->mSlotReloadPending, 1);
+    e->mSlotReloadPending = 0;
+    e->mChainSlot = -1;
+    Change(31, 7);
+    EXPECT_EQ(e->mSlotReloadPending, 1);
+}
+
+TEST_F(ParamReactions, ConditionInputResetsItsOperatorAndValues) {
+    e->mChain = 1;
+    e->mVariation = 0;
+    Change(680, 0);  // input 1: held keys
+    Change(681, 4);  // operator 1: "[]"
+    Change(682, 60);
+    ASSERT_EQ(e->GetParam(682, 0, false), 60);
+    Change(680, 3);  // input 1: chord type, compared as text
+    EXPECT_EQ(e->GetParam(681, 0, false), 0);
+    EXPECT_EQ(e->GetParam(682, 0, false), -1);
+    EXPECT_TRUE(Called("RefreshConditionInputs"));
+}
+
+TEST_F(ParamReactions, ChainMessagesGoOutOnTheOutputChannel) {
+    host.midiOutChannel = 2;
+    e->mChain = 0;
+    Change(22, 0);  // 'SendBankNum' 0
+    host.midi.clear();
+    Change(21, 5);  // 'SendPatchNum': bank 0 sends no bank select
+    ASSERT_EQ(host.midi.size(), 1u);
+    EXPECT_EQ(host.midi[0].status, 0xC2);
+    EXPECT_EQ(host.midi[0].data1, 5);
+
+    host.midi.clear();
+    Change(22, 3);  // the bank select, then the program again
+    ASSERT_EQ(host.midi.size(), 2u);
+    EXPECT_EQ(host.midi[0].status, 0xB2);
+    EXPECT_EQ(host.midi[0].data1, 0);
+    EXPECT_EQ(host.midi[0].data2, 3);
+    EXPECT_EQ(host.midi[1].status, 0xC2);
+
+    host.midi.clear();
+    Change(23, 100);  // 'SendVolume'
+    ASSERT_EQ(host.midi.size(), 1u);
+    EXPECT_EQ(host.midi[0].status, 0xB2);
+    EXPECT_EQ(host.midi[0].data1, 7);
+    EXPECT_EQ(host.midi[0].data2, 100);
+
+    host.midi.clear();
+    e->SetParam(5, 0, 0, false);  // 'ARP State' OFF: no messages
+    Change(21, 6);
+    Change(23, 90);
+    Change(23, -1);
+    EXPECT_TRUE(host.midi.empty());
+}
+
+TEST_F(ParamReactions, SendAllNotesOffClearsTheKeys) {
+    e->mBank.b[2] = 4;  // 'MIDI Out Channel'
+    e->mKeysDown.count = 2;
+    e->mKeysLatched.count = 2;
+    e->mChord.type = 3;
+    std::strcpy(e->mShownChordText, "CMaj");
+    Change(82, 1);
+    EXPECT_EQ(e->mKeysDown.count, 0);
+    EXPECT_EQ(e->mKeysLatched.count, 0);
+    EXPECT_EQ(e->mChord.type, 255);
+    EXPECT_STREQ(e->mChord.text, "-");
+    EXPECT_STREQ(e->mShownChordText, "-");
+    ASSERT_FALSE(host.midi.empty());
+    EXPECT_EQ(host.midi.back().status, 0xB4);
+    EXPECT_EQ(host.midi.back().data1, 123);
+    EXPECT_EQ(host.midi.back().data2, 0);
+}
+
+TEST_F(ParamReactions, ArpStateOffDropsKeyHeldNotes) {
+    e->mOutNotes.count = 2;
+    e->mOutNotes.notes[0] = NoteRec_t{};
+    e->mOutNotes.notes[0].state = kNoteSounding;
+    e->mOutNotes.notes[0].held = 1;
+    e->mOutNotes.notes[1] = NoteRec_t{};
+    e->mOutNotes.notes[1].state = kNoteSounding;
+    Change(5, 1);  // the state in effect: nothing happens
+    EXPECT_EQ(e->mOutNotes.notes[0].state, kNoteSounding);
+    Change(5, 0);
+    EXPECT_EQ(e->mArpStateInEffect, 0);
+    EXPECT_EQ(e->mOutNotes.notes[0].state, kNoteFree);
+    EXPECT_EQ(e->mOutNotes.notes[1].state, kNoteSounding);
+}
+
+TEST_F(ParamReactions, ChainVariationNowOrAtTheNextStep) {
+    e->mChain = 0;
+    Change(13, 1, 0x10 | 1);
+    EXPECT_EQ(e->mVariation, 1);
+    EXPECT_EQ(host.refreshedParams, std::vector<int>{13}) << "refreshes itself once";
+
+    e->mStep = 3;
+    e->SetParam(52, 0, 2, false);  // 'Input quantize'
+    Change(13, 2, 1);
+    EXPECT_EQ(e->mVariation, 1);
+    EXPECT_EQ(e->mVariationPending, 1);
+
+    e->mBank.b[13] = 77;  // a stored byte naming no variation
+    e->OnParamChange(13, 0x10);
+    EXPECT_EQ(e->mVariation, kNone);
+    EXPECT_EQ(e->mVariationFlag, 0);
+}
+
+}  // namespace
+}  // namespace cindral
