@@ -175,6 +175,13 @@ private:
                 Set(base + s, Value(base + s, w[2 + s % (w.size() - 2)]));
         } else if (cmd == "drum") {
             ApplyDrum(w);
+        } else if (cmd == "condition") {
+            ApplyCondition(w);
+        } else if (cmd == "fill") {
+            mFillFirst = std::atoi(w.at(1).c_str()) - 1;
+            mFillLast = std::atoi(w.at(2).c_str()) - 1;
+            if (mFillFirst < 0 || mFillLast < mFillFirst || mFillLast >= kNumPrograms)
+                Fail(mFile, mLine, "fill FIRST LAST");
         } else if (cmd == "vary") {
             const size_t eq = line.find('=');
             if (eq == std::string::npos) Fail(mFile, mLine, "vary NAME = v1 v2 ...");
@@ -187,8 +194,9 @@ private:
     }
 
     void StartProgram(int p, const std::string& name) {
-        if (p != mLast + 1) Fail(mFile, mLine, "programs must follow in order");
+        if (p <= mLast || p >= kNumPrograms) Fail(mFile, mLine, "programs must follow in order");
         mProgram = mLast = p;
+        mAuthored[p] = true;
         E().mProgram = static_cast<int8_t>(p);
         std::snprintf(E().mNames[p].text, kNameSize, "%s", name.c_str());
     }
@@ -212,6 +220,16 @@ private:
         for (size_t i = 7; i < w.size() && i - 7 < kNumSlots; ++i) ch.vars[v].slots[i - 7] = slot(w[i]);
     }
 
+    // condition C V N INPUT OP LO MID HI
+    void ApplyCondition(const std::vector<std::string>& w) {
+        if (w.size() != 9) Fail(mFile, mLine, "condition C V N INPUT OP LO MID HI");
+        const int c = std::atoi(w[1].c_str()) - 1, v = std::atoi(w[2].c_str()) - 1, n = std::atoi(w[3].c_str()) - 1;
+        if (c < 0 || c >= kNumChains || v < 0 || v >= kNumChainVars || n < 0 || n > 1)
+            Fail(mFile, mLine, "condition numbers out of range");
+        for (int i = 0; i < 5; ++i)
+            E().mChains[c].vars[v].cond[5 * n + i] = static_cast<int8_t>(std::atoi(w[4 + i].c_str()));
+    }
+
     // drum LANE "pattern": '.' rest, '1'-'5' note at velocity 96, 'A'-'E'
     // accented (124), 'a'-'e' soft (48), '-' tie; repeated over 64 steps.
     void ApplyDrum(const std::vector<std::string>& w) {
@@ -225,7 +243,8 @@ private:
             else if (ch >= 'A' && ch <= 'E') value = ch - 'A' + 1, velocity = 124;
             else if (ch >= 'a' && ch <= 'e') value = ch - 'a' + 1, velocity = 48;
             else if (ch == '-') value = 6;
-            else if (ch != '.') Fail(mFile, mLine, std::string("bad drum cell '") + ch + "'");
+            else if (ch == '.') velocity = 64;  // a rest keeps the initial velocity code
+            else Fail(mFile, mLine, std::string("bad drum cell '") + ch + "'");
             E().mSteps[mProgram].rows[lane][s] = static_cast<int8_t>(((velocity / 4) << 3) | value);
         }
     }
@@ -233,17 +252,26 @@ private:
     // Programs beyond the authored ones are variations of them: round r of
     // the authored list takes value r of every "vary" line.
     void Finish() {
-        const int authored = mLast + 1;
-        if (authored <= 0) Fail(mFile, mLine, "no programs");
-        for (int p = authored; p < kNumPrograms; ++p) {
-            const int src = (p - authored) % authored;
-            const int round = (p - authored) / authored;
+        std::vector<int> sources;
+        for (int p = 0; p < kNumPrograms; ++p) {
+            const bool inRange = mFillFirst < 0 ? (p <= mLast) : (p >= mFillFirst && p <= mFillLast);
+            if (mAuthored[p] && inRange) sources.push_back(p);
+        }
+        if (sources.empty()) Fail(mFile, mLine, "no programs to vary");
+        const int count = static_cast<int>(sources.size());
+        int made = 0;
+        for (int p = 0; p < kNumPrograms; ++p) {
+            if (mAuthored[p]) continue;
+            const int src = sources[static_cast<size_t>(made % count)];
+            const int round = made / count;
+            ++made;
             E().CopyProgram(p, src, mEngine.get());
             mProgram = p;
             E().mProgram = static_cast<int8_t>(p);
-            for (const Vary& v : mVary) Set(v.index, v.values[round % v.values.size()]);
-            char name[kNameSize];
+            for (const Vary& v : mVary) Set(v.index, v.values[static_cast<size_t>(round) % v.values.size()]);
+            char name[64];
             std::snprintf(name, sizeof name, "%.40s v%d", E().mNames[src].text, round + 2);
+            name[kNameSize - 1] = '\0';
             std::memcpy(E().mNames[p].text, name, kNameSize);
         }
         E().mProgram = 0;
@@ -258,6 +286,8 @@ private:
     std::unique_ptr<ArpEngine> mEngine;
     int mProgram = -1;
     int mLast = -1;
+    bool mAuthored[kNumPrograms] = {};
+    int mFillFirst = -1, mFillLast = -1;
     std::vector<Vary> mVary;
 };
 
