@@ -253,6 +253,7 @@ void ChunkBuf_t::Reset() {
 bool ChunkBuf_t::Put(const void* bytes, int n) {
     const int cap = std::clamp<int32_t>(capacity, 0, kChunkCapacity);
     if (n < 0 || length < 0 || static_cast<int64_t>(length) + n > cap) return false;
+    if (n == 0) return true;
     std::memcpy(data + length, bytes, static_cast<size_t>(n));
     length += n;
     return true;
