@@ -38,7 +38,9 @@ public:
     ArpEngine(const ArpEngine&) = delete;
     ArpEngine& operator=(const ArpEngine&) = delete;
 
-    void SetHost(EngineHost* host) { mPlug = host; }
+    // Without a plug-in object the engine talks to a host that ignores
+    // everything, so no call site has to test for one.
+    void SetHost(EngineHost* host) { mPlug = host ? host : &NullEngineHost(); }
     EngineHost* Host() const { return mPlug; }
 
     // ---- Engine object ----------------------------------------------------
@@ -297,7 +299,7 @@ public:
     // the host sequences them; nothing here is allocated.
 
     // 1. Identity and selection
-    EngineHost* mPlug = nullptr;
+    EngineHost* mPlug = &NullEngineHost();
     int8_t mChain = kNone;
     int8_t mPrevChain = kNone;
     uint8_t mChainAdvanced = 0;

@@ -172,6 +172,8 @@ void ArpEngine::InitBank(int flags, int scope) {
     mRuntime[0] = mRuntime[1] = 0;
     mShiftSum = 0;  // 'Pattern shift' is its stored form
 
+    // A zeroed bank has no operation mode yet: it keeps the engine's.
+    if (mBank.b[kBankMode] < 1 || mBank.b[kBankMode] > 4) mBank.b[kBankMode] = static_cast<int8_t>(Mode());
     mMode = static_cast<uint8_t>(mBank.b[kBankMode]);
     if (Mode() == 3 && mBank.b[kBankDrumLaneSel] != mBank.b[kBankSelectedLane]) {
         mBank.b[kBankDrumLaneSel] = mBank.b[kBankSelectedLane];

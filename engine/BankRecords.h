@@ -84,7 +84,7 @@ struct NoteList_t {
 struct ChordInfo_t {
     int16_t shape;       // shape record number, -1 none
     uint8_t type;        // chord type 0-31, 255 none
-    char text[16];       // "C Maj", "D m/A", "-" when none
+    char text[16];       // "CMaj", "Dm/A", "-" when none
     char suffix[5];
     char simpleText[9];  // root pitch name and " Maj" / " m"
     int8_t root;         // MIDI note, -1 none

@@ -428,6 +428,8 @@ void ArpEngine::ApplyChainSelection(bool immediate, uint8_t flags) {
         return;
     }
     SwitchChain(selected);
+    // The new chain's own slot, not the old chain's slot number.
+    UpdateChainPosition();
     if (LoadChainSlotProgram(flags)) {
         mRunMode = GetRunMode();
         UpdateStepIndex(mRunMode, 0);

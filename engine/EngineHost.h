@@ -86,4 +86,10 @@ public:
     virtual void DrumNoteLightOn(int /*note*/) {}
 };
 
+// A host that ignores every call; stateless, so one serves every engine.
+inline EngineHost& NullEngineHost() {
+    static EngineHost host;
+    return host;
+}
+
 }  // namespace cindral

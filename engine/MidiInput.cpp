@@ -244,9 +244,10 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
                     // On the output channel, as every other thru note.
                     const int oc = mBank.b[kBOutChannel];
                     rec.channel = static_cast<uint8_t>(oc >= 0 && oc <= 15 ? oc : 16);
-                    rec.offCountdown =
-                        static_cast<float>(CurProgram().b[kPGate] / 100.0 * mSamplesPerStep);
-                    rec.onDelay = static_cast<float>((std::ceil(p) - p) * mSamplesPerStep);
+                    // p is the previous block's last sample, one before this
+                    // block's first: the note starts on the next step boundary.
+                    const double start = std::max(0.0, (std::ceil(p) - p) * mSamplesPerStep - 1);
+                    SetNoteTiming(&rec, start, CurProgram().b[kPGate] / 100.0 * mSamplesPerStep);
                     rec.state = kNoteNew;
                     rec.held = 2;
                     AddOutputNote(&mOutNotes, &rec, nullptr, 1);

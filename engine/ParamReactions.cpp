@@ -329,8 +329,10 @@ void ArpEngine::OnParamChange(int index, int flags) {
         mDisplayDirty = 1;
         break;
     case kIdxOrderAlg: {
-        const bool flip = value < 6 ? OrderParity(value) != OrderParity(mPrevOrderAlg)
-                                    : OrderParity(mPrevOrderAlg) == 1;
+        // Row 2 holds key bits only in the arpeggiator modes; in drum and
+        // strum mode a mirror would scramble lane 3 or the strum speeds.
+        const bool flip = Mode() <= 2 && (value < 6 ? OrderParity(value) != OrderParity(mPrevOrderAlg)
+                                                    : OrderParity(mPrevOrderAlg) == 1);
         if (flip) {
             MirrorKeySelectRow(mProgram);
             if (live) mPlug->MarkLaneBarDirty(2);

@@ -176,7 +176,8 @@ bool ScriptRunner::RunLine(const std::string& line, std::string* error) {
             !IntArg(t[2], INT32_MIN, INT32_MAX, "parameter value", &b, error))
             return false;
         const int index = static_cast<int>(a);
-        if (mEngine->GetParamInfo(index).IsEmpty()) {
+        const ParamInfo_t info = mEngine->GetParamInfo(index);
+        if (info.IsEmpty() && info.name[0] == '\0') {
             std::ostringstream m;
             m << "parameter " << index << " is not used in mode " << mEngine->Mode();
             return Fail(error, m.str());

@@ -158,6 +158,25 @@ TEST_F(BankEdit, InitialisingProgramsIgnoresTheCurrentProgramsGateLaneMode) {
         for (int s = 0; s < kNumSteps; ++s) ASSERT_EQ(Row(kRowGate, p)[s], 0) << p;
 }
 
+TEST_F(BankEdit, AFreshBankTakesTheEnginesOperationMode) {
+    struct Case {
+        const char* name;
+        int engineMode, storedMode, want;
+    };
+    const Case cases[] = {{"zeroed bank", 1, 0, 1},
+                          {"zeroed bank, drum engine", 3, 0, 3},
+                          {"stored byte out of range", 2, 9, 2},
+                          {"stored mode wins", 1, 4, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        e->mMode = static_cast<uint8_t>(c.engineMode);
+        e->mBank.b[6] = static_cast<int8_t>(c.storedMode);
+        e->InitBank(0, 1);
+        EXPECT_EQ(e->mMode, c.want);
+        EXPECT_EQ(e->GetParam(6, 0, false), c.want);
+    }
+}
+
 // ---- Insert and delete ----------------------------------------------------
 
 TEST_F(BankEdit, InsertAndDeleteRenumberProgramsAndSlots) {
@@ -675,6 +694,51 @@ TEST_F(BankEdit, RefusedIndexesChangeNothing) {
     e->DeleteProgram(-1);
     EXPECT_EQ(std::memcmp(programs.get(), e->mPrograms, sizeof e->mPrograms), 0);
     EXPECT_TRUE(host.status.empty());
+}
+
+// Random edits with wild arguments and bytes never leave the records out of
+// step or reach outside them (the sanitizer build watches the latter).
+TEST_F(BankEdit, RandomEditsKeepTheBankConsistent) {
+    ArpSeed(2024);
+    auto rnd = [](int lo, int hi) { return lo + ArpRand() % (hi - lo + 1); };
+    for (int c = 0; c < kNumChains; ++c)
+        for (int s = 0; s < kNumSlots; ++s) e->mChains[c].slots[s] = static_cast<int8_t>(rnd(-1, 126));
+    for (int i = 0; i < 3000; ++i) {
+        switch (rnd(0, 11)) {
+        case 0: e->InsertProgram(rnd(-5, 135), rnd(0, 31)); break;
+        case 1: e->DeleteProgram(rnd(-5, 135)); break;
+        case 2: e->CopyProgram(rnd(-5, 135), rnd(-5, 135), e.get()); break;
+        case 3: e->SelectProgram(rnd(-300, 300), rnd(0, 31)); break;
+        case 4: e->SelectPage(rnd(-10, 10)); break;
+        case 5: e->ShiftPattern(rnd(-100, 100)); break;
+        case 6: e->SwapSteps(rnd(-5, 70), rnd(-5, 70), 1); break;
+        case 7: SetSteps(rnd(-128, 127)); e->ClampPage(); break;
+        case 8: e->mCursorStep = static_cast<int8_t>(rnd(-128, 127)); e->UpdatePages(); break;
+        case 9: e->mBank.b[7] = static_cast<int8_t>(rnd(-128, 127)); break;
+        case 10: e->MirrorKeySelectRow(rnd(-2, 130)); break;
+        case 11:
+            std::memset(e->mNames[rnd(0, 127)].text, 'N', kNameSize);
+            e->mSteps[e->mProgram].rows[rnd(0, 5)][rnd(0, 63)] = static_cast<int8_t>(rnd(-128, 127));
+            break;
+        }
+        ASSERT_GE(e->mProgram, 0);
+        ASSERT_EQ(e->mBank.b[8], e->mProgram);
+        ASSERT_GE(e->mPageCount, 1);
+        ASSERT_LE(e->mPageCount, 4);
+        ASSERT_LT(e->mPage, e->mPageCount);
+        ASSERT_LE(e->mStepsOnPage, 16);
+        ASSERT_GE(e->mShiftSum, -8);
+        ASSERT_LE(e->mShiftSum, 8);
+        const int steps = e->ProgramSteps(e->mProgram);
+        if (e->mCursorStep >= 0 && steps > 0) {
+            ASSERT_LT(e->mCursorStep, 64);
+        }
+        for (int c = 0; c < kNumChains; ++c)
+            for (int s = 0; s < kNumSlots; ++s) {
+                ASSERT_GE(e->mChains[c].slots[s], -1);
+                ASSERT_LT(e->mChains[c].slots[s], 127) << "127 counts as removed";
+            }
+    }
 }
 
 }  // namespace

@@ -69,6 +69,8 @@ protected:
             e->UpdateStepIndex(run, n);
         } else {
             e->mStep = kNone;
+            e->mNewStep = 0;
+            e->mStepOffset = 0;
         }
         e->CheckStepBoundary();
         e->SwitchChainsAndVariations(n);
@@ -466,6 +468,49 @@ TEST_F(ClockTest, ZeroLengthsNeverDivide) {
     }
 }
 
+TEST_F(ClockTest, DamagedBytesAndRandomTransportKeepTheClockInRange) {
+    // Loaded banks may hold any byte; the sanitizer build watches the tables.
+    ArpSeed(23);
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE(round);
+        SetUp();
+        for (int i = 0; i < 62; ++i)
+            if (i != 6) Bank(i) = static_cast<int8_t>(ArpRand() % 256 - 128);
+        Bank(kBArpState) = static_cast<int8_t>(ArpRand() % 10);
+        Bank(kBSampleAccurate) = 1;
+        for (int i = 0; i < 24; ++i) Prog(i) = static_cast<int8_t>(ArpRand() % 256 - 128);
+        e->mRuntime[0] = static_cast<int8_t>(ArpRand() % 2);
+        e->mPage = static_cast<uint8_t>(ArpRand() % 6);
+        for (int c = 0; c < kNumChains; ++c)
+            for (int s = 0; s < kNumSlots; ++s) e->mChains[c].slots[s] = static_cast<int8_t>(ArpRand() % 256 - 128);
+        host.tempo = 20 + ArpRand() % 400;
+        for (int b = 0; b < 400; ++b) {
+            const int r = ArpRand() % 100;
+            if (r < 3) host.playing = !host.playing;
+            else if (r < 5) host.songPos = (ArpRand() % 4000) / 100.0 - 2;
+            else if (r < 15) KeyOn(ArpRand() % 128);
+            else if (r < 25) KeyOff(ArpRand() % 128);
+            else if (r < 27) e->SelectChain(ArpRand() % 40 - 20, static_cast<uint8_t>(ArpRand() % 32));
+            const int n = 1 + ArpRand() % 4096;
+            Block(n);
+            ASSERT_TRUE(std::isfinite(e->mStepPos));
+            ASSERT_TRUE(std::isfinite(e->mSongPos));
+            ASSERT_GE(e->mStep, -1);
+            ASSERT_LT(e->mStep, kNumSteps);
+            ASSERT_GE(e->mStepOffset, 0);
+            ASSERT_LT(e->mStepOffset, n);
+            ASSERT_GE(e->mChain, -1);
+            ASSERT_LT(e->mChain, kNumChains);
+            ASSERT_GE(e->mChainSlot, -1);
+            ASSERT_LT(e->mChainSlot, kNumSlots);
+        }
+        for (const IMidiMsg& m : host.midi) {
+            EXPECT_LE(m.data1, 127);
+            EXPECT_LE(m.data2, 127);
+        }
+    }
+}
+
 // ---- Tolerance ----------------------------------------------------------------
 
 TEST_F(ClockTest, LateKeyWithinToleranceRetriggers) {
@@ -524,6 +569,54 @@ TEST_F(ChainClockTest, ChainPositionFindsTheSlot) {
     EXPECT_EQ(e->mChainSlot, 1);
     EXPECT_DOUBLE_EQ(e->mSlotOrigin, 4.0);
     EXPECT_EQ(e->mSlotCount, 2);
+}
+
+TEST_F(ChainClockTest, SlotsOfDifferentSyncPlayBackToBack) {
+    // Four sixteenths, then two eighths: one beat each.
+    e->mPrograms[3].b[kPSteps] = 4;
+    e->mPrograms[3].b[kPSync] = 5;
+    e->mPrograms[4].b[kPSteps] = 2;
+    e->mPrograms[4].b[kPSync] = 8;
+    Slots(0, {3, 4});
+    Bank(kBCurChain) = 0;
+    e->ApplyChainSelection(true, 0);
+    ASSERT_EQ(e->mProgram, 3);
+    host.playing = true;
+    std::vector<int64_t> samples;
+    std::vector<int> programs;
+    for (int i = 0; i < 200; ++i) {
+        const size_t before = hits.size();
+        Block(480);
+        if (hits.size() > before) {
+            samples.push_back(hits.back().sample);
+            programs.push_back(e->mProgram);
+        }
+    }
+    EXPECT_EQ(samples, (std::vector<int64_t>{0, 6000, 12000, 18000, 24000, 36000, 48000, 54000, 60000,
+                                             66000, 72000, 84000}));
+    EXPECT_EQ(programs, (std::vector<int>{3, 3, 3, 3, 4, 4, 3, 3, 3, 3, 4, 4}));
+}
+
+TEST_F(ChainClockTest, ImmediateSwitchLoadsTheNewChainsPlayingSlot) {
+    for (int p : {1, 2, 4}) {
+        e->mPrograms[p].b[kPSteps] = 4;
+        e->mPrograms[p].b[kPSync] = 5;
+    }
+    e->mPrograms[3].b[kPSteps] = 8;  // two beats
+    e->mPrograms[3].b[kPSync] = 5;
+    Slots(0, {1, 2});
+    Slots(1, {3, 4});
+    Bank(kBChainQuant) = 0;  // switch at once
+    Bank(kBCurChain) = 0;
+    e->ApplyChainSelection(true, 0);
+    host.playing = true;
+    Run(36000);  // beat 1.5: chain 0 plays its second slot
+    ASSERT_EQ(e->mChainSlot, 1);
+    ASSERT_EQ(e->mProgram, 2);
+    e->SelectChain(1, 0);
+    EXPECT_EQ(e->mChain, 1);
+    EXPECT_EQ(e->mChainSlot, 0);
+    EXPECT_EQ(e->mProgram, 3);
 }
 
 TEST_F(ChainClockTest, SwitchSendsBankProgramAndVolumeInOrder) {

@@ -282,7 +282,9 @@ TEST_F(KeyListsTest, RandomTrafficNeverLosesASoundingNote) {
         const bool sounded = dropped >= 0 && before.notes[0].state != kNoteNew;
         sent += sounded ? 1 : 0;
         ASSERT_EQ(host.midi.size(), static_cast<size_t>(sent));
-        if (dropped >= 0) EXPECT_EQ(dropped, before.notes[0].outNote);
+        if (dropped >= 0) {
+            EXPECT_EQ(dropped, before.notes[0].outNote);
+        }
         // Sounding notes start playing: the block pass does this.
         for (int i = 0; i < l.count; ++i)
             if (l.notes[i].state != kNoteFree && ArpRand() % 2) l.notes[i].state = kNoteSounding;

@@ -162,6 +162,16 @@ TEST_F(ParamReactions, OrderAlgorithmMirrorsOnADirectionChange) {
         EXPECT_EQ(Row(kRowKeySel)[0], c.mirrored ? 0x10 : 0x04);
         EXPECT_EQ(e->mPrevOrderAlg, c.mirrored ? c.to : c.from);
     }
+    for (int mode : {3, 4}) {
+        SCOPED_TRACE(mode);
+        InitInMode(mode);
+        e->mPrevOrderAlg = 0;
+        Row(kRowKeySel)[0] = static_cast<int8_t>(0x84);
+        Row(kRowKeySel)[1] = static_cast<int8_t>(0x90);
+        const StepBlock_t before = e->mSteps[0];
+        Change(49, 1);
+        EXPECT_EQ(std::memcmp(&before, &e->mSteps[0], sizeof before), 0) << "row 2 holds no key bits";
+    }
 }
 
 TEST_F(ParamReactions, GateLaneModeResetsTheGateRowInArpModesOnly) {

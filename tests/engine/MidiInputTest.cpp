@@ -1,0 +1,495 @@
+// MIDI input: channel and thru modes, held keys with latch and sustain,
+// out-of-range keys, learn, program change, filters and the run mode.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/ArpEngine.h"
+#include "engine/Random.h"
+#include "tests/support/FakeHost.h"
+
+namespace cindral {
+namespace {
+
+using test::FakeHost;
+
+enum : int {
+    kBInChannel = 1,
+    kBOutChannel = 2,
+    kBArpState = 5,
+    kBNumChains = 10,
+    kBCurChain = 11,
+    kBChainVar = 13,
+    kBProgChange = 15,
+    kBOutOfRange = 16,
+    kBThruMode = 20,
+    kBLatch = 21,
+    kBInLow = 22,
+    kBInHigh = 23,
+    kBInputQuant = 26,
+    kBSemi = 27,
+    kBRestartOn = 29,
+    kBFltPBend = 34,
+    kBFltMWheel = 35,
+    kBFltATouch = 36,
+    kBFltOtherCC = 37,
+    kBFltSustain = 38,
+    kBSustainPolarity = 39,
+    kPSteps = 1,
+    kPGate = 2,
+    kPOct = 7,
+    kPForceKey = 9,
+    kPForceScale = 10,
+};
+
+class LearnHost : public FakeHost {
+public:
+    std::vector<int> learned;
+    void OnLearnNote(int, int, int note, int) override { learned.push_back(note); }
+};
+
+class MidiInputTest : public ::testing::Test {
+protected:
+    LearnHost host;
+    std::unique_ptr<ArpEngine> e;
+
+    void SetUp() override {
+        e = test::MakeEngine(&host);
+        e->mBank.b[6] = 1;
+        e->InitBank(0, 1);
+        e->mSampleRate = 48000;
+        e->UpdateStepLength();
+        host.midi.clear();
+        host.reported.clear();
+    }
+    int8_t& Bank(int i) { return e->mBank.b[i]; }
+    int8_t& Prog(int i) { return e->CurProgram().b[i]; }
+    void On(int note, int vel = 100, int ch = 0) { e->ProcessMidiInput(0x90, ch, note, vel); }
+    void Off(int note, int ch = 0) { e->ProcessMidiInput(0x80, ch, note, 0); }
+    bool Sent(int status, int d1, int d2) const {
+        for (const IMidiMsg& m : host.midi)
+            if (m.status == status && m.data1 == d1 && m.data2 == d2) return true;
+        return false;
+    }
+    bool IsDown(int note) const {
+        for (int i = 0; i < e->mKeysDown.count; ++i)
+            if (e->mKeysDown.notes[i].outNote == note && e->mKeysDown.notes[i].state != 0) return true;
+        return false;
+    }
+    bool IsLatched(int note) const {
+        for (int i = 0; i < e->mKeysLatched.count; ++i)
+            if (e->mKeysLatched.notes[i].outNote == note && e->mKeysLatched.notes[i].state != 0) return true;
+        return false;
+    }
+};
+
+TEST_F(MidiInputTest, ChannelAndThruModes) {
+    struct Case {
+        const char* name;
+        int inChannel, thruMode, channel;
+        bool sentThru, processed;
+    } cases[] = {
+        {"except: other channel goes thru only", 3, 2, 5, true, false},
+        {"except: input channel is not sent thru", 3, 2, 3, false, true},
+        {"all: other channel sent, not played", 3, 1, 5, true, false},
+        {"all: any input channel sent and played", -1, 1, 5, true, true},
+        {"disabled: other channel dropped", 3, 0, 5, false, false},
+        {"disabled: input channel played", 3, 0, 3, false, true},
+        {"except with any: nothing thru", -1, 2, 7, false, true},
+        {"only: input channel sent and played", 3, 3, 3, true, true},
+        {"only: other channel dropped", 3, 3, 5, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Bank(kBInChannel) = static_cast<int8_t>(c.inChannel);
+        Bank(kBThruMode) = static_cast<int8_t>(c.thruMode);
+        On(60, 100, c.channel);
+        EXPECT_EQ(Sent(0x90 | c.channel, 60, 100), c.sentThru);
+        EXPECT_EQ(IsDown(60), c.processed);
+    }
+}
+
+TEST_F(MidiInputTest, VelocityZeroIsANoteOff) {
+    On(60);
+    ASSERT_TRUE(IsDown(60));
+    e->ProcessMidiInput(0x90, 0, 60, 0);
+    EXPECT_FALSE(IsDown(60));
+    EXPECT_EQ(e->mKeyUp, 1);
+    EXPECT_EQ(e->mAllKeysUp, 1);
+}
+
+TEST_F(MidiInputTest, LearnTakesTheKeyAndStaysArmedOnItsRelease) {
+    e->mLearnParam = 41;
+    On(62);
+    ASSERT_EQ(host.learned, std::vector<int>{62});
+    EXPECT_EQ(e->mKeysDown.count, 0);
+    EXPECT_TRUE(host.midi.empty());
+    Off(62);
+    EXPECT_EQ(host.learned, std::vector<int>{62});
+    EXPECT_EQ(e->mLearnParam, 41);
+}
+
+TEST_F(MidiInputTest, ShortKeyStaysLatchedUntilAStepUsedIt) {
+    On(60);
+    Off(60);
+    EXPECT_FALSE(IsDown(60));
+    EXPECT_TRUE(IsLatched(60));
+    e->PrepareStepKeys();  // a step takes the key
+    On(64);
+    Off(64);
+    Off(60);
+    EXPECT_FALSE(IsLatched(60));
+    EXPECT_TRUE(IsLatched(64));
+}
+
+TEST_F(MidiInputTest, ThruStateTransposesAndFollowsTheKey) {
+    Bank(kBArpState) = 2;  // THRU
+    Bank(kBSemi) = 3;
+    Bank(kBOutChannel) = 4;
+    host.midiOutChannel = 4;
+    Prog(kPOct) = 1;
+    Prog(kPForceKey) = 2;    // fixed, C
+    Prog(kPForceScale) = 2;  // Major: thru notes are never forced
+    On(61, 90);
+    ASSERT_EQ(host.midi.size(), 1u);
+    EXPECT_EQ(host.midi[0].offset, 0);
+    EXPECT_EQ(host.midi[0].status, 0x94);
+    EXPECT_EQ(host.midi[0].data1, 76);
+    EXPECT_EQ(host.midi[0].data2, 90);
+    Off(61);
+    ASSERT_EQ(host.midi.size(), 2u);
+    EXPECT_EQ(host.midi[1].status, 0x84);
+    EXPECT_EQ(host.midi[1].data1, 76);
+    EXPECT_EQ(e->mOutNotes.count, 0);
+}
+
+TEST_F(MidiInputTest, FullOutputListEndsItsOldestThruNote) {
+    Bank(kBArpState) = 2;
+    Bank(kBOutChannel) = 3;
+    for (int k = 0; k < 24; ++k) On(40 + k);
+    host.midi.clear();
+    On(70);
+    EXPECT_TRUE(Sent(0x83, 40, 64));
+    EXPECT_TRUE(Sent(0x93, 70, 100));
+}
+
+TEST_F(MidiInputTest, RunModeTable) {
+    struct Case {
+        const char* name;
+        int arpState, steps, keys, mute;
+        int runMode;
+    } cases[] = {
+        {"ON, 16 steps", 1, 16, 0, 0, 4},
+        {"ON, 16 steps, muted by an out-of-range key", 1, 16, 1, 2, 0},
+        {"ON, 1 step", 1, 1, 1, 0, 3},
+        {"ON, 0 steps", 1, 0, 1, 0, 1},
+        {"THRU", 2, 16, 1, 0, 1},
+        {"OFF", 0, 16, 3, 0, 0},
+        {"OFF / CC thru", 3, 16, 3, 0, 0},
+        {"2k auto on/off, 1 key", 4, 16, 1, 0, 0},
+        {"2k auto on/off, 2 keys", 4, 16, 2, 0, 4},
+        {"2k auto on/thru, 1 key", 5, 16, 1, 0, 2},
+        {"3k auto on/off, 2 keys", 6, 16, 2, 0, 0},
+        {"3k auto on/off, 3 keys", 6, 16, 3, 0, 4},
+        {"3k auto on/thru, 2 keys", 7, 16, 2, 0, 2},
+        {"3k auto on/thru, 3 keys", 7, 16, 3, 0, 4},
+        {"stored state 9", 9, 16, 3, 0, 0},
+        {"stored steps 100 act as 64", 1, 100, 1, 0, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        for (int k = 0; k < c.keys; ++k) On(60 + 4 * k);
+        Bank(kBArpState) = static_cast<int8_t>(c.arpState);
+        Prog(kPSteps) = static_cast<int8_t>(c.steps);
+        e->mOutOfRangeMute = static_cast<uint8_t>(c.mute);
+        EXPECT_EQ(e->GetRunMode(), c.runMode);
+    }
+}
+
+TEST_F(MidiInputTest, SustainPedal) {
+    struct Case {
+        const char* name;
+        int filter, polarity, value;
+        int latch;       // 'Latch' afterwards, -1: unchanged (0)
+        int sentValue;   // controller 64 sent with this value, -1 none
+    } cases[] = {
+        {"arp latch, low, down", 2, 0, 127, 1, -1},
+        {"arp latch, low, 1 is down", 2, 0, 1, 1, -1},
+        {"arp latch, low, up", 2, 0, 0, 0, -1},
+        {"arp latch, high, 0 is down", 2, 1, 0, 1, -1},
+        {"arp latch, high, 127 is up", 2, 1, 127, 0, -1},
+        {"latch+sust, low, down", 3, 0, 64, 2, -1},
+        {"latch+sust, high, down", 3, 1, 0, 2, -1},
+        {"pass thru, low", 1, 0, 100, 0, 100},
+        {"pass thru, high inverts", 1, 1, 100, 0, 27},
+        {"ignore", 0, 0, 127, 0, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Bank(kBFltSustain) = static_cast<int8_t>(c.filter);
+        Bank(kBSustainPolarity) = static_cast<int8_t>(c.polarity);
+        host.midiOutChannel = 2;
+        e->ProcessMidiInput(0xB0, 0, 64, c.value);
+        EXPECT_EQ(Bank(kBLatch), c.latch);
+        if (c.sentValue >= 0) {
+            ASSERT_EQ(host.midi.size(), 1u);
+            EXPECT_TRUE(Sent(0xB2, 64, c.sentValue));
+        } else {
+            EXPECT_TRUE(host.midi.empty());
+        }
+    }
+}
+
+TEST_F(MidiInputTest, ControllerAndBendFilters) {
+    struct Case {
+        const char* name;
+        int type, d1, d2;
+        int pbend, mwheel, atouch, other;
+        bool sent;
+        int sentD2;
+    } cases[] = {
+        {"pitch bend passed", 0xE0, 0, 64, 1, 0, 0, 0, true, 64},
+        {"pitch bend ignored", 0xE0, 0, 64, 0, 0, 0, 0, false, 0},
+        {"mod wheel passed", 0xB0, 1, 80, 0, 1, 0, 0, true, 80},
+        {"mod wheel ignored, other CC ignored", 0xB0, 1, 80, 0, 0, 0, 0, false, 0},
+        {"mod wheel ignored goes as other CC", 0xB0, 1, 80, 0, 0, 0, 1, true, 80},
+        {"other CC passed", 0xB0, 74, 33, 0, 0, 0, 1, true, 33},
+        {"other CC ignored", 0xB0, 74, 33, 0, 0, 0, 0, false, 0},
+        {"channel pressure goes with data2 0", 0xD0, 90, 55, 0, 0, 1, 0, true, 0},
+        {"channel pressure ignored", 0xD0, 90, 0, 0, 0, 0, 0, false, 0},
+        {"poly pressure passed", 0xA0, 60, 70, 0, 0, 1, 0, true, 70},
+        {"data above 127 never passes", 0xB0, 74, 200, 0, 0, 0, 1, false, 0},
+        {"data1 above 127 never passes", 0xE0, 130, 1, 1, 0, 0, 0, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Bank(kBFltPBend) = static_cast<int8_t>(c.pbend);
+        Bank(kBFltMWheel) = static_cast<int8_t>(c.mwheel);
+        Bank(kBFltATouch) = static_cast<int8_t>(c.atouch);
+        Bank(kBFltOtherCC) = static_cast<int8_t>(c.other);
+        host.midiOutChannel = 5;
+        e->ProcessMidiInput(static_cast<uint8_t>(c.type), 0, static_cast<uint8_t>(c.d1), static_cast<uint8_t>(c.d2));
+        ASSERT_EQ(host.midi.size(), c.sent ? 1u : 0u);
+        if (c.sent) {
+            EXPECT_EQ(host.midi[0].status, c.type | 5);
+            EXPECT_EQ(host.midi[0].data1, c.d1);
+            EXPECT_EQ(host.midi[0].data2, c.sentD2);
+        }
+    }
+}
+
+TEST_F(MidiInputTest, AllNotesOffControllerAndOffState) {
+    e->ProcessMidiInput(0xB0, 0, 123, 0);
+    EXPECT_EQ(e->mAllNotesOff, 1);
+    // 'ARP State' "OFF" drops every controller.
+    SetUp();
+    Bank(kBArpState) = 0;
+    Bank(kBFltOtherCC) = 1;
+    e->ProcessMidiInput(0xB0, 0, 123, 0);
+    e->ProcessMidiInput(0xE0, 0, 0, 64);
+    EXPECT_EQ(e->mAllNotesOff, 0);
+    EXPECT_TRUE(host.midi.empty());
+}
+
+TEST_F(MidiInputTest, ProgramChange) {
+    // "set own program" leaves chain mode, also with 'ARP State' "OFF".
+    Bank(kBNumChains) = 16;
+    Bank(kBCurChain) = 2;
+    e->mChain = 2;
+    Bank(kBArpState) = 0;
+    Bank(kBProgChange) = 1;
+    e->ProcessMidiInput(0xC0, 0, 5, 0);
+    EXPECT_EQ(e->mProgram, 5);
+    EXPECT_EQ(e->mChain, kNone);
+    EXPECT_EQ(Bank(kBCurChain), kNone);
+    e->ProcessMidiInput(0xC0, 0, 200, 0);
+    EXPECT_EQ(e->mProgram, 5);
+
+    struct Case {
+        const char* name;
+        int filter, arpState;
+        bool sent;
+    } cases[] = {
+        {"pass thru", 2, 1, true},
+        {"pass thru with OFF", 2, 0, false},
+        {"ignore", 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Bank(kBProgChange) = static_cast<int8_t>(c.filter);
+        Bank(kBArpState) = static_cast<int8_t>(c.arpState);
+        host.midiOutChannel = 6;
+        e->ProcessMidiInput(0xC0, 0, 5, 0);
+        EXPECT_EQ(Sent(0xC6, 5, 0), c.sent);
+        EXPECT_EQ(e->mProgram, 0);
+    }
+}
+
+TEST_F(MidiInputTest, ChannelPressureReevaluatesOnlyOnChangeAndWhenUsed) {
+    Bank(kBNumChains) = 16;
+    Bank(kBCurChain) = 0;
+    Bank(kBInputQuant) = 0;
+    e->mChain = 0;
+    ChainVar_t& v = e->mChains[0].vars[0];
+    v.cond[0] = 14;  // aftertouch
+    v.cond[1] = 2;   // >=
+    v.cond[2] = 64;
+    v.cond[5] = -1;
+    e->ProcessMidiInput(0xD0, 0, 100, 0);
+    EXPECT_EQ(Bank(kBChainVar), 0);
+    Bank(kBChainVar) = -1;
+    e->ProcessMidiInput(0xD0, 0, 100, 0);  // same value: nothing
+    EXPECT_EQ(Bank(kBChainVar), -1);
+    e->ProcessMidiInput(0xD0, 0, 101, 0);
+    EXPECT_EQ(Bank(kBChainVar), 0);
+
+    // No condition on aftertouch: a change evaluates nothing.
+    Bank(kBChainVar) = -1;
+    v.cond[0] = 5;  // num. keys >= 0 would hold
+    v.cond[2] = 0;
+    e->ProcessMidiInput(0xD0, 0, 7, 0);
+    EXPECT_EQ(Bank(kBChainVar), -1);
+    EXPECT_EQ(e->mLastPressure, 7);
+}
+
+TEST_F(MidiInputTest, OutOfRangeKeysInMode1) {
+    Bank(kBInLow) = 48;
+    Bank(kBInHigh) = 72;
+    Bank(kBSemi) = 2;
+    Prog(kPOct) = 1;
+    host.midiOutChannel = 1;
+    Bank(kBOutChannel) = 1;
+
+    // "pass thru": sent with the semitone transposition only.
+    Bank(kBOutOfRange) = 1;
+    On(80);
+    EXPECT_TRUE(Sent(0x91, 82, 100));
+    EXPECT_FALSE(IsDown(80));
+    Off(80);
+    EXPECT_TRUE(Sent(0x81, 82, 100));
+
+    // "pass thru + mute arp": a record that starts on the next step.
+    SetUp();
+    Bank(kBInLow) = 48;
+    Bank(kBInHigh) = 72;
+    Bank(kBSemi) = 2;
+    Bank(kBOutChannel) = 1;
+    Bank(kBOutOfRange) = 2;
+    Prog(kPGate) = 50;
+    e->mStepPosSteps = 2.25;
+    On(80);
+    ASSERT_EQ(e->mOutNotes.count, 1);
+    const NoteRec_t& r = e->mOutNotes.notes[0];
+    EXPECT_EQ(r.inNote, 80);
+    EXPECT_EQ(r.outNote, 82);
+    EXPECT_EQ(r.channel, 1);
+    EXPECT_EQ(r.state, kNoteNew);
+    EXPECT_EQ(r.held, 2);
+    // From this block's first sample: the boundary 4,500 samples after the
+    // previous block's last one, and the note's end 'Gate' 50 % later.
+    EXPECT_FLOAT_EQ(r.onDelay, 4499);
+    EXPECT_FLOAT_EQ(r.offCountdown, 4499 + 3000);
+    EXPECT_EQ(e->mOutOfRangeMute, 1);
+    EXPECT_EQ(e->mOutOfRangeHeld, 1);
+    EXPECT_TRUE(host.midi.empty());
+    Off(80);
+    EXPECT_EQ(e->mOutOfRangeHeld, 0);
+    EXPECT_EQ(e->mOutNotes.notes[0].held, 0);
+    Off(80);
+    EXPECT_EQ(e->mOutOfRangeHeld, 0);
+
+    // With 'ARP State' "OFF" nothing happens.
+    SetUp();
+    Bank(kBInLow) = 48;
+    Bank(kBInHigh) = 72;
+    Bank(kBOutOfRange) = 1;
+    Bank(kBArpState) = 0;
+    On(80);
+    EXPECT_TRUE(host.midi.empty());
+}
+
+TEST_F(MidiInputTest, RestartRules) {
+    struct Case {
+        const char* name;
+        int restartOn, mode, keys;
+        int restartState;
+        bool clockRuns;
+    } cases[] = {
+        {"1st key: first key", 2, 1, 1, 1, true},
+        {"1st key: second key does not", 2, 1, 2, 1, true},
+        {"key: every key", 1, 1, 3, 1, true},
+        {"beat 0: first key starts the clock", 0, 1, 1, 1, true},
+        {"mode 4 needs two keys", 1, 4, 1, 0, false},
+        {"mode 4, two keys", 1, 4, 2, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        Bank(kBRestartOn) = static_cast<int8_t>(c.restartOn);
+        e->mMode = static_cast<uint8_t>(c.mode);
+        for (int k = 0; k < c.keys; ++k) {
+            if (k == 1) e->mRestartState = -3;  // the first key's restart is done
+            On(60 + k);
+        }
+        if (c.keys > 1 && c.restartOn == 2) EXPECT_EQ(e->mRestartState, -3);
+        else EXPECT_EQ(e->mRestartState, c.restartState);
+        EXPECT_EQ(e->mClockState != 0, c.clockRuns);
+    }
+}
+
+TEST_F(MidiInputTest, ThruHeldKeysAndExpire) {
+    On(60);
+    On(64);
+    NoteRec_t rec{};
+    rec.inNote = 60;
+    rec.outNote = 60;
+    rec.state = kNoteSounding;
+    e->AddOutputNote(&e->mOutNotes, &rec, nullptr, 2);
+    e->mOutNotes.notes[0].state = kNoteSounding;
+    e->ThruHeldKeys();
+    EXPECT_EQ(e->mOutNotes.notes[0].held, 2);
+    EXPECT_TRUE(Sent(0x90, 64, 100));
+    EXPECT_FALSE(Sent(0x90, 60, 100));
+
+    // Expire: the key 60 goes up; its note without countdown ends.
+    Bank(kBLatch) = 1;
+    Off(60);
+    e->ExpireOutputNotes();
+    EXPECT_EQ(e->mOutNotes.notes[0].state, kNoteFree);
+    EXPECT_EQ(e->mOutNotes.notes[0].held, 0);
+    EXPECT_EQ(e->mOutNotes.notes[1].state, kNoteSounding);
+}
+
+TEST_F(MidiInputTest, RandomInputSendsOnlyValidMessages) {
+    ArpSeed(11);
+    for (int round = 0; round < 40; ++round) {
+        SetUp();
+        for (int i : {kBInChannel, kBThruMode, kBArpState, kBLatch, kBOutOfRange, kBFltPBend, kBFltMWheel,
+                      kBFltATouch, kBFltOtherCC, kBFltSustain, kBSemi, kBInLow, kBInHigh, kBRestartOn})
+            Bank(i) = static_cast<int8_t>(ArpRand() % 5 - (i == kBInChannel ? 1 : 0));
+        Bank(kBSemi) = static_cast<int8_t>(ArpRand() % 25 - 12);
+        Bank(kBInHigh) = 127;
+        Prog(kPOct) = static_cast<int8_t>(ArpRand() % 7 - 3);
+        Prog(kPSteps) = static_cast<int8_t>(ArpRand() % 3);
+        for (int i = 0; i < 300; ++i) {
+            const uint8_t type = static_cast<uint8_t>(0x80 + 0x10 * (ArpRand() % 7));
+            e->ProcessMidiInput(type, ArpRand() % 16, ArpRand() % 256, ArpRand() % 256);
+        }
+        for (const IMidiMsg& m : host.midi) {
+            EXPECT_GE(m.status, 0x80);
+            EXPECT_LE(m.data1, 127);
+            EXPECT_LE(m.data2, 127);
+            EXPECT_EQ(m.offset, 0);
+        }
+        EXPECT_LE(e->mOutNotes.count, kMaxNotes);
+        EXPECT_LE(e->mKeysDown.count, kMaxNotes);
+    }
+}
+
+}  // namespace
+}  // namespace cindral

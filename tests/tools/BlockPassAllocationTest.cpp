@@ -1,0 +1,118 @@
+// The audio path allocates nothing: this test binary replaces the global
+// operator new and counts the allocations made while a flag is set, around
+// the engine's MIDI input and block pass only.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <random>
+
+#include "engine/ArpEngine.h"
+#include "engine/Random.h"
+
+// Our delete frees what our new got from malloc; GCC cannot see that pair
+// once it inlines the replacements.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+namespace {
+thread_local bool tCounting = false;
+thread_local long tAllocations = 0;
+
+void* Allocate(std::size_t n) {
+    if (tCounting) ++tAllocations;
+    return std::malloc(n ? n : 1);
+}
+}  // namespace
+
+void* operator new(std::size_t n) {
+    if (void* p = Allocate(n)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+    if (void* p = Allocate(n)) return p;
+    throw std::bad_alloc();
+}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n); }
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+
+namespace cindral {
+namespace {
+
+// A host that keeps the block's MIDI in a fixed array, as an audio thread must.
+class FixedHost : public EngineHost {
+public:
+    IMidiMsg msgs[4096];
+    int count = 0;
+    long total = 0;
+    bool playing = false;
+    double pos = 0;
+
+    void SendMidiMsg(const IMidiMsg& m) override {
+        if (count < 4096) msgs[count++] = m;
+        ++total;
+    }
+    double GetSongPosPPQ() override { return pos; }
+    bool IsTransportPlaying() override { return playing; }
+};
+
+class AllocationCount {
+public:
+    AllocationCount() {
+        tAllocations = 0;
+        tCounting = true;
+    }
+    ~AllocationCount() { tCounting = false; }
+    long Count() const { return tAllocations; }
+};
+
+TEST(BlockPassAllocation, TheCounterSeesAnAllocation) {
+    long seen;
+    {
+        AllocationCount c;
+        auto p = std::make_unique<int>(5);
+        seen = c.Count();
+    }
+    EXPECT_EQ(seen, 1);
+}
+
+TEST(BlockPassAllocation, MidiInputAndBlockPassAllocateNothing) {
+    auto host = std::make_unique<FixedHost>();
+    auto e = std::make_unique<ArpEngine>();
+    e->SetHost(host.get());
+    e->InitEngine();
+    e->InitBank(1, 1);
+    // Every generator feature and the clock's restart, swing and tolerance paths.
+    const int params[][2] = {{70, 50}, {71, 50}, {72, 50}, {55, 20},  {43, 2},  {81, 3},
+                             {56, 1},  {57, 2},  {58, 2},  {51, 1},   {49, 6},  {44, 1},
+                             {448, 16}, {386, 3}, {385, 2}, {322, 31}, {257, 10}, {42, 3}};
+    for (const auto& p : params) {
+        e->SetParam(p[0], e->mProgram, p[1], false);
+        e->OnParamChange(p[0], 7);
+    }
+    ArpSeed(7);
+    std::mt19937 rng(11);
+    long allocations = 0;
+    for (int block = 0; block < 3000; ++block) {
+        const int n = (block % 7 == 0) ? 37 : 256;
+        const unsigned r = rng();
+        if (block % 500 == 250) host->playing = !host->playing;
+        AllocationCount c;
+        if (r % 9 == 0) e->ProcessMidiInput(0x90, 0, static_cast<uint8_t>(48 + r % 24), 100);
+        if (r % 11 == 0) e->ProcessMidiInput(0x80, 0, static_cast<uint8_t>(48 + (r >> 8) % 24), 0);
+        if (r % 97 == 0) e->ProcessMidiInput(0xB0, 0, 64, static_cast<uint8_t>(r % 2 ? 127 : 0));
+        e->ProcessBlock(n);
+        allocations += c.Count();
+        host->count = 0;
+        if (host->playing) host->pos += n / 48000.0 * 2.0;
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_GT(host->total, 100);  // the engine did play
+}
+
+}  // namespace
+}  // namespace cindral

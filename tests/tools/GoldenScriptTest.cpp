@@ -1,0 +1,81 @@
+// Worked examples played through the render tool's script format; each
+// tests/golden/NAME.txt has its expected output in NAME.expected.
+#include <gtest/gtest.h>
+
+#include "engine/Random.h"
+#include "tests/tools/RenderTestSupport.h"
+
+namespace cindral::render::test {
+namespace {
+
+struct Golden {
+    const char* name;
+    const char* shows;
+};
+
+const Golden kGoldens[] = {
+    {"chord_sixteenths", "steps of 6,000 samples, notes of 5,400"},
+    {"swing", "'Swing' 20 moves the second step of a pair to 1.2 steps"},
+    {"restart_play", "'Restart On' \"play\" with a 1-bar quantize waits for beat 8"},
+    {"force_scale", "force to scale \"Major\" on C with scale steps 0, 1, -1, -8"},
+    {"input_channel", "'MIDI In Channel' with thru \"except midi in ch.\""},
+    {"latch_sustain", "the sustain pedal latches the released key"},
+    {"sample_accurate_off", "without sample-accurate timing notes sit on block starts"},
+    {"rest_tie_gate", "rest and tie read-ahead, 'GateStep_' 16"},
+    {"transport_stop", "a transport stop ends the sounding note"},
+};
+
+class GoldenScript : public ::testing::TestWithParam<Golden> {};
+
+TEST_P(GoldenScript, MatchesExpectedOutput) {
+    const Golden& g = GetParam();
+    const std::string script = ReadFile(GoldenPath(std::string(g.name) + ".txt"));
+    const std::string expected = ReadFile(GoldenPath(std::string(g.name) + ".expected"));
+    ASSERT_FALSE(script.empty()) << g.name;
+    ASSERT_FALSE(expected.empty()) << g.name;
+    ArpSeed(1);  // as a fresh cindral-render process starts
+    const ScriptResult r = RunScriptText(script);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(FormatAll(r.events), expected) << g.shows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, GoldenScript, ::testing::ValuesIn(kGoldens),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The chord example sets no block size: every size gives the same samples.
+class GoldenBlockSize : public ::testing::TestWithParam<int> {};
+
+TEST_P(GoldenBlockSize, ChordIsIndependentOfTheBlockSize) {
+    const std::string script = ReadFile(GoldenPath("chord_sixteenths.txt"));
+    const std::string expected = ReadFile(GoldenPath("chord_sixteenths.expected"));
+    const ScriptResult r = RunScriptText("block " + std::to_string(GetParam()) + "\n" + script);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(FormatAll(r.events), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, GoldenBlockSize, ::testing::Values(64, 512, 1000, 7, 4096),
+                         [](const auto& info) { return "block_" + std::to_string(info.param); });
+
+TEST(GoldenChord, StepsAreExactlySixThousandSamplesApart) {
+    const ScriptResult r = RunScriptText(ReadFile(GoldenPath("chord_sixteenths.txt")));
+    ASSERT_TRUE(r.ok) << r.error;
+    std::vector<int64_t> ons, lengths;
+    for (size_t i = 0; i < r.events.size(); ++i) {
+        const RenderEvent& on = r.events[i];
+        if ((on.status & 0xF0) != 0x90) continue;
+        ons.push_back(on.sample);
+        for (size_t j = i + 1; j < r.events.size(); ++j)
+            if ((r.events[j].status & 0xF0) == 0x80 && r.events[j].data1 == on.data1) {
+                lengths.push_back(r.events[j].sample - on.sample);
+                break;
+            }
+    }
+    ASSERT_EQ(ons.size(), 16u);  // two bars of sixteenths
+    for (size_t i = 0; i < ons.size(); ++i) {
+        EXPECT_EQ(ons[i], static_cast<int64_t>(i) * 6000);
+        EXPECT_EQ(lengths[i], 5400);
+    }
+}
+
+}  // namespace
+}  // namespace cindral::render::test

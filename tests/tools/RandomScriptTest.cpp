@@ -1,0 +1,230 @@
+// Invariants of the engine's MIDI output over many random scripts in modes
+// 1 and 2 (seeded, so a failure names the script that shows it): valid bytes,
+// offsets inside their block, time never going back, every note-on ended by
+// its note-off on the same channel before the note sounds again, and nothing
+// sounding once the keys are released and the transport has stopped.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+
+#include "engine/Random.h"
+#include "tests/tools/RenderTestSupport.h"
+
+namespace cindral::render::test {
+namespace {
+
+struct Range {
+    int index, lo, hi;
+};
+
+// Parameters a script changes at random. Thru notes are left out: a latch
+// released with thru notes sounding leaves them sounding (see
+// DISABLED_LatchReleaseEndsThruNotes).
+const Range kParams[] = {
+    {40, 2, 16},  {41, 1, 125},  {42, 0, 11},   {43, 0, 3},  {44, 0, 4},  {47, 0, 60},  {48, 60, 127}, {49, 0, 9},  {50, 0, 127}, {51, -3, 3},
+    {52, 0, 11},  {53, -12, 12}, {55, -50, 50}, {56, 0, 3},  {57, 0, 13},  {58, 0, 14},
+    {59, 0, 1},   {60, 0, 1},    {61, 0, 3},    {65, 0, 1},  {66, 0, 1},   {67, 0, 2},
+    {69, 0, 2},   {70, 0, 100},  {71, 0, 100},  {72, 0, 100}, {81, 0, 10}, {83, 0, 1},
+    {84, -128, 127}, {5, 0, 1}, {5, 3, 4}, {5, 6, 6},  {16, 0, 2},    {17, 0, 2},  {2, 0, 15},   {8, 0, 3},
+    {11, -1, 3},  {12, 0, 12},   {31, -1, 3},   {32, -1, 3}, {33, -1, 3},
+};
+
+// Set before the first key only: a key pressed inside the input range and
+// released outside it stays down (see DISABLED_RangeChangeReleasesHeldKeys).
+const Range kSetupParams[] = {{45, 0, 70}, {46, 50, 127}};
+
+// Value ranges of the six step rows (row 4 kept to gates of at most 8 steps,
+// so that the final run outlasts every note).
+const Range kRows[6] = {{0, -12, 12}, {1, 1, 127}, {2, 1, 127}, {3, 0, 5}, {4, -47, 48}, {5, 0, 127}};
+
+class ScriptMaker {
+public:
+    ScriptMaker(uint32_t seed, int mode) : mRng(seed), mMode(mode) {}
+
+    std::string Make() {
+        const int rates[] = {44100, 48000, 96000};
+        const int blocks[] = {32, 64, 100, 512, 1000, 4096};
+        Line() << "rate " << rates[Rand(0, 2)];
+        Line() << "tempo " << Rand(60, 300);
+        Line() << "block " << blocks[Rand(0, 5)];
+        Line() << "mode " << mMode;
+        Line() << "init";
+        for (const Range& r : kSetupParams)
+            if (Rand(0, 1)) Line() << "param " << r.index << " " << Rand(r.lo, r.hi);
+        for (int i = Rand(0, 12); i > 0; --i) Param();
+        for (int i = Rand(0, 40); i > 0; --i) StepValue();
+        for (int phase = Rand(20, 60); phase > 0; --phase) Action(blocks);
+        // Release everything, stop, and let every note run out.
+        const int64_t end = std::max(mNow, mLastAt);
+        for (int key : mHeld) Line() << "at " << end << " off " << key;
+        mHeld.clear();
+        Line() << "at " << end << " cc 64 0";
+        Line() << "run " << end - mNow + 1;
+        Line() << "param 43 0";
+        Line() << "stop";
+        Line() << "block 4096";
+        Line() << "run 3000000";
+        return mText.str();
+    }
+
+private:
+    int Rand(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(mRng); }
+
+    std::ostream& Line() {
+        if (mText.tellp() > 0) mText << "\n";
+        return mText;
+    }
+
+    void Param() {
+        const Range& r = kParams[Rand(0, static_cast<int>(std::size(kParams)) - 1)];
+        Line() << "param " << r.index << " " << Rand(r.lo, r.hi);
+    }
+
+    void StepValue() {
+        const Range& r = kRows[Rand(0, 5)];
+        Line() << "param " << 192 + 64 * r.index + Rand(0, 15) << " " << Rand(r.lo, r.hi);
+    }
+
+    void Action(const int* blocks) {
+        const int kind = Rand(0, 19);
+        // Input times never go back, so a key's release follows its press.
+        const int64_t at = mLastAt = std::max<int64_t>(mLastAt, mNow + Rand(0, 3000));
+        if (kind < 6) {
+            const int key = Rand(30, 100);
+            Line() << "at " << at << " on " << key << " " << Rand(1, 127);
+            mHeld.insert(key);
+        } else if (kind < 10 && !mHeld.empty()) {
+            auto it = mHeld.begin();
+            std::advance(it, Rand(0, static_cast<int>(mHeld.size()) - 1));
+            Line() << "at " << at << " off " << *it;
+            mHeld.erase(it);
+        } else if (kind == 10) {
+            Line() << "at " << at << " cc 64 " << (Rand(0, 1) ? 127 : 0);
+        } else if (kind == 11) {
+            Line() << "at " << at << " cc 123 0";
+        } else if (kind == 12) {
+            Line() << (Rand(0, 1) ? "play" : "stop");
+        } else if (kind == 13) {
+            Line() << "position " << Rand(0, 64) / 4.0;
+        } else if (kind == 14) {
+            Param();
+        } else if (kind == 15) {
+            StepValue();
+        } else if (kind == 16) {
+            Line() << "tempo " << Rand(60, 300);
+        } else if (kind == 17) {
+            Line() << "block " << blocks[Rand(0, 5)];
+        } else {
+            const int n = Rand(1, 30000);
+            Line() << "run " << n;
+            mNow += n;
+        }
+    }
+
+    std::mt19937 mRng;
+    int mMode;
+    int64_t mNow = 0;
+    int64_t mLastAt = 0;
+    std::set<int> mHeld;
+    std::ostringstream mText;
+};
+
+// Empty when the output keeps every invariant, else the first broken one.
+std::string CheckOutput(const std::vector<RenderEvent>& events) {
+    std::map<int, int> sounding;  // channel x 128 + note -> note-ons not yet ended
+    int64_t last = 0;
+    for (const RenderEvent& e : events) {
+        std::ostringstream where;
+        where << "at '" << FormatEvent(e) << "' (offset " << e.offset << ", block " << e.blockFrames << "): ";
+        if (e.status < 0x80 || e.data1 > 127 || e.data2 > 127) return where.str() + "invalid MIDI bytes";
+        if (e.offset < 0 || (e.blockFrames > 0 ? e.offset >= e.blockFrames : e.offset != 0))
+            return where.str() + "offset outside its block";
+        if (e.sample < last) return where.str() + "time went back";
+        last = e.sample;
+        const int type = e.status & 0xF0;
+        const int key = (e.status & 0x0F) * 128 + e.data1;
+        if (type == 0x90 && e.data2 > 0) {
+            if (sounding[key] > 0) return where.str() + "note-on of a note still sounding";
+            ++sounding[key];
+        } else if (type == 0x80 || type == 0x90) {
+            if (sounding[key] > 0) --sounding[key];
+        }
+    }
+    for (const auto& [key, count] : sounding)
+        if (count > 0) {
+            std::ostringstream s;
+            s << "note " << key % 128 << " on channel " << key / 128 + 1 << " never ended";
+            return s.str();
+        }
+    return "";
+}
+
+class RandomScripts : public ::testing::TestWithParam<int> {};
+
+TEST_P(RandomScripts, OutputKeepsTheInvariants) {
+    const int mode = GetParam();
+    for (uint32_t seed = 1; seed <= 150; ++seed) {
+        const std::string script = ScriptMaker(seed * 7919u + static_cast<uint32_t>(mode), mode).Make();
+        ArpSeed(1);  // as cindral-render starts, so that the tool replays a failure
+        const ScriptResult r = RunScriptText(script);
+        ASSERT_TRUE(r.ok) << r.error << "\n" << script;
+        const std::string broken = CheckOutput(r.events);
+        ASSERT_EQ(broken, "") << "mode " << mode << ", seed " << seed << "\n" << script;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RandomScripts, ::testing::Values(1, 2),
+                         [](const auto& info) { return "mode_" + std::to_string(info.param); });
+
+// Two faults the random scripts found outside the block pass, kept here
+// until MIDI input and the 'Latch' reaction mend them; both leave notes
+// sounding for ever.
+TEST(RandomScriptFindings, DISABLED_LatchReleaseEndsThruNotes) {
+    // 'ARP State' "THRU", sustain as "arp latch": pedal up must end the
+    // thru note whose key went up while the pedal was down.
+    const ScriptResult r = RunScriptText(
+        "init\nparam 5 2\nat 0 cc 64 127\nat 0 on 60 100\nat 1000 off 60\nat 2000 cc 64 0\nrun 100000\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(CheckOutput(r.events), "");
+}
+
+TEST(RandomScriptFindings, DISABLED_RangeChangeReleasesHeldKeys) {
+    // A key held while 'Input range (low)' moves above it must still be
+    // released by its note-off ('Out of range keys' "pass thru").
+    const ScriptResult r = RunScriptText(
+        "init\nparam 16 1\nat 0 on 40 100\nrun 1000\nparam 45 48\nat 2000 off 40\nrun 200000\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(CheckOutput(r.events), "");
+    EXPECT_LT(r.events.back().sample, 20000);
+}
+
+// The checker itself catches what it is there for.
+TEST(RandomScriptCheck, FindsEachKindOfFault) {
+    struct Case {
+        const char* name;
+        std::vector<RenderEvent> events;
+        const char* fault;
+    };
+    const Case cases[] = {
+        {"ok", {{0, 0, 64, 0x90, 60, 9}, {10, 10, 64, 0x80, 60, 0}}, ""},
+        {"stuck", {{0, 0, 64, 0x90, 60, 9}}, "never ended"},
+        {"off_on_other_channel", {{0, 0, 64, 0x90, 60, 9}, {5, 5, 64, 0x81, 60, 0}}, "never ended"},
+        {"double_on", {{0, 0, 64, 0x90, 60, 9}, {1, 1, 64, 0x90, 60, 9}, {2, 2, 64, 0x80, 60, 0}},
+         "still sounding"},
+        {"offset", {{70, 70, 64, 0x90, 60, 9}, {80, 16, 64, 0x80, 60, 0}}, "outside its block"},
+        {"time", {{70, 6, 64, 0x90, 60, 9}, {60, 60, 64, 0x80, 60, 0}}, "time went back"},
+        {"bytes", {{0, 0, 64, 0x90, 128, 9}}, "invalid MIDI bytes"},
+    };
+    for (const Case& c : cases) {
+        const std::string got = CheckOutput(c.events);
+        if (c.fault[0] == '\0') EXPECT_EQ(got, "") << c.name;
+        else EXPECT_NE(got.find(c.fault), std::string::npos) << c.name << ": " << got;
+    }
+}
+
+}  // namespace
+}  // namespace cindral::render::test

@@ -1,0 +1,218 @@
+// The render tool's script format: every line kind, its errors with their
+// line numbers, input timing by blocks, and the MIDI file it writes.
+#include <gtest/gtest.h>
+
+#include "engine/ArpEngine.h"
+#include "tests/tools/RenderTestSupport.h"
+#include "tools/MidiFile.h"
+
+namespace cindral::render::test {
+namespace {
+
+struct BadScript {
+    const char* name;
+    const char* script;
+    const char* error;  // the whole message must contain this
+};
+
+const BadScript kBadScripts[] = {
+    {"unknown_command", "jump 5", "line 1: unknown command 'jump'"},
+    {"tempo_zero", "tempo 0", "line 1: tempo must be a number above 0"},
+    {"tempo_text", "tempo fast", "got 'fast'"},
+    {"rate_negative", "rate -48000", "line 1: rate must be a number above 0"},
+    {"block_zero", "block 0", "line 1: block must be a whole number 1..1048576, got '0'"},
+    {"block_huge", "block 99999999", "block must be a whole number"},
+    {"block_fraction", "block 5.5", "got '5.5'"},
+    {"mode_five", "mode 5", "line 1: mode must be a whole number 1..4"},
+    {"param_without_value", "param 41", "line 1: usage: param INDEX VALUE"},
+    {"param_unused_index", "param 25 1", "line 1: parameter 25 is not used in mode 1"},
+    {"param_index_range", "param 2000 1", "parameter index must be a whole number 0..958"},
+    {"param_fraction", "param 41 9.5", "parameter value must be a whole number"},
+    {"at_in_the_past", "run 1000\nat 10 on 60 100", "line 2: sample 10 lies before the current time 1000"},
+    {"at_note_range", "at 0 on 128 100", "line 1: note must be a whole number 0..127, got '128'"},
+    {"at_velocity_missing", "at 0 on 60", "line 1: usage: at SAMPLE on NOTE VELOCITY [CHANNEL]"},
+    {"at_channel_range", "at 0 on 60 100 17", "channel must be a whole number 1..16, got '17'"},
+    {"at_channel_zero", "at 0 off 60 0", "channel must be a whole number 1..16, got '0'"},
+    {"at_unknown_input", "at 0 bend 5 5", "line 1: unknown input 'bend'"},
+    {"at_cc_value", "at 0 cc 64 300", "value must be a whole number 0..127"},
+    {"run_negative", "run -5", "line 1: run must be a whole number"},
+    {"play_with_value", "play 1", "line 1: usage: play"},
+    {"init_with_value", "init 2", "line 1: usage: init"},
+    {"position_text", "position here", "position must be a number of quarter notes"},
+    {"line_after_comments", "# a comment\n\n   # another\nfoo", "line 4: unknown command 'foo'"},
+};
+
+class BadLine : public ::testing::TestWithParam<BadScript> {};
+
+TEST_P(BadLine, StopsWithItsLineNumberAndMessage) {
+    const BadScript& c = GetParam();
+    const ScriptResult r = RunScriptText(c.script);
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find(c.error), std::string::npos) << "got: " << r.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(Errors, BadLine, ::testing::ValuesIn(kBadScripts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RenderScript, CommentsMayFollowValuesAnywhere) {
+    const ScriptResult r = RunScriptText(
+        "#header\n"
+        "tempo 120# no space\n"
+        "init   # defaults\n"
+        "at 0 on 60 100 #one key\n"
+        "run 6001#past the second step\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.events.size(), 3u);
+    EXPECT_EQ(FormatEvent(r.events[0]), "0 144 60 96");
+    EXPECT_EQ(FormatEvent(r.events[1]), "5400 128 60 96");
+    EXPECT_EQ(FormatEvent(r.events[2]), "6000 144 60 96");
+}
+
+TEST(RenderScript, OutputBeforeABadLineIsKept) {
+    const ScriptResult r = RunScriptText("init\nat 0 on 60 100\nrun 6000\ntempo -1\nrun 6000\n");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.error.find("line 4:"), std::string::npos);
+    ASSERT_EQ(r.events.size(), 2u);
+    EXPECT_EQ(r.events.back().sample, 5400);
+}
+
+// Hosts hand a block's MIDI to the plug-in before the block, without its
+// offset: a key at sample 1000 takes effect at 512 with blocks of 512.
+TEST(RenderScript, InputTakesEffectAtTheStartOfItsBlock) {
+    const ScriptResult r = RunScriptText("block 512\ninit\nat 1000 on 60 100\nrun 2000\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.events.size(), 1u);
+    EXPECT_EQ(r.events[0].sample, 512);
+    EXPECT_EQ(r.events[0].offset, 0);
+    EXPECT_EQ(r.events[0].blockFrames, 512);
+}
+
+TEST(RenderScript, RunPassesExactlyItsSamplesInWholeBlocks) {
+    ScriptRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.RunLine("block 512", &error));
+    ASSERT_TRUE(runner.RunLine("init", &error));
+    ASSERT_TRUE(runner.RunLine("at 1290 on 60 100", &error));  // in the shortened block
+    ASSERT_TRUE(runner.RunLine("run 1300", &error));
+    EXPECT_EQ(runner.Now(), 1300);
+    ASSERT_EQ(runner.Events().size(), 1u);
+    EXPECT_EQ(runner.Events()[0].sample, 1024);
+    EXPECT_EQ(runner.Events()[0].blockFrames, 1300 - 1024);
+    ASSERT_TRUE(runner.RunLine("run 0", &error));
+    EXPECT_EQ(runner.Now(), 1300);
+}
+
+TEST(RenderScript, ChannelsAndControllersReachTheEngine) {
+    // Thru "all channels" copies every message unchanged; with 'MIDI In
+    // Channel' "any" it is also handled: the controller passes the filter
+    // onto the output channel 1, the key is arpeggiated.
+    const ScriptResult r = RunScriptText(
+        "init\nparam 20 1\nparam 77 1\n"
+        "at 0 cc 7 99 4\nat 0 on 70 80 16\nat 600 off 70 16\nrun 1024\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(FormatAll(r.events),
+              "0 179 7 99\n"     // 0xB3: the copy on channel 4
+              "0 176 7 99\n"     // 'Flt: Other CC msg' "pass thru"
+              "0 159 70 80\n"    // 0x9F: the copy on channel 16
+              "0 144 70 96\n"    // the arpeggiator's step
+              "512 143 70 0\n"); // the copy of the key's release
+}
+
+TEST(RenderScript, ModeAndInitGiveThatModesBank) {
+    ScriptRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.RunLine("mode 2", &error));
+    ASSERT_TRUE(runner.RunLine("init", &error));
+    EXPECT_EQ(runner.Engine().Mode(), 2);
+    EXPECT_EQ(runner.Engine().GetParam(6, 0, false), 2);
+    ASSERT_TRUE(runner.RunLine("param 41 50", &error));
+    EXPECT_EQ(runner.Engine().GetParam(41, runner.Engine().mProgram, false), 50);
+}
+
+TEST(RenderScript, SongPositionFollowsThePlayingBlocks) {
+    ScriptRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.RunLine("position 2", &error));
+    ASSERT_TRUE(runner.RunLine("run 24000", &error));
+    EXPECT_DOUBLE_EQ(runner.Host().songPos, 2.0);  // stopped: stands still
+    ASSERT_TRUE(runner.RunLine("play", &error));
+    ASSERT_TRUE(runner.RunLine("run 24000", &error));
+    EXPECT_NEAR(runner.Host().songPos, 3.0, 1e-9);  // one beat at 120 BPM
+}
+
+// ---- MIDI file --------------------------------------------------------------
+
+struct FileEvent {
+    int64_t tick;
+    std::vector<uint8_t> bytes;
+};
+
+// Reads back the single track of a format-0 file.
+std::vector<FileEvent> ReadTrack(const std::vector<uint8_t>& f) {
+    std::vector<FileEvent> out;
+    size_t p = 22;  // MThd chunk (14) + "MTrk" + length
+    int64_t tick = 0;
+    while (p < f.size()) {
+        uint64_t delta = 0;
+        uint8_t b;
+        do {
+            b = f[p++];
+            delta = (delta << 7) | (b & 0x7F);
+        } while (b & 0x80);
+        tick += static_cast<int64_t>(delta);
+        FileEvent e{tick, {}};
+        const uint8_t status = f[p];
+        size_t len;
+        if (status == 0xFF) len = 3 + f[p + 2];
+        else if ((status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0) len = 2;
+        else len = 3;
+        e.bytes.assign(f.begin() + static_cast<std::ptrdiff_t>(p),
+                       f.begin() + static_cast<std::ptrdiff_t>(p + len));
+        p += len;
+        out.push_back(e);
+    }
+    return out;
+}
+
+TEST(MidiFile, HeaderAndTrackLayout) {
+    const std::vector<uint8_t> f = BuildMidiFile({}, {{0, 120.0, 48000.0}});
+    const std::vector<uint8_t> head = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x03, 0xC0,
+                                       'M', 'T', 'r', 'k'};
+    ASSERT_GE(f.size(), head.size() + 4);
+    EXPECT_TRUE(std::equal(head.begin(), head.end(), f.begin()));
+    const uint32_t len = (f[18] << 24) | (f[19] << 16) | (f[20] << 8) | f[21];
+    EXPECT_EQ(len, f.size() - 22);
+    const std::vector<FileEvent> track = ReadTrack(f);
+    ASSERT_EQ(track.size(), 2u);
+    EXPECT_EQ(track[0].bytes, (std::vector<uint8_t>{0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20}));  // 500,000 us
+    EXPECT_EQ(track[1].bytes, (std::vector<uint8_t>{0xFF, 0x2F, 0x00}));
+}
+
+TEST(MidiFile, SampleTimesBecomeTicksThroughTheTempoChanges) {
+    // 120 BPM: 24,000 samples a quarter; from sample 48,000 on, 60 BPM.
+    std::vector<RenderEvent> events(4);
+    events[0] = {24000, 0, 0, 0x90, 60, 100};
+    events[1] = {30000, 0, 0, 0x80, 60, 0};
+    events[2] = {72000, 0, 0, 0xC2, 5, 0};
+    events[3] = {72000, 0, 0, 0xD2, 33, 0};
+    const std::vector<TempoChange> tempos = {{0, 120.0, 48000.0}, {48000, 60.0, 48000.0}};
+    const std::vector<FileEvent> track = ReadTrack(BuildMidiFile(events, tempos));
+    ASSERT_EQ(track.size(), 7u);
+    EXPECT_EQ(track[1].tick, 960);   // one quarter
+    EXPECT_EQ(track[2].tick, 1200);  // a quarter of a quarter later
+    EXPECT_EQ(track[3].tick, 1920);  // the tempo change
+    EXPECT_EQ(track[3].bytes, (std::vector<uint8_t>{0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40}));
+    EXPECT_EQ(track[4].tick, 1920 + 480);
+    EXPECT_EQ(track[4].bytes, (std::vector<uint8_t>{0xC2, 5}));  // one data byte
+    EXPECT_EQ(track[5].bytes, (std::vector<uint8_t>{0xD2, 33}));
+    EXPECT_EQ(track[6].bytes, (std::vector<uint8_t>{0xFF, 0x2F, 0x00}));
+}
+
+TEST(MidiFile, WriteReportsAnUnwritablePath) {
+    std::string error;
+    EXPECT_FALSE(WriteMidiFile("/nonexistent-dir/x.mid", {}, {}, &error));
+    EXPECT_NE(error.find("/nonexistent-dir/x.mid"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace cindral::render::test
