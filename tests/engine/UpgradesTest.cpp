@@ -286,6 +286,40 @@ TEST_F(UpgradesTest, LoneVersion19ProgramIsConvertedInTheCurrentMode) {
     EXPECT_EQ(e->mSteps[2].rows[2][0], 3);
 }
 
+TEST_F(UpgradesTest, LoneVersion12RecordReachesTodaysRowEncodings) {
+    // Version 12 kept octaves and key selections as plain numbers; today's
+    // rows hold them as bits (octave 0 is bit 3, key k1 bit 2).
+    std::vector<uint8_t> r(585, 0);
+    r[0] = 12;
+    r[1] = 16;  // 'Steps'
+    r[3] = 4;   // 'Sync': +1 by 14 to 15, then the version-22 map
+    for (int s = 0; s < 64; ++s) {
+        r[static_cast<size_t>(89 + 64 * 1 + s)] = static_cast<uint8_t>(s % 2);      // octave 0 / +1
+        r[static_cast<size_t>(89 + 64 * 3 + s)] = static_cast<uint8_t>(1 + s % 3);  // keys k1..k3
+    }
+    std::snprintf(reinterpret_cast<char*>(r.data() + 537), 48, "Twelve");
+    auto buf = ChunkFrom(r);
+    e->Program_SetChunk(buf.get(), 4, 0, false, err, sizeof err);
+    ASSERT_STREQ(err, "");
+    EXPECT_STREQ(e->mNames[4].text, "Twelve");
+    EXPECT_EQ(e->mPrograms[4].b[1], 16);
+    EXPECT_EQ(e->mPrograms[4].b[3], 6);
+    EXPECT_EQ(e->mSteps[4].rows[1][0], 8);
+    EXPECT_EQ(e->mSteps[4].rows[1][1], 16);
+    EXPECT_EQ(e->mSteps[4].rows[2][0], 4);
+    EXPECT_EQ(e->mSteps[4].rows[2][2], 16);
+}
+
+TEST_F(UpgradesTest, UntaggedBankWithoutVersionTakesItsFirstPrograms) {
+    std::vector<uint8_t> img = Untagged(13, 64);
+    img[8] = 0;  // no bank version: the first program record's (13) counts
+    ASSERT_EQ(Load(img), "");
+    EXPECT_EQ(e->mLoadedBankVersion, 13);
+    img[8 + 324] = 5;  // below 9: not recognised
+    img[8] = 0;
+    EXPECT_EQ(Load(img), "error loading bank:\nBank_SetChunk: Convert_Bank returned 0");
+}
+
 TEST_F(UpgradesTest, Version8ImageWithALongNameLength) {
     std::vector<uint8_t> img(64 * 576, 0);
     for (int r = 0; r < 64; ++r) {
