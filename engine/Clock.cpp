@@ -2,10 +2,11 @@
 // with swing and page lock, restart rules, input quantize, and the chain
 // positions and chain switching that follow the song position.
 //
-// Positions are those of the block's LAST sample. Keys arrive at the block's
-// first sample, so the restart rules measure them there (mBlockBeats back).
-// With that, a step that begins inside a block is found in that block and
-// its offset lands on the step's first sample.
+// With sample-accurate timing, positions are those of the block's LAST
+// sample. Keys arrive at the block's first sample, so the restart rules
+// measure them there (mBlockBeats back). With that, a step that begins inside
+// a block is found in that block and its offset lands on the step's first
+// sample.
 #include <algorithm>
 #include <cmath>
 
@@ -113,7 +114,10 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
     const int32_t n = std::max<int32_t>(nFrames, 0);
     const double spb = mSamplesPerBeat;
     const double blockLen = spb > 0 ? n / spb : 0.0;
-    mBlockBeats = (spb > 0 && n > 0) ? (n - 1) / spb : 0.0;
+    // Without sample-accurate timing a step plays at the start of the first
+    // block that begins in it, so positions stay those of the block's start.
+    const int32_t endSamples = (n > 0 && mBank.b[kBSampleAccurate]) ? n - 1 : 0;
+    mBlockBeats = spb > 0 ? endSamples / spb : 0.0;
     const int restartOn = mBank.b[kBRestartOn];
     double hostStart = 0;
 
@@ -122,7 +126,7 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
     if (!mHostPlaying) {
         if (mClockState != 0) {
             if (mJustStarted) {
-                mClockSamples = n > 0 ? n - 1 : 0;
+                mClockSamples = endSamples;
                 mPrevSongPos = 0;
                 mSongPos = mBlockBeats;
             } else {

@@ -37,6 +37,7 @@ constexpr int kCellRnd = 7;
 
 // Beats of one roll note: 1/4, 1/8, 1/16, 1/32.
 constexpr double kRollBeats[4] = {1.0, 0.5, 0.25, 0.125};
+constexpr double kRatioMargin = 1e-9;
 
 // Lane note values: 0 none, 1-5 step keys k1-k5, 6-127 MIDI note value - 6.
 constexpr int kFirstMidiNoteValue = 6;
@@ -130,11 +131,13 @@ void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
             const int v = laneProg[kProgLaneNote1];
             if (v < kFirstMidiNoteValue) continue;
             note = v - kFirstMidiNoteValue;
-            const int q = static_cast<int>(kRollBeats[roll] / mStepBeats);
+            // Whole roll notes per step or steps per roll note; the margin keeps
+            // a ratio like 1 / (1/12) from truncating to 11.
+            const int q = static_cast<int>(kRollBeats[roll] / mStepBeats + kRatioMargin);
             if (q >= 1) {
                 if (step % q != 0) continue;
             } else {
-                repeats = static_cast<int>(mStepBeats / kRollBeats[roll]);
+                repeats = static_cast<int>(mStepBeats / kRollBeats[roll] + kRatioMargin);
                 if (repeats <= 1) continue;
             }
         }

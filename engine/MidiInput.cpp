@@ -143,8 +143,22 @@ void ArpEngine::SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool by
     rec.state = on ? kNoteNew : kNoteFree;
     rec.held = on ? 2 : 0;
 
-    // 4-5. Into the output list (a dropped oldest note is ended there).
-    NoteRec_t* r = AddOutputNote(&mOutNotes, &rec, nullptr, on ? 1 : 0);
+    // 4-5. Into the output list (a dropped oldest note is ended there). A
+    // key's note-off ends the note its note-on sent, even when the
+    // transposition or range changed while the key was down.
+    NoteRec_t* r = nullptr;
+    if (!on) {
+        for (int i = 0; i < mOutNotes.count && i < kMaxNotes; ++i) {
+            NoteRec_t& f = mOutNotes.notes[i];
+            if (f.inNote == note && f.held == 2 && f.state == kNoteSounding) {
+                f.state = kNoteFree;
+                f.held = 0;
+                r = &f;
+                break;
+            }
+        }
+    }
+    if (!r) r = AddOutputNote(&mOutNotes, &rec, nullptr, on ? 1 : 0);
     if (r) {
         const int ch = RecordChannel(*r);
         if (on) {
@@ -153,7 +167,9 @@ void ArpEngine::SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool by
             SendOutMsg(0, 0x90 | ch, r->outNote, r->velocity);
         } else {
             SendOutMsg(0, 0x80 | ch, r->outNote, r->velocity);
-            if (mBank.b[kBLatch] == kLatchOff) RemoveNoteByPitch(&mOutNotes, note);
+            // The record just ended goes; another note of the same key may
+            // still be sounding and needs its own note-off later.
+            if (mBank.b[kBLatch] == kLatchOff) RemoveNoteAt(&mOutNotes, static_cast<int>(r - mOutNotes.notes));
         }
     }
 
@@ -314,7 +330,12 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
             // Learning swallows note-offs: handing the learn hook a key-up
             // would end learning with no key chosen.
             if (mLearnParam > 0) return;
-            if (!oorHandled) {
+            // A key taken as held is released by its note-off, also when the
+            // input range moved past it meanwhile.
+            bool held = false;
+            for (int i = 0; i < mKeysDown.count && i < kMaxNotes; ++i)
+                if (mKeysDown.notes[i].outNote == d1 && mKeysDown.notes[i].state != kNoteFree) held = true;
+            if (!oorHandled || held) {
                 // 2. A key released.
                 for (int i = 0; i < mKeysDown.count && i < kMaxNotes; ++i)
                     if (mKeysDown.notes[i].outNote == d1) mKeysDown.notes[i].state = kNoteFree;
@@ -352,7 +373,8 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
             }
             // 4. Thru.
             const int runMode = GetRunMode();
-            if ((runMode == 1 || runMode == 2) && inRange && latch == kLatchOff) SendThruNote(d1, d2, 0, false);
+            if ((runMode == 1 || runMode == 2) && (inRange || held) && latch == kLatchOff)
+                SendThruNote(d1, d2, 0, false);
             mKeysChanged = 1;
         }
         // 7. Key display.
@@ -386,17 +408,18 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
             if (d1 == 64) {
                 const bool high = mBank.b[kBSustainPolarity] == 1;
                 const bool down = high ? d2 == 0 : d2 != 0;
-                switch (mBank.b[kBFltSustain]) {
+                const int filter = mBank.b[kBFltSustain];
+                switch (filter) {
                     case 1:
                         if (validData) SendOutMsg(0, 0xB0 | outCh, 64, high ? 127 - d2 : d2);
                         break;
                     case 2:
-                        SetParam(43, mProgram, down ? kLatchOn : kLatchOff, false);
-                        OnParamChange(43, 1);
-                        break;
                     case 3:
-                        SetParam(43, mProgram, down ? kLatchSust : kLatchOff, false);
+                        SetParam(43, mProgram, down ? (filter == 2 ? kLatchOn : kLatchSust) : kLatchOff, false);
                         OnParamChange(43, 1);
+                        // Pedal up: notes of keys released under the pedal
+                        // end now, or nothing would ever end them.
+                        if (!down) ExpireOutputNotes();
                         break;
                     default:
                         break;

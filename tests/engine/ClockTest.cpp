@@ -161,6 +161,16 @@ TEST_F(ClockTest, HostStepsLandOnTheirFirstSample) {
     }
 }
 
+TEST_F(ClockTest, WithoutSampleAccurateTimingStepsWaitForTheNextBlock) {
+    Bank(kBSampleAccurate) = 0;
+    host.playing = true;
+    Run(24000);
+    std::vector<int64_t> samples;
+    for (const StepHit& h : hits) samples.push_back(h.sample);
+    // The first block that starts inside each step.
+    EXPECT_EQ(samples, (std::vector<int64_t>{0, 6144, 12288, 18432}));
+}
+
 TEST_F(ClockTest, StepsAreSampleAccurateForAnyBlockSizeAndTempo) {
     ArpSeed(7);
     for (int round = 0; round < 20; ++round) {

@@ -175,6 +175,33 @@ TEST_F(DrumTest, RollsRepeatOrSpaceTheLaneNote) {
     }
 }
 
+// Triplet steps: the ratio of roll to step is a whole number that floating
+// point may only approach.
+TEST_F(DrumTest, RollsOnTripletSteps) {
+    struct Case {
+        const char* name;
+        double stepBeats;
+        int rollByte, step;
+        size_t notes;
+    };
+    const Case cases[] = {
+        {"1/48 steps, 1/4 roll: step 12 plays", 1.0 / 12, 0, 12, 1},
+        {"1/48 steps, 1/4 roll: step 11 is silent", 1.0 / 12, 0, 11, 0},
+        {"1/12 steps, 1/4 roll: step 3 plays", 1.0 / 3, 0, 3, 1},
+        {"1/12 steps, 1/4 roll: step 2 is silent", 1.0 / 3, 0, 2, 0},
+        {"1/12 steps, 1/32 roll: two notes", 1.0 / 3, 3, 1, 2},
+        {"1/6 steps, 1/16 roll: two notes", 2.0 / 3, 2, 1, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearCells();
+        e->mStepBeats = c.stepBeats;
+        e->mSamplesPerStep = 24000 * c.stepBeats;
+        e->mBank.b[kBankRoll] = static_cast<int8_t>(c.rollByte);
+        EXPECT_EQ(Play(c.step).size(), c.notes);
+    }
+}
+
 TEST_F(DrumTest, RollPlaysNothingWithoutAMidiNoteOnNote1) {
     e->mBank.b[kBankRoll] = 2;
     for (int v : {0, 1, 5}) {

@@ -214,6 +214,35 @@ TEST_F(StrumTest, RingingStringsKeepSounding) {
     }
 }
 
+// Struck with another note while the chord stays (the capo moved the
+// voicing to x 48 55 60 64 67): a pitch that stays is struck again on its
+// one record, whichever string sounded it before, so no pitch sounds twice
+// on a channel; the pitch that left (52) ends on the step.
+TEST_F(StrumTest, RestrikeWithAnotherNote) {
+    Hold({60, 64, 67});
+    SetStep(0, kRowType, kDn);
+    Play(0);
+    MarkSounding(&e->mOutNotes);
+    Prog()[kProgCapo] = 2;
+    e->mPrevChord.changed = 0;
+    Play(0, false);
+    std::map<int, std::vector<NoteRec_t>> byPitch;
+    for (int i = 0; i < e->mOutNotes.count; ++i) byPitch[e->mOutNotes.notes[i].outNote].push_back(e->mOutNotes.notes[i]);
+    ASSERT_EQ(byPitch.size(), 6u);
+    ASSERT_EQ(byPitch[52].size(), 1u);
+    EXPECT_TRUE(EndsAtStep(byPitch[52][0]));
+    const int strings[] = {1, 2, 3, 4, 5};
+    const int pitches[] = {48, 55, 60, 64, 67};
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(pitches[i]);
+        ASSERT_EQ(byPitch[pitches[i]].size(), 1u);
+        const NoteRec_t& r = byPitch[pitches[i]][0];
+        EXPECT_EQ(r.inNote, Id(strings[i]));
+        EXPECT_TRUE(r.state == kNoteNew || r.state == kNoteRetrigger);
+        EXPECT_FLOAT_EQ(r.onDelay, 240.0f * i);
+    }
+}
+
 // A new chord ends what the strings rang with; the next strum appends.
 TEST_F(StrumTest, ChordChangeEndsOtherNotesOfAString) {
     Hold({60, 64, 67});

@@ -164,6 +164,40 @@ TEST_F(MidiInputTest, ThruStateTransposesAndFollowsTheKey) {
     EXPECT_EQ(e->mOutNotes.count, 0);
 }
 
+TEST_F(MidiInputTest, ThruNoteOffEndsTheNoteItsKeyStarted) {
+    Bank(kBArpState) = 2;
+    On(60);
+    Bank(kBSemi) = 5;  // changed while the key is down
+    Off(60);
+    EXPECT_TRUE(Sent(0x80, 60, 100));
+    EXPECT_FALSE(Sent(0x80, 65, 100));
+    EXPECT_EQ(e->mOutNotes.count, 0);
+}
+
+TEST_F(MidiInputTest, HeldKeyIsReleasedAfterTheRangeMovedPastIt) {
+    Bank(kBOutOfRange) = 1;  // "pass thru"
+    On(40);
+    ASSERT_TRUE(IsDown(40));
+    Bank(kBInLow) = 48;
+    Off(40);
+    EXPECT_FALSE(IsDown(40));
+    EXPECT_EQ(e->mKeyUp, 1);
+    EXPECT_TRUE(host.midi.empty());  // not mistaken for an out-of-range thru key
+}
+
+TEST_F(MidiInputTest, PedalUpEndsThruNotesOfKeysReleasedUnderIt) {
+    Bank(kBArpState) = 2;
+    Bank(kBFltSustain) = 2;  // "arp latch"
+    e->ProcessMidiInput(0xB0, 0, 64, 127);
+    On(60);
+    Off(60);
+    ASSERT_EQ(e->mOutNotes.count, 1);
+    EXPECT_EQ(e->mOutNotes.notes[0].state, kNoteSounding);
+    e->ProcessMidiInput(0xB0, 0, 64, 0);
+    EXPECT_EQ(Bank(kBLatch), 0);
+    EXPECT_EQ(e->mOutNotes.notes[0].state, kNoteFree);  // the block pass sends its note-off
+}
+
 TEST_F(MidiInputTest, FullOutputListEndsItsOldestThruNote) {
     Bank(kBArpState) = 2;
     Bank(kBOutChannel) = 3;

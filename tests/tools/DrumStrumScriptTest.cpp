@@ -1,0 +1,214 @@
+// The drum sequencer and guitar strum modes through the render tool's
+// scripts: the worked examples as golden scripts at several block sizes, and
+// the invariants of the output over random scripts, with stored bytes out
+// of their ranges as a loaded bank may hold them.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <tuple>
+
+#include "engine/ArpEngine.h"
+#include "engine/Random.h"
+#include "tests/tools/RenderTestSupport.h"
+
+namespace cindral::render::test {
+namespace {
+
+struct Golden {
+    const char* name;
+    const char* shows;
+};
+
+const Golden kGoldens[] = {
+    {"drum_kick_init", "after init, note 36 at velocity 64 every fourth step, 5,400 long"},
+    {"drum_tie", "\"n1\" and two \"Tie\" cells: one note of 16,200 samples; a lone tie is silent"},
+    {"drum_roll_32", "roll \"1/32\": two notes a step, 3,000 apart, 2,700 long"},
+    {"drum_roll_quarter", "roll \"1/4\": steps 0, 4, 8, 12"},
+    {"drum_solo", "solo plays the selected lane even when inactive"},
+    {"strum_c_major", "C major: 48 52 55 60 64, 240 apart, velocities 96 102 102 96 89"},
+    {"strum_d_major", "D major: generic voicing and the bass A at velocity 63"},
+    {"strum_palm_chuck", "\"Mut\" ends the strings and plays note 40; \"cDn\" notes last 1,584"},
+    {"strum_chuck_velocity", "chuck velocity split at 40"},
+    {"strum_keyswitch", "keyswitch notes 26 and 24 around the chucks"},
+    {"strum_short_pick", "\"sPk\" notes last 3,600 samples"},
+};
+
+class DrumStrumGolden : public ::testing::TestWithParam<std::tuple<Golden, int>> {};
+
+TEST_P(DrumStrumGolden, MatchesExpectedAtEveryBlockSize) {
+    const auto& [g, block] = GetParam();
+    const std::string script = ReadFile(GoldenPath(std::string(g.name) + ".txt"));
+    const std::string expected = ReadFile(GoldenPath(std::string(g.name) + ".expected"));
+    ASSERT_FALSE(script.empty()) << g.name;
+    ASSERT_FALSE(expected.empty()) << g.name;
+    ArpSeed(1);
+    const ScriptResult r = RunScriptText("block " + std::to_string(block) + "\n" + script);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(FormatAll(r.events), expected) << g.shows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, DrumStrumGolden,
+                         ::testing::Combine(::testing::ValuesIn(kGoldens), ::testing::Values(7, 64, 512, 4096)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_block_" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+// ---- Random scripts -----------------------------------------------------------
+
+int Pick(int lo, int hi) { return lo + ArpRand() % (hi - lo + 1); }
+
+// Parameters of each mode worth moving, with a range a little wider than
+// their own (the setter clamps).
+struct ParamRange {
+    int index, lo, hi;
+};
+
+void AddDrumParams(std::vector<ParamRange>* p) {
+    for (int lane = 0; lane < 6; ++lane) {
+        const int b = 94 + 13 * lane;
+        for (int k = 0; k < 5; ++k) p->push_back({b + k, 0, 127});
+        p->push_back({b + 5, 0, 1});     // Active
+        p->push_back({b + 6, 0, 110});   // Trigger chance
+        p->push_back({b + 7, 0, 100});   // Randomize velocity
+        p->push_back({b + 8, 0, 100});   // Randomize start
+        p->push_back({b + 9, 0, 1});     // Dynamics On
+        p->push_back({b + 10, -2, 4});   // Roll
+    }
+    p->push_back({86, 0, 5});
+    p->push_back({87, 0, 127});
+    p->push_back({88, 0, 127});
+    p->push_back({91, 0, 1});
+    for (int i = 0; i < 24; ++i) p->push_back({192 + Pick(0, 383), 0, 7});
+}
+
+void AddStrumParams(std::vector<ParamRange>* p) {
+    const ParamRange rows[] = {{0, -2, 6}, {1, -5, 5}, {2, -3, 3}, {3, -3, 4}, {4, -5, 5}, {5, 0, 127}};
+    for (int i = 0; i < 24; ++i) {
+        const ParamRange& r = rows[Pick(0, 5)];
+        p->push_back({192 + 64 * r.index + Pick(0, 63), r.lo, r.hi});
+    }
+    p->push_back({86, 0, 4});     // voicing
+    p->push_back({87, 0, 127});   // palm mute note
+    p->push_back({88, 0, 16});    // palm mute channel
+    p->push_back({93, -5, 5});    // strumming speed
+    p->push_back({94, 0, 100});
+    p->push_back({95, 0, 10});
+    p->push_back({96, 0, 100});
+    p->push_back({97, 0, 100});
+    p->push_back({98, 0, 12});    // capo
+    p->push_back({99, 0, 127});   // velo amp
+    p->push_back({100, 0, 127});
+}
+
+std::string RandomScript(int mode) {
+    std::ostringstream s;
+    const int blocks[] = {7, 64, 100, 512, 1024, 4096};
+    s << "block " << blocks[Pick(0, 5)] << "\nmode " << mode << "\ninit\n";
+    std::vector<ParamRange> params = {
+        {40, 0, 20}, {41, 1, 125}, {42, 0, 16}, {2, 0, 15}, {53, -12, 12}, {51, -3, 3},
+        {70, 0, 100}, {72, 0, 100}, {83, 0, 1}, {49, 0, 9},
+    };
+    if (mode == 3)
+        AddDrumParams(&params);
+    else
+        AddStrumParams(&params);
+    auto someParam = [&] {
+        const ParamRange& r = params[Pick(0, static_cast<int>(params.size()) - 1)];
+        s << "param " << r.index << " " << Pick(r.lo, r.hi) << "\n";
+        if (mode == 4 && Pick(0, 6) == 0) {
+            // 'Chuck strum mode' with a value inside the range of its variant.
+            const int chuckMode = Pick(0, 4);
+            const int lo[] = {0, 0, -3, 0, 0}, hi[] = {0, 16, 3, 127, 0};
+            s << "param 89 " << chuckMode << "\nparam 90 " << Pick(lo[chuckMode], hi[chuckMode]) << "\n";
+        }
+    };
+    for (int i = 0; i < 30; ++i) someParam();
+    s << "play\n";
+    int64_t now = 0;
+    std::vector<int> held;
+    for (int seg = 0; seg < 30; ++seg) {
+        const int keys = Pick(0, 3);
+        for (int k = 0; k < keys; ++k) {
+            const int note = Pick(36, 84);
+            s << "at " << now + Pick(0, 500) << " on " << note << " " << Pick(1, 127) << "\n";
+            held.push_back(note);
+        }
+        while (!held.empty() && Pick(0, 2) == 0) {
+            s << "at " << now + Pick(501, 599) << " off " << held.back() << "\n";  // after this segment's ons
+            held.pop_back();
+        }
+        if (Pick(0, 4) == 0) someParam();
+        if (Pick(0, 12) == 0) s << (Pick(0, 1) ? "stop\n" : "play\n");
+        const int run = Pick(600, 15000);
+        s << "run " << run << "\n";
+        now += run;
+    }
+    s << "stop\n";
+    for (int note : held) s << "at " << now << " off " << note << "\n";
+    s << "run 200000\n";
+    return s.str();
+}
+
+// Sounding notes per channel and pitch: every note-on has its note-off on
+// its own channel, every byte is MIDI, every offset lies inside its block
+// and time never goes back.
+void CheckOutput(const std::vector<RenderEvent>& events, const std::string& script) {
+    int sounding[16][128] = {};
+    int64_t last = 0;
+    for (const RenderEvent& e : events) {
+        ASSERT_GE(e.sample, last) << script;
+        last = e.sample;
+        ASSERT_GE(e.status, 0x80) << script;
+        ASSERT_LE(e.data1, 127) << script;
+        ASSERT_LE(e.data2, 127) << script;
+        if (e.blockFrames > 0) {
+            ASSERT_GE(e.offset, 0) << script;
+            ASSERT_LT(e.offset, e.blockFrames) << script;
+        }
+        const int type = e.status & 0xF0, ch = e.status & 0x0F;
+        if (type == 0x90 && e.data2 > 0)
+            ++sounding[ch][e.data1];
+        else if ((type == 0x80 || type == 0x90) && sounding[ch][e.data1] > 0)
+            --sounding[ch][e.data1];
+    }
+    for (int ch = 0; ch < 16; ++ch)
+        for (int n = 0; n < 128; ++n) ASSERT_EQ(sounding[ch][n], 0) << "channel " << ch << " note " << n << "\n" << script;
+}
+
+// Bytes of the mode tails and step rows as a loaded bank may hold them.
+void PokeStoredBytes(ArpEngine& e) {
+    const int8_t v = static_cast<int8_t>(Pick(-128, 127));
+    switch (Pick(0, 2)) {
+    case 0: e.mBank.b[Pick(46, 61)] = v; break;
+    case 1: e.CurProgram().b[Pick(23, 90)] = v; break;
+    default: e.mSteps[ArpEngine::ProgramIndex(e.mProgram)].rows[Pick(0, 5)][Pick(0, 63)] = v; break;
+    }
+}
+
+class DrumStrumInvariants : public ::testing::TestWithParam<int> {};
+
+TEST_P(DrumStrumInvariants, RandomScriptsLeaveNothingSounding) {
+    const int mode = GetParam();
+    for (uint32_t seed = 1; seed <= 60; ++seed) {
+        ArpSeed(seed * 7919u + static_cast<uint32_t>(mode));
+        const std::string script = RandomScript(mode);
+        ScriptRunner runner;
+        std::istringstream in(script);
+        std::string line, error;
+        const bool poke = seed % 2 == 0;
+        while (std::getline(in, line)) {
+            ASSERT_TRUE(runner.RunLine(line, &error)) << error << "\n" << line;
+            if (poke && line.rfind("run", 0) == 0)
+                for (int i = 0; i < 3; ++i) PokeStoredBytes(runner.Engine());
+        }
+        CheckOutput(runner.Events(), script);
+        if (HasFatalFailure()) return;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, DrumStrumInvariants, ::testing::Values(3, 4),
+                         [](const auto& info) { return "mode_" + std::to_string(info.param); });
+
+}  // namespace
+}  // namespace cindral::render::test
