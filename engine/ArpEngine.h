@@ -12,6 +12,8 @@
 
 namespace cindral {
 
+struct ChunkBuf_t;
+
 // The arpeggiator's step record, filled anew for each step.
 struct ArpStep_t {
     uint8_t fixedKey;
@@ -249,6 +251,31 @@ public:
     static int ApplyVelocityAmp(int velocity, int amp, int base);
 
     // ---- State chunks, preset files, upgrades ------------------------------
+    // Writers append at the buffer's length and answer false when the chunk
+    // does not fit. They write the version bytes (22) into the engine.
+    bool Bank_GetChunk(ChunkBuf_t* buf, bool compress);
+    bool Program_GetChunk(ChunkBuf_t* buf, int program, bool compress);
+    // Readers leave an error text (empty on success). A failed bank read leaves
+    // the bank exactly as it was. Load mode 1 takes the whole bank area; 2
+    // keeps bytes 0-9 and 21-23 (channels, ports, state, mode, selection).
+    void Bank_SetChunk(ChunkBuf_t* buf, int start, int loadMode, char* err, size_t errSize);
+    // Gives the position after the chunk, or -1 on error (text appended).
+    int Program_SetChunk(ChunkBuf_t* buf, int aProgram, int pos, bool keepVersion, char* err,
+                         size_t errSize);
+    void LoadDefaultBank(int loadMode, bool applyHostRule);
+    // Preset files; failures leave a text in the caller's buffer.
+    void SaveBankFile(const char* path, char* text, size_t textSize);
+    void LoadBankFile(const char* path, char* text, size_t textSize);
+    void WriteProgramFXP(const char* path, char* text, size_t textSize);
+    void ReadProgramFXP(const char* path, char* text, size_t textSize);
+    bool WriteFXBHeader(ChunkBuf_t* buf) const;
+    // Upgrades of chunks written by older versions; both give the stored
+    // version (0: not recognised) and may rewrite the buffer and move *pos.
+    int Convert_Bank(ChunkBuf_t* buf, int* pos);
+    int Convert_Program(ChunkBuf_t* buf, int* pos);
+    // The in-memory fix-ups of a version-20/21 program record, in this
+    // engine's mode.
+    void FixupProgramRecord(int program);
 
     // ---- Parameter-change reactions ----------------------------------------
     // Flags: 1 refresh the linked controls, 2 info line, 4 report to the

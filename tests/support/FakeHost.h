@@ -20,11 +20,13 @@ public:
     std::vector<int> refreshedParams;     // indexes of RefreshParamControls calls
     int programReports = 0;               // InformHostOfProgramParam calls
     int midiOutChannel = 0;
+    int hostCode = 0;
     double sampleRate = 48000.0, tempo = 120.0, songPos = 0.0;
     bool playing = false;
 
     void SendMidiMsg(const IMidiMsg& m) override { midi.push_back(m); }
     int GetMidiOutChannel() override { return midiOutChannel; }
+    int GetHostCode() override { return hostCode; }
     double GetSampleRate() override { return sampleRate; }
     double GetTempo() override { return tempo; }
     double GetSongPosPPQ() override { return songPos; }

@@ -1,0 +1,277 @@
+// Bank files (.fxb) and program files (.fxp): a big-endian preset header in
+// front of a compressed bank or program chunk. Each call works in its own
+// buffer on the heap, so two plug-in objects may load or save at once; none
+// of this runs on the audio thread.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/ArpEngine.h"
+#include "engine/Chunks.h"
+
+namespace cindral {
+
+const char kDeveloperBankPath[] = "D:\\_PLUG\\Cindral_FactoryBank\\Arp_FactoryBank_Compressed.fxb";
+
+namespace {
+
+constexpr uint32_t kFxVersion = 2808;
+constexpr uint32_t kFxbVersion = 2;
+constexpr uint32_t kFxpVersion = 1;
+constexpr uint32_t kNumPresetParams = 583;
+constexpr int kFxpNameSize = 28;
+constexpr uint8_t kRleMark = 240;
+
+void SetText(char* text, size_t n, const char* s) {
+    if (text && n > 0) std::snprintf(text, n, "%s", s);
+}
+
+void AppendText(char* text, size_t n, const char* s) {
+    if (!text || n == 0) return;
+    size_t used = 0;
+    while (used < n && text[used] != '\0') ++used;
+    if (used + 1 < n) std::snprintf(text + used, n - used, "%s", s);
+}
+
+void PutU32BE(uint8_t* p, uint32_t v) {
+    p[0] = static_cast<uint8_t>(v >> 24);
+    p[1] = static_cast<uint8_t>(v >> 16);
+    p[2] = static_cast<uint8_t>(v >> 8);
+    p[3] = static_cast<uint8_t>(v);
+}
+
+uint32_t ReadU32BE(const ChunkBuf_t* buf, int pos) {
+    if (pos < 0 || pos + 4 > buf->capacity) return 0;
+    const uint8_t* p = buf->data + pos;
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+           static_cast<uint32_t>(p[2]) << 8 | p[3];
+}
+
+bool IsDeveloperPath(const char* path) { return std::strcmp(path, kDeveloperBankPath) == 0; }
+
+bool IsOurId(const ChunkBuf_t* buf) {
+    return TagIs(buf->data, buf->capacity, 16, "Cndl") || TagIs(buf->data, buf->capacity, 16, "Kw3z");
+}
+
+std::unique_ptr<ChunkBuf_t> NewBuffer() {
+    auto buf = std::make_unique<ChunkBuf_t>();
+    buf->Reset();
+    return buf;
+}
+
+// Reads a whole preset file into a fresh buffer; the developer bank name is
+// expanded from its run-length coding.
+std::unique_ptr<ChunkBuf_t> ReadPresetImage(const char* path, bool developer, char* text, size_t n) {
+    long size = 0;
+    std::FILE* f = OpenFileForRead(path, &size, text, n);
+    if (!f) return nullptr;
+    if (size > kChunkCapacity) {
+        std::fclose(f);
+        SetText(text, n, "error: file too large");
+        return nullptr;
+    }
+    auto buf = NewBuffer();
+    if (!ReadFileBytes(f, static_cast<size_t>(size), buf->data, text, n)) {
+        std::fclose(f);
+        return nullptr;
+    }
+    std::fclose(f);
+    buf->length = static_cast<int32_t>(size);
+    if (developer) {
+        std::vector<uint8_t> coded(buf->data, buf->data + size);
+        std::memset(buf->data, 0, sizeof buf->data);
+        const int expanded = RleDecode(coded.data(), static_cast<int>(size), buf->data, kChunkCapacity);
+        if (expanded < 0) {
+            SetText(text, n, "error: file too large");
+            return nullptr;
+        }
+        buf->length = expanded;
+    }
+    return buf;
+}
+
+bool WriteImage(const char* path, const ChunkBuf_t* buf, bool developer, char* text, size_t n) {
+    std::FILE* f = OpenFileForWrite(path, text, n);
+    if (!f) return false;
+    bool ok;
+    if (developer) {
+        std::vector<uint8_t> coded(static_cast<size_t>(buf->length) * 3 + 3);
+        const int size = RleEncode(buf->data, buf->length, coded.data(), static_cast<int>(coded.size()));
+        ok = WriteFileBytes(f, coded.data(), static_cast<size_t>(size), text, n);
+    } else {
+        ok = WriteFileBytes(f, buf->data, static_cast<size_t>(buf->length), text, n);
+    }
+    if (ok) std::fclose(f);
+    return ok;
+}
+
+}  // namespace
+
+// ---- File primitives -----------------------------------------------------------
+
+std::FILE* OpenFileForRead(const char* path, long* size, char* text, size_t textSize) {
+    std::error_code ec;
+    // fopen opens a directory on some systems; it is no preset file.
+    std::FILE* f = (path && !std::filesystem::is_directory(path, ec)) ? std::fopen(path, "rb") : nullptr;
+    long end = -1;
+    if (f && std::fseek(f, 0, SEEK_END) == 0) end = std::ftell(f);
+    if (!f || end < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
+        if (f) std::fclose(f);
+        SetText(text, textSize, "error: fopen()");
+        return nullptr;
+    }
+    *size = end;
+    return f;
+}
+
+std::FILE* OpenFileForWrite(const char* path, char* text, size_t textSize) {
+    std::FILE* f = path ? std::fopen(path, "wb") : nullptr;
+    if (!f) SetText(text, textSize, "error: fopen()");
+    return f;
+}
+
+bool ReadFileBytes(std::FILE* f, size_t count, void* buffer, char* text, size_t textSize) {
+    const size_t got = std::fread(buffer, 1, count, f);
+    if (got == count) return true;
+    char s[64];
+    std::snprintf(s, sizeof s, "error: fread(), missing bytes %02d", static_cast<int>(count - got));
+    SetText(text, textSize, s);
+    return false;
+}
+
+bool WriteFileBytes(std::FILE*& f, const void* buffer, size_t count, char* text, size_t textSize) {
+    const size_t put = std::fwrite(buffer, 1, count, f);
+    if (put == count && std::fflush(f) == 0) return true;
+    char s[64];
+    std::snprintf(s, sizeof s, "error: fwrite: missing bytes %02d", static_cast<int>(count - put));
+    SetText(text, textSize, s);
+    std::fclose(f);
+    f = nullptr;
+    return false;
+}
+
+// ---- Run-length coding ---------------------------------------------------------
+
+int RleEncode(const uint8_t* in, int n, uint8_t* out, int capacity) {
+    int o = 0;
+    auto put = [&](uint8_t b) {
+        if (o < capacity) out[o] = b;
+        ++o;
+    };
+    for (int i = 0; i < n;) {
+        const uint8_t b = in[i];
+        int run = 1;
+        while (i + run < n && in[i + run] == b && run < 255) ++run;
+        if (run >= 2) {
+            put(kRleMark), put(b), put(static_cast<uint8_t>(run));
+        } else if (b == kRleMark) {
+            put(kRleMark), put(kRleMark), put(1);
+        } else {
+            put(b);
+        }
+        i += run;
+    }
+    return std::min(o, capacity);
+}
+
+int RleDecode(const uint8_t* in, int n, uint8_t* out, int capacity) {
+    int o = 0;
+    for (int i = 0; i < n;) {
+        if (in[i] != kRleMark) {
+            if (o >= capacity) return -1;
+            out[o++] = in[i++];
+            continue;
+        }
+        if (i + 3 > n) break;  // a truncated final triple stands for nothing
+        const uint8_t value = in[i + 1];
+        const int count = in[i + 2];
+        if (o + count > capacity) return -1;
+        std::memset(out + o, value, static_cast<size_t>(count));
+        o += count;
+        i += 3;
+    }
+    return o;
+}
+
+// ---- Bank files ----------------------------------------------------------------
+
+bool ArpEngine::WriteFXBHeader(ChunkBuf_t* buf) const {
+    uint8_t h[kFxbHeaderSize] = {};
+    std::memcpy(h + 0, "CcnK", 4);
+    std::memcpy(h + 8, "FBCh", 4);
+    PutU32BE(h + 12, kFxbVersion);
+    std::memcpy(h + 16, "Cndl", 4);
+    PutU32BE(h + 20, kFxVersion);
+    PutU32BE(h + 24, kNumPrograms);
+    PutU32BE(h + 28, static_cast<uint32_t>(ProgramIndex(mProgram)));
+    return buf->Put(h, sizeof h);
+}
+
+void ArpEngine::SaveBankFile(const char* path, char* text, size_t textSize) {
+    auto buf = NewBuffer();
+    if (!WriteFXBHeader(buf.get()) || !Bank_GetChunk(buf.get(), true)) {
+        SetText(text, textSize, "error: bank does not fit");
+        return;
+    }
+    PutU32BE(buf->data + 4, static_cast<uint32_t>(buf->length - 8));
+    PutU32BE(buf->data + 156, static_cast<uint32_t>(buf->length - kFxbHeaderSize));
+    WriteImage(path, buf.get(), path && IsDeveloperPath(path), text, textSize);
+}
+
+void ArpEngine::LoadBankFile(const char* path, char* text, size_t textSize) {
+    auto buf = ReadPresetImage(path, path && IsDeveloperPath(path), text, textSize);
+    if (!buf) return;
+    if (!TagIs(buf->data, buf->capacity, 0, "CcnK") || !IsOurId(buf.get())) {
+        SetText(text, textSize, "error: invalid FXB header");
+        return;
+    }
+    if (!TagIs(buf->data, buf->capacity, 8, "FBCh")) {
+        SetText(text, textSize, "error: invalid FXB header (FBCh)");
+        return;
+    }
+    Bank_SetChunk(buf.get(), kFxbHeaderSize, 1, text, textSize);
+}
+
+// ---- Program files -------------------------------------------------------------
+
+void ArpEngine::WriteProgramFXP(const char* path, char* text, size_t textSize) {
+    auto buf = NewBuffer();
+    const int p = ProgramIndex(mProgram);
+    uint8_t h[kFxpHeaderSize] = {};
+    std::memcpy(h + 0, "CcnK", 4);
+    std::memcpy(h + 8, "FPCh", 4);
+    PutU32BE(h + 12, kFxpVersion);
+    std::memcpy(h + 16, "Cndl", 4);
+    PutU32BE(h + 20, kFxVersion);
+    PutU32BE(h + 24, kNumPresetParams);
+    for (int i = 0; i < kFxpNameSize - 1 && mNames[p].text[i] != '\0'; ++i) h[28 + i] = static_cast<uint8_t>(mNames[p].text[i]);
+    if (!buf->Put(h, sizeof h) || !Program_GetChunk(buf.get(), p, true)) {
+        SetText(text, textSize, "error: program does not fit");
+        return;
+    }
+    PutU32BE(buf->data + 4, static_cast<uint32_t>(buf->length - 8));
+    PutU32BE(buf->data + 56, static_cast<uint32_t>(buf->length - kFxpHeaderSize));
+    WriteImage(path, buf.get(), false, text, textSize);
+}
+
+void ArpEngine::ReadProgramFXP(const char* path, char* text, size_t textSize) {
+    auto buf = ReadPresetImage(path, false, text, textSize);
+    if (!buf) return;
+    if (!TagIs(buf->data, buf->capacity, 0, "CcnK")) {
+        AppendText(text, textSize, "error: chunkMagic != CcnK");
+    } else if (ReadU32BE(buf.get(), 12) != kFxpVersion) {
+        AppendText(text, textSize, "error: fxpVersion != kFXPVersionNum");
+    } else if (!IsOurId(buf.get())) {
+        AppendText(text, textSize, "error: pluginID != PLUG_UNIQUE_ID");
+    } else if (!TagIs(buf->data, buf->capacity, 8, "FPCh")) {
+        // Loading nothing is a failure, not a silent success.
+        AppendText(text, textSize, "error: invalid FXP header (FPCh)");
+    } else {
+        Program_SetChunk(buf.get(), mProgram, kFxpHeaderSize, true, text, textSize);
+    }
+}
+
+}  // namespace cindral

@@ -1,0 +1,375 @@
+#include "engine/Chunks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/Lzss.h"
+#include "support/ChunkFixtures.h"
+#include "support/FakeHost.h"
+
+namespace cindral {
+namespace {
+
+using test::Bytes;
+using test::ChunkFrom;
+using test::NewChunkBuf;
+using test::Tlv;
+
+class ChunksTest : public ::testing::Test {
+protected:
+    test::FakeHost host;
+    std::unique_ptr<ArpEngine> src = test::MakeEngine(&host);
+    test::FakeHost host2;
+    std::unique_ptr<ArpEngine> dst = test::MakeEngine(&host2);
+    char err[kErrorTextSize] = {};
+
+    void SetUp() override { test::FillRandomBank(*src, 1234); }
+
+    std::vector<uint8_t> Save(ArpEngine& e, bool compress) {
+        auto buf = NewChunkBuf();
+        EXPECT_TRUE(e.Bank_GetChunk(buf.get(), compress));
+        return Bytes(*buf);
+    }
+
+    // Loads `bytes` into dst; answers the error text.
+    std::string Load(const std::vector<uint8_t>& bytes, int mode = 1) {
+        auto buf = ChunkFrom(bytes);
+        dst->Bank_SetChunk(buf.get(), 0, mode, err, sizeof err);
+        return err;
+    }
+
+    // The uncompressed bank body of src, up to but excluding the programs.
+    Tlv BankBody(int bnkpLength = 62, bool chnn = true, int variations = 3) {
+        Tlv t;
+        std::vector<uint8_t> area(src->mBank.b, src->mBank.b + 62);
+        area.resize(static_cast<size_t>(bnkpLength), 0x55);
+        t.El("bnkp", area);
+        for (const Chain_t& c : src->mChains) {
+            t.El("chnp", c.params, 4).El("chns", c.slots, 8);
+            if (chnn) t.El("chnn", c.name, 48);
+            for (int v = 0; v < variations; ++v)
+                t.El("chvp", c.vars[v].params, 4).El("chvs", c.vars[v].slots, 8).El("chvc", c.vars[v].cond, 10);
+        }
+        return t;
+    }
+
+    std::vector<uint8_t> BankWith(const Tlv& body, int programs) {
+        Tlv all = body;
+        for (int p = 0; p < programs; ++p)
+            all.Raw(test::ProgramElement(src->mPrograms[p], src->mNames[p].text, src->mSteps[p]));
+        Tlv t;
+        t.El("bbnk", all.b);
+        return t.b;
+    }
+};
+
+TEST_F(ChunksTest, UncompressedBankLayoutAndSize) {
+    const std::vector<uint8_t> b = Save(*src, false);
+    ASSERT_EQ(b.size(), 79790u);  // 8 + 3,622 + 128 x 595
+    EXPECT_EQ(0, std::memcmp(b.data(), "bbnk", 4));
+    EXPECT_EQ(ReadU32LE(b.data(), b.size(), 4), 79782u);
+    EXPECT_EQ(0, std::memcmp(b.data() + 8, "bnkp", 4));
+    EXPECT_EQ(ReadU32LE(b.data(), b.size(), 12), 62u);
+    EXPECT_EQ(b[16], 22);
+    // The first chain follows the 70-byte bank element: 222 bytes a chain.
+    const char* chainTags[] = {"chnp", "chns", "chnn", "chvp", "chvs", "chvc"};
+    const int chainOffsets[] = {0, 12, 28, 84, 96, 112};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(0, std::memcmp(b.data() + 8 + 70 + chainOffsets[i], chainTags[i], 4)) << chainTags[i];
+    EXPECT_EQ(0, std::memcmp(b.data() + 8 + 70 + 222, "chnp", 4));
+    const size_t prog0 = 8 + 3622;
+    EXPECT_EQ(0, std::memcmp(b.data() + prog0, "prog", 4));
+    EXPECT_EQ(ReadU32LE(b.data(), b.size(), prog0 + 4), 587u);
+    const char* progTags[] = {"prgp", "pgnm", "stp0", "stp1", "stp2", "stp3", "stp4", "stp5"};
+    const int progOffsets[] = {8, 107, 163, 235, 307, 379, 451, 523};
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(0, std::memcmp(b.data() + prog0 + progOffsets[i], progTags[i], 4)) << progTags[i];
+}
+
+TEST_F(ChunksTest, CompressedBankLayout) {
+    const std::vector<uint8_t> b = Save(*src, true);
+    EXPECT_LE(b.size(), 89723u);
+    EXPECT_EQ(0, std::memcmp(b.data() + 8, "bnkc", 4));
+    EXPECT_EQ(ReadU32LE(b.data(), b.size(), 4), b.size() - 8);
+    const uint32_t L = ReadU32LE(b.data(), b.size(), 12);
+    std::vector<uint8_t> body(kBankExpandArea);
+    int produced = 0;
+    ASSERT_EQ(LzssDecode(b.data() + 16, static_cast<int>(L), body.data(), kBankExpandArea, &produced), LzssStatus::kOk);
+    EXPECT_GE(produced, kBankBodySize);
+    const std::vector<uint8_t> plain = Save(*src, false);
+    EXPECT_EQ(0, std::memcmp(body.data(), plain.data() + 8, kBankBodySize));
+    EXPECT_EQ(0, std::memcmp(b.data() + 16 + L, "prgc", 4));
+}
+
+TEST_F(ChunksTest, BankRoundTripsInBothForms) {
+    for (bool compress : {false, true}) {
+        SCOPED_TRACE(compress ? "compressed" : "plain");
+        const std::vector<uint8_t> first = Save(*src, compress);
+        dst = test::MakeEngine(&host2);
+        ASSERT_EQ(Load(first), "");
+        EXPECT_EQ(Save(*dst, compress), first);
+        EXPECT_EQ(0, std::memcmp(&dst->mChains, &src->mChains, sizeof src->mChains));
+        EXPECT_EQ(0, std::memcmp(&dst->mSteps, &src->mSteps, sizeof src->mSteps));
+        EXPECT_EQ(dst->mProgram, 5);
+        EXPECT_EQ(dst->mBankLoaded, 1);
+    }
+}
+
+TEST_F(ChunksTest, EveryProgramRoundTripsInBothForms) {
+    for (bool compress : {false, true}) {
+        for (int p = 0; p < kNumPrograms; ++p) {
+            auto buf = NewChunkBuf();
+            ASSERT_TRUE(src->Program_GetChunk(buf.get(), p, compress));
+            if (!compress) {
+                ASSERT_EQ(buf->length, kProgramChunkSize);
+            }
+            const std::vector<uint8_t> first = Bytes(*buf);
+            const int next = dst->Program_SetChunk(buf.get(), 7, 0, false, err, sizeof err);
+            ASSERT_STREQ(err, "") << p;
+            ASSERT_EQ(next, static_cast<int>(first.size()));
+            auto again = NewChunkBuf();
+            ASSERT_TRUE(dst->Program_GetChunk(again.get(), 7, compress));
+            ASSERT_EQ(Bytes(*again), first) << "program " << p << (compress ? " compressed" : "");
+        }
+    }
+}
+
+TEST_F(ChunksTest, ShortAndLongBankAreaPayloads) {
+    test::FillRandomBank(*dst, 99);
+    const BankParams_t before = dst->mBank;
+    ASSERT_EQ(Load(BankWith(BankBody(40), 128)), "");
+    for (int i = 0; i < 40; ++i)
+        if (i != 7 && i != 13) {
+            EXPECT_EQ(dst->mBank.b[i], src->mBank.b[i]) << i;
+        }
+    for (int i = 40; i < 62; ++i)
+        if (i != 46) {
+            EXPECT_EQ(dst->mBank.b[i], before.b[i]) << i;
+        }
+    // A longer payload of a newer writer: 62 bytes taken, the rest skipped.
+    ASSERT_EQ(Load(BankWith(BankBody(70), 128)), "");
+    EXPECT_EQ(dst->mBank.b[61], src->mBank.b[61]);
+    EXPECT_EQ(0, std::memcmp(dst->mChains, src->mChains, sizeof src->mChains));
+}
+
+TEST_F(ChunksTest, OptionalChainElementsKeepWhatWasThere) {
+    test::FillRandomBank(*dst, 77);
+    Chain_t before[kNumChains];
+    std::memcpy(before, dst->mChains, sizeof before);
+    ASSERT_EQ(Load(BankWith(BankBody(62, false, 1), 128)), "");
+    for (int c = 0; c < kNumChains; ++c) {
+        EXPECT_STREQ(dst->mChains[c].name, before[c].name);
+        EXPECT_EQ(0, std::memcmp(&dst->mChains[c].vars[0], &src->mChains[c].vars[0], sizeof(ChainVar_t)));
+        EXPECT_EQ(0, std::memcmp(&dst->mChains[c].vars[1], &before[c].vars[1], 2 * sizeof(ChainVar_t)));
+    }
+}
+
+TEST_F(ChunksTest, FewerProgramsAreFilledWithInitialisedCopies) {
+    struct Case {
+        const char* name;
+        int programs;
+        int firstInitialised;
+    } cases[] = {{"20 programs", 20, 20}, {"5 programs", 5, 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::FillRandomBank(*dst, 5);
+        StepBlock_t kept = dst->mSteps[c.programs];
+        ASSERT_EQ(Load(BankWith(BankBody(), c.programs)), "");
+        EXPECT_EQ(dst->mBank.b[7], 120);
+        for (int p = 0; p < c.programs; ++p) EXPECT_STREQ(dst->mNames[p].text, src->mNames[p].text);
+        if (c.firstInitialised > c.programs) {
+            EXPECT_EQ(0, std::memcmp(&dst->mSteps[c.programs], &kept, sizeof kept));
+        }
+        for (int p = c.firstInitialised + 1; p < kNumPrograms; ++p) {
+            char name[kNameSize];
+            std::snprintf(name, sizeof name, "Program %02d", p + 1);
+            EXPECT_STREQ(dst->mNames[p].text, name);
+            EXPECT_EQ(0, std::memcmp(&dst->mSteps[p], &dst->mSteps[c.firstInitialised], sizeof(StepBlock_t)));
+            EXPECT_EQ(0, std::memcmp(&dst->mPrograms[p], &dst->mPrograms[c.firstInitialised], sizeof(ProgramParams_t)));
+        }
+    }
+}
+
+TEST_F(ChunksTest, LoadMode2KeepsSelectionBytes) {
+    test::FillRandomBank(*dst, 42, 3);
+    const BankParams_t before = dst->mBank;
+    ASSERT_EQ(Load(Save(*src, true), 2), "");
+    for (int i = 0; i < 62; ++i) {
+        const bool kept = i <= 9 || (i >= 21 && i <= 23);
+        if (i == 7 || i == 8 || i == 13 || i == 46) continue;  // set by the load itself
+        EXPECT_EQ(dst->mBank.b[i], kept ? before.b[i] : src->mBank.b[i]) << "byte " << i;
+    }
+    EXPECT_EQ(dst->mMode, 3);
+}
+
+TEST_F(ChunksTest, Version21BankAreaIsFixedUp) {
+    struct Case {
+        int chainQuant, expected;
+    } cases[] = {{7, 9}, {11, 11}, {0, 0}, {10, 12}};
+    for (const Case& c : cases) {
+        src->mBank.b[12] = static_cast<int8_t>(c.chainQuant);
+        src->mBank.b[26] = static_cast<int8_t>(c.chainQuant);
+        src->mBank.b[43] = 0;
+        src->mBank.b[44] = 33;
+        std::vector<uint8_t> b = BankWith(BankBody(), 128);
+        b[16] = 21;  // the bank version
+        ASSERT_EQ(Load(b), "");
+        EXPECT_EQ(dst->mBank.b[12], c.expected) << c.chainQuant;
+        EXPECT_EQ(dst->mBank.b[26], c.expected) << c.chainQuant;
+        EXPECT_EQ(dst->mBank.b[43], 1);
+        EXPECT_EQ(dst->mBank.b[44], 0);
+        EXPECT_EQ(dst->mBank.b[0], 22);
+    }
+}
+
+TEST_F(ChunksTest, ErrorsGiveTheirTextAndLeaveTheBankAsItWas) {
+    const std::vector<uint8_t> good = BankWith(BankBody(), 128);
+    const size_t prog0 = 8 + 3622;
+    auto withByte = [&](size_t at, const char* text) {
+        std::vector<uint8_t> b = good;
+        std::memcpy(b.data() + at, text, 4);
+        return b;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        const char* text;
+    } cases[] = {
+        {"bad first tag", withByte(0, "xbnk"), "error loading bank:\nBank_SetChunk: Convert_Bank returned 0"},
+        {"no bnkp", withByte(8, "bnkq"), "error loading bank:\nBank_SetChunk: bnkp chunk not found"},
+        {"no chnp", withByte(8 + 70, "chnq"), "error loading bank:\nBank_SetChunk: chnp chunk not found"},
+        {"no chns", withByte(8 + 70 + 12, "chnq"), "error loading bank:\nBank_SetChunk: chns chunk not found"},
+        {"no chvs", withByte(8 + 70 + 96, "chvq"), "error loading bank:\nBank_SetChunk: chvs chunk not found"},
+        {"no chvc", withByte(8 + 70 + 112, "chvq"), "error loading bank:\nBank_SetChunk: chvs chunk not found"},
+        {"no program", BankWith(BankBody(), 0), "error:\nProgram_SetChunk: prog, aProgram = 0"},
+        {"no prgp", withByte(prog0 + 595 * 3 + 8, "prgq"), "error:\nProgram_SetChunk: prgp, aProgram = 3"},
+        {"no pgnm", withByte(prog0 + 595 * 4 + 107, "pgnq"), "error:\nProgram_SetChunk: pgnm, aProgram = 4"},
+        {"stp4 for stp3", withByte(prog0 + 595 * 5 + 379, "stp4"), "error:\nProgram_SetChunk: stp3, aProgram = 5"},
+    };
+    for (const Case& c : cases) {
+        test::FillRandomBank(*dst, 8);
+        const std::vector<uint8_t> before = test::BankSnapshot(*dst);
+        EXPECT_EQ(Load(c.bytes), c.text) << c.name;
+        EXPECT_EQ(test::BankSnapshot(*dst), before) << c.name;
+    }
+}
+
+TEST_F(ChunksTest, ProgramChunkErrorLeavesProgramAsItWas) {
+    auto buf = NewChunkBuf();
+    ASSERT_TRUE(src->Program_GetChunk(buf.get(), 3, false));
+    std::memcpy(buf->data + 379, "stp4", 4);
+    test::FillRandomBank(*dst, 8);
+    const std::vector<uint8_t> before = test::BankSnapshot(*dst);
+    EXPECT_EQ(dst->Program_SetChunk(buf.get(), 5, 0, false, err, sizeof err), -1);
+    EXPECT_STREQ(err, "error:\nProgram_SetChunk: stp3, aProgram = 5");
+    EXPECT_EQ(test::BankSnapshot(*dst), before);
+}
+
+TEST_F(ChunksTest, HostileChunksNeverCrashAndFailCleanly) {
+    const std::vector<uint8_t> plain = Save(*src, false);
+    const std::vector<uint8_t> packed = Save(*src, true);
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    std::vector<Case> cases;
+    for (size_t cut : {4u, 12u, 20u, 400u, 3630u, 3700u, 79789u})
+        cases.push_back({"plain cut", std::vector<uint8_t>(plain.begin(), plain.begin() + static_cast<long>(cut))});
+    for (size_t cut : {10u, 17u, 200u, 1000u, 3000u})
+        cases.push_back({"packed cut", std::vector<uint8_t>(packed.begin(), packed.begin() + static_cast<long>(cut))});
+    for (size_t at : {4u, 12u, 8u + 70u + 4u, 8u + 3622u + 4u, 8u + 3622u + 12u}) {
+        std::vector<uint8_t> b = plain;
+        WriteU32LE(b.data() + at, 0xFFFFFFF0u);
+        cases.push_back({"huge length", b});
+        WriteU32LE(b.data() + at, 92000u);
+        cases.push_back({"length past capacity", b});
+    }
+    {
+        // A bank stream that expands far past its 4,096-byte area.
+        std::vector<uint8_t> zeros(20000, 0), stream(40000);
+        int n = 0;
+        LzssEncode(zeros.data(), 20000, stream.data(), 40000, &n);
+        Tlv t;
+        t.Tag("bbnk").U32(0).Tag("bnkc").U32(static_cast<uint32_t>(n)).Raw(std::vector<uint8_t>(stream.begin(), stream.begin() + n));
+        cases.push_back({"over-expanding stream", t.b});
+    }
+    ArpSeed(7);
+    for (int i = 0; i < 20; ++i) {
+        std::vector<uint8_t> b = i % 2 ? packed : plain;
+        for (int k = 0; k < 30; ++k) b[static_cast<size_t>(ArpRand()) * 3 % b.size()] = static_cast<uint8_t>(ArpRand());
+        cases.push_back({"garbled", b});
+    }
+    for (const Case& c : cases) {
+        test::FillRandomBank(*dst, 3);
+        const std::vector<uint8_t> before = test::BankSnapshot(*dst);
+        const std::string text = Load(c.bytes);
+        if (!text.empty()) {
+            EXPECT_EQ(test::BankSnapshot(*dst), before) << c.name << ": " << text;
+        }
+    }
+}
+
+TEST_F(ChunksTest, ReadingFixesUpInTheBanksOwnMode) {
+    // A version-21 drum bank read by an engine in arpeggiator mode: drum
+    // lane 5 must not get the gate-lane fix-up of modes 1 and 2.
+    test::FillRandomBank(*src, 11, 3);
+    for (int p = 0; p < kNumPrograms; ++p) {
+        src->mPrograms[p].b[0] = 21;
+        src->mPrograms[p].b[3] = 9;
+        src->mPrograms[p].b[16] = 0;
+    }
+    Tlv all = BankBody();
+    for (int p = 0; p < kNumPrograms; ++p)
+        all.Raw(test::ProgramElement(src->mPrograms[p], src->mNames[p].text, src->mSteps[p]));
+    Tlv t;
+    t.El("bbnk", all.b);
+    t.b[16] = 21;
+    ASSERT_EQ(dst->mMode, 1);
+    ASSERT_EQ(Load(t.b), "");
+    EXPECT_EQ(dst->mMode, 3);
+    for (int p = 0; p < kNumPrograms; ++p) {
+        EXPECT_EQ(0, std::memcmp(&dst->mSteps[p], &src->mSteps[p], sizeof(StepBlock_t))) << p;
+        EXPECT_EQ(dst->mPrograms[p].b[3], 3);
+        EXPECT_EQ(dst->mPrograms[p].b[0], 22);
+    }
+}
+
+TEST_F(ChunksTest, RunTimeSelectionsAreClampedAfterALoad) {
+    src->mBank.b[10] = 4;   // 'Num. chains'
+    src->mBank.b[11] = 12;  // 'Current chain' beyond them
+    src->mBank.b[6] = 9;    // no such mode
+    ASSERT_EQ(Load(Save(*src, true)), "");
+    // The chain selection never names a chain beyond those in use.
+    EXPECT_GE(dst->mChain, kNone);
+    EXPECT_LT(dst->mChain, 4);
+    EXPECT_EQ(dst->mMode, 1);
+    src->mBank.b[11] = 3;
+    src->mBank.b[6] = 1;
+    ASSERT_EQ(Load(Save(*src, true)), "");
+    EXPECT_EQ(dst->mChain, 3);
+    EXPECT_EQ(dst->mChainSwitchPending, 1);
+    EXPECT_EQ(dst->mVariation, kNone);
+    EXPECT_EQ(dst->mBank.b[13], kNone);
+}
+
+TEST_F(ChunksTest, WritersSetVersionBytesAndRefuseWhatDoesNotFit) {
+    src->mBank.b[0] = 3;
+    src->mPrograms[9].b[0] = 4;
+    auto buf = NewChunkBuf();
+    ASSERT_TRUE(src->Bank_GetChunk(buf.get(), false));
+    EXPECT_EQ(src->mBank.b[0], 22);
+    EXPECT_EQ(src->mPrograms[9].b[0], 22);
+    // A bank with byte 7 lowered writes fewer programs.
+    src->mBank.b[7] = 12;
+    EXPECT_EQ(Save(*src, false).size(), 8u + 3622u + 20u * 595u);
+    buf->length = kChunkCapacity - 100;
+    const int before = buf->length;
+    EXPECT_FALSE(src->Bank_GetChunk(buf.get(), false));
+    EXPECT_EQ(buf->length, before);
+}
+
+}  // namespace
+}  // namespace cindral

@@ -1,0 +1,84 @@
+// Shared by the chunk and preset-file fuzz targets: an engine on the heap
+// with a silent host, a byte snapshot of its bank, and empty built-in bank
+// images (the fuzzed readers never load one; the generated images are not
+// part of the fuzz build).
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/ArpEngine.h"
+#include "engine/Chunks.h"
+#include "engine/DefaultBanks.h"
+#include "engine/EngineHost.h"
+
+namespace cindral {
+const uint8_t kDefaultBankArp[1] = {};
+const int kDefaultBankArpSize = 0;
+const uint8_t kDefaultBankDrum[1] = {};
+const int kDefaultBankDrumSize = 0;
+const uint8_t kDefaultBankGuitar[1] = {};
+const int kDefaultBankGuitarSize = 0;
+}  // namespace cindral
+
+namespace fuzz {
+
+using namespace cindral;
+
+inline void Check(bool ok) {
+    if (!ok) std::abort();
+}
+
+inline EngineHost& SilentHost() {
+    static EngineHost host;
+    return host;
+}
+
+// A fresh engine whose bank holds a known pattern in every record byte.
+inline std::unique_ptr<ArpEngine> NewEngine() {
+    auto e = std::make_unique<ArpEngine>();
+    e->SetHost(&SilentHost());
+    e->InitEngine();
+    uint8_t x = 1;
+    auto fill = [&](void* p, size_t n) {
+        uint8_t* b = static_cast<uint8_t*>(p);
+        for (size_t i = 0; i < n; ++i) b[i] = x = static_cast<uint8_t>(x * 5 + 3);
+    };
+    fill(e->mChains, sizeof e->mChains);
+    fill(e->mPrograms, sizeof e->mPrograms);
+    fill(e->mSteps, sizeof e->mSteps);
+    for (Chain_t& c : e->mChains) c.name[kNameSize - 1] = '\0';  // names are always terminated
+    e->mBank.b[6] = 1;
+    e->mBank.b[7] = 120;
+    e->mBank.b[10] = 8;
+    e->mBank.b[11] = -1;
+    return e;
+}
+
+inline std::vector<uint8_t> Snapshot(const ArpEngine& e) {
+    std::vector<uint8_t> s;
+    auto add = [&](const void* p, size_t n) {
+        const uint8_t* b = static_cast<const uint8_t*>(p);
+        s.insert(s.end(), b, b + n);
+    };
+    add(&e.mBank, sizeof e.mBank);
+    add(e.mChains, sizeof e.mChains);
+    add(e.mPrograms, sizeof e.mPrograms);
+    add(e.mSteps, sizeof e.mSteps);
+    add(e.mNames, sizeof e.mNames);
+    return s;
+}
+
+inline std::unique_ptr<ChunkBuf_t> BufferFrom(const uint8_t* data, size_t size) {
+    auto b = std::make_unique<ChunkBuf_t>();
+    b->Reset();
+    const size_t n = size < sizeof b->data ? size : sizeof b->data;
+    if (n) std::memcpy(b->data, data, n);
+    b->length = static_cast<int32_t>(n);
+    return b;
+}
+
+}  // namespace fuzz
