@@ -22,6 +22,10 @@ constexpr int kBankPatternPage = 30;
 constexpr int kBankTolerance = 41;
 constexpr int kBankSampleAccurate = 43;
 
+// As the clock's grid tests: a position a rounding error short of a grid
+// point counts as on it.
+constexpr double kGridTiny = 1e-9;
+
 constexpr uint32_t kRefreshBeat = 0x1;
 constexpr uint32_t kRefreshKeys = 0x80;
 constexpr uint32_t kRefreshNotesText = 0x1000;
@@ -311,7 +315,7 @@ void ArpEngine::ProcessBlock(int32_t n) {
             mGenerate = 1;
         } else if (bank[kBankInputQuant] <= 0 || !(q > 0)) {
             if (mInputEvent) mGenerate = 1;
-        } else if (std::floor(mStepPos / q) != std::floor(mPrevStepPos / q) ||
+        } else if (std::floor(mStepPos / q + kGridTiny) != std::floor(mPrevStepPos / q + kGridTiny) ||
                    mStepPos < mPrevStepPos || mJustStarted) {
             mGenerate = 1;
         }

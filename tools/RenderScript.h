@@ -4,7 +4,8 @@
 //
 // Script lines ('#' starts a comment anywhere):
 //   rate HZ | tempo BPM | block FRAMES        (defaults 48000, 120, 512)
-//   mode N                                     operation mode 1-4
+//   mode N                                     operation mode 1-4 (no bank exchange:
+//                                              follow it with init for its defaults)
 //   init                                       initialise the bank with its defaults
 //   param INDEX VALUE                          SetParam raw, then OnParamChange with flags 7
 //   play | stop | position PPQ                 host transport
