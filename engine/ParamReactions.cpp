@@ -321,6 +321,9 @@ void ArpEngine::OnParamChange(int index, int flags) {
     case kIdxLatch:
         if (value != 0) break;
         ReleaseInputNotes(false);
+        // Notes that waited for their key's release must end now too, also
+        // when the pattern is stopped and no step would end them.
+        ExpireOutputNotes();
         mKeysReleased = 1;
         mKeysChanged = 1;
         mKeyUp = 1;

@@ -664,7 +664,7 @@ TEST_P(MidiInputRandomTest, EveryThruAndArpNoteIsEnded) {
 // "latch+sust" holds, and 'Latch' set to "off" in the editor does not release
 // them either, so they sound for ever. Kept until the parameter reactions
 // mend it.
-TEST(MidiInputFindings, DISABLED_LatchOffEndsLatchSustNotesAfterArpStateOff) {
+TEST(MidiInputFindings, LatchOffEndsLatchSustNotesAfterArpStateOff) {
     FakeHost host;
     auto e = test::MakeEngine(&host);
     e->mBank.b[6] = 1;
