@@ -281,6 +281,34 @@ TEST_P(ChanceTest, StepsPlayByTheirChance) {
 INSTANTIATE_TEST_SUITE_P(Cases, ChanceTest, ::testing::ValuesIn(kChanceCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The chance of a rest decides whether it rests: a rest that loses its
+// chance plays as "Nrm", and the step before it keeps its own length.
+TEST_F(EngineFixture, ARestThatLosesItsChancePlays) {
+    struct Case {
+        const char* name;
+        int restChance;
+        size_t notes;
+        int64_t firstLength;
+    };
+    const Case cases[] = {{"rest_kept", 100, 2, 11400}, {"rest_lost", 0, 4, 5400}};
+    for (const Case& c : cases) {
+        SetUp();
+        out.clear();
+        now = 0;
+        collected = host.midi.size();
+        ArpSeed(1);
+        Param(69, 2);
+        Param(40, 2);
+        StepParam(kRowStepType, 1, 2);  // "Rst"
+        StepParam(kRowGate, 0, 100);
+        StepParam(kRowGate, 1, c.restChance);
+        Key(60);
+        Run(24000);
+        EXPECT_EQ(Ons().size(), c.notes) << c.name;
+        EXPECT_EQ(Lengths()[0], c.firstLength) << c.name;
+    }
+}
+
 // ---- Step types and keys ---------------------------------------------------
 
 TEST_F(EngineFixture, ScaleStepRowMovesNotesAlongTheForcedScale) {
