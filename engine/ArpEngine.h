@@ -107,6 +107,7 @@ public:
     void SetProgramName(int program, const char* text);
     void SelectPage(int page);
     void UpdatePages();
+    void ResetPageState();
     void ClampPage();
     void SwapSteps(int a, int b, int flags);
     void ShiftPattern(int n);

@@ -180,13 +180,7 @@ void ArpEngine::InitBank(int flags, int scope) {
         OnParamChange(kIdxDrumLaneSel, 0);
     }
 
-    mPageCount = 0;
-    mPage = 0;
-    mPlayPage = 0;
-    mShownPlayPage = 0;
-    mStepsOnPage = 0;
-    mCursorStep = 0;
-    UpdatePages();
+    ResetPageState();
 
     if ((flags & kEditRefresh) && mIndex == 0 && mPlug) {
         mPlug->RefreshModeView();
@@ -319,6 +313,17 @@ void ArpEngine::SelectPage(int page) {
     mPlug->ClearStepLedHighlight();
     mPlug->RefreshLaneGroups();
     mPlug->RefreshPanelSelector(page);
+}
+
+// A new bank starts on its first page with the page counters cleared.
+void ArpEngine::ResetPageState() {
+    mPageCount = 0;
+    mPage = 0;
+    mPlayPage = 0;
+    mShownPlayPage = 0;
+    mStepsOnPage = 0;
+    mCursorStep = 0;
+    UpdatePages();
 }
 
 void ArpEngine::UpdatePages() {

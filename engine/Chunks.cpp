@@ -514,13 +514,7 @@ void ArpEngine::Bank_SetChunk(ChunkBuf_t* buf, int start, int loadMode, char* er
         }
     }
     // 16.
-    mPageCount = 0;
-    mPage = 0;
-    mPlayPage = 0;
-    mShownPlayPage = 0;
-    mStepsOnPage = 0;
-    mCursorStep = 0;
-    UpdatePages();
+    ResetPageState();
     mBank.b[kBankNumPrograms] = kAllProgramsByte;
     // 17.
     if (mIndex == 0 && mPlug) {
