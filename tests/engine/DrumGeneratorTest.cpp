@@ -34,15 +34,7 @@ protected:
     std::unique_ptr<ArpEngine> e = test::MakeEngine(&host);
 
     void SetUp() override {
-        e->mBank.b[6] = 3;
-        e->mMode = 3;
-        e->InitBank(0, 1);
-        e->mSampleRate = 48000;
-        e->mTempo = 120;
-        e->mStepBeats = 0.25;
-        e->mSamplesPerStep = 6000;
-        e->mSamplesPerBeat = 24000;
-        e->mStepOffset = 0;
+        test::InitStepTiming(*e, 3);
     }
 
     int8_t* Prog(int lane) { return e->CurProgram().b + 10 * lane; }

@@ -49,15 +49,7 @@ protected:
     std::unique_ptr<ArpEngine> e = test::MakeEngine(&host);
 
     void SetUp() override {
-        e->mBank.b[6] = 4;
-        e->mMode = 4;
-        e->InitBank(0, 1);
-        e->mSampleRate = 48000;
-        e->mTempo = 120;
-        e->mStepBeats = 0.25;
-        e->mSamplesPerStep = 6000;
-        e->mSamplesPerBeat = 24000;
-        e->mStepOffset = 0;
+        test::InitStepTiming(*e, 4);
         ArpSeed(1);
     }
 

@@ -75,4 +75,19 @@ inline std::unique_ptr<ArpEngine> MakeEngine(FakeHost* host) {
     return e;
 }
 
+// An initialised bank in `mode` with the step timing of 120 BPM at 48 kHz
+// and 'Sync' "1/16" already worked out (steps of 6,000 samples), for tests
+// that call a generator directly.
+inline void InitStepTiming(ArpEngine& e, int mode) {
+    e.mBank.b[6] = static_cast<int8_t>(mode);
+    e.mMode = static_cast<uint8_t>(mode);
+    e.InitBank(0, 1);
+    e.mSampleRate = 48000;
+    e.mTempo = 120;
+    e.mStepBeats = 0.25;
+    e.mSamplesPerStep = 6000;
+    e.mSamplesPerBeat = 24000;
+    e.mStepOffset = 0;
+}
+
 }  // namespace cindral::test
