@@ -14,6 +14,7 @@
 #include "engine/Chunks.h"
 #include "engine/DefaultBanks.h"
 #include "engine/EngineHost.h"
+#include "tests/support/ChunkFixtures.h"
 
 namespace cindral {
 const uint8_t kDefaultBankArp[1] = {};
@@ -58,19 +59,8 @@ inline std::unique_ptr<ArpEngine> NewEngine() {
     return e;
 }
 
-inline std::vector<uint8_t> Snapshot(const ArpEngine& e) {
-    std::vector<uint8_t> s;
-    auto add = [&](const void* p, size_t n) {
-        const uint8_t* b = static_cast<const uint8_t*>(p);
-        s.insert(s.end(), b, b + n);
-    };
-    add(&e.mBank, sizeof e.mBank);
-    add(e.mChains, sizeof e.mChains);
-    add(e.mPrograms, sizeof e.mPrograms);
-    add(e.mSteps, sizeof e.mSteps);
-    add(e.mNames, sizeof e.mNames);
-    return s;
-}
+// Every byte a load may change.
+inline std::vector<uint8_t> Snapshot(const ArpEngine& e) { return test::BankSnapshot(e); }
 
 inline std::unique_ptr<ChunkBuf_t> BufferFrom(const uint8_t* data, size_t size) {
     auto b = std::make_unique<ChunkBuf_t>();
