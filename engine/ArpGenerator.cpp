@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ArpEngine.h"
+#include "engine/BankLayout.h"
 #include "engine/ChordTables.h"
 #include "engine/GlobalSettings.h"
 #include "engine/Random.h"
@@ -11,30 +12,6 @@
 namespace cindral {
 
 namespace {
-
-// Program record bytes.
-constexpr int kProgSteps = 1;
-constexpr int kProgGate = 2;
-constexpr int kProgOrder = 5;
-constexpr int kProgFixedKey = 6;
-constexpr int kProgTranspOct = 7;
-constexpr int kProgScaleKey = 9;
-constexpr int kProgScale = 10;
-constexpr int kProgScaleMode = 11;
-constexpr int kProgPolyOctave = 12;
-constexpr int kProgGateLaneMode = 16;
-constexpr int kProgRandVelocity = 17;
-constexpr int kProgRandGate = 18;
-constexpr int kProgRandStart = 19;
-
-// Bank area bytes.
-constexpr int kBankOutChannel = 2;
-constexpr int kBankVeloMode = 17;
-constexpr int kBankLatch = 21;
-constexpr int kBankOutWrapLow = 24;
-constexpr int kBankOutWrapHigh = 25;
-constexpr int kBankInputQuant = 26;
-constexpr int kBankTranspSemi = 27;
 
 constexpr int kRowScaleStep = 0;
 constexpr int kRowOctave = 1;
@@ -91,8 +68,8 @@ int8_t ArpEngine::TransformNote(int16_t note, bool force, int16_t scaleStep, boo
     int count = 0;
     const int mode = Mode();
     if (force && (mode == 1 || mode == 2)) {
-        const int sc = prog[kProgScale];
-        const int keyByte = prog[kProgScaleKey];
+        const int sc = prog[prog::kScale];
+        const int keyByte = prog[prog::kScaleKey];
         if (sc >= 2 && sc <= 14) {
             degrees = kScales[sc].degrees;
             count = kScales[sc].count;
@@ -109,7 +86,7 @@ int8_t ArpEngine::TransformNote(int16_t note, bool force, int16_t scaleStep, boo
         } else if (keyByte == 0 && sc != 0) {
             if (mStepKeys.count > 0) key = mStepKeys.notes[0].outNote % 12;
         }
-        if (prog[kProgScaleMode] == 1 && scaleStep == 0) force = false;
+        if (prog[prog::kScaleMode] == 1 && scaleStep == 0) force = false;
     } else {
         force = false;
     }
@@ -138,12 +115,12 @@ int8_t ArpEngine::TransformNote(int16_t note, bool force, int16_t scaleStep, boo
     }
 
     // 5. Transposition; the fold into the output range is mode 1's.
-    n += mBank.b[kBankTranspSemi];
+    n += mBank.b[bank::kTranspSemi];
     if (transpose) {
-        n += 12 * prog[kProgTranspOct];
+        n += 12 * prog[prog::kTranspOct];
         if (mode == 1) {
-            const int lo = Clamp(mBank.b[kBankOutWrapLow], 0, 127);
-            const int hi = Clamp(mBank.b[kBankOutWrapHigh], 0, 127);
+            const int lo = Clamp(mBank.b[bank::kOutWrapLow], 0, 127);
+            const int hi = Clamp(mBank.b[bank::kOutWrapHigh], 0, 127);
             if (n < lo) {
                 n += 12 * ((lo - n + 11) / 12);
                 if (n > hi) n = lo;
@@ -181,7 +158,7 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
     st.repeatNext = 0;
 
     // 3. Chance rule: random numbers are drawn only when a chance applies.
-    const int gateLaneMode = prog[kProgGateLaneMode];
+    const int gateLaneMode = prog[prog::kGateLaneMode];
     if (gateLaneMode == 2) {
         const int c = block.rows[kRowGate][s];
         if (!repeat && (st.stepType == kNrm || st.stepType == kChr || st.stepType == kRnd) &&
@@ -197,7 +174,7 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
     }
 
     // 4.
-    const int order = prog[kProgOrder];
+    const int order = prog[prog::kOrder];
     st.descending = (order == 1 || order == 3) ? 1 : 0;
 
     // 5. One chord a step: notes of released keys stop being held.
@@ -206,7 +183,7 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
             NoteRec_t& r = out->notes[i];
             if (IsLatched(mKeysLatched, r.inNote)) continue;
             r.held = 0;
-            if (mBank.b[kBankInputQuant] <= 0) r.offCountdown = 0;
+            if (mBank.b[bank::kInputQuant] <= 0) r.offCountdown = 0;
         }
     }
 
@@ -215,24 +192,24 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
     const bool fill = mStepKeyCount > 0 || (gSettings.fixed_key_always_play == 1 && fixedOnly);
     int veloMode = 0;
     if (fill) {
-        st.fixedKey = static_cast<uint8_t>(Clamp(prog[kProgFixedKey], 0, 127));
-        st.polyOctave = static_cast<uint8_t>(prog[kProgPolyOctave]);
+        st.fixedKey = static_cast<uint8_t>(Clamp(prog[prog::kFixedKey], 0, 127));
+        st.polyOctave = static_cast<uint8_t>(prog[prog::kPolyOctave]);
         st.octaveBits = static_cast<uint8_t>(block.rows[kRowOctave][s]);
         st.scaleStep = block.rows[kRowScaleStep][s];
         st.velocityLane = static_cast<uint8_t>(Clamp(block.rows[kRowVelocity][s], 0, 127));
-        int gate = prog[kProgGate];
-        int channel = Clamp(mBank.b[kBankOutChannel], 0, 15);
+        int gate = prog[prog::kGate];
+        int channel = Clamp(mBank.b[bank::kOutChannel], 0, 15);
         const int g = block.rows[kRowGate][s];
         if (gateLaneMode == 0 && g != 0) {
             gate = static_cast<int>(std::lround(std::pow(2.0, g / 16.0) * gate));
-            const int limit = Clamp(prog[kProgSteps], 0, kNumSteps) * 100 - 1;
+            const int limit = Clamp(prog[prog::kSteps], 0, kNumSteps) * 100 - 1;
             if (gate > limit) gate = limit;
         } else if (gateLaneMode == 1 && g > 0 && g <= 16) {
             channel = g - 1;
         }
         st.gate = static_cast<int16_t>(gate);
         st.channel = static_cast<uint8_t>(channel);
-        veloMode = mBank.b[kBankVeloMode];
+        veloMode = mBank.b[bank::kOutVeloMode];
     }
 
     // 7. The step's keys.
@@ -249,10 +226,10 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
 
     // 8. One output note for each key.
     const double sps = mSamplesPerStep;
-    const int randVelo = prog[kProgRandVelocity];
-    const int randGate = prog[kProgRandGate];
-    const int randStart = prog[kProgRandStart];
-    const uint8_t heldFlag = mBank.b[kBankLatch] == 2 ? 1 : 0;
+    const int randVelo = prog[prog::kRandVelocity];
+    const int randGate = prog[prog::kRandGate];
+    const int randStart = prog[prog::kRandStart];
+    const uint8_t heldFlag = mBank.b[bank::kLatch] == 2 ? 1 : 0;
     for (int i = 0; i < keys.count && i < kMaxNotes; ++i) {
         const NoteRec_t& key = keys.notes[i];
         NoteRec_t rec{};

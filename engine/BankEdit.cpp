@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/ArpEngine.h"
+#include "engine/BankLayout.h"
 #include "engine/EditClipboard.h"
 
 namespace cindral {
@@ -19,15 +20,6 @@ constexpr int kIdxPatternShift = 62;
 constexpr int kIdxPolyOctave = 65;
 constexpr int kIdxPolyKeySel = 66;
 constexpr int kIdxDrumLaneSel = 86;
-
-constexpr int kProgVersion = 0;
-constexpr int kProgSteps = 1;
-constexpr int kProgOrderAlg = 5;
-constexpr int kBankNumPrograms = 7;
-constexpr int kBankCurProgram = 8;
-constexpr int kBankSelectedLane = 9;
-constexpr int kBankMode = 6;
-constexpr int kBankDrumLaneSel = 46;
 
 constexpr int kRowScale = 0;
 constexpr int kRowOctave = 1;
@@ -67,7 +59,7 @@ int PositiveMod(int a, int m) {
 }  // namespace
 
 int ArpEngine::ProgramSteps(int program) const {
-    return std::clamp<int>(mPrograms[ProgramIndex(program)].b[kProgSteps], 0, kNumSteps);
+    return std::clamp<int>(mPrograms[ProgramIndex(program)].b[prog::kSteps], 0, kNumSteps);
 }
 
 int ArpEngine::PageCount(int steps) {
@@ -90,14 +82,14 @@ void ArpEngine::UpdateRunState() {
     if (Mode() == 2) mInputEvent = 1;
     mShiftSum = 0;
     mRuntime[1] = 0;
-    mPrevOrderAlg = CurProgram().b[kProgOrderAlg];
+    mPrevOrderAlg = CurProgram().b[prog::kOrder];
     UpdatePages();
 }
 
 void ArpEngine::InitProgram(int p, int scope, int flags) {
     if (!ValidProgram(p)) return;
     if (flags & kEditRefresh) StopHeldNotes(p);
-    mPrograms[p].b[kProgVersion] = kBankVersion;
+    mPrograms[p].b[prog::kVersion] = kBankVersion;
 
     const int mode = Mode();
     for (int index = 0; index <= kLastParam; ++index) {
@@ -173,10 +165,10 @@ void ArpEngine::InitBank(int flags, int scope) {
     mShiftSum = 0;  // 'Pattern shift' is its stored form
 
     // A zeroed bank has no operation mode yet: it keeps the engine's.
-    if (mBank.b[kBankMode] < 1 || mBank.b[kBankMode] > 4) mBank.b[kBankMode] = static_cast<int8_t>(Mode());
-    mMode = static_cast<uint8_t>(mBank.b[kBankMode]);
-    if (Mode() == 3 && mBank.b[kBankDrumLaneSel] != mBank.b[kBankSelectedLane]) {
-        mBank.b[kBankDrumLaneSel] = mBank.b[kBankSelectedLane];
+    if (mBank.b[bank::kMode] < 1 || mBank.b[bank::kMode] > 4) mBank.b[bank::kMode] = static_cast<int8_t>(Mode());
+    mMode = static_cast<uint8_t>(mBank.b[bank::kMode]);
+    if (Mode() == 3 && mBank.b[bank::drum::kSelectedLane] != mBank.b[bank::kSelectedLane]) {
+        mBank.b[bank::drum::kSelectedLane] = mBank.b[bank::kSelectedLane];
         OnParamChange(kIdxDrumLaneSel, 0);
     }
 
@@ -275,12 +267,12 @@ void ArpEngine::CopyProgram(int dst, int src, const ArpEngine* srcEngine) {
 }
 
 void ArpEngine::SelectProgram(int p, int flags) {
-    const int last = std::clamp<int>(mBank.b[kBankNumPrograms], 0, 120) + 7;
+    const int last = std::clamp<int>(mBank.b[bank::kNumPrograms], 0, 120) + 7;
     p = std::clamp(p, 0, last);
     if (p == mProgram && !(flags & kEditForce)) return;
     StopHeldNotes(mProgram);
     mProgram = static_cast<int8_t>(p);
-    mBank.b[kBankCurProgram] = static_cast<int8_t>(p);
+    mBank.b[bank::kCurProgram] = static_cast<int8_t>(p);
     UpdateRunState();
     if ((flags & kEditRefresh) && mIndex == 0 && mPlug) mPlug->RefreshProgramView();
     if ((flags & kEditReport) && mPlug) mPlug->InformHostOfProgramParam();

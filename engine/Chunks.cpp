@@ -6,23 +6,13 @@
 #include <memory>
 
 #include "engine/ArpEngine.h"
+#include "engine/BankLayout.h"
 #include "engine/Lzss.h"
 
 namespace cindral {
 
 namespace {
 
-// Bank parameter bytes used here.
-constexpr int kBankVersionByte = 0;
-constexpr int kBankArpState = 5;
-constexpr int kBankMode = 6;
-constexpr int kBankNumPrograms = 7;
-constexpr int kBankCurProgram = 8;
-constexpr int kBankSelLane = 9;
-constexpr int kBankNumChainsByte = 10;
-constexpr int kBankCurChain = 11;
-constexpr int kBankChainVariation = 13;
-constexpr int kBankDrumLaneSel = 46;
 constexpr int kParamNumChains = 10;
 constexpr int kParamSemitoneRange = 14;
 constexpr int kParamDrumLaneSel = 86;
@@ -114,7 +104,7 @@ bool ReadProgramBody(View v, int64_t p, const ProgramImage& img, int aProgram, i
         return false;
     }
     CopyPayload(v, e, img.rec->b, sizeof img.rec->b);
-    *storedVersion = e.length > 0 ? static_cast<int8_t>(v.d[e.payload]) : img.rec->b[0];
+    *storedVersion = e.length > 0 ? static_cast<int8_t>(v.d[e.payload]) : img.rec->b[prog::kVersion];
     p = e.next;
     e = FindElement(v, p, "pgnm");
     if (!e.found) {
@@ -177,7 +167,9 @@ void BankError(char* err, size_t n, const char* what) {
     SetText(err, n, text);
 }
 
-bool InLoadMode2Range(int i) { return (i >= 10 && i <= 20) || (i >= 24 && i <= 61); }
+bool InLoadMode2Range(int i) {
+    return (i >= bank::kNumChains && i <= bank::kThruMode) || (i >= bank::kOutWrapLow && i < bank::kSize);
+}
 
 // Steps 5 and 6 of the bank read: bank area and chains from `v` at `*p`.
 // `storedVersion` and `storedMode` receive the chunk's own bytes 0 and 6.
@@ -190,7 +182,7 @@ bool ReadBankBody(View v, int64_t* p, BankImage& img, int loadMode, int* storedV
     }
     const int count = static_cast<int>(std::min<uint32_t>(e.length, sizeof(BankParams_t)));
     *storedVersion = count > 0 ? static_cast<int8_t>(v.d[e.payload]) : 0;
-    *storedMode = count > kBankMode ? static_cast<int8_t>(v.d[e.payload + kBankMode]) : img.bank.b[kBankMode];
+    *storedMode = count > bank::kMode ? static_cast<int8_t>(v.d[e.payload + bank::kMode]) : img.bank.b[bank::kMode];
     for (int i = 0; i < count; ++i)
         if (loadMode != 2 || InLoadMode2Range(i)) img.bank.b[i] = static_cast<int8_t>(v.d[e.payload + i]);
     *p = e.next;
@@ -288,7 +280,7 @@ void WriteU32LE(uint8_t* p, uint32_t v) {
 bool ArpEngine::Program_GetChunk(ChunkBuf_t* buf, int program, bool compress) {
     if (!buf || program < 0 || program >= kNumPrograms) return false;
     const int s = buf->length;
-    mPrograms[program].b[0] = kBankVersion;
+    mPrograms[program].b[prog::kVersion] = kBankVersion;
     bool ok = buf->PutTag(compress ? "prgc" : "prog") && buf->PutU32(0);
     ok = ok && buf->PutTag("prgp") && buf->PutU32(sizeof(ProgramParams_t)) &&
          buf->Put(mPrograms[program].b, sizeof(ProgramParams_t));
@@ -317,7 +309,7 @@ bool ArpEngine::Program_GetChunk(ChunkBuf_t* buf, int program, bool compress) {
 bool ArpEngine::Bank_GetChunk(ChunkBuf_t* buf, bool compress) {
     if (!buf) return false;
     const int s = buf->length;
-    mBank.b[kBankVersionByte] = kBankVersion;
+    mBank.b[bank::kVersion] = kBankVersion;
     bool ok = buf->PutTag("bbnk") && buf->PutU32(0);
     if (compress) ok = ok && buf->PutTag("bnkc") && buf->PutU32(0);
     const int body = buf->length;
@@ -343,7 +335,7 @@ bool ArpEngine::Bank_GetChunk(ChunkBuf_t* buf, bool compress) {
         }
     }
     // 'Num. programs' + 8 programs; a stored count outside its range writes all.
-    const int stored = mBank.b[kBankNumPrograms];
+    const int stored = mBank.b[bank::kNumPrograms];
     const int count = (stored >= 0 && stored <= kAllProgramsByte) ? stored + 8 : kNumPrograms;
     for (int i = 0; ok && i < count; ++i) ok = Program_GetChunk(buf, i, compress);
     if (ok) {
@@ -375,7 +367,7 @@ int ArpEngine::Program_SetChunk(ChunkBuf_t* buf, int aProgram, int pos, bool kee
     const int64_t next = ReadProgramChunk(buf, at, ProgramImage{&rec, &name, &steps}, aProgram, &stored, err, errSize);
     if (next < 0) return -1;
     FixupProgramBytes(rec, steps, Mode(), p == ProgramIndex(mProgram) ? &mBank : nullptr);
-    if (keepVersion) rec.b[0] = static_cast<int8_t>(upgraded ? converted : stored);
+    if (keepVersion) rec.b[prog::kVersion] = static_cast<int8_t>(upgraded ? converted : stored);
     mPrograms[p] = rec;
     mNames[p] = name;
     mSteps[p] = steps;
@@ -445,11 +437,11 @@ void ArpEngine::Bank_SetChunk(ChunkBuf_t* buf, int start, int loadMode, char* er
 
     // 9. Programs, fixed up in the bank's own operation mode.
     const int bankMode = (storedMode >= 1 && storedMode <= 4) ? storedMode : 1;
-    const int curProgram = ProgramIndex(img->bank.b[kBankCurProgram]);
-    img->bank.b[kBankNumPrograms] = kAllProgramsByte;
+    const int curProgram = ProgramIndex(img->bank.b[bank::kCurProgram]);
+    img->bank.b[bank::kNumPrograms] = kAllProgramsByte;
     for (int i = 0; i < kNumPrograms; ++i) {
         if (i >= 1 && !TagIs(whole.d, cap, programPos, "prog") && !TagIs(whole.d, cap, programPos, "prgc")) {
-            img->bank.b[kBankNumPrograms] = static_cast<int8_t>(std::max(i - 8, 8));
+            img->bank.b[bank::kNumPrograms] = static_cast<int8_t>(std::max(i - 8, 8));
             break;
         }
         int stored = 0;
@@ -471,11 +463,11 @@ void ArpEngine::Bank_SetChunk(ChunkBuf_t* buf, int start, int loadMode, char* er
     // The mode is taken before the missing programs are initialised, so they
     // get the defaults of the bank's own mode.
     const int oldMode = mMode;
-    const int newMode = (mBank.b[kBankMode] >= 1 && mBank.b[kBankMode] <= 4) ? mBank.b[kBankMode] : 1;
+    const int newMode = (mBank.b[bank::kMode] >= 1 && mBank.b[bank::kMode] <= 4) ? mBank.b[bank::kMode] : 1;
     mMode = static_cast<uint8_t>(newMode);
 
     // 10.
-    const int numByte = mBank.b[kBankNumPrograms];
+    const int numByte = mBank.b[bank::kNumPrograms];
     if (numByte < kAllProgramsByte) {
         const int first = numByte + 8;
         InitProgram(first, 0, 0);
@@ -485,15 +477,15 @@ void ArpEngine::Bank_SetChunk(ChunkBuf_t* buf, int start, int loadMode, char* er
         }
     }
     // 11.
-    SelectProgram(mBank.b[kBankCurProgram], 0);
+    SelectProgram(mBank.b[bank::kCurProgram], 0);
     // 12. Run-time selections, clamped to the chains in use.
     mRuntime[0] = mRuntime[1] = 0;
-    const int numChains = std::clamp<int>(mBank.b[kBankNumChainsByte], 1, kNumChains);
-    const int cur = mBank.b[kBankCurChain];
+    const int numChains = std::clamp<int>(mBank.b[bank::kNumChains], 1, kNumChains);
+    const int cur = mBank.b[bank::kCurChain];
     mChain = static_cast<int8_t>((cur >= 0 && cur < numChains) ? cur : kNone);
     if (mChain >= 0) mChainSwitchPending = 1;
-    mArpStateInEffect = static_cast<uint8_t>(mBank.b[kBankArpState]);
-    mBank.b[kBankChainVariation] = kNone;
+    mArpStateInEffect = static_cast<uint8_t>(mBank.b[bank::kArpState]);
+    mBank.b[bank::kChainVariation] = kNone;
     mVariation = kNone;
     mVariationFlag = 0;
     // 13.
@@ -507,15 +499,15 @@ void ArpEngine::Bank_SetChunk(ChunkBuf_t* buf, int start, int loadMode, char* er
     if (newMode == 1 || newMode == 2) {
         OnParamChange(kParamSemitoneRange, 0);
     } else if (newMode == 3) {
-        const int lane = std::clamp<int>(mBank.b[kBankSelLane], 0, 5);
-        if (mBank.b[kBankDrumLaneSel] != lane) {
-            mBank.b[kBankDrumLaneSel] = static_cast<int8_t>(lane);
+        const int lane = std::clamp<int>(mBank.b[bank::kSelectedLane], 0, 5);
+        if (mBank.b[bank::drum::kSelectedLane] != lane) {
+            mBank.b[bank::drum::kSelectedLane] = static_cast<int8_t>(lane);
             OnParamChange(kParamDrumLaneSel, 0);
         }
     }
     // 16.
     ResetPageState();
-    mBank.b[kBankNumPrograms] = kAllProgramsByte;
+    mBank.b[bank::kNumPrograms] = kAllProgramsByte;
     // 17.
     if (mIndex == 0 && mPlug) {
         mPlug->RefreshModeView();

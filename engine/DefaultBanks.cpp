@@ -5,13 +5,13 @@
 #include <memory>
 
 #include "engine/ArpEngine.h"
+#include "engine/BankLayout.h"
 #include "engine/Chunks.h"
 #include "engine/DefaultBanks.h"
 
 namespace cindral {
 
 namespace {
-constexpr int kBankSampleAccurate = 43;
 constexpr int kHostCodeNoSampleAccurate = 7;
 }  // namespace
 
@@ -36,7 +36,7 @@ void ArpEngine::LoadDefaultBank(int loadMode, bool applyHostRule) {
     char err[kErrorTextSize] = {};
     Bank_SetChunk(buf.get(), kFxbHeaderSize, loadMode, err, sizeof err);
     if (applyHostRule && mPlug && mPlug->GetHostCode() == kHostCodeNoSampleAccurate)
-        mBank.b[kBankSampleAccurate] = 0;
+        mBank.b[bank::kSampleAccurate] = 0;
 }
 
 }  // namespace cindral

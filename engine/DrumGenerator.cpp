@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ArpEngine.h"
+#include "engine/BankLayout.h"
 #include "engine/Random.h"
 
 namespace cindral {
@@ -12,24 +13,6 @@ namespace {
 
 constexpr int kNumLanes = 6;
 constexpr int kNotesPerLane = 5;
-
-// Program record bytes; lane L adds 10 x L.
-constexpr int kProgGate = 2;
-constexpr int kProgLaneNote1 = 31;
-constexpr int kProgLaneChance = 36;
-constexpr int kProgLaneRandVelo = 37;
-constexpr int kProgLaneRandStart = 38;
-constexpr int kProgLaneDynamics = 39;
-constexpr int kProgLaneStride = 10;
-
-// Bank area bytes.
-constexpr int kBankOutChannel = 2;
-constexpr int kBankSelectedLane = 46;
-constexpr int kBankVeloAmp = 47;
-constexpr int kBankVeloBase = 48;
-constexpr int kBankSolo = 49;
-constexpr int kBankLaneActive = 50;  // + L
-constexpr int kBankLaneRoll = 56;    // + L
 
 // Cell values (low 3 bits); the high 5 bits are the velocity code.
 constexpr int kCellTie = 6;
@@ -78,21 +61,21 @@ void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
     const int step = mStep;
     const int steps = ProgramSteps(mProgram) > 0 ? ProgramSteps(mProgram) : 1;
     const double sps = mSamplesPerStep;
-    const int gate = Clamp(prog[kProgGate], 1, 125);
-    const int channel = Clamp(bank[kBankOutChannel], 0, 15);
-    const int amp = Clamp(bank[kBankVeloAmp], 0, 127);
-    const int base = Clamp(bank[kBankVeloBase], 0, 127);
-    const int selected = bank[kBankSelectedLane];
+    const int gate = Clamp(prog[prog::kGate], 1, 125);
+    const int channel = Clamp(bank[bank::kOutChannel], 0, 15);
+    const int amp = Clamp(bank[bank::drum::kVeloAmp], 0, 127);
+    const int base = Clamp(bank[bank::drum::kVeloBase], 0, 127);
+    const int selected = bank[bank::drum::kSelectedLane];
 
     // 2. Solo plays the selected lane alone, whatever its 'Active'.
-    const bool solo = bank[kBankSolo] != 0;
+    const bool solo = bank[bank::drum::kSolo] != 0;
 
     for (int lane = 0; lane < kNumLanes; ++lane) {
-        if (solo ? lane != selected : bank[kBankLaneActive + lane] == 0) continue;
-        const int8_t* laneProg = prog + kProgLaneStride * lane;
+        if (solo ? lane != selected : bank[bank::drum::kActive + lane] == 0) continue;
+        const int8_t* laneProg = prog + prog::drum::kLaneStride * lane;
         const uint8_t cell = static_cast<uint8_t>(block.rows[lane][step]);
         // A loaded byte outside -1..3 must not index the roll table.
-        const int roll = Clamp(bank[kBankLaneRoll + lane], -1, 3);
+        const int roll = Clamp(bank[bank::drum::kRoll + lane], -1, 3);
 
         // 3. Which note, how long, how many repeats.
         int note = -1;
@@ -102,10 +85,10 @@ void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
         if (roll < 0) {
             int c = CellValue(cell);
             if ((c < 1 || c > kNotesPerLane) && c != kCellRnd) continue;
-            const int chance = laneProg[kProgLaneChance];
+            const int chance = laneProg[prog::drum::kChance];
             if (chance <= 99 && !(Draw() * 100.0 < chance)) continue;
             if (c == kCellRnd) c = 1 + ArpRand() * kNotesPerLane / 32768;
-            const int v = laneProg[kProgLaneNote1 + c - 1];
+            const int v = laneProg[prog::drum::kNote1 + c - 1];
             if (v <= 0) continue;
             if (v < kFirstMidiNoteValue) {
                 if (mStepKeys.count < v || v > kMaxNotes) continue;
@@ -128,7 +111,7 @@ void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
             }
         } else {
             if (mStepBeats <= 0.0) continue;
-            const int v = laneProg[kProgLaneNote1];
+            const int v = laneProg[prog::drum::kNote1];
             if (v < kFirstMidiNoteValue) continue;
             note = v - kFirstMidiNoteValue;
             // Whole roll notes per step or steps per roll note; the margin keeps
@@ -149,9 +132,9 @@ void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
         rec.channel = static_cast<uint8_t>(channel);
         rec.state = kNoteNew;
         rec.held = 0;
-        const int randStart = laneProg[kProgLaneRandStart];
-        const int randVelo = laneProg[kProgLaneRandVelo];
-        const bool dynamics = laneProg[kProgLaneDynamics] != 0;
+        const int randStart = laneProg[prog::drum::kRandStart];
+        const int randVelo = laneProg[prog::drum::kRandVelocity];
+        const bool dynamics = laneProg[prog::drum::kDynamics] != 0;
         const double noteLength = sps * length * gate / 100.0 / repeats;
         int velocity = CellVelocity(cell);
         for (int i = 0; i < repeats; ++i) {

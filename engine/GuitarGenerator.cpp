@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/ArpEngine.h"
+#include "engine/BankLayout.h"
 #include "engine/ChordTables.h"
 #include "engine/Random.h"
 
@@ -14,27 +15,6 @@ namespace {
 constexpr int kNumStrings = 6;
 constexpr int kOpenNote[kNumStrings] = {40, 45, 50, 55, 59, 64};  // E A D G B E
 constexpr int kMuted = -1;
-
-// Program record bytes.
-constexpr int kProgRandVelocity = 17;
-constexpr int kProgRandStart = 19;
-constexpr int kProgVoicing = 23;
-constexpr int kProgSpeed = 28;
-constexpr int kProgSpeedRand = 29;
-constexpr int kProgSpread = 30;
-constexpr int kProgSpreadRand = 31;
-constexpr int kProgHitsRand = 32;
-constexpr int kProgCapo = 33;
-constexpr int kProgOnePoly = 34;
-
-// Bank area bytes.
-constexpr int kBankOutChannel = 2;
-constexpr int kBankVeloAmp = 46;
-constexpr int kBankVeloBase = 47;
-constexpr int kBankPalmNote = 48;
-constexpr int kBankPalmChannel = 49;
-constexpr int kBankChuckMode = 50;
-constexpr int kBankChuckValue = 51;
 
 constexpr int kRowOneString = 0;
 constexpr int kRowHits = 1;
@@ -262,26 +242,26 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
     const bool chuck = st == kChuckDn || st == kChuckUp;
 
     // 2. Per-step values, drawn in this order.
-    const double speed = prog[kProgSpeed] + block.rows[kRowSpeed][step] +
-                         Draw() * prog[kProgSpeedRand] * 3 / 100.0;
-    const double spread = prog[kProgSpread] + 1.2 * block.rows[kRowSpread][step] +
-                          Draw() * prog[kProgSpreadRand] * 3 / 100.0;
+    const double speed = prog[prog::guitar::kSpeed] + block.rows[kRowSpeed][step] +
+                         Draw() * prog[prog::guitar::kSpeedRand] * 3 / 100.0;
+    const double spread = prog[prog::guitar::kSpread] + 1.2 * block.rows[kRowSpread][step] +
+                          Draw() * prog[prog::guitar::kSpreadRand] * 3 / 100.0;
     const int hits = Clamp(block.rows[kRowHits][step] +
-                               static_cast<int>((Draw() - 0.5) * prog[kProgHitsRand] / 10.0),
+                               static_cast<int>((Draw() - 0.5) * prog[prog::guitar::kHitsRand] / 10.0),
                            -5, 5);
-    const bool poly = prog[kProgOnePoly] != 0;
+    const bool poly = prog[prog::guitar::kOneStringPoly] != 0;
     const int8_t oneByte = block.rows[kRowOneString][step];
     const int oneValue = (oneByte >= kOneFifth && oneByte <= 6) ? oneByte : 0;
     const bool oneSet = poly ? oneByte != 0 : oneValue != 0;
-    int chuckMode = bank[kBankChuckMode];
+    int chuckMode = bank[bank::guitar::kChuckMode];
     if (chuckMode < kChuckNone || chuckMode > kChuckKeyswitch) chuckMode = kChuckNone;
-    const int chuckValue = bank[kBankChuckValue];
-    const int capo = Clamp(prog[kProgCapo], 0, 12);
-    const int voicing = Clamp(prog[kProgVoicing], kInputKeys, kStrings1to3);
-    const int amp = Clamp(bank[kBankVeloAmp], 0, 127);
-    const int base = Clamp(bank[kBankVeloBase], 0, 127);
+    const int chuckValue = bank[bank::guitar::kChuckValue];
+    const int capo = Clamp(prog[prog::guitar::kCapo], 0, 12);
+    const int voicing = Clamp(prog[prog::guitar::kVoicing], kInputKeys, kStrings1to3);
+    const int amp = Clamp(bank[bank::guitar::kVeloAmp], 0, 127);
+    const int base = Clamp(bank[bank::guitar::kVeloBase], 0, 127);
     const int velocityRow = Clamp(block.rows[kRowVelocity][step], 0, 127);
-    const int outChannel = Clamp(bank[kBankOutChannel], 0, 15);
+    const int outChannel = Clamp(bank[bank::kOutChannel], 0, 15);
     const double sps = mSamplesPerStep;
     const int offset = mStepOffset;
 
@@ -323,9 +303,9 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
     // note' of "---" has no note to play.
     if (st == kMute) {
         EndAll(out, SampleAccurate(), offset);
-        const int pm = bank[kBankPalmNote];
+        const int pm = bank[bank::guitar::kPalmNote];
         if (pm < 1) return;
-        const int pmChannel = bank[kBankPalmChannel];
+        const int pmChannel = bank[bank::guitar::kPalmChannel];
         NoteRec_t rec{};
         rec.inNote = kNoteNoKey;
         rec.outNote = static_cast<uint8_t>(pm - 1);
@@ -386,8 +366,8 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
     else if (chuck)
         strumLen = std::fmin(0.75 * sps, 0.033 * mSampleRate);
     const int lim = voicing == kStrings1to4 ? 2 : voicing == kStrings1to3 ? 3 : fs;
-    const int randStart = prog[kProgRandStart];
-    const int randVelo = prog[kProgRandVelocity];
+    const int randStart = prog[prog::kRandStart];
+    const int randVelo = prog[prog::kRandVelocity];
     const double c = Draw() * sps * randStart / 200.0;
     const double h = randVelo * (ArpRand() - 16383.5) / 32767.0;
 

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "engine/ArpEngine.h"
+#include "engine/BankLayout.h"
 #include "engine/ChordTables.h"
 #include "engine/NoteNames.h"
 #include "engine/Random.h"
@@ -10,18 +11,6 @@
 namespace cindral {
 
 namespace {
-
-// Bytes of the records this area reads.
-constexpr int kProgSteps = 1;
-constexpr int kProgMissingKey = 4;
-constexpr int kProgOrderAlg = 5;
-constexpr int kProgFixedKey = 6;
-constexpr int kProgMissingTransp = 14;
-constexpr int kProgFixedInputKey1 = 23;  // mode 2: five keys, value - 1, 0 none
-constexpr int kBankLatch = 21;
-constexpr int kBankRestartOn = 29;
-constexpr int kBankInWrapLow = 31;
-constexpr int kBankInWrapHigh = 32;
 
 constexpr int kLatchOff = 0;
 constexpr int kLatchSustain = 3;
@@ -46,7 +35,7 @@ NoteRec_t KeyRecord(uint8_t key, uint8_t velocity, int32_t state) {
     return r;
 }
 
-int LatchMode(const ArpEngine& e) { return e.mBank.b[kBankLatch]; }
+int LatchMode(const ArpEngine& e) { return e.mBank.b[bank::kLatch]; }
 
 // Finds the record of key on channel 0 (the input lists' rule).
 NoteRec_t* FindKey(NoteList_t* l, uint8_t key) {
@@ -198,15 +187,9 @@ NoteRec_t* ArpEngine::AddOutputNote(NoteList_t* list, const NoteRec_t* rec, int*
         if (dropped) *dropped = old.outNote;
         // Only a note whose note-on never went out (state 1) needs no note-off;
         // a record in state 0 was waiting for its note-off.
-        if (old.state != kNoteNew && mPlug && IsMidiNote(old.outNote)) {
-            int ch = old.channel > 15 ? Clamp(mPlug->GetMidiOutChannel(), 0, 15) : old.channel;
-            IMidiMsg m;
-            m.offset = 0;
-            m.status = static_cast<uint8_t>(0x80 | ch);
-            m.data1 = old.outNote;
-            m.data2 = kNoteOffVelocity;
-            mPlug->SendMidiMsg(m);
-        }
+        // It ends where the new note's step begins.
+        if (old.state != kNoteNew && IsMidiNote(old.outNote))
+            SendOutMsg(mDropOffset, 0x80 | RecordChannel(old), old.outNote, kNoteOffVelocity);
     }
     return stored;
 }
@@ -299,8 +282,8 @@ bool ArpEngine::RebuildNotesText() {
 
 int ArpEngine::WrapToInputRange(int note) const {
     // Stored bytes may lie outside 0..127; the window never does.
-    const int lo = Clamp(mBank.b[kBankInWrapLow], 0, 127);
-    const int hi = Clamp(mBank.b[kBankInWrapHigh], 0, 127);
+    const int lo = Clamp(mBank.b[bank::kInWrapLow], 0, 127);
+    const int hi = Clamp(mBank.b[bank::kInWrapHigh], 0, 127);
     if (note < lo) {
         note += 12 * ((lo - note + 11) / 12);
         if (note > hi) note = lo;
@@ -412,13 +395,13 @@ void ArpEngine::BuildChordKeys(ChordInfo_t* chord, const NoteList_t* keys, int32
 }
 
 void ArpEngine::FillMissingKeys() {
-    const int m = CurProgram().b[kProgMissingKey];
+    const int m = CurProgram().b[prog::kMissingKey];
     const int n = Count(&mStepKeys);
     // With no key there is nothing to repeat: the list stays empty.
     if (n == 0 || n >= 5 || m <= 0 || m > 4) return;
-    const int t = Mode() == 1 ? CurProgram().b[kProgMissingTransp] : 0;
+    const int t = Mode() == 1 ? CurProgram().b[prog::kMissingTransp] : 0;
     const int shift = t == 2 ? 12 : (t == 1 ? -12 : 0);
-    const uint8_t fixedKey = static_cast<uint8_t>(Clamp(CurProgram().b[kProgFixedKey], 0, 127));
+    const uint8_t fixedKey = static_cast<uint8_t>(Clamp(CurProgram().b[prog::kFixedKey], 0, 127));
     for (int i = n; i < 5; ++i) {
         NoteRec_t r;
         switch (m) {
@@ -437,13 +420,13 @@ void ArpEngine::FillMissingKeys() {
 
 void ArpEngine::PrepareStepKeys() {
     const ProgramParams_t& prog = CurProgram();
-    const int alg = prog.b[kProgOrderAlg];
+    const int alg = prog.b[prog::kOrder];
     const int mode = Mode();
     const int latch = LatchMode(*this);
     if (mode != 2) {
         // 1. The snapshot of the latched keys; with one step a key pressed
         // again before any step took it restarts its note.
-        if (prog.b[kProgSteps] == 1) {
+        if (prog.b[prog::kSteps] == 1) {
             for (int i = 0; i < Count(&mKeysLatched); ++i) {
                 NoteRec_t& r = mKeysLatched.notes[i];
                 if (r.state == kNoteNew && !r.used && FindKey(&mStepSnapshot, r.outNote))
@@ -457,9 +440,9 @@ void ArpEngine::PrepareStepKeys() {
         mStepSnapshot = NoteList_t{};
         mStepKeys = NoteList_t{};
         const bool noKey = CountActive(&mKeysLatched) == 0;
-        if (!(noKey && mBank.b[kBankRestartOn] == kRestartOnKey)) {
-            for (int i = 0; i < 5; ++i) {
-                const int v = prog.b[kProgFixedInputKey1 + i] - 1;
+        if (!(noKey && mBank.b[bank::kRestartOn] == kRestartOnKey)) {
+            for (int i = 0; i < prog::fixed::kNumKeys; ++i) {
+                const int v = prog.b[prog::fixed::kInputKey1 + i] - 1;
                 if (!IsMidiNote(v)) continue;
                 const NoteRec_t r = KeyRecord(static_cast<uint8_t>(v), 96, kNoteNew);
                 AppendNote(&mStepSnapshot, r);

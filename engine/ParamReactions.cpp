@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/ArpEngine.h"
+#include "engine/BankLayout.h"
 
 namespace cindral {
 
@@ -49,11 +50,6 @@ constexpr int kIdxCondInput2 = 685;
 constexpr int kIdxCondOp1 = 681;
 constexpr int kIdxCondOp2 = 686;
 
-constexpr int kBankMidiOutCh = 2;
-constexpr int kBankInRangeLow = 22;
-constexpr int kBankInRangeHigh = 23;
-constexpr int kBankPalmMuteCh = 49;
-constexpr int kBankDrumLaneSel = 46;
 constexpr int kRowGate = 4;
 
 constexpr uint8_t kPreviewKey = 255;  // a preview note stems from no key
@@ -81,7 +77,7 @@ void ClearChord(ChordInfo_t& c) {
 }  // namespace
 
 int ArpEngine::GetSelectedLaneCode() const {
-    switch (mBank.b[kIdxSelectedLane]) {
+    switch (mBank.b[bank::kSelectedLane]) {
     case 0: return 192;
     case 1: return 256;
     case 2: return 320;
@@ -170,17 +166,17 @@ void PreviewNote(ArpEngine& e, int index, int value) {
     if (!e.mPlug || e.mPlug->IsTransportPlaying()) return;
     int note = -1, channel = 0, velocity = 0;
     if (e.Mode() == 3) {
-        const int lane = e.mBank.b[kBankDrumLaneSel];
+        const int lane = e.mBank.b[bank::drum::kSelectedLane];
         const int first = kIdxFirstDrumNote + kDrumLaneStride * lane;
         if (lane < 0 || lane > 5 || index < first || index > first + 4 || value < 6) return;
         note = value - 6;
-        channel = e.mBank.b[kBankMidiOutCh];
+        channel = e.mBank.b[bank::kOutChannel];
         velocity = 64;
     } else if (e.Mode() == 4) {
         if (index != kIdxPalmMuteNote || value < 1) return;
         note = value - 1;
-        const int pm = e.mBank.b[kBankPalmMuteCh];
-        channel = pm > 0 ? pm - 1 : e.mBank.b[kBankMidiOutCh];
+        const int pm = e.mBank.b[bank::guitar::kPalmChannel];
+        channel = pm > 0 ? pm - 1 : e.mBank.b[bank::kOutChannel];
         velocity = 96;
     } else {
         return;
@@ -288,7 +284,7 @@ void ArpEngine::OnParamChange(int index, int flags) {
         break;
     case kIdxOutOfRangeKeys:
         if (value == 0) {
-            const int lo = mBank.b[kBankInRangeLow], hi = mBank.b[kBankInRangeHigh];
+            const int lo = mBank.b[bank::kInRangeLow], hi = mBank.b[bank::kInRangeHigh];
             const int n = std::clamp<int>(mOutNotes.count, 0, kMaxNotes);
             for (int i = 0; i < n; ++i) {
                 NoteRec_t& r = mOutNotes.notes[i];
@@ -383,7 +379,7 @@ void ArpEngine::OnParamChange(int index, int flags) {
         mKeysChanged = 1;
         mKeyUp = 1;
         mDisplayDirty = 1;
-        const int ch = mBank.b[kBankMidiOutCh];
+        const int ch = mBank.b[bank::kOutChannel];
         SendOutMsg(0, 0xB0 | (ch >= 0 && ch <= 15 ? ch : OutChannel()), 123, 0);
         break;
     }

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "engine/ArpEngine.h"
+#include "engine/BankLayout.h"
 #include "engine/ParamInfo.h"
 
 namespace cindral {
@@ -404,12 +405,16 @@ constexpr ParamInfo_t MakeOneStringBits() {
 }
 constexpr ParamInfo_t kOneStringBits = MakeOneStringBits();
 
-// Bank bytes and program bytes the descriptor rules read.
-constexpr int kBankNumChains = kTable1[10].offset;
-constexpr int kBankSemitoneRange = kTable1[14].offset;
-constexpr int kBankChuckMode = kMode4[89 - 86].offset;
-constexpr int kProgGateLaneMode = kTable2[69 - 39].offset;
-constexpr int kProgOneStringPoly = kMode4[91 - 86].offset;
+// The bank and program bytes the descriptor rules read must be the ones the
+// descriptors store to, and so must the starts of the mode-specific tails.
+static_assert(bank::kNumChains == kTable1[10].offset);
+static_assert(bank::kSemitoneRange == kTable1[14].offset);
+static_assert(bank::guitar::kChuckMode == kMode4[89 - 86].offset);
+static_assert(prog::kGateLaneMode == kTable2[69 - 39].offset);
+static_assert(prog::guitar::kOneStringPoly == kMode4[91 - 86].offset);
+static_assert(bank::kTail == kTable2[86 - 39].offset && bank::guitar::kVeloAmp == kMode4[99 - 86].offset);
+static_assert(prog::kTail == kMode2[0].offset && prog::kTail == kMode4[0].offset);
+static_assert(prog::drum::kNote1 == kDrumLanes.p[0].offset);
 
 constexpr int kPageSelectedSlot = kPageSelectedParam - 950;
 constexpr int kSkinSlot = kFirstSettingParam - 950;
@@ -493,7 +498,7 @@ ParamInfo_t ArpEngine::GetParamInfo(int index) const {
     // 1. 'Current chain' ranges over the chains in use.
     if (index == 11) {
         ParamInfo_t p = kTable1[11];
-        p.max = static_cast<int16_t>(std::clamp<int>(mBank.b[kBankNumChains], 1, kNumChains) - 1);
+        p.max = static_cast<int16_t>(std::clamp<int>(mBank.b[bank::kNumChains], 1, kNumChains) - 1);
         return p;
     }
     // 2. 'Pattern page' answers as 'Page selected' over the pages in use.
@@ -504,7 +509,7 @@ ParamInfo_t ArpEngine::GetParamInfo(int index) const {
     }
     // 3. The chuck strum value means what 'Chuck strum mode' says.
     if (m == 4 && index == 90) {
-        const int v = mBank.b[kBankChuckMode];
+        const int v = mBank.b[bank::guitar::kChuckMode];
         return kChuck[(v >= 0 && v <= 4) ? v : 0];
     }
     // 4., 5.
@@ -516,14 +521,14 @@ ParamInfo_t ArpEngine::GetParamInfo(int index) const {
         const ProgramParams_t& prog = CurProgram();
         if (m == 3) return kDrumRows.p[row];
         if (m == 4) {
-            if (row == 0 && prog.b[kProgOneStringPoly] == 1) return kOneStringBits;
+            if (row == 0 && prog.b[prog::guitar::kOneStringPoly] == 1) return kOneStringBits;
             return kGuitarRows[row];
         }
         if (row == 4) {
-            const int g = prog.b[kProgGateLaneMode];
+            const int g = prog.b[prog::kGateLaneMode];
             if (g == 1 || g == 2) return kGateLane[g - 1];
         }
-        if (row == 0) return ScaleStepInfo(mBank.b[kBankSemitoneRange]);
+        if (row == 0) return ScaleStepInfo(mBank.b[bank::kSemitoneRange]);
         return kArpRows[row];
     }
     // 8. Conditions of the active variation.

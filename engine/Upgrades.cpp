@@ -8,21 +8,13 @@
 #include <vector>
 
 #include "engine/ArpEngine.h"
+#include "engine/BankLayout.h"
 #include "engine/Chunks.h"
 
 namespace cindral {
 
 namespace {
 
-constexpr int kProgSync = 3;
-constexpr int kProgGateLane = 16;
-constexpr int kProgFixedKey1 = 23;
-constexpr int kProgPalmBytes = 24;   // version-21 guitar records kept palm and chuck here
-constexpr int kBankPalmBytes = 48;
-constexpr int kBankChainQuant = 12;
-constexpr int kBankInputQuant = 26;
-constexpr int kBankSampleAccurate = 43;
-constexpr int kBankClockOffset = 44;
 constexpr int kGateRow = 4;
 
 constexpr int8_t kSyncMap[15] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 3, 7, 10, 13, 14, 16};
@@ -41,23 +33,25 @@ bool UpgradeProgram(ArpEngine* engine, ChunkBuf_t* buf, int pos, int version);
 void FixupProgramBytes(ProgramParams_t& rec, StepBlock_t& steps, int mode, BankParams_t* palmTarget) {
     int8_t* b = rec.b;
     // 1. Version 20 and below stored the fixed input keys one lower.
-    if (b[0] <= 20) {
-        b[0] = 21;
+    if (b[prog::kVersion] <= 20) {
+        b[prog::kVersion] = 21;
         if (mode == 2)
-            for (int i = 0; i < 5; ++i)
-                b[kProgFixedKey1 + i] = static_cast<int8_t>(std::min(b[kProgFixedKey1 + i] + 1, 127));
+            for (int i = 0; i < prog::fixed::kNumKeys; ++i) {
+                int8_t& key = b[prog::fixed::kInputKey1 + i];
+                key = static_cast<int8_t>(std::min(key + 1, 127));
+            }
     }
     // 2.
-    if (b[0] > 21) return;
+    if (b[prog::kVersion] > 21) return;
     // 3. The palm and chuck settings moved into the bank area.
-    b[0] = 22;
+    b[prog::kVersion] = 22;
     if (mode == 4 && palmTarget)
-        std::memcpy(palmTarget->b + kBankPalmBytes, b + kProgPalmBytes, 4);
+        std::memcpy(palmTarget->b + bank::guitar::kPalmNote, b + prog::guitar::kOldPalmNote, prog::guitar::kOldPalmBytes);
     // 4. The sync table grew.
-    const int s = b[kProgSync];
-    b[kProgSync] = (s >= 0 && s <= 14) ? kSyncMap[s] : 5;
+    const int s = b[prog::kSync];
+    b[prog::kSync] = (s >= 0 && s <= 14) ? kSyncMap[s] : 5;
     // 5. The gate lane's unit became 1/16 of a step.
-    if ((mode == 1 || mode == 2) && b[kProgGateLane] == 0) {
+    if ((mode == 1 || mode == 2) && b[prog::kGateLaneMode] == 0) {
         for (int8_t& v : steps.rows[kGateRow]) {
             const int g = v * 16;
             v = static_cast<int8_t>(g < -46 ? -47 : std::min(g, 80));
@@ -66,13 +60,13 @@ void FixupProgramBytes(ProgramParams_t& rec, StepBlock_t& steps, int mode, BankP
 }
 
 void FixupBankArea(BankParams_t& bank) {
-    bank.b[0] = kBankVersion;
-    for (int i : {kBankChainQuant, kBankInputQuant}) {
+    bank.b[bank::kVersion] = kBankVersion;
+    for (int i : {bank::kChainQuant, bank::kInputQuant}) {
         const int v = bank.b[i];
         if (v >= 0 && v <= 10) bank.b[i] = kQuantMap[v];
     }
-    bank.b[kBankSampleAccurate] = 1;
-    bank.b[kBankClockOffset] = 0;
+    bank.b[bank::kSampleAccurate] = 1;
+    bank.b[bank::kClockOffset] = 0;
 }
 
 void ArpEngine::FixupProgramRecord(int program) {
