@@ -8,12 +8,12 @@
 #include <sstream>
 
 #include "engine/ArpEngine.h"
+#include "engine/BankLayout.h"
 
 namespace cindral::render {
 
 namespace {
 
-constexpr int kBankOutChannel = 2;
 constexpr int kParamOperationMode = 6;
 constexpr int kEditorFlags = 7;  // refresh, info line, host report
 constexpr int32_t kMaxBlock = 1 << 20;
@@ -79,7 +79,7 @@ void RenderHost::SendMidiMsg(const IMidiMsg& m) {
 
 int RenderHost::GetMidiOutChannel() {
     if (!engine) return 0;
-    return std::clamp<int>(engine->mBank.b[kBankOutChannel], 0, 15);
+    return std::clamp<int>(engine->mBank.b[bank::kOutChannel], 0, 15);
 }
 
 ScriptRunner::ScriptRunner() : mEngine(std::make_unique<ArpEngine>()) {

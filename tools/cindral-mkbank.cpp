@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "engine/ArpEngine.h"
+#include "engine/BankLayout.h"
 #include "engine/Chunks.h"
 #include "engine/DefaultBanks.h"
 
@@ -138,7 +139,7 @@ private:
         const std::string& cmd = w[0];
         if (cmd == "mode") {
             const int mode = std::atoi(w.at(1).c_str());
-            E().mBank.b[6] = static_cast<int8_t>(mode);
+            E().mBank.b[bank::kMode] = static_cast<int8_t>(mode);
             E().mMode = static_cast<uint8_t>(mode);
             E().InitBank(0, 1);
             for (Chain_t& c : E().mChains) {
@@ -275,10 +276,10 @@ private:
             std::memcpy(E().mNames[p].text, name, kNameSize);
         }
         E().mProgram = 0;
-        E().mBank.b[7] = 120;  // 128 programs
-        E().mBank.b[8] = 0;
-        E().mBank.b[11] = kNone;
-        E().mBank.b[13] = kNone;
+        E().mBank.b[bank::kNumPrograms] = 120;  // 128 programs
+        E().mBank.b[bank::kCurProgram] = 0;
+        E().mBank.b[bank::kCurChain] = kNone;
+        E().mBank.b[bank::kChainVariation] = kNone;
     }
 
     std::string mFile;
