@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <iterator>
 #include <memory>
 
@@ -89,7 +90,9 @@ struct Rig {
 
 using Clock = std::chrono::steady_clock;
 
-void Run(benchmark::State& state, Rig& rig) {
+// With samplesPerStep above 0, checks that every step played onsPerStep
+// note-ons, however many steps a block holds.
+void Run(benchmark::State& state, Rig& rig, double onsPerStep = 0, double samplesPerStep = 0) {
     rig.WarmUp(2.0);
     const long long onsBefore = rig.host.noteOns;
     const auto start = Clock::now();
@@ -106,6 +109,13 @@ void Run(benchmark::State& state, Rig& rig) {
         state.counters["note_ons_per_block"] = static_cast<double>(ons) / iterations;
     }
     if (ons == 0 && state.iterations() * rig.frames > 48000) state.SkipWithError("no notes were played");
+    if (samplesPerStep > 0) {
+        // The timed stretch may cut a step at either end.
+        const double steps = static_cast<double>(state.iterations()) * rig.frames / samplesPerStep;
+        const double want = steps * onsPerStep;
+        if (std::abs(static_cast<double>(ons) - want) > 2 * onsPerStep)
+            state.SkipWithError("steps were skipped or repeated");
+    }
 }
 
 // Target 0.015 %: k1 k2 k3 k2 over 16 steps of a sixteenth each.
@@ -130,7 +140,8 @@ void BM_BlockPassHeavy_Target0_1pct(benchmark::State& state) {
     for (int s = 0; s < 16; ++s) rig.Param(kRowStepType + s, kStepTypeChord);
     const int keys = static_cast<int>(state.range(1));
     for (int k = 0; k < keys; ++k) rig.Hold(48 + k);
-    Run(state, rig);
+    // A chord of every key on each step of 1/16 beat: 600 samples at 300 BPM.
+    Run(state, rig, keys, kSampleRate * 60.0 / 300.0 / 16.0);
 }
 BENCHMARK(BM_BlockPassHeavy_Target0_1pct)
     ->ArgNames({"frames", "keys"})

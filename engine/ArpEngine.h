@@ -133,7 +133,8 @@ public:
     void ExpireOutputNotes();
     void StartInternalClock();
     void UpdateInternalClock(bool forceStop);
-    // Sends one message at an in-block offset; refuses (false) data bytes
+    // Sends one message at an offset inside the current (sub-)block, which
+    // goes to the host counted from its block's start; refuses (false) data bytes
     // outside 0..127 and offsets below 0, so no invalid byte ever leaves.
     bool SendOutMsg(int32_t offset, int status, int data1, int data2);
     // The plug-in's MIDI output channel, 0-15.
@@ -161,7 +162,7 @@ public:
     static int CountActive(const NoteList_t* list);
     // Adds or updates an output note (mode 0 plain, 1 retrigger, 2 always
     // append). When the full list has to drop its oldest record and that note
-    // may be sounding, its note-off (velocity 64, offset 0, its own channel)
+    // may be sounding, its note-off (velocity 64, offset mDropOffset, its own channel)
     // is sent here, so callers send nothing more. *dropped (when given) gets
     // the dropped note, -1 when none.
     NoteRec_t* AddOutputNote(NoteList_t* list, const NoteRec_t* rec, int* dropped, int32_t mode);
@@ -227,6 +228,15 @@ public:
     // One audio block: clock, chains, step keys, note-offs, the generator of
     // the mode, note-ons and the step display. Allocates nothing, locks nothing.
     void ProcessBlock(int32_t nFrames);
+    // The block pass over nFrames from mSubBlockStart on, as if they were
+    // a block of their own.
+    void ProcessSubBlock(int32_t nFrames);
+    // The longest sub-block that cannot hold two step boundaries (nor two
+    // points of a quantize grid).
+    int32_t SubBlockFrames();
+    // Frames the next sub-block may take so that the next point of a
+    // quantize grid (input, chain, variation) starts a sub-block.
+    int32_t FramesBeforeNextGrid();
     // The generator of the operation mode for one step, into mOutNotes.
     void PlayStep(int32_t runMode);
     // The arpeggiator generator of modes 1 and 2.
@@ -341,6 +351,12 @@ public:
     // Beats from the block's first to its last sample: positions are block
     // ends, keys arrive at block starts.
     double mBlockBeats = 0;
+    // Frames from the host block's first sample to the sub-block the pass
+    // works on; sent messages and the host's song position are shifted by it.
+    int32_t mSubBlockStart = 0;
+    // Where in the (sub-)block a note the full output list drops ends: the
+    // step's offset while a generator runs (sample-accurate), else 0.
+    int32_t mDropOffset = 0;
     uint8_t mChainWaitTaken = 0;
     int8_t mStep = kNone;
     int8_t mShownStep = kNone;

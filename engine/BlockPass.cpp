@@ -1,7 +1,10 @@
 // The engine's per-block entry: clock, chains, step keys, note-offs, the
 // generator of the mode, note-ons and the step display, in that order.
 // Runs on the audio thread: fixed arrays only, no allocation, no lock.
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "engine/ArpEngine.h"
@@ -13,6 +16,7 @@ namespace {
 // Bank area bytes.
 constexpr int kBankArpState = 5;
 constexpr int kBankCurrentChain = 11;
+constexpr int kBankChainQuant = 12;
 constexpr int kBankOutOfRange = 16;
 constexpr int kBankLatch = 21;
 constexpr int kBankInputQuant = 26;
@@ -21,6 +25,9 @@ constexpr int kBankRestartOn = 29;
 constexpr int kBankPatternPage = 30;
 constexpr int kBankTolerance = 41;
 constexpr int kBankSampleAccurate = 43;
+// Program-record bytes.
+constexpr int kProgSync = 3;
+constexpr int kProgSwing = 8;
 
 // As the clock's grid tests: a position a rounding error short of a grid
 // point counts as on it.
@@ -159,6 +166,35 @@ struct BlockPass {
         }
     }
 
+    // Sample-accurate only, before a step is generated: delayed note-ons due
+    // before the step's first sample go out first, as they do when the step
+    // falls into a later block. The step may then retrigger or extend them;
+    // replacing a note that never went out would lose it.
+    void NoteOnsBeforeStep() {
+        const int32_t stepAt = e.mStepOffset;
+        NoteList_t& list = e.mOutNotes;
+        for (int i = 0; i < list.count && i < kMaxNotes;) {
+            NoteRec_t& r = list.notes[i];
+            if ((r.state != kNoteNew && r.state != kNoteRetrigger) || !(r.onDelay < stepAt)) {
+                ++i;
+                continue;
+            }
+            const int offset = ClampOffset(r.onDelay, n);
+            r.onDelay = 0;
+            if (r.state == kNoteRetrigger) NoteOff(r, offset);
+            NoteOn(r, offset);
+            r.state = kNoteSounding;
+            // Ending at or before the step: as the note-off pass ends it.
+            if (!r.held && r.offCountdown < n && ClampOffset(r.offCountdown, n) <= stepAt) {
+                const int end = ClampOffset(r.offCountdown, n);
+                NoteOff(r, end > offset ? end : offset);
+                ArpEngine::RemoveNoteAt(&list, i);
+                continue;
+            }
+            ++i;
+        }
+    }
+
     // Step 17.
     void NoteOnPass() {
         NoteList_t& list = e.mOutNotes;
@@ -180,7 +216,10 @@ struct BlockPass {
                     continue;
                 }
             } else {
-                offset = ClampOffset(e.mStepOffset, n);
+                // A sample-accurate delay that ran out exactly at the end of
+                // the last block is due on this block's first sample, not on
+                // the step's (a new step's notes carry its offset in their delay).
+                offset = sampleAccurate ? 0 : ClampOffset(e.mStepOffset, n);
             }
             if (r.state == kNoteRetrigger) NoteOff(r, offset);
             NoteOn(r, offset);
@@ -245,8 +284,6 @@ struct BlockPass {
 
 void ArpEngine::ProcessBlock(int32_t n) {
     if (n <= 0 || mPlug == nullptr) return;
-    const int8_t* bank = mBank.b;
-    BlockPass pass{*this, n, SampleAccurate()};
 
     // 1. Host state. Nothing can be timed without a sample rate.
     mHostPlaying = mPlug->IsTransportPlaying() ? 1 : 0;
@@ -256,6 +293,89 @@ void ArpEngine::ProcessBlock(int32_t n) {
     const double tempo = mPlug->GetTempo();
     if (tempo > 0) mTempo = tempo;
     mPosEpsilon = 120.0 / mTempo / mSampleRate;
+
+    // The pass finds at most one new step per run, so a block that may hold
+    // two step boundaries runs as several sub-blocks. Input and a transport
+    // change belong to the first; the rest see only the clock move on. A
+    // sub-block also ends before each quantize grid point, so that a step
+    // just before the point is played before the point's own changes, as in
+    // small blocks. Without sample-accurate timing notes sit on block starts,
+    // so the block stays whole.
+    mSubBlockStart = 0;
+    if (!SampleAccurate() || !(mHostPlaying || mClockState != 0)) {
+        ProcessSubBlock(n);
+        return;
+    }
+    UpdateStepLength();
+    int32_t limit = SubBlockFrames();
+    if (n <= limit) {
+        ProcessSubBlock(n);
+        return;
+    }
+    for (;;) {
+        const int32_t len = std::min({limit, FramesBeforeNextGrid(), n - mSubBlockStart});
+        ProcessSubBlock(len);
+        if (mSubBlockStart + len >= n) break;
+        mSubBlockStart += len;
+        limit = SubBlockFrames();  // a chain slot may have brought other steps
+    }
+    mSubBlockStart = 0;
+}
+
+namespace {
+
+// Frames after the sample at `pos` (beats) up to, not including, the first
+// sample at or past the next point of a grid of q beats; when that sample
+// comes right after `pos`, up to the point after it.
+int32_t FramesBeforeGrid(double pos, double q, double samplesPerBeat) {
+    if (!(q > 0) || !(samplesPerBeat > 0)) return INT32_MAX;
+    const double next = (std::floor(pos / q + kGridTiny) + 1) * q;
+    double d = std::ceil((next - pos) * samplesPerBeat - 1e-6);
+    if (d <= 1) d = std::ceil((next + q - pos) * samplesPerBeat - 1e-6);
+    if (!(d - 1 < INT32_MAX)) return INT32_MAX;
+    return std::max<int32_t>(1, static_cast<int32_t>(d) - 1);
+}
+
+}  // namespace
+
+int32_t ArpEngine::FramesBeforeNextGrid() {
+    // Positions are those of the last sample processed.
+    const double spb = mSamplesPerBeat;
+    int32_t frames = FramesBeforeGrid(mStepPos, mInputQuant, spb);
+    if (mChain >= 0 || mBank.b[kBankCurrentChain] >= 0) {
+        // Chain and variation switching follow the song position.
+        frames = std::min(frames, FramesBeforeGrid(mSongPos, mInputQuant, spb));
+        frames = std::min(frames, FramesBeforeGrid(mSongPos, ChainQuantBeats(mBank.b[kBankChainQuant]), spb));
+    }
+    return frames;
+}
+
+int32_t ArpEngine::SubBlockFrames() {
+    // Swing shortens one step of each pair to (100 - |swing|) % of a step.
+    auto shortest = [](const ProgramParams_t& p) {
+        const int swing = std::clamp<int>(p.b[kProgSwing], -50, 50);
+        return SyncBeats(p.b[kProgSync]) * (100 - std::abs(swing)) / 100.0;
+    };
+    double beats = shortest(CurProgram());
+    if (const Chain_t* chain = ActiveChain()) {
+        const ChainVar_t* var = ActiveVariation();
+        const int8_t* slots = var ? var->slots : chain->slots;
+        for (int s = 0; s < kNumSlots; ++s)
+            if (slots[s] >= 0) beats = std::min(beats, shortest(mPrograms[ProgramIndex(slots[s])]));
+    }
+    // The quantize grids start chords, step keys, chains and variations.
+    if (mInputQuant > 0) beats = std::min(beats, mInputQuant);
+    const double chainQuant = ChainQuantBeats(mBank.b[kBankChainQuant]);
+    if (chainQuant > 0) beats = std::min(beats, chainQuant);
+    // Two boundaries at least this far apart never meet in fewer frames.
+    const double frames = beats * mSamplesPerBeat;
+    if (!(frames < 1e9)) return INT32_MAX;
+    return std::max<int32_t>(1, static_cast<int32_t>(std::ceil(frames)) - 1);
+}
+
+void ArpEngine::ProcessSubBlock(int32_t n) {
+    const int8_t* bank = mBank.b;
+    BlockPass pass{*this, n, SampleAccurate()};
 
     // 2. Clock.
     UpdateStepLength();
@@ -348,7 +468,14 @@ void ArpEngine::ProcessBlock(int32_t n) {
     // input keys would then start a chord that nothing ends.
     const bool generate = IsPatternRunning() && (mGenerate || (mToleranceRetrigger && mKeysChanged));
     pass.NoteOffPass(generate);
-    if (generate) PlayStep(mRunMode);
+    if (generate) {
+        if (pass.sampleAccurate) {
+            pass.NoteOnsBeforeStep();
+            mDropOffset = ClampOffset(mStepOffset, n);
+        }
+        PlayStep(mRunMode);
+        mDropOffset = 0;
+    }
 
     // 13.
     if (mKeyUp) {

@@ -151,7 +151,8 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
             }
         }
     } else {
-        hostStart = mPlug ? mPlug->GetSongPosPPQ() : 0.0;
+        // The host reports the block's start; a sub-block starts later.
+        hostStart = (mPlug ? mPlug->GetSongPosPPQ() : 0.0) + (spb > 0 ? mSubBlockStart / spb : 0.0);
         mSongPos = hostStart + mBlockBeats;
     }
 
@@ -382,8 +383,10 @@ void ArpEngine::UpdateStepIndex(int32_t runMode, int32_t nFrames) {
     int len = std::min(steps, start + 16) - start;
     if (mRuntime[0] && len > 0) {
         w -= std::floor((w - start) / len + kPosTiny) * len;
-    } else if (w >= steps) {
-        w -= std::floor(w / steps + kPosTiny) * steps;
+    } else {
+        // With the same guard as the step count above: a position a rounding
+        // error short of the pattern's end is its first step again.
+        w = std::max(0.0, w - std::floor(w / steps + kPosTiny) * steps);
     }
 
     // 6. The step and, when it is new, its offset in the block. A loop of one

@@ -59,7 +59,7 @@ int ArpEngine::RecordChannel(const NoteRec_t& rec) { return rec.channel > 15 ? O
 bool ArpEngine::SendOutMsg(int32_t offset, int status, int data1, int data2) {
     if (!mPlug || status < 0x80 || status > 0xFF || !IsData(data1) || !IsData(data2) || offset < 0) return false;
     IMidiMsg m;
-    m.offset = offset;
+    m.offset = offset + mSubBlockStart;
     m.status = static_cast<uint8_t>(status);
     m.data1 = static_cast<uint8_t>(data1);
     m.data2 = static_cast<uint8_t>(data2);

@@ -209,5 +209,165 @@ TEST_F(BlockPass, AStoppedTransportStartsNoChordOfTheFixedKeys) {
     EXPECT_EQ(e->mOutNotes.count, 0);
 }
 
+// A roll's second note is due on the first sample of a block in which the
+// next (swung) step begins: it keeps its own sample, whatever the block size.
+TEST_F(BlockPass, ADelayedNoteBeforeTheNextStepKeepsItsSample) {
+    for (int n : {64, 3000}) {
+        SCOPED_TRACE(n);
+        SetUp();
+        host = test::RefreshHost{};
+        out.clear();
+        now = 0;
+        collected = 0;
+        e->mBank.b[6] = 3;  // drum mode
+        e->mMode = 3;
+        e->InitBank(0, 1);
+        Param(55, -25);  // 'Swing': step 1 at 4,500
+        Param(104, 3);   // 'Drum1: Roll' "1/32": notes 3,000 apart
+        host.playing = true;
+        Run(21000, n);
+        std::vector<int64_t> ons;
+        for (const auto& t : Ons()) ons.push_back(t.sample);
+        EXPECT_EQ(ons, (std::vector<int64_t>{0, 3000, 4500, 7500, 12000, 15000, 16500, 19500}));
+    }
+}
+
+// ---- Blocks longer than a step ----------------------------------------------
+
+// Each case sets up the engine in its own way; the output at long blocks
+// must be that of 64-frame blocks, step for step.
+class LongBlocks : public test::EngineFixture {
+protected:
+    void Restart() {
+        SetUp();
+        host = test::RefreshHost{};
+        out.clear();
+        now = 0;
+        collected = 0;
+    }
+    void PlayCase(const struct LongBlockCase& c, int n);
+};
+
+struct LongBlockCase {
+    const char* name;
+    void (*setup)(ArpEngine&, test::RefreshHost&);
+    int64_t samples;
+    int lateKey;  // pressed at sample 8,192 (a start of a block at every size); 0 none
+};
+
+const LongBlockCase kLongBlockCases[] = {
+    {"chord_of_24_keys_on_sixtyfourths",
+     [](ArpEngine& e, test::RefreshHost& h) {
+         h.tempo = 300;
+         h.playing = true;
+         e.CurProgram().b[3] = 0;  // "1/64"
+         for (int s = 0; s < 16; ++s) e.SetParam(384 + s, e.mProgram, 4, false);  // "Chr"
+         for (int k = 0; k < 24; ++k) e.ProcessMidiInput(0x90, 0, static_cast<uint8_t>(48 + k), 100);
+     },
+     30000, 0},
+    {"chain_from_sixteenths_to_sixtyfourths",
+     // The second slot's steps are four times shorter than the first's:
+     // the block that reaches it must already be cut to them.
+     [](ArpEngine& e, test::RefreshHost& h) {
+         h.playing = true;
+         e.mBank.b[10] = 16;  // 'Num. chains'
+         e.mPrograms[3].b[1] = 2;
+         e.mPrograms[3].b[3] = 5;  // "1/16"
+         e.mPrograms[4].b[1] = 8;
+         e.mPrograms[4].b[3] = 0;  // "1/64"
+         e.mChains[0].slots[0] = 3;
+         e.mChains[0].slots[1] = 4;
+         e.mBank.b[11] = 0;
+         e.ApplyChainSelection(true, 0);
+         e.ProcessMidiInput(0x90, 0, 60, 100);
+         e.ProcessMidiInput(0x90, 0, 64, 100);
+     },
+     60000, 67},
+    {"one_chord_per_quarter_beat",
+     // 'Steps' 1: the chord changes at the 1/4-beat input grid point after
+     // the key, although the step itself is a whole bar.
+     [](ArpEngine& e, test::RefreshHost& h) {
+         h.tempo = 300;
+         h.playing = true;
+         e.CurProgram().b[1] = 1;
+         e.CurProgram().b[3] = 16;  // "1 bar"
+         e.mBank.b[26] = 1;         // 'Input quantize' 1/4
+         e.SetParam(384, e.mProgram, 4, false);  // "Chr": every held key
+         e.ProcessMidiInput(0x90, 0, 60, 100);
+     },
+     30000, 64},
+    {"internal_clock_with_swing_and_random_start",
+     [](ArpEngine& e, test::RefreshHost& h) {
+         h.tempo = 200;
+         e.CurProgram().b[3] = 2;    // "1/32"
+         e.CurProgram().b[8] = -40;  // 'Swing'
+         e.CurProgram().b[1] = 3;
+         ArpSeed(5);
+         e.SetParam(72, e.mProgram, 70, false);  // 'Randomize start time'
+         e.ProcessMidiInput(0x90, 0, 60, 100);
+         e.ProcessMidiInput(0x90, 0, 67, 100);
+     },
+     40000, 64},
+};
+
+void LongBlocks::PlayCase(const LongBlockCase& c, int n) {
+    constexpr int64_t kLateKeyAt = 8192;
+    if (c.lateKey == 0) {
+        Run(c.samples, n);
+        return;
+    }
+    Run(kLateKeyAt, n);
+    Key(c.lateKey);
+    Run(c.samples - kLateKeyAt, n);
+}
+
+TEST_F(LongBlocks, OutputIsThatOfSmallBlocks) {
+    for (const LongBlockCase& c : kLongBlockCases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        c.setup(*e, host);
+        PlayCase(c, 64);
+        const std::vector<test::TimedMsg> reference = out;
+        ASSERT_GE(Ons().size(), 2u);
+        for (int n : {4096, 8192}) {
+            SCOPED_TRACE(n);
+            Restart();
+            c.setup(*e, host);
+            PlayCase(c, n);
+            ASSERT_EQ(out.size(), reference.size());
+            for (size_t i = 0; i < out.size(); ++i) {
+                EXPECT_EQ(out[i].sample, reference[i].sample) << i;
+                EXPECT_EQ(out[i].m.status, reference[i].m.status) << i;
+                EXPECT_EQ(out[i].m.data1, reference[i].m.data1) << i;
+                ASSERT_GE(out[i].m.offset, 0);
+                ASSERT_LT(out[i].m.offset, n);
+            }
+        }
+    }
+}
+
+// The heavy case of the benchmark: 24 keys as a chord on every step of 600
+// samples, blocks of 4,096 frames. Each step's 24 notes end before the next
+// step, so the 24 output records always suffice.
+TEST_F(LongBlocks, EveryStepOfALongBlockPlaysTheWholeChord) {
+    kLongBlockCases[0].setup(*e, host);
+    Run(30000, 4096);
+    const auto ons = Ons();
+    ASSERT_EQ(ons.size(), 50u * 24);
+    for (size_t i = 0; i < ons.size(); ++i) ASSERT_EQ(ons[i].sample, static_cast<int64_t>(i / 24) * 600) << i;
+    for (int64_t len : Lengths()) ASSERT_EQ(len, 540);
+}
+
+TEST_F(LongBlocks, ChainSlotOfShorterStepsPlaysEachStep) {
+    kLongBlockCases[1].setup(*e, host);
+    Run(36000, 8192);
+    std::vector<int64_t> starts;
+    for (const auto& t : Ons())
+        if (starts.empty() || starts.back() != t.sample) starts.push_back(t.sample);
+    // Two sixteenths, eight sixty-fourths, two sixteenths again.
+    EXPECT_EQ(starts, (std::vector<int64_t>{0, 6000, 12000, 13500, 15000, 16500, 18000, 19500, 21000, 22500,
+                                            24000, 30000}));
+}
+
 }  // namespace
 }  // namespace cindral

@@ -48,7 +48,7 @@ TEST_P(DrumStrumGolden, MatchesExpectedAtEveryBlockSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, DrumStrumGolden,
-                         ::testing::Combine(::testing::ValuesIn(kGoldens), ::testing::Values(7, 64, 512, 4096)),
+                         ::testing::Combine(::testing::ValuesIn(kGoldens), ::testing::Values(7, 64, 512, 4096, 8192)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_block_" +
                                     std::to_string(std::get<1>(info.param));

@@ -2,6 +2,8 @@
 // tests/golden/NAME.txt has its expected output in NAME.expected.
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "engine/Random.h"
 #include "tests/tools/RenderTestSupport.h"
 
@@ -54,8 +56,53 @@ TEST_P(GoldenBlockSize, ChordIsIndependentOfTheBlockSize) {
     EXPECT_EQ(FormatAll(r.events), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Blocks, GoldenBlockSize, ::testing::Values(64, 512, 1000, 7, 4096),
+INSTANTIATE_TEST_SUITE_P(Blocks, GoldenBlockSize, ::testing::Values(64, 512, 1000, 7, 4096, 8192),
                          [](const auto& info) { return "block_" + std::to_string(info.param); });
+
+// Steps far shorter than a block: a block may hold several steps, and every
+// one of them plays on its own sample. The expected output is that of small
+// blocks; the scripts set no block size.
+const Golden kShortSteps[] = {
+    {"fast_sixtyfourths", "\"1/64\" at 300 BPM, host transport: a note every 600 samples"},
+    {"swing_thirtyseconds_host", "\"1/32\" at 140 BPM, 'Swing' 33, host transport"},
+    {"swing_thirtyseconds_clock", "\"1/32\" at 140 BPM, 'Swing' 33, internal clock started by the keys"},
+    {"drum_fast_roll", "drum mode, \"1/64\" at 300 BPM with swing and a roll"},
+    {"strum_fast", "strum mode, \"1/64\" at 300 BPM: strums with strings across steps"},
+};
+
+class ShortStepGolden : public ::testing::TestWithParam<std::tuple<Golden, int>> {};
+
+TEST_P(ShortStepGolden, EveryStepPlaysAtEveryBlockSize) {
+    const auto& [g, block] = GetParam();
+    const std::string script = ReadFile(GoldenPath(std::string(g.name) + ".txt"));
+    const std::string expected = ReadFile(GoldenPath(std::string(g.name) + ".expected"));
+    ASSERT_FALSE(script.empty()) << g.name;
+    ASSERT_FALSE(expected.empty()) << g.name;
+    ArpSeed(1);
+    const ScriptResult r = RunScriptText("block " + std::to_string(block) + "\n" + script);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(FormatAll(r.events), expected) << g.shows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ShortStepGolden,
+                         ::testing::Combine(::testing::ValuesIn(kShortSteps), ::testing::Values(1, 64, 512, 4096, 8192)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_block_" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+TEST(GoldenShortSteps, SixtyFourthsAreExactlySixHundredSamplesApart) {
+    const ScriptResult r = RunScriptText("block 4096\n" + ReadFile(GoldenPath("fast_sixtyfourths.txt")));
+    ASSERT_TRUE(r.ok) << r.error;
+    std::vector<int64_t> ons, offs;
+    for (const RenderEvent& e : r.events) ((e.status & 0xF0) == 0x90 ? ons : offs).push_back(e.sample);
+    ASSERT_EQ(ons.size(), 40u);  // 24,000 samples of 600-sample steps
+    ASSERT_EQ(offs.size(), 40u);
+    for (size_t i = 0; i < ons.size(); ++i) {
+        EXPECT_EQ(ons[i], static_cast<int64_t>(i) * 600);
+        EXPECT_EQ(offs[i], static_cast<int64_t>(i) * 600 + 540);
+    }
+}
 
 TEST(GoldenChord, StepsAreExactlySixThousandSamplesApart) {
     const ScriptResult r = RunScriptText(ReadFile(GoldenPath("chord_sixteenths.txt")));
