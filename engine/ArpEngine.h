@@ -229,7 +229,8 @@ public:
     // the mode, note-ons and the step display. Allocates nothing, locks nothing.
     void ProcessBlock(int32_t nFrames);
     // The block pass over nFrames from mSubBlockStart on, as if they were
-    // a block of their own.
+    // a block of their own; ProcessBlock has read the host's state and the
+    // step length.
     void ProcessSubBlock(int32_t nFrames);
     // The longest sub-block that cannot hold two step boundaries (nor two
     // points of a quantize grid).

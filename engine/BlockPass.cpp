@@ -301,12 +301,14 @@ void ArpEngine::ProcessBlock(int32_t n) {
     // just before the point is played before the point's own changes, as in
     // small blocks. Without sample-accurate timing notes sit on block starts,
     // so the block stays whole.
+    // 2 (first part). The step length holds for the whole block; a chain
+    // slot that loads another program updates it itself.
+    UpdateStepLength();
     mSubBlockStart = 0;
     if (!SampleAccurate() || !(mHostPlaying || mClockState != 0)) {
         ProcessSubBlock(n);
         return;
     }
-    UpdateStepLength();
     int32_t limit = SubBlockFrames();
     if (n <= limit) {
         ProcessSubBlock(n);
@@ -377,8 +379,7 @@ void ArpEngine::ProcessSubBlock(int32_t n) {
     const int8_t* bank = mBank.b;
     BlockPass pass{*this, n, SampleAccurate()};
 
-    // 2. Clock.
-    UpdateStepLength();
+    // 2. Clock (the step length is the block's, see ProcessBlock).
     UpdateSongPosition(n);
     mRunMode = GetRunMode();
 
