@@ -8,26 +8,12 @@
 #include <cstring>
 
 #include "engine/ArpEngine.h"
+#include "engine/BankLayout.h"
 
 namespace cindral {
 
 namespace {
 
-// Bank area bytes.
-constexpr int kBankArpState = 5;
-constexpr int kBankCurrentChain = 11;
-constexpr int kBankChainQuant = 12;
-constexpr int kBankOutOfRange = 16;
-constexpr int kBankLatch = 21;
-constexpr int kBankInputQuant = 26;
-constexpr int kBankPageScroll = 28;
-constexpr int kBankRestartOn = 29;
-constexpr int kBankPatternPage = 30;
-constexpr int kBankTolerance = 41;
-constexpr int kBankSampleAccurate = 43;
-// Program-record bytes.
-constexpr int kProgSync = 3;
-constexpr int kProgSwing = 8;
 
 // As the clock's grid tests: a position a rounding error short of a grid
 // point counts as on it.
@@ -58,7 +44,7 @@ bool AnyLatchedUnused(const NoteList_t& keys) {
 
 }  // namespace
 
-bool ArpEngine::SampleAccurate() const { return mBank.b[kBankSampleAccurate] != 0; }
+bool ArpEngine::SampleAccurate() const { return mBank.b[bank::kSampleAccurate] != 0; }
 
 void ArpEngine::SetNoteTiming(NoteRec_t* rec, double start, double length) const {
     if (SampleAccurate()) {
@@ -239,7 +225,7 @@ struct BlockPass {
     // after the last key went up.
     void KeyReleaseEnding() {
         const int8_t* bank = e.mBank.b;
-        if (bank[kBankRestartOn] != 1 || e.mPrevRunMode != 4 || bank[kBankLatch] != 0) return;
+        if (bank[bank::kRestartOn] != 1 || e.mPrevRunMode != 4 || bank[bank::kLatch] != 0) return;
         if (e.mAllKeysUp) e.mReleaseCount = AnyLatchedUnused(e.mKeysLatched) ? 2 : 1;
         if (!e.mInputEvent || e.mReleaseCount == 0) return;
         if (e.mReleaseCount > 1) {
@@ -250,7 +236,7 @@ struct BlockPass {
             double x = 0;
             const double q = e.mInputQuant;
             if (q > 0) x = e.mStepPos / q - std::floor(e.mStepPos / q);
-            if (bank[kBankTolerance] > 0) x += e.mTolerance;
+            if (bank[bank::kQuantTolerance] > 0) x += e.mTolerance;
             const float countdown = static_cast<float>(static_cast<int>(x * e.mSamplesPerBeat));
             for (int i = 0; i < e.mOutNotes.count && i < kMaxNotes; ++i)
                 if (e.mOutNotes.notes[i].state != kNoteFree)
@@ -263,8 +249,8 @@ struct BlockPass {
     void UpdateStepLeds() {
         e.mStepLedsDirty = 0;
         const int playPage = e.mStep >= 0 ? e.mStep / 16 : -1;
-        const bool scroll = e.mBank.b[kBankPageScroll] != 0;
-        const int shownPage = scroll ? playPage : e.mBank.b[kBankPatternPage];
+        const bool scroll = e.mBank.b[bank::kPageScroll] != 0;
+        const int shownPage = scroll ? playPage : e.mBank.b[bank::kPatternPage];
         const bool live = e.mIndex == 0;
         if (live) e.mPlug->MatrixSetLit(playPage >= 0 && playPage == shownPage ? e.mStep % 16 : -1);
         if (scroll && playPage >= 0 && playPage != e.mPage) e.SelectPage(playPage);
@@ -344,10 +330,10 @@ int32_t ArpEngine::FramesBeforeNextGrid() {
     // Positions are those of the last sample processed.
     const double spb = mSamplesPerBeat;
     int32_t frames = FramesBeforeGrid(mStepPos, mInputQuant, spb);
-    if (mChain >= 0 || mBank.b[kBankCurrentChain] >= 0) {
+    if (mChain >= 0 || mBank.b[bank::kCurChain] >= 0) {
         // Chain and variation switching follow the song position.
         frames = std::min(frames, FramesBeforeGrid(mSongPos, mInputQuant, spb));
-        frames = std::min(frames, FramesBeforeGrid(mSongPos, ChainQuantBeats(mBank.b[kBankChainQuant]), spb));
+        frames = std::min(frames, FramesBeforeGrid(mSongPos, ChainQuantBeats(mBank.b[bank::kChainQuant]), spb));
     }
     return frames;
 }
@@ -355,8 +341,8 @@ int32_t ArpEngine::FramesBeforeNextGrid() {
 int32_t ArpEngine::SubBlockFrames() {
     // Swing shortens one step of each pair to (100 - |swing|) % of a step.
     auto shortest = [](const ProgramParams_t& p) {
-        const int swing = std::clamp<int>(p.b[kProgSwing], -50, 50);
-        return SyncBeats(p.b[kProgSync]) * (100 - std::abs(swing)) / 100.0;
+        const int swing = std::clamp<int>(p.b[prog::kSwing], -50, 50);
+        return SyncBeats(p.b[prog::kSync]) * (100 - std::abs(swing)) / 100.0;
     };
     double beats = shortest(CurProgram());
     if (const Chain_t* chain = ActiveChain()) {
@@ -367,7 +353,7 @@ int32_t ArpEngine::SubBlockFrames() {
     }
     // The quantize grids start chords, step keys, chains and variations.
     if (mInputQuant > 0) beats = std::min(beats, mInputQuant);
-    const double chainQuant = ChainQuantBeats(mBank.b[kBankChainQuant]);
+    const double chainQuant = ChainQuantBeats(mBank.b[bank::kChainQuant]);
     if (chainQuant > 0) beats = std::min(beats, chainQuant);
     // Two boundaries at least this far apart never meet in fewer frames.
     const double frames = beats * mSamplesPerBeat;
@@ -394,7 +380,7 @@ void ArpEngine::ProcessSubBlock(int32_t n) {
             mStep = kNone;
             mChuck = mArpActive = 0;
             mChainSlot = kNone;
-            if (bank[kBankCurrentChain] != mChain) mChainReset = 1;
+            if (bank[bank::kCurChain] != mChain) mChainReset = 1;
             stepCleared = true;
         }
         mNewStep = 0;
@@ -405,7 +391,7 @@ void ArpEngine::ProcessSubBlock(int32_t n) {
     CheckStepBoundary();
 
     // 5. Input event: the run mode it happened in.
-    const int arpState = bank[kBankArpState];
+    const int arpState = bank[bank::kArpState];
     if (mInputEvent) {
         const int32_t older = mOlderRunMode;
         mPrevRunMode = mRunMode;
@@ -421,7 +407,7 @@ void ArpEngine::ProcessSubBlock(int32_t n) {
 
     // 6. "pass thru + mute arp": the arpeggiator stays muted while an
     // out-of-range key is held.
-    if (bank[kBankOutOfRange] == 2 && (mInputEvent || mNewStep)) {
+    if (bank[bank::kOutOfRangeKeys] == 2 && (mInputEvent || mNewStep)) {
         if (mOutOfRangeMute == 1) mOutOfRangeMute = 2;
         else if (mOutOfRangeMute == 2 && mOutOfRangeHeld == 0) mOutOfRangeMute = 0;
         mRunMode = mPrevRunMode = GetRunMode();
@@ -434,7 +420,7 @@ void ArpEngine::ProcessSubBlock(int32_t n) {
         const double q = mInputQuant;
         if (mRestartAtQuant) {
             mGenerate = 1;
-        } else if (bank[kBankInputQuant] <= 0 || !(q > 0)) {
+        } else if (bank[bank::kInputQuant] <= 0 || !(q > 0)) {
             if (mInputEvent) mGenerate = 1;
         } else if (std::floor(mStepPos / q + kGridTiny) != std::floor(mPrevStepPos / q + kGridTiny) ||
                    mStepPos < mPrevStepPos || mJustStarted) {

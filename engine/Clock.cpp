@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "engine/ArpEngine.h"
+#include "engine/BankLayout.h"
 
 namespace cindral {
 
@@ -23,23 +24,6 @@ constexpr double kQuantTable[13] = {0,       1.0 / 4, 1.0 / 3, 1.0 / 2, 2.0 / 3,
                                     4.0 / 3, 2.0,     4.0,     8.0,     16.0,    4.0};
 constexpr int kChainQuantOnePlusOne = 12;
 
-// Bank-area bytes the clock reads.
-enum : int {
-    kBArpState = 5,
-    kBNumChains = 10,
-    kBCurChain = 11,
-    kBChainQuant = 12,
-    kBChainVar = 13,
-    kBBankFormat = 18,
-    kBChainRestart = 19,
-    kBInputQuant = 26,
-    kBRestartOn = 29,
-    kBTolerance = 41,
-    kBSampleAccurate = 43,
-    kBClockOffset = 44,
-};
-// Program-record bytes.
-enum : int { kPSteps = 1, kPSync = 3, kPSwing = 8 };
 
 enum RestartOn : int { kBeat0 = 0, kKey = 1, kFirstKey = 2, kPlay = 3 };
 
@@ -57,7 +41,7 @@ void ResetChordInfo(ChordInfo_t& c) {
     c.bass = -1;
 }
 
-int StepsOf(const ProgramParams_t& p) { return std::clamp<int>(p.b[kPSteps], 0, kNumSteps); }
+int StepsOf(const ProgramParams_t& p) { return std::clamp<int>(p.b[prog::kSteps], 0, kNumSteps); }
 
 }  // namespace
 
@@ -73,22 +57,22 @@ double ArpEngine::ChainQuantBeats(int index) {
 
 void ArpEngine::UpdateStepLength() {
     const ProgramParams_t& p = CurProgram();
-    mStepBeats = SyncBeats(p.b[kPSync]);
+    mStepBeats = SyncBeats(p.b[prog::kSync]);
     mStepsPerBeat = 1.0 / mStepBeats;
     mSamplesPerBeat = mTempo > 0 ? mSampleRate / mTempo * 60.0 : 0.0;
     mSamplesPerStep = mSamplesPerBeat * mStepBeats;
-    mInputQuant = InputQuantBeats(mBank.b[kBInputQuant]);
-    const int tol = std::clamp<int>(mBank.b[kBTolerance], 0, 10);
+    mInputQuant = InputQuantBeats(mBank.b[bank::kInputQuant]);
+    const int tol = std::clamp<int>(mBank.b[bank::kQuantTolerance], 0, 10);
     mTolerance = tol == 0 ? 0.0 : tol == 1 ? mStepBeats : kSyncTable[tol - 2];
 }
 
 bool ArpEngine::IsPatternRunning() {
-    return (mHostPlaying || mClockState != 0) && ArpRuns(mBank.b[kBArpState]);
+    return (mHostPlaying || mClockState != 0) && ArpRuns(mBank.b[bank::kArpState]);
 }
 
 bool ArpEngine::IsArpActive() {
-    if (!ArpRuns(mBank.b[kBArpState])) return false;
-    switch (mBank.b[kBRestartOn]) {
+    if (!ArpRuns(mBank.b[bank::kArpState])) return false;
+    switch (mBank.b[bank::kRestartOn]) {
         case kKey:
             if (CountActive(&mKeysLatched) == 0 && CountActive(&mStepSnapshot) == 0) return false;
             return mRestartState == 0 || mRestartState == -1;
@@ -100,7 +84,7 @@ bool ArpEngine::IsArpActive() {
 }
 
 void ArpEngine::ResetTiming() {
-    mBank.b[kBChainVar] = kNone;
+    mBank.b[bank::kChainVariation] = kNone;
     if (mIndex == 0 && mPlug) mPlug->RefreshParamControls(13);
     mSongPos = mPrevSongPos = mShownBeat = mRestartOrigin = 0;
     if (!mKeyDown) {
@@ -116,9 +100,9 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
     const double blockLen = spb > 0 ? n / spb : 0.0;
     // Without sample-accurate timing a step plays at the start of the first
     // block that begins in it, so positions stay those of the block's start.
-    const int32_t endSamples = (n > 0 && mBank.b[kBSampleAccurate]) ? n - 1 : 0;
+    const int32_t endSamples = (n > 0 && mBank.b[bank::kSampleAccurate]) ? n - 1 : 0;
     mBlockBeats = spb > 0 ? endSamples / spb : 0.0;
-    const int restartOn = mBank.b[kBRestartOn];
+    const int restartOn = mBank.b[bank::kRestartOn];
     double hostStart = 0;
 
     // 1-2. Song position.
@@ -229,12 +213,12 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
     }
 
     // 6. Clock offset.
-    const int offsetMs = mBank.b[kBClockOffset];
+    const int offsetMs = mBank.b[bank::kClockOffset];
     if (offsetMs != 0) mStepPos += offsetMs * mTempo / 60000.0;
 }
 
 void ArpEngine::CheckStepBoundary() {
-    const int arp = mBank.b[kBArpState];
+    const int arp = mBank.b[bank::kArpState];
     const double q = mInputQuant;
     if (!ArpRuns(arp) || (q <= 0 && Mode() != 2)) {
         if (mKeyDown || mKeyUp) mInputEvent = 1;
@@ -254,7 +238,7 @@ void ArpEngine::CheckStepBoundary() {
     if (mToleranceDeadline != -1 && mStepPos >= mToleranceDeadline) {
         mToleranceDeadline = -1;
         mToleranceRetrigger = 1;
-        if (mBank.b[kBRestartOn] == kKey && mKeysChanged && q > 0) {
+        if (mBank.b[bank::kRestartOn] == kKey && mKeysChanged && q > 0) {
             mRestartState = -1;
             mRestartAtQuant = 1;
             mPendingRestart = std::floor((mStepPos + mPosEpsilon) / q) * q;
@@ -290,7 +274,7 @@ void ArpEngine::UpdateChainPosition() {
     for (int s = 0; s < kNumSlots; ++s) {
         if (slots[s] < 0) continue;
         const ProgramParams_t& p = mPrograms[ProgramIndex(slots[s])];
-        spans[s] = StepsOf(p) * SyncBeats(p.b[kPSync]);
+        spans[s] = StepsOf(p) * SyncBeats(p.b[prog::kSync]);
         length += spans[s];
         count = s + 1;
     }
@@ -337,7 +321,7 @@ void ArpEngine::UpdateStepIndex(int32_t runMode, int32_t nFrames) {
         const double q = mInputQuant;
         if (q > 0 && mSamplesPerBeat > 0 && n > 0) {
             const double grid = std::floor(mStepPos / q + kPosTiny) * q;
-            if (grid > mPrevStepPos + kPosTiny && mBank.b[kBSampleAccurate]) {
+            if (grid > mPrevStepPos + kPosTiny && mBank.b[bank::kSampleAccurate]) {
                 const double x = (mStepPos - grid) * mSamplesPerBeat;
                 mStepOffset = std::clamp<int32_t>(n - 1 - static_cast<int32_t>(std::floor(x + 1e-6)), 0, n - 1);
             }
@@ -359,7 +343,7 @@ void ArpEngine::UpdateStepIndex(int32_t runMode, int32_t nFrames) {
         if (p < 0) p += steps * std::ceil(-p / steps);
     }
     // 4. Swing stretches the first step of each pair and squeezes the second.
-    const int swing = std::clamp<int>(prog.b[kPSwing], -50, 50);
+    const int swing = std::clamp<int>(prog.b[prog::kSwing], -50, 50);
     const double split = (swing + 100) / 100.0;
     auto swung = [&](double x) {
         if (swing == 0) return x;
@@ -396,7 +380,7 @@ void ArpEngine::UpdateStepIndex(int32_t runMode, int32_t nFrames) {
     mStepPosSteps = w;
     if (step == mShownStep && unwrapped == std::floor(qPrev + kPosTiny)) return;
     mNewStep = 1;
-    if (mBank.b[kBSampleAccurate] && n > 0) {
+    if (mBank.b[bank::kSampleAccurate] && n > 0) {
         const double x = std::max(0.0, (p - boundary) * mSamplesPerStep);
         mStepOffset = std::clamp<int32_t>(n - 1 - static_cast<int32_t>(std::floor(x + 1e-6)), 0, n - 1);
     }
@@ -405,10 +389,10 @@ void ArpEngine::UpdateStepIndex(int32_t runMode, int32_t nFrames) {
 // ---- Chain switching -------------------------------------------------------
 
 void ArpEngine::SelectChain(int chain, uint8_t flags) {
-    const int numChains = std::clamp<int>(mBank.b[kBNumChains], 1, kNumChains);
+    const int numChains = std::clamp<int>(mBank.b[bank::kNumChains], 1, kNumChains);
     chain = std::clamp(chain, -1, numChains - 1);
-    mBank.b[kBCurChain] = static_cast<int8_t>(chain);
-    mBank.b[kBChainVar] = kNone;
+    mBank.b[bank::kCurChain] = static_cast<int8_t>(chain);
+    mBank.b[bank::kChainVariation] = kNone;
     ApplyChainSelection(false, flags);
     if ((flags & 4) && mIndex == 0 && mPlug) {
         mPlug->ReportParamChange(11);
@@ -419,14 +403,14 @@ void ArpEngine::SelectChain(int chain, uint8_t flags) {
 namespace {
 // The selected chain as stored; a loaded byte outside 0..15 means none.
 int SelectedChain(const BankParams_t& bank) {
-    const int c = bank.b[kBCurChain];
+    const int c = bank.b[bank::kCurChain];
     return (c >= 0 && c < kNumChains) ? c : -1;
 }
 }  // namespace
 
 void ArpEngine::ApplyChainSelection(bool immediate, uint8_t flags) {
     const int selected = SelectedChain(mBank);
-    if (!immediate && selected != -1 && mStep != kNone && mBank.b[kBChainQuant] != 0) {
+    if (!immediate && selected != -1 && mStep != kNone && mBank.b[bank::kChainQuant] != 0) {
         mChainSwitchPending = 1;
         if (selected == mChain && IsPatternRunning() && std::fabs(mSongPos - mLastSelectPos) >= 1.0)
             mChainRestartPending = 1;
@@ -451,10 +435,10 @@ void ArpEngine::SwitchChain(int chain) {
     chain = (chain >= 0 && chain < kNumChains) ? chain : -1;
     mPrevChain = mChain;
     mChain = static_cast<int8_t>(chain);
-    if (mBank.b[kBChainRestart]) {
-        const double q = ChainQuantBeats(mBank.b[kBChainQuant]);
+    if (mBank.b[bank::kChainRestart]) {
+        const double q = ChainQuantBeats(mBank.b[bank::kChainQuant]);
         const double origin = q > 0 ? std::floor(mSongPos / q + 0.5) * q : mSongPos;
-        const double latch = mBank.b[kBRestartOn] == kBeat0 ? 0.0 : mLatchOffset;
+        const double latch = mBank.b[bank::kRestartOn] == kBeat0 ? 0.0 : mLatchOffset;
         const double shift = origin - mRestartOrigin - latch;
         mRestartOrigin = origin;
         mLatchOffset = 0;
@@ -463,7 +447,7 @@ void ArpEngine::SwitchChain(int chain) {
     }
     mVariation = kNone;
     mVariationFlag = 0;
-    mBank.b[kBChainVar] = kNone;
+    mBank.b[bank::kChainVariation] = kNone;
     // The new chain's slots and length are worked out afresh.
     mSlotRecompute = 1;
     if (chain < 0) return;
@@ -477,7 +461,7 @@ void ArpEngine::SwitchChain(int chain) {
 void ArpEngine::SendBankSelect(int bank) {
     if (bank < 0 || bank > 127) return;
     const int ch = OutChannel();
-    switch (mBank.b[kBBankFormat]) {
+    switch (mBank.b[bank::kBankMsgFormat]) {
         case 1:
             SendOutMsg(0, 0xB0 | ch, 32, bank);
             break;
@@ -512,11 +496,11 @@ bool ArpEngine::AdvanceChain() {
             case 2: target = std::min(mPrevChain + 1, 15); break;
             default: target = next - 3; break;
         }
-        const int numChains = std::clamp<int>(mBank.b[kBNumChains], 1, kNumChains);
-        mBank.b[kBCurChain] = static_cast<int8_t>(std::clamp(target, -1, numChains - 1));
+        const int numChains = std::clamp<int>(mBank.b[bank::kNumChains], 1, kNumChains);
+        mBank.b[bank::kCurChain] = static_cast<int8_t>(std::clamp(target, -1, numChains - 1));
         mChainAdvanced = 1;
     }
-    if (mBank.b[kBChainQuant] == 0) mChainReset = 1;
+    if (mBank.b[bank::kChainQuant] == 0) mChainReset = 1;
     if (mIndex == 0 && mPlug) {
         mPlug->RefreshParamControls(11);
         mPlug->ReportParamChange(11);
@@ -539,14 +523,14 @@ bool ArpEngine::LoadChainSlotProgram(uint8_t flags) {
 
 void ArpEngine::SwitchChainsAndVariations(int32_t nFrames) {
     if (mRuntime[0]) return;  // page lock holds the chain
-    const bool arpOn = ArpRuns(mBank.b[kBArpState]);
+    const bool arpOn = ArpRuns(mBank.b[bank::kArpState]);
     bool switched = false;
 
     // 1. 'Next chain' at the end of a cycle.
     if (IsPatternRunning() && ActiveChain()) AdvanceChain();
 
     // 2. The chain grid.
-    const int cq = mBank.b[kBChainQuant];
+    const int cq = mBank.b[bank::kChainQuant];
     const double q = ChainQuantBeats(cq);
     const bool due = (q > 0 && std::floor(mSongPos / q + kPosTiny) != std::floor(mPrevSongPos / q + kPosTiny)) ||
                      mChainReset;
@@ -564,8 +548,8 @@ void ArpEngine::SwitchChainsAndVariations(int32_t nFrames) {
             UpdateChainPosition();
             mChainRestartPending = 0;
             mChainAdvanced = 0;
-            mBank.b[kBChainVar] = static_cast<int8_t>(EvalChainVariation());
-            mVariationChanged = mBank.b[kBChainVar] != mVariation;
+            mBank.b[bank::kChainVariation] = static_cast<int8_t>(EvalChainVariation());
+            mVariationChanged = mBank.b[bank::kChainVariation] != mVariation;
             switched = true;
         }
         mChainReset = 0;
@@ -575,7 +559,7 @@ void ArpEngine::SwitchChainsAndVariations(int32_t nFrames) {
     const double iq = mInputQuant;
     const bool grid = (iq > 0 && std::floor(mSongPos / iq + kPosTiny) != std::floor(mPrevSongPos / iq + kPosTiny)) ||
                       mVariationChanged;
-    int wanted = mBank.b[kBChainVar];
+    int wanted = mBank.b[bank::kChainVariation];
     if (wanted < -1 || wanted >= kNumChainVars || !ActiveChain()) wanted = -1;
     if (grid && wanted != mVariation) {
         mVariation = static_cast<int8_t>(wanted);

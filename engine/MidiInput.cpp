@@ -7,32 +7,12 @@
 #include <cstring>
 
 #include "engine/ArpEngine.h"
+#include "engine/BankLayout.h"
 
 namespace cindral {
 
 namespace {
 
-// Bank-area bytes.
-enum : int {
-    kBInChannel = 1,
-    kBOutChannel = 2,
-    kBArpState = 5,
-    kBProgChange = 15,
-    kBOutOfRange = 16,
-    kBThruMode = 20,
-    kBLatch = 21,
-    kBInLow = 22,
-    kBInHigh = 23,
-    kBSemi = 27,
-    kBRestartOn = 29,
-    kBFltPBend = 34,
-    kBFltMWheel = 35,
-    kBFltATouch = 36,
-    kBFltOtherCC = 37,
-    kBFltSustain = 38,
-    kBSustainPolarity = 39,
-};
-enum : int { kPSteps = 1, kPGate = 2 };
 
 enum ArpState : int { kArpOff = 0, kArpOn = 1, kArpThru = 2 };
 enum Latch : int { kLatchOff = 0, kLatchOn = 1, kLatchSust = 2 };
@@ -77,8 +57,8 @@ bool ArpEngine::SoundingThruNote(uint8_t key) const {
 
 int32_t ArpEngine::GetRunMode() {
     const int n = CountDown(mKeysLatched);
-    const int steps = std::clamp<int>(CurProgram().b[kPSteps], 0, kNumSteps);
-    switch (mBank.b[kBArpState]) {
+    const int steps = std::clamp<int>(CurProgram().b[prog::kSteps], 0, kNumSteps);
+    switch (mBank.b[bank::kArpState]) {
         case kArpOn:
             if (steps > 1) return mOutOfRangeMute == 2 ? 0 : 4;
             return steps == 1 ? 3 : 1;
@@ -92,7 +72,7 @@ int32_t ArpEngine::GetRunMode() {
 }
 
 void ArpEngine::StartInternalClock() {
-    if (CountDown(mKeysLatched) == 0 || !ArpRuns(mBank.b[kBArpState]) || mHostPlaying) return;
+    if (CountDown(mKeysLatched) == 0 || !ArpRuns(mBank.b[bank::kArpState]) || mHostPlaying) return;
     if (mClockState == 0) {
         mClockState = 1;
         mClockSamples = 0;
@@ -110,7 +90,7 @@ void ArpEngine::UpdateInternalClock(bool forceStop) {
         mRestartState = 1;
         return;
     }
-    const bool latchOff = mBank.b[kBLatch] == kLatchOff;
+    const bool latchOff = mBank.b[bank::kLatch] == kLatchOff;
     const int held = CountDown(latchOff ? mKeysDown : mKeysLatched);
     if (mClockState == 1 && held == 0 && mOutOfRangeHeld == 0) {
         mClockState = 2;
@@ -139,10 +119,10 @@ void ArpEngine::ExpireOutputNotes() {
 void ArpEngine::SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool bypass) {
     // 1-3. The sounding note: transposed, never forced to scale.
     int out = TransformNote(note, false, 0, !bypass);
-    const int steps = std::clamp<int>(CurProgram().b[kPSteps], 0, kNumSteps);
+    const int steps = std::clamp<int>(CurProgram().b[prog::kSteps], 0, kNumSteps);
     if ((Mode() == 1 || Mode() == 4) && steps == 0) out = WrapToInputRange(out);
     out = std::clamp(out, 0, 127);
-    const int outCh = mBank.b[kBOutChannel];
+    const int outCh = mBank.b[bank::kOutChannel];
     NoteRec_t rec{};
     rec.inNote = note;
     rec.outNote = static_cast<uint8_t>(out);
@@ -180,7 +160,7 @@ void ArpEngine::SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool by
             SendOutMsg(0, 0x80 | ch, r->outNote, r->velocity);
             // The record just ended goes; another note of the same key may
             // still be sounding and needs its own note-off later.
-            if (mBank.b[kBLatch] == kLatchOff) RemoveNoteAt(&mOutNotes, static_cast<int>(r - mOutNotes.notes));
+            if (mBank.b[bank::kLatch] == kLatchOff) RemoveNoteAt(&mOutNotes, static_cast<int>(r - mOutNotes.notes));
         }
     }
 
@@ -213,9 +193,9 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
     const bool validData = IsData(d1) && IsData(d2);
 
     // 1-2. Channel test and thru mode.
-    const int inCh = mBank.b[kBInChannel];
+    const int inCh = mBank.b[bank::kInChannel];
     const bool onInput = inCh == -1 || inCh == channel;
-    switch (mBank.b[kBThruMode]) {
+    switch (mBank.b[bank::kThruMode]) {
         case 1:  // all channels
             if (validData) SendOutMsg(0, type | channel, d1, d2);
             if (!onInput) return;
@@ -235,8 +215,8 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
             break;
     }
 
-    const int arp = mBank.b[kBArpState];
-    const int latch = mBank.b[kBLatch];
+    const int arp = mBank.b[bank::kArpState];
+    const int latch = mBank.b[bank::kLatch];
     const int outCh = OutChannel();
     const int mode = Mode();
 
@@ -244,8 +224,8 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
         // Note data above 127 would index key and note tables.
         if (!validData) return;
         const bool noteOn = type == 0x90 && d2 > 0;
-        const bool inRange = d1 >= mBank.b[kBInLow] && d1 <= mBank.b[kBInHigh];
-        const int oor = mBank.b[kBOutOfRange];
+        const bool inRange = d1 >= mBank.b[bank::kInRangeLow] && d1 <= mBank.b[bank::kInRangeHigh];
+        const int oor = mBank.b[bank::kOutOfRangeKeys];
         const bool oorHandled = mode == 1 && oor != kTruncate && !inRange;
 
         if (noteOn) {
@@ -266,19 +246,19 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
                     const double p = mStepPosSteps;
                     NoteRec_t rec{};
                     rec.inNote = d1;
-                    rec.outNote = static_cast<uint8_t>(std::clamp(d1 + mBank.b[kBSemi], 0, 127));
+                    rec.outNote = static_cast<uint8_t>(std::clamp(d1 + mBank.b[bank::kTranspSemi], 0, 127));
                     rec.velocity = d2;
                     // On the output channel, as every other thru note.
-                    const int oc = mBank.b[kBOutChannel];
+                    const int oc = mBank.b[bank::kOutChannel];
                     rec.channel = static_cast<uint8_t>(oc >= 0 && oc <= 15 ? oc : 16);
                     // p is the previous block's last sample, one before this
                     // block's first: the note starts on the next step boundary.
                     const double start = std::max(0.0, (std::ceil(p) - p) * mSamplesPerStep - 1);
-                    SetNoteTiming(&rec, start, CurProgram().b[kPGate] / 100.0 * mSamplesPerStep);
+                    SetNoteTiming(&rec, start, CurProgram().b[prog::kGate] / 100.0 * mSamplesPerStep);
                     rec.state = kNoteNew;
                     rec.held = 2;
                     AddOutputNote(&mOutNotes, &rec, nullptr, 1);
-                    if (mBank.b[kBRestartOn] == kKey) {
+                    if (mBank.b[bank::kRestartOn] == kKey) {
                         mRestartState = 1;
                         StartInternalClock();
                     } else if (mClockState == 2) {
@@ -292,7 +272,7 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
                 UpdateChainVariation();
                 const int need = mode == 4 ? 2 : 1;
                 const int k = CountDown(mKeysDown);
-                switch (mBank.b[kBRestartOn]) {
+                switch (mBank.b[bank::kRestartOn]) {
                     case kFirstKey:
                         if (k == need) {
                             if (mRestartState == 0) mRestartState = 1;
@@ -398,7 +378,7 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
 
     // 5. Program change, also with 'ARP State' "OFF".
     if (type == 0xC0) {
-        switch (mBank.b[kBProgChange]) {
+        switch (mBank.b[bank::kFltProgChange]) {
             case 1:
                 if (d1 > 127) return;
                 SelectChain(-1, 1);
@@ -419,9 +399,9 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
     switch (type) {
         case 0xB0:
             if (d1 == 64) {
-                const bool high = mBank.b[kBSustainPolarity] == 1;
+                const bool high = mBank.b[bank::kSustainPolarity] == 1;
                 const bool down = high ? d2 == 0 : d2 != 0;
-                const int filter = mBank.b[kBFltSustain];
+                const int filter = mBank.b[bank::kFltSustain];
                 switch (filter) {
                     case 1:
                         if (validData) SendOutMsg(0, 0xB0 | outCh, 64, high ? 127 - d2 : d2);
@@ -439,21 +419,21 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
                 }
                 return;
             }
-            if (d1 == 1 && mBank.b[kBFltMWheel] == 1) {
+            if (d1 == 1 && mBank.b[bank::kFltModWheel] == 1) {
                 if (validData) SendOutMsg(0, 0xB0 | outCh, d1, d2);
                 return;
             }
-            if (mBank.b[kBFltOtherCC] == 1 && validData) SendOutMsg(0, 0xB0 | outCh, d1, d2);
+            if (mBank.b[bank::kFltOtherCC] == 1 && validData) SendOutMsg(0, 0xB0 | outCh, d1, d2);
             if (d1 == 123) mAllNotesOff = 1;
             return;
         case 0xE0:
-            if (mBank.b[kBFltPBend] == 1 && validData) SendOutMsg(0, 0xE0 | outCh, d1, d2);
+            if (mBank.b[bank::kFltPitchBend] == 1 && validData) SendOutMsg(0, 0xE0 | outCh, d1, d2);
             return;
         case 0xA0:
-            if (mBank.b[kBFltATouch] == 1 && validData) SendOutMsg(0, 0xA0 | outCh, d1, d2);
+            if (mBank.b[bank::kFltAftertouch] == 1 && validData) SendOutMsg(0, 0xA0 | outCh, d1, d2);
             return;
         case 0xD0: {
-            if (mBank.b[kBFltATouch] == 1 && IsData(d1)) SendOutMsg(0, 0xD0 | outCh, d1, 0);
+            if (mBank.b[bank::kFltAftertouch] == 1 && IsData(d1)) SendOutMsg(0, 0xD0 | outCh, d1, 0);
             if (d1 == mLastPressure || !IsData(d1)) return;
             mLastPressure = d1;
             const Chain_t* chain = ActiveChain();
