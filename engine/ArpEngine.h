@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/BankLayout.h"
 #include "engine/BankRecords.h"
 #include "engine/EngineHost.h"
 #include "engine/ParamInfo.h"
@@ -50,10 +51,10 @@ public:
     // computed from mProgram, so they follow every program change.
     ProgramParams_t& CurProgram() { return mPrograms[ProgramIndex(mProgram)]; }
     const ProgramParams_t& CurProgram() const { return mPrograms[ProgramIndex(mProgram)]; }
-    int8_t* ArpProg() { return &CurProgram().b[23]; }
+    int8_t* ArpProg() { return &CurProgram().b[prog::kTail]; }
     int8_t* DrumProg() { return ArpProg(); }
     int8_t* GuitarProg() { return ArpProg(); }
-    int8_t* ArpBank() { return &mBank.b[46]; }
+    int8_t* ArpBank() { return &mBank.b[bank::kTail]; }
     int8_t* DrumBank() { return ArpBank(); }
     int8_t* GuitarBank() { return ArpBank(); }
     // The operation mode as the engine acts on it: an unknown stored mode
