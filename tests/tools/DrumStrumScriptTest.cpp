@@ -14,11 +14,6 @@
 namespace cindral::render::test {
 namespace {
 
-struct Golden {
-    const char* name;
-    const char* shows;
-};
-
 const Golden kGoldens[] = {
     {"drum_kick_init", "after init, note 36 at velocity 64 every fourth step, 5,400 long"},
     {"drum_tie", "\"n1\" and two \"Tie\" cells: one note of 16,200 samples; a lone tie is silent"},
@@ -37,22 +32,12 @@ class DrumStrumGolden : public ::testing::TestWithParam<std::tuple<Golden, int>>
 
 TEST_P(DrumStrumGolden, MatchesExpectedAtEveryBlockSize) {
     const auto& [g, block] = GetParam();
-    const std::string script = ReadFile(GoldenPath(std::string(g.name) + ".txt"));
-    const std::string expected = ReadFile(GoldenPath(std::string(g.name) + ".expected"));
-    ASSERT_FALSE(script.empty()) << g.name;
-    ASSERT_FALSE(expected.empty()) << g.name;
-    ArpSeed(1);
-    const ScriptResult r = RunScriptText("block " + std::to_string(block) + "\n" + script);
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(FormatAll(r.events), expected) << g.shows;
+    ExpectGoldenAtBlock(g, block);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, DrumStrumGolden,
                          ::testing::Combine(::testing::ValuesIn(kGoldens), ::testing::Values(7, 64, 512, 4096, 8192)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_block_" +
-                                    std::to_string(std::get<1>(info.param));
-                         });
+                         GoldenBlockName);
 
 // ---- Random scripts -----------------------------------------------------------
 

@@ -10,11 +10,6 @@
 namespace cindral::render::test {
 namespace {
 
-struct Golden {
-    const char* name;
-    const char* shows;
-};
-
 const Golden kGoldens[] = {
     {"chord_sixteenths", "steps of 6,000 samples, notes of 5,400"},
     {"swing", "'Swing' 20 moves the second step of a pair to 1.2 steps"},
@@ -31,15 +26,7 @@ const Golden kGoldens[] = {
 class GoldenScript : public ::testing::TestWithParam<Golden> {};
 
 TEST_P(GoldenScript, MatchesExpectedOutput) {
-    const Golden& g = GetParam();
-    const std::string script = ReadFile(GoldenPath(std::string(g.name) + ".txt"));
-    const std::string expected = ReadFile(GoldenPath(std::string(g.name) + ".expected"));
-    ASSERT_FALSE(script.empty()) << g.name;
-    ASSERT_FALSE(expected.empty()) << g.name;
-    ArpSeed(1);  // as a fresh cindral-render process starts
-    const ScriptResult r = RunScriptText(script);
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(FormatAll(r.events), expected) << g.shows;
+    ExpectGolden(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, GoldenScript, ::testing::ValuesIn(kGoldens),
@@ -74,22 +61,12 @@ class ShortStepGolden : public ::testing::TestWithParam<std::tuple<Golden, int>>
 
 TEST_P(ShortStepGolden, EveryStepPlaysAtEveryBlockSize) {
     const auto& [g, block] = GetParam();
-    const std::string script = ReadFile(GoldenPath(std::string(g.name) + ".txt"));
-    const std::string expected = ReadFile(GoldenPath(std::string(g.name) + ".expected"));
-    ASSERT_FALSE(script.empty()) << g.name;
-    ASSERT_FALSE(expected.empty()) << g.name;
-    ArpSeed(1);
-    const ScriptResult r = RunScriptText("block " + std::to_string(block) + "\n" + script);
-    ASSERT_TRUE(r.ok) << r.error;
-    EXPECT_EQ(FormatAll(r.events), expected) << g.shows;
+    ExpectGoldenAtBlock(g, block);
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ShortStepGolden,
                          ::testing::Combine(::testing::ValuesIn(kShortSteps), ::testing::Values(1, 64, 512, 4096, 8192)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) + "_block_" +
-                                    std::to_string(std::get<1>(info.param));
-                         });
+                         GoldenBlockName);
 
 TEST(GoldenShortSteps, SixtyFourthsAreExactlySixHundredSamplesApart) {
     const ScriptResult r = RunScriptText("block 4096\n" + ReadFile(GoldenPath("fast_sixtyfourths.txt")));

@@ -1,11 +1,15 @@
 // Shared helpers of the render-tool tests: run a script text, read files.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "engine/Random.h"
 #include "tools/RenderScript.h"
 
 namespace cindral::render::test {
@@ -40,6 +44,34 @@ inline std::string ReadFile(const std::string& path) {
 
 inline std::string GoldenPath(const std::string& name) {
     return std::string(CINDRAL_SOURCE_DIR) + "/tests/golden/" + name;
+}
+
+// A golden example: tests/golden/NAME.txt with its output in NAME.expected.
+struct Golden {
+    const char* name;
+    const char* shows;
+};
+
+// Plays a golden script, preceded by `prefix` (a block size, say), as a
+// fresh cindral-render process would, and compares with its expected output.
+inline void ExpectGolden(const Golden& g, const std::string& prefix = "") {
+    const std::string script = ReadFile(GoldenPath(std::string(g.name) + ".txt"));
+    const std::string expected = ReadFile(GoldenPath(std::string(g.name) + ".expected"));
+    ASSERT_FALSE(script.empty()) << g.name;
+    ASSERT_FALSE(expected.empty()) << g.name;
+    ArpSeed(1);
+    const ScriptResult r = RunScriptText(prefix + script);
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(FormatAll(r.events), expected) << g.shows;
+}
+
+inline void ExpectGoldenAtBlock(const Golden& g, int block) {
+    ExpectGolden(g, "block " + std::to_string(block) + "\n");
+}
+
+// Test names "NAME_block_SIZE" for suites over (golden, block size).
+inline std::string GoldenBlockName(const ::testing::TestParamInfo<std::tuple<Golden, int>>& info) {
+    return std::string(std::get<0>(info.param).name) + "_block_" + std::to_string(std::get<1>(info.param));
 }
 
 }  // namespace cindral::render::test
