@@ -1,17 +1,40 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once in a normal build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer.
+# AddressSanitizer and UndefinedBehaviorSanitizer, then every fuzz target for
+# a short, bounded time. Ends with one line: "N passed, M failed".
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
 
 jobs=$(nproc)
-status=0
+passed=0
+failed=0
+logs=$(mktemp -d)
+trap 'rm -rf "$logs"' EXIT
+
+# Adds the counts of ctest's summary line ("... F tests failed out of N").
+count_ctest() {
+  local line
+  line=$(grep -E 'tests failed out of [0-9]+' "$1" | tail -n 1 || true)
+  if [ -z "$line" ]; then
+    failed=$((failed + 1))  # the suite did not run at all
+    return
+  fi
+  local f n
+  f=$(echo "$line" | sed -E 's/.* ([0-9]+) tests failed out of ([0-9]+).*/\1/')
+  n=$(echo "$line" | sed -E 's/.* tests failed out of ([0-9]+).*/\1/')
+  passed=$((passed + n - f))
+  failed=$((failed + f))
+}
+
 run_suite() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$jobs"
-  (cd "$dir" && ctest --output-on-failure -j "$jobs") || status=1
+  local log="$logs/$dir.log"
+  : >"$log"
+  if cmake -S . -B "$dir" -G Ninja "$@" >/dev/null && cmake --build "$dir" -j "$jobs"; then
+    (cd "$dir" && ctest --output-on-failure -j "$jobs") 2>&1 | tee "$log" || true
+  fi
+  count_ctest "$log"
 }
 
 echo "== normal build"
@@ -20,5 +43,12 @@ echo "== sanitizer build (ASan + UBSan)"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build-san -DCINDRAL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 echo "== fuzz targets (libFuzzer, ASan + UBSan)"
-./scripts/fuzz.sh || status=1
-exit $status
+./scripts/fuzz.sh 2>&1 | tee "$logs/fuzz.log" || true
+fuzz_ok=$(grep -cE '^fuzz: .* ok ' "$logs/fuzz.log" || true)
+fuzz_bad=$(grep -cE '^fuzz: .* FAILED' "$logs/fuzz.log" || true)
+passed=$((passed + fuzz_ok))
+failed=$((failed + fuzz_bad))
+[ "$fuzz_ok" -gt 0 ] || failed=$((failed + 1))  # the fuzz build itself failed
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
