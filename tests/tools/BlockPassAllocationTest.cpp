@@ -52,9 +52,12 @@ public:
     bool playing = false;
     double pos = 0;
 
+    long programChanges = 0;
+
     void SendMidiMsg(const IMidiMsg& m) override {
         if (count < 4096) msgs[count++] = m;
         ++total;
+        if ((m.status & 0xF0) == 0xC0) ++programChanges;
     }
     double GetSongPosPPQ() override { return pos; }
     bool IsTransportPlaying() override { return playing; }
@@ -113,6 +116,58 @@ TEST(BlockPassAllocation, MidiInputAndBlockPassAllocateNothing) {
     EXPECT_EQ(allocations, 0);
     EXPECT_GT(host->total, 100);  // the engine did play
 }
+
+// Every operation mode, with a chain switching programs of different step
+// lengths, program changes from MIDI input and blocks long enough to be split.
+class BlockPassAllocationByMode : public ::testing::TestWithParam<int> {};
+
+TEST_P(BlockPassAllocationByMode, ChainsProgramChangesAndLongBlocksAllocateNothing) {
+    const int mode = GetParam();
+    auto host = std::make_unique<FixedHost>();
+    auto e = std::make_unique<ArpEngine>();
+    e->SetHost(host.get());
+    e->InitEngine();
+    e->mBank.b[6] = static_cast<int8_t>(mode);
+    e->mMode = static_cast<uint8_t>(mode);
+    e->InitBank(1, 1);
+    auto param = [&](int index, int value, int program) {
+        e->SetParam(index, program, value, false);
+        e->OnParamChange(index, 7);
+    };
+    for (int prog = 0; prog < 3; ++prog) param(42, prog * 3, prog);  // 'Sync' 1/64, 1/24, 1/12
+    param(15, 1, 0);                                                 // program changes select
+    param(11, 0, 0);                                                 // chain 1 plays
+    param(31, 0, 0);
+    param(32, 1, 0);
+    param(33, 2, 0);
+    param(24, 1, 0);  // 'Next chain' "caller"
+    param(21, 5, 0);  // a program change ...
+    param(23, 100, 0);  // ... and a volume message on each switch
+    host->playing = true;
+    ArpSeed(3);
+    std::mt19937 rng(static_cast<unsigned>(mode));
+    long allocations = 0;
+    for (int block = 0; block < 1500; ++block) {
+        const int n = (block % 5 == 0) ? 4096 : (block % 3 == 0 ? 1 : 300);
+        const unsigned r = rng();
+        AllocationCount c;
+        if (r % 7 == 0) e->ProcessMidiInput(0x90, 0, static_cast<uint8_t>(40 + r % 40), 90);
+        if (r % 8 == 0) e->ProcessMidiInput(0x80, 0, static_cast<uint8_t>(40 + (r >> 8) % 40), 0);
+        if (r % 61 == 0) e->ProcessMidiInput(0xC0, 0, static_cast<uint8_t>((r >> 4) % 3), 0);
+        if (r % 53 == 0) e->ProcessMidiInput(0xB0, 0, 64, static_cast<uint8_t>(r % 2 ? 127 : 0));
+        if (r % 89 == 0) e->ProcessMidiInput(0xD0, 0, static_cast<uint8_t>(r % 128), 0);
+        e->ProcessBlock(n);
+        allocations += c.Count();
+        host->count = 0;
+        host->pos += n / 48000.0 * 2.0;
+    }
+    EXPECT_EQ(allocations, 0);
+    EXPECT_GT(host->total, 100);
+    EXPECT_GT(host->programChanges, 0);  // the chain did switch
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, BlockPassAllocationByMode, ::testing::Values(1, 2, 3, 4),
+                         [](const auto& info) { return "mode_" + std::to_string(info.param); });
 
 }  // namespace
 }  // namespace cindral
