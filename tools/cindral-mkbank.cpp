@@ -19,16 +19,6 @@
 #include "engine/Chunks.h"
 #include "engine/DefaultBanks.h"
 
-namespace cindral {
-// The tool writes the images; it never loads a built-in bank itself.
-const uint8_t kDefaultBankArp[1] = {};
-const int kDefaultBankArpSize = 0;
-const uint8_t kDefaultBankDrum[1] = {};
-const int kDefaultBankDrumSize = 0;
-const uint8_t kDefaultBankGuitar[1] = {};
-const int kDefaultBankGuitarSize = 0;
-}  // namespace cindral
-
 using namespace cindral;
 
 namespace {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ArpEngine.h"
+#include "engine/BankLayout.h"
 #include "engine/Random.h"
 #include "tests/support/FakeHost.h"
 
@@ -13,24 +14,6 @@ namespace cindral {
 namespace {
 
 using test::FakeHost;
-
-// Bank and program bytes the tests set.
-enum : int {
-    kBArpState = 5,
-    kBNumChains = 10,
-    kBCurChain = 11,
-    kBChainQuant = 12,
-    kBBankFormat = 18,
-    kBChainRestart = 19,
-    kBInputQuant = 26,
-    kBRestartOn = 29,
-    kBTolerance = 41,
-    kBSampleAccurate = 43,
-    kBClockOffset = 44,
-    kPSteps = 1,
-    kPSync = 3,
-    kPSwing = 8,
-};
 
 // A new step as the block pass would see it: absolute sample and index.
 struct StepHit {
@@ -50,7 +33,7 @@ protected:
         e->mBank.b[6] = 1;
         e->InitBank(0, 1);
         host.midi.clear();
-        Bank(kBInputQuant) = 0;
+        Bank(bank::kInputQuant) = 0;
     }
     int8_t& Bank(int i) { return e->mBank.b[i]; }
     int8_t& Prog(int i) { return e->CurProgram().b[i]; }
@@ -112,7 +95,7 @@ TEST_F(ClockTest, StepLengthGoldenNumbers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Prog(kPSync) = static_cast<int8_t>(c.sync);
+        Prog(prog::kSync) = static_cast<int8_t>(c.sync);
         e->mTempo = c.tempo;
         e->mSampleRate = c.rate;
         e->UpdateStepLength();
@@ -136,12 +119,12 @@ TEST_F(ClockTest, QuantizeAndToleranceTables) {
         {"negative stored values", -3, -3, 0, 0, 0},
         {"stored values past the tables", 40, 40, 16, 4, 0.5},
     };
-    Prog(kPSync) = 5;
+    Prog(prog::kSync) = 5;
     e->mSampleRate = 48000;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Bank(kBInputQuant) = static_cast<int8_t>(c.quant);
-        Bank(kBTolerance) = static_cast<int8_t>(c.tolerance);
+        Bank(bank::kInputQuant) = static_cast<int8_t>(c.quant);
+        Bank(bank::kQuantTolerance) = static_cast<int8_t>(c.tolerance);
         e->UpdateStepLength();
         EXPECT_DOUBLE_EQ(e->mInputQuant, c.inputQuant);
         EXPECT_DOUBLE_EQ(ArpEngine::ChainQuantBeats(c.quant), c.chainQuant);
@@ -162,7 +145,7 @@ TEST_F(ClockTest, HostStepsLandOnTheirFirstSample) {
 }
 
 TEST_F(ClockTest, WithoutSampleAccurateTimingStepsWaitForTheNextBlock) {
-    Bank(kBSampleAccurate) = 0;
+    Bank(bank::kSampleAccurate) = 0;
     host.playing = true;
     Run(24000);
     std::vector<int64_t> samples;
@@ -183,9 +166,9 @@ TEST_F(ClockTest, StepsAreSampleAccurateForAnyBlockSizeAndTempo) {
         host.tempo = 60 + ArpRand() % 180;
         host.playing = true;
         host.songPos = 0;
-        Prog(kPSync) = static_cast<int8_t>(ArpRand() % 17);
-        Prog(kPSteps) = 64;
-        const double sps = host.sampleRate * 60.0 / host.tempo * ArpEngine::SyncBeats(Prog(kPSync));
+        Prog(prog::kSync) = static_cast<int8_t>(ArpRand() % 17);
+        Prog(prog::kSteps) = 64;
+        const double sps = host.sampleRate * 60.0 / host.tempo * ArpEngine::SyncBeats(Prog(prog::kSync));
         int64_t total = 0;
         while (total < 400000) {
             // One step a block at most: the pass places one step per block.
@@ -204,7 +187,7 @@ TEST_F(ClockTest, StepsAreSampleAccurateForAnyBlockSizeAndTempo) {
 
 TEST_F(ClockTest, OffsetCountsBackFromTheBlocksLastSample) {
     // A step that began 100 samples before the block's last sample.
-    Prog(kPSync) = 5;
+    Prog(prog::kSync) = 5;
     e->mSampleRate = 48000;
     e->mTempo = 120;
     e->UpdateStepLength();
@@ -217,7 +200,7 @@ TEST_F(ClockTest, OffsetCountsBackFromTheBlocksLastSample) {
     EXPECT_EQ(e->mStepOffset, 411);
 
     // Without sample-accurate timing every step starts the block.
-    Bank(kBSampleAccurate) = 0;
+    Bank(bank::kSampleAccurate) = 0;
     e->mShownStep = kNone;
     e->UpdateStepIndex(4, 512);
     EXPECT_EQ(e->mStepOffset, 0);
@@ -240,14 +223,14 @@ TEST_F(ClockTest, SwingMovesEverySecondStep) {
         {"50: second step at 1.5", 50, 1.5, 1, 1.0},
         {"stored 120 acts as 50", 120, 1.5, 1, 1.0},
     };
-    Prog(kPSync) = 11;  // one beat a step: raw steps are beats
-    Prog(kPSteps) = 4;
+    Prog(prog::kSync) = 11;  // one beat a step: raw steps are beats
+    Prog(prog::kSteps) = 4;
     e->mSampleRate = 48000;
     e->UpdateStepLength();
     e->mArpActive = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Prog(kPSwing) = static_cast<int8_t>(c.swing);
+        Prog(prog::kSwing) = static_cast<int8_t>(c.swing);
         e->mStepPos = c.raw;
         e->mPrevStepPos = c.raw;
         e->UpdateStepIndex(4, 512);
@@ -257,7 +240,7 @@ TEST_F(ClockTest, SwingMovesEverySecondStep) {
 }
 
 TEST_F(ClockTest, SwungStepsStartOnTheirOwnSample) {
-    Prog(kPSwing) = 20;
+    Prog(prog::kSwing) = 20;
     host.playing = true;
     Run(24000);
     std::vector<int64_t> samples;
@@ -266,7 +249,7 @@ TEST_F(ClockTest, SwungStepsStartOnTheirOwnSample) {
 }
 
 TEST_F(ClockTest, PageLockLoopsTheVisiblePage) {
-    Prog(kPSteps) = 40;
+    Prog(prog::kSteps) = 40;
     e->mRuntime[0] = 1;
     e->mPage = 2;
     host.playing = true;
@@ -276,7 +259,7 @@ TEST_F(ClockTest, PageLockLoopsTheVisiblePage) {
 }
 
 TEST_F(ClockTest, OneStepPageStillPlaysEveryStep) {
-    Prog(kPSteps) = 17;  // page 1 holds step 16 alone
+    Prog(prog::kSteps) = 17;  // page 1 holds step 16 alone
     e->mRuntime[0] = 1;
     e->mPage = 1;
     host.playing = true;
@@ -289,8 +272,8 @@ TEST_F(ClockTest, OneStepPageStillPlaysEveryStep) {
 }
 
 TEST_F(ClockTest, PlayRestartWaitsForTheQuantizeGrid) {
-    Bank(kBRestartOn) = 3;  // "play"
-    Bank(kBInputQuant) = 9; // "1 bar"
+    Bank(bank::kRestartOn) = 3;  // "play"
+    Bank(bank::kInputQuant) = 9; // "1 bar"
     host.playing = true;
     host.songPos = 5.5;
     Block(512);
@@ -303,8 +286,8 @@ TEST_F(ClockTest, PlayRestartWaitsForTheQuantizeGrid) {
 }
 
 TEST_F(ClockTest, PlayRestartOnTheGridKeepsThatPoint) {
-    Bank(kBRestartOn) = 3;
-    Bank(kBInputQuant) = 9;
+    Bank(bank::kRestartOn) = 3;
+    Bank(bank::kInputQuant) = 9;
     host.playing = true;
     host.songPos = 8.0;
     Block(512);
@@ -317,9 +300,9 @@ TEST_F(ClockTest, ClockOffsetMovesThePatternAhead) {
     host.playing = true;
     Block(512);
     const double before = e->mStepPos;
-    Bank(kBClockOffset) = 10;
+    Bank(bank::kClockOffset) = 10;
     SetUp();
-    Bank(kBClockOffset) = 10;
+    Bank(bank::kClockOffset) = 10;
     host.songPos = 0;
     now = 0;
     Block(512);
@@ -340,7 +323,7 @@ TEST_F(ClockTest, JumpBackByRestartRule) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        Bank(kBRestartOn) = static_cast<int8_t>(c.restartOn);
+        Bank(bank::kRestartOn) = static_cast<int8_t>(c.restartOn);
         host.playing = true;
         host.songPos = 9.0;
         Block(512);
@@ -353,8 +336,8 @@ TEST_F(ClockTest, JumpBackByRestartRule) {
 }
 
 TEST_F(ClockTest, KeyRestartStartsOnTheNextGridPointAtStepZero) {
-    Bank(kBRestartOn) = 1;  // "key"
-    Bank(kBInputQuant) = 6; // 1 beat
+    Bank(bank::kRestartOn) = 1;  // "key"
+    Bank(bank::kInputQuant) = 6; // 1 beat
     host.playing = true;
     Run(24000 * 2 + 1000);  // song at beat 2 + 1,000 samples
     hits.clear();
@@ -367,7 +350,7 @@ TEST_F(ClockTest, KeyRestartStartsOnTheNextGridPointAtStepZero) {
 }
 
 TEST_F(ClockTest, KeyRestartAfterALoopStillStartsAtStepZero) {
-    Bank(kBRestartOn) = 1;
+    Bank(bank::kRestartOn) = 1;
     host.playing = true;
     host.songPos = 6.0;
     Run(24000);
@@ -461,9 +444,9 @@ TEST_F(ClockTest, ZeroLengthsNeverDivide) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        Bank(kBArpState) = static_cast<int8_t>(c.arpState);
-        Prog(kPSteps) = static_cast<int8_t>(c.steps);
-        Bank(kBInputQuant) = static_cast<int8_t>(c.quant);
+        Bank(bank::kArpState) = static_cast<int8_t>(c.arpState);
+        Prog(prog::kSteps) = static_cast<int8_t>(c.steps);
+        Bank(bank::kInputQuant) = static_cast<int8_t>(c.quant);
         e->mMode = static_cast<uint8_t>(c.mode);
         host.playing = true;
         host.sampleRate = c.rate;
@@ -486,8 +469,8 @@ TEST_F(ClockTest, DamagedBytesAndRandomTransportKeepTheClockInRange) {
         SetUp();
         for (int i = 0; i < 62; ++i)
             if (i != 6) Bank(i) = static_cast<int8_t>(ArpRand() % 256 - 128);
-        Bank(kBArpState) = static_cast<int8_t>(ArpRand() % 10);
-        Bank(kBSampleAccurate) = 1;
+        Bank(bank::kArpState) = static_cast<int8_t>(ArpRand() % 10);
+        Bank(bank::kSampleAccurate) = 1;
         for (int i = 0; i < 24; ++i) Prog(i) = static_cast<int8_t>(ArpRand() % 256 - 128);
         e->mRuntime[0] = static_cast<int8_t>(ArpRand() % 2);
         e->mPage = static_cast<uint8_t>(ArpRand() % 6);
@@ -524,8 +507,8 @@ TEST_F(ClockTest, DamagedBytesAndRandomTransportKeepTheClockInRange) {
 // ---- Tolerance ----------------------------------------------------------------
 
 TEST_F(ClockTest, LateKeyWithinToleranceRetriggers) {
-    Bank(kBInputQuant) = 6;  // 1 beat
-    Bank(kBTolerance) = 2;   // 1/16 beat
+    Bank(bank::kInputQuant) = 6;  // 1 beat
+    Bank(bank::kQuantTolerance) = 2;   // 1/16 beat
     host.playing = true;
     Run(24000 + 240);        // 10 ms after beat 1
     KeyOn(60);
@@ -540,8 +523,8 @@ TEST_F(ClockTest, LateKeyWithinToleranceRetriggers) {
 
     // A key later than the tolerance sets no deadline.
     SetUp();
-    Bank(kBInputQuant) = 6;
-    Bank(kBTolerance) = 2;
+    Bank(bank::kInputQuant) = 6;
+    Bank(bank::kQuantTolerance) = 2;
     host.songPos = 0;
     Run(24000 + 2400);       // 100 ms late
     KeyOn(60);
@@ -555,7 +538,7 @@ class ChainClockTest : public ClockTest {
 protected:
     void SetUp() override {
         ClockTest::SetUp();
-        Bank(kBNumChains) = 16;
+        Bank(bank::kNumChains) = 16;
     }
     void Slots(int chain, std::initializer_list<int> programs) {
         int s = 0;
@@ -564,10 +547,10 @@ protected:
 };
 
 TEST_F(ChainClockTest, ChainPositionFindsTheSlot) {
-    e->mPrograms[3].b[kPSteps] = 16;
-    e->mPrograms[3].b[kPSync] = 5;
-    e->mPrograms[4].b[kPSteps] = 8;
-    e->mPrograms[4].b[kPSync] = 8;
+    e->mPrograms[3].b[prog::kSteps] = 16;
+    e->mPrograms[3].b[prog::kSync] = 5;
+    e->mPrograms[4].b[prog::kSteps] = 8;
+    e->mPrograms[4].b[prog::kSync] = 8;
     Slots(2, {3, 4});
     e->mChain = 2;
     e->mArpActive = 1;
@@ -583,12 +566,12 @@ TEST_F(ChainClockTest, ChainPositionFindsTheSlot) {
 
 TEST_F(ChainClockTest, SlotsOfDifferentSyncPlayBackToBack) {
     // Four sixteenths, then two eighths: one beat each.
-    e->mPrograms[3].b[kPSteps] = 4;
-    e->mPrograms[3].b[kPSync] = 5;
-    e->mPrograms[4].b[kPSteps] = 2;
-    e->mPrograms[4].b[kPSync] = 8;
+    e->mPrograms[3].b[prog::kSteps] = 4;
+    e->mPrograms[3].b[prog::kSync] = 5;
+    e->mPrograms[4].b[prog::kSteps] = 2;
+    e->mPrograms[4].b[prog::kSync] = 8;
     Slots(0, {3, 4});
-    Bank(kBCurChain) = 0;
+    Bank(bank::kCurChain) = 0;
     e->ApplyChainSelection(true, 0);
     ASSERT_EQ(e->mProgram, 3);
     host.playing = true;
@@ -609,15 +592,15 @@ TEST_F(ChainClockTest, SlotsOfDifferentSyncPlayBackToBack) {
 
 TEST_F(ChainClockTest, ImmediateSwitchLoadsTheNewChainsPlayingSlot) {
     for (int p : {1, 2, 4}) {
-        e->mPrograms[p].b[kPSteps] = 4;
-        e->mPrograms[p].b[kPSync] = 5;
+        e->mPrograms[p].b[prog::kSteps] = 4;
+        e->mPrograms[p].b[prog::kSync] = 5;
     }
-    e->mPrograms[3].b[kPSteps] = 8;  // two beats
-    e->mPrograms[3].b[kPSync] = 5;
+    e->mPrograms[3].b[prog::kSteps] = 8;  // two beats
+    e->mPrograms[3].b[prog::kSync] = 5;
     Slots(0, {1, 2});
     Slots(1, {3, 4});
-    Bank(kBChainQuant) = 0;  // switch at once
-    Bank(kBCurChain) = 0;
+    Bank(bank::kChainQuant) = 0;  // switch at once
+    Bank(bank::kCurChain) = 0;
     e->ApplyChainSelection(true, 0);
     host.playing = true;
     Run(36000);  // beat 1.5: chain 0 plays its second slot
@@ -646,7 +629,7 @@ TEST_F(ChainClockTest, SwitchSendsBankProgramAndVolumeInOrder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         host.midi.clear();
-        Bank(kBBankFormat) = static_cast<int8_t>(c.format);
+        Bank(bank::kBankMsgFormat) = static_cast<int8_t>(c.format);
         e->mChains[1].params[0] = static_cast<int8_t>(c.patch);
         e->mChains[1].params[1] = static_cast<int8_t>(c.bank);
         e->mChains[1].params[2] = static_cast<int8_t>(c.volume);
@@ -680,15 +663,15 @@ TEST_F(ChainClockTest, NextChainRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        Bank(kBNumChains) = static_cast<int8_t>(c.numChains);
+        Bank(bank::kNumChains) = static_cast<int8_t>(c.numChains);
         e->mChains[2].params[3] = static_cast<int8_t>(c.next);
         e->mChain = 2;
         e->mPrevChain = static_cast<int8_t>(c.prev);
-        Bank(kBCurChain) = 2;
+        Bank(bank::kCurChain) = 2;
         e->mChainCycles = 1;
         e->mPrevChainCycles = 0;
         EXPECT_TRUE(e->AdvanceChain());
-        EXPECT_EQ(Bank(kBCurChain), c.expected);
+        EXPECT_EQ(Bank(bank::kCurChain), c.expected);
         EXPECT_EQ(e->mChainAdvanced, 1);
         // The cycle end is taken once.
         EXPECT_FALSE(e->AdvanceChain());
@@ -698,16 +681,16 @@ TEST_F(ChainClockTest, NextChainRules) {
 TEST_F(ChainClockTest, ChainAdvancesWhenItsLastStepStartsOnAWholeBeat) {
     // One program of 4 one-beat steps: a 4-beat chain whose steps all begin
     // on whole beats, in blocks that divide the beat.
-    e->mPrograms[1].b[kPSteps] = 4;
-    e->mPrograms[1].b[kPSync] = 11;
-    e->mPrograms[2].b[kPSteps] = 4;
-    e->mPrograms[2].b[kPSync] = 11;
+    e->mPrograms[1].b[prog::kSteps] = 4;
+    e->mPrograms[1].b[prog::kSync] = 11;
+    e->mPrograms[2].b[prog::kSteps] = 4;
+    e->mPrograms[2].b[prog::kSync] = 11;
     Slots(0, {1});
     Slots(1, {2});
     e->mChains[0].params[3] = 4;  // then chain 2 (index 1)
-    Bank(kBChainQuant) = 6;       // 1 beat
+    Bank(bank::kChainQuant) = 6;       // 1 beat
     e->SelectProgram(1, 0);
-    Bank(kBCurChain) = 0;
+    Bank(bank::kCurChain) = 0;
     e->ApplyChainSelection(true, 0);
     ASSERT_EQ(e->mChain, 0);
     host.playing = true;
@@ -719,8 +702,8 @@ TEST_F(ChainClockTest, ChainAdvancesWhenItsLastStepStartsOnAWholeBeat) {
 TEST_F(ChainClockTest, OnePlusOneBarWaitsOneMoreGridPoint) {
     Slots(0, {0});
     Slots(1, {0});
-    Bank(kBChainQuant) = 12;  // "1+1 bar"
-    Bank(kBCurChain) = 0;
+    Bank(bank::kChainQuant) = 12;  // "1+1 bar"
+    Bank(bank::kCurChain) = 0;
     e->ApplyChainSelection(true, 0);
     host.playing = true;
     Run(24000);
@@ -737,9 +720,9 @@ TEST_F(ChainClockTest, OnePlusOneBarWaitsOneMoreGridPoint) {
 TEST_F(ChainClockTest, ChainSwitchOnTheGridRestartsThePattern) {
     Slots(0, {0});
     Slots(1, {0});
-    Bank(kBChainQuant) = 6;  // 1 beat
-    Bank(kBChainRestart) = 1;
-    Bank(kBCurChain) = 0;
+    Bank(bank::kChainQuant) = 6;  // 1 beat
+    Bank(bank::kChainRestart) = 1;
+    Bank(bank::kCurChain) = 0;
     e->ApplyChainSelection(true, 0);
     host.playing = true;
     Run(24000 + 6000 * 2 + 100);  // step 6 of the pattern
@@ -757,8 +740,8 @@ TEST_F(ChainClockTest, ChainSwitchOnTheGridRestartsThePattern) {
 }
 
 TEST_F(ChainClockTest, DamagedChainBytesAreHarmless) {
-    Bank(kBCurChain) = 77;
-    Bank(kBChainQuant) = 99;
+    Bank(bank::kCurChain) = 77;
+    Bank(bank::kChainQuant) = 99;
     e->ApplyChainSelection(true, 0);
     EXPECT_EQ(e->mChain, kNone);
     e->mChain = 3;

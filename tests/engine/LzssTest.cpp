@@ -1,5 +1,6 @@
 #include "engine/Lzss.h"
 #include "engine/Random.h"
+#include "tests/support/BankLikeData.h"
 
 #include <gtest/gtest.h>
 
@@ -151,26 +152,7 @@ const char* KindName(Kind k) {
 
 uint8_t RandByte() { return static_cast<uint8_t>(ArpRand() & 0xFF); }
 
-// Program-sized records of small parameter values, a name and repeating
-// step rows, each a little different from the last: what a bank body holds.
-Bytes MakeBankLike(size_t n) {
-    Bytes out;
-    Bytes rec(595, 0);
-    for (size_t i = 0; i < 91; ++i) rec[i] = static_cast<uint8_t>(ArpRand() % 24);
-    while (out.size() < n) {
-        for (int k = 0; k < 6; ++k) rec[static_cast<size_t>(ArpRand() % 91)] = static_cast<uint8_t>(ArpRand() % 24);
-        std::snprintf(reinterpret_cast<char*>(&rec[91]), 48, "Program %d", static_cast<int>(out.size() / 595) + 1);
-        for (size_t row = 0; row < 6; ++row) {
-            const int period = 1 << (ArpRand() % 5);
-            for (size_t s = 0; s < 64; ++s)
-                rec[139 + row * 72 + s] =
-                    static_cast<uint8_t>(s % static_cast<size_t>(period) == 0 ? 64 + ArpRand() % 64 : (s % 3) * 5);
-        }
-        out.insert(out.end(), rec.begin(), rec.end());
-    }
-    out.resize(n);
-    return out;
-}
+using test::MakeBankLike;
 
 Bytes MakeData(Kind kind, size_t n, uint32_t seed) {
     ArpSeed(seed);

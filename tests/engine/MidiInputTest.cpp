@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ArpEngine.h"
+#include "engine/BankLayout.h"
 #include "engine/Random.h"
 #include "tests/support/FakeHost.h"
 
@@ -13,35 +14,6 @@ namespace cindral {
 namespace {
 
 using test::FakeHost;
-
-enum : int {
-    kBInChannel = 1,
-    kBOutChannel = 2,
-    kBArpState = 5,
-    kBNumChains = 10,
-    kBCurChain = 11,
-    kBChainVar = 13,
-    kBProgChange = 15,
-    kBOutOfRange = 16,
-    kBThruMode = 20,
-    kBLatch = 21,
-    kBInLow = 22,
-    kBInHigh = 23,
-    kBInputQuant = 26,
-    kBSemi = 27,
-    kBRestartOn = 29,
-    kBFltPBend = 34,
-    kBFltMWheel = 35,
-    kBFltATouch = 36,
-    kBFltOtherCC = 37,
-    kBFltSustain = 38,
-    kBSustainPolarity = 39,
-    kPSteps = 1,
-    kPGate = 2,
-    kPOct = 7,
-    kPForceKey = 9,
-    kPForceScale = 10,
-};
 
 class LearnHost : public FakeHost {
 public:
@@ -103,8 +75,8 @@ TEST_F(MidiInputTest, ChannelAndThruModes) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        Bank(kBInChannel) = static_cast<int8_t>(c.inChannel);
-        Bank(kBThruMode) = static_cast<int8_t>(c.thruMode);
+        Bank(bank::kInChannel) = static_cast<int8_t>(c.inChannel);
+        Bank(bank::kThruMode) = static_cast<int8_t>(c.thruMode);
         On(60, 100, c.channel);
         EXPECT_EQ(Sent(0x90 | c.channel, 60, 100), c.sentThru);
         EXPECT_EQ(IsDown(60), c.processed);
@@ -145,13 +117,13 @@ TEST_F(MidiInputTest, ShortKeyStaysLatchedUntilAStepUsedIt) {
 }
 
 TEST_F(MidiInputTest, ThruStateTransposesAndFollowsTheKey) {
-    Bank(kBArpState) = 2;  // THRU
-    Bank(kBSemi) = 3;
-    Bank(kBOutChannel) = 4;
+    Bank(bank::kArpState) = 2;  // THRU
+    Bank(bank::kTranspSemi) = 3;
+    Bank(bank::kOutChannel) = 4;
     host.midiOutChannel = 4;
-    Prog(kPOct) = 1;
-    Prog(kPForceKey) = 2;    // fixed, C
-    Prog(kPForceScale) = 2;  // Major: thru notes are never forced
+    Prog(prog::kTranspOct) = 1;
+    Prog(prog::kScaleKey) = 2;    // fixed, C
+    Prog(prog::kScale) = 2;  // Major: thru notes are never forced
     On(61, 90);
     ASSERT_EQ(host.midi.size(), 1u);
     EXPECT_EQ(host.midi[0].offset, 0);
@@ -166,9 +138,9 @@ TEST_F(MidiInputTest, ThruStateTransposesAndFollowsTheKey) {
 }
 
 TEST_F(MidiInputTest, ThruNoteOffEndsTheNoteItsKeyStarted) {
-    Bank(kBArpState) = 2;
+    Bank(bank::kArpState) = 2;
     On(60);
-    Bank(kBSemi) = 5;  // changed while the key is down
+    Bank(bank::kTranspSemi) = 5;  // changed while the key is down
     Off(60);
     EXPECT_TRUE(Sent(0x80, 60, 100));
     EXPECT_FALSE(Sent(0x80, 65, 100));
@@ -176,10 +148,10 @@ TEST_F(MidiInputTest, ThruNoteOffEndsTheNoteItsKeyStarted) {
 }
 
 TEST_F(MidiInputTest, HeldKeyIsReleasedAfterTheRangeMovedPastIt) {
-    Bank(kBOutOfRange) = 1;  // "pass thru"
+    Bank(bank::kOutOfRangeKeys) = 1;  // "pass thru"
     On(40);
     ASSERT_TRUE(IsDown(40));
-    Bank(kBInLow) = 48;
+    Bank(bank::kInRangeLow) = 48;
     Off(40);
     EXPECT_FALSE(IsDown(40));
     EXPECT_EQ(e->mKeyUp, 1);
@@ -187,21 +159,21 @@ TEST_F(MidiInputTest, HeldKeyIsReleasedAfterTheRangeMovedPastIt) {
 }
 
 TEST_F(MidiInputTest, PedalUpEndsThruNotesOfKeysReleasedUnderIt) {
-    Bank(kBArpState) = 2;
-    Bank(kBFltSustain) = 2;  // "arp latch"
+    Bank(bank::kArpState) = 2;
+    Bank(bank::kFltSustain) = 2;  // "arp latch"
     e->ProcessMidiInput(0xB0, 0, 64, 127);
     On(60);
     Off(60);
     ASSERT_EQ(e->mOutNotes.count, 1);
     EXPECT_EQ(e->mOutNotes.notes[0].state, kNoteSounding);
     e->ProcessMidiInput(0xB0, 0, 64, 0);
-    EXPECT_EQ(Bank(kBLatch), 0);
+    EXPECT_EQ(Bank(bank::kLatch), 0);
     EXPECT_EQ(e->mOutNotes.notes[0].state, kNoteFree);  // the block pass sends its note-off
 }
 
 TEST_F(MidiInputTest, FullOutputListEndsItsOldestThruNote) {
-    Bank(kBArpState) = 2;
-    Bank(kBOutChannel) = 3;
+    Bank(bank::kArpState) = 2;
+    Bank(bank::kOutChannel) = 3;
     for (int k = 0; k < 24; ++k) On(40 + k);
     host.midi.clear();
     On(70);
@@ -236,8 +208,8 @@ TEST_F(MidiInputTest, RunModeTable) {
         SCOPED_TRACE(c.name);
         SetUp();
         for (int k = 0; k < c.keys; ++k) On(60 + 4 * k);
-        Bank(kBArpState) = static_cast<int8_t>(c.arpState);
-        Prog(kPSteps) = static_cast<int8_t>(c.steps);
+        Bank(bank::kArpState) = static_cast<int8_t>(c.arpState);
+        Prog(prog::kSteps) = static_cast<int8_t>(c.steps);
         e->mOutOfRangeMute = static_cast<uint8_t>(c.mute);
         EXPECT_EQ(e->GetRunMode(), c.runMode);
     }
@@ -264,11 +236,11 @@ TEST_F(MidiInputTest, SustainPedal) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        Bank(kBFltSustain) = static_cast<int8_t>(c.filter);
-        Bank(kBSustainPolarity) = static_cast<int8_t>(c.polarity);
+        Bank(bank::kFltSustain) = static_cast<int8_t>(c.filter);
+        Bank(bank::kSustainPolarity) = static_cast<int8_t>(c.polarity);
         host.midiOutChannel = 2;
         e->ProcessMidiInput(0xB0, 0, 64, c.value);
-        EXPECT_EQ(Bank(kBLatch), c.latch);
+        EXPECT_EQ(Bank(bank::kLatch), c.latch);
         if (c.sentValue >= 0) {
             ASSERT_EQ(host.midi.size(), 1u);
             EXPECT_TRUE(Sent(0xB2, 64, c.sentValue));
@@ -302,10 +274,10 @@ TEST_F(MidiInputTest, ControllerAndBendFilters) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        Bank(kBFltPBend) = static_cast<int8_t>(c.pbend);
-        Bank(kBFltMWheel) = static_cast<int8_t>(c.mwheel);
-        Bank(kBFltATouch) = static_cast<int8_t>(c.atouch);
-        Bank(kBFltOtherCC) = static_cast<int8_t>(c.other);
+        Bank(bank::kFltPitchBend) = static_cast<int8_t>(c.pbend);
+        Bank(bank::kFltModWheel) = static_cast<int8_t>(c.mwheel);
+        Bank(bank::kFltAftertouch) = static_cast<int8_t>(c.atouch);
+        Bank(bank::kFltOtherCC) = static_cast<int8_t>(c.other);
         host.midiOutChannel = 5;
         e->ProcessMidiInput(static_cast<uint8_t>(c.type), 0, static_cast<uint8_t>(c.d1), static_cast<uint8_t>(c.d2));
         ASSERT_EQ(host.midi.size(), c.sent ? 1u : 0u);
@@ -322,8 +294,8 @@ TEST_F(MidiInputTest, AllNotesOffControllerAndOffState) {
     EXPECT_EQ(e->mAllNotesOff, 1);
     // 'ARP State' "OFF" drops every controller.
     SetUp();
-    Bank(kBArpState) = 0;
-    Bank(kBFltOtherCC) = 1;
+    Bank(bank::kArpState) = 0;
+    Bank(bank::kFltOtherCC) = 1;
     e->ProcessMidiInput(0xB0, 0, 123, 0);
     e->ProcessMidiInput(0xE0, 0, 0, 64);
     EXPECT_EQ(e->mAllNotesOff, 0);
@@ -332,15 +304,15 @@ TEST_F(MidiInputTest, AllNotesOffControllerAndOffState) {
 
 TEST_F(MidiInputTest, ProgramChange) {
     // "set own program" leaves chain mode, also with 'ARP State' "OFF".
-    Bank(kBNumChains) = 16;
-    Bank(kBCurChain) = 2;
+    Bank(bank::kNumChains) = 16;
+    Bank(bank::kCurChain) = 2;
     e->mChain = 2;
-    Bank(kBArpState) = 0;
-    Bank(kBProgChange) = 1;
+    Bank(bank::kArpState) = 0;
+    Bank(bank::kFltProgChange) = 1;
     e->ProcessMidiInput(0xC0, 0, 5, 0);
     EXPECT_EQ(e->mProgram, 5);
     EXPECT_EQ(e->mChain, kNone);
-    EXPECT_EQ(Bank(kBCurChain), kNone);
+    EXPECT_EQ(Bank(bank::kCurChain), kNone);
     e->ProcessMidiInput(0xC0, 0, 200, 0);
     EXPECT_EQ(e->mProgram, 5);
 
@@ -356,8 +328,8 @@ TEST_F(MidiInputTest, ProgramChange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        Bank(kBProgChange) = static_cast<int8_t>(c.filter);
-        Bank(kBArpState) = static_cast<int8_t>(c.arpState);
+        Bank(bank::kFltProgChange) = static_cast<int8_t>(c.filter);
+        Bank(bank::kArpState) = static_cast<int8_t>(c.arpState);
         host.midiOutChannel = 6;
         e->ProcessMidiInput(0xC0, 0, 5, 0);
         EXPECT_EQ(Sent(0xC6, 5, 0), c.sent);
@@ -366,9 +338,9 @@ TEST_F(MidiInputTest, ProgramChange) {
 }
 
 TEST_F(MidiInputTest, ChannelPressureReevaluatesOnlyOnChangeAndWhenUsed) {
-    Bank(kBNumChains) = 16;
-    Bank(kBCurChain) = 0;
-    Bank(kBInputQuant) = 0;
+    Bank(bank::kNumChains) = 16;
+    Bank(bank::kCurChain) = 0;
+    Bank(bank::kInputQuant) = 0;
     e->mChain = 0;
     ChainVar_t& v = e->mChains[0].vars[0];
     v.cond[0] = 14;  // aftertouch
@@ -376,32 +348,32 @@ TEST_F(MidiInputTest, ChannelPressureReevaluatesOnlyOnChangeAndWhenUsed) {
     v.cond[2] = 64;
     v.cond[5] = -1;
     e->ProcessMidiInput(0xD0, 0, 100, 0);
-    EXPECT_EQ(Bank(kBChainVar), 0);
-    Bank(kBChainVar) = -1;
+    EXPECT_EQ(Bank(bank::kChainVariation), 0);
+    Bank(bank::kChainVariation) = -1;
     e->ProcessMidiInput(0xD0, 0, 100, 0);  // same value: nothing
-    EXPECT_EQ(Bank(kBChainVar), -1);
+    EXPECT_EQ(Bank(bank::kChainVariation), -1);
     e->ProcessMidiInput(0xD0, 0, 101, 0);
-    EXPECT_EQ(Bank(kBChainVar), 0);
+    EXPECT_EQ(Bank(bank::kChainVariation), 0);
 
     // No condition on aftertouch: a change evaluates nothing.
-    Bank(kBChainVar) = -1;
+    Bank(bank::kChainVariation) = -1;
     v.cond[0] = 5;  // num. keys >= 0 would hold
     v.cond[2] = 0;
     e->ProcessMidiInput(0xD0, 0, 7, 0);
-    EXPECT_EQ(Bank(kBChainVar), -1);
+    EXPECT_EQ(Bank(bank::kChainVariation), -1);
     EXPECT_EQ(e->mLastPressure, 7);
 }
 
 TEST_F(MidiInputTest, OutOfRangeKeysInMode1) {
-    Bank(kBInLow) = 48;
-    Bank(kBInHigh) = 72;
-    Bank(kBSemi) = 2;
-    Prog(kPOct) = 1;
+    Bank(bank::kInRangeLow) = 48;
+    Bank(bank::kInRangeHigh) = 72;
+    Bank(bank::kTranspSemi) = 2;
+    Prog(prog::kTranspOct) = 1;
     host.midiOutChannel = 1;
-    Bank(kBOutChannel) = 1;
+    Bank(bank::kOutChannel) = 1;
 
     // "pass thru": sent with the semitone transposition only.
-    Bank(kBOutOfRange) = 1;
+    Bank(bank::kOutOfRangeKeys) = 1;
     On(80);
     EXPECT_TRUE(Sent(0x91, 82, 100));
     EXPECT_FALSE(IsDown(80));
@@ -410,12 +382,12 @@ TEST_F(MidiInputTest, OutOfRangeKeysInMode1) {
 
     // "pass thru + mute arp": a record that starts on the next step.
     SetUp();
-    Bank(kBInLow) = 48;
-    Bank(kBInHigh) = 72;
-    Bank(kBSemi) = 2;
-    Bank(kBOutChannel) = 1;
-    Bank(kBOutOfRange) = 2;
-    Prog(kPGate) = 50;
+    Bank(bank::kInRangeLow) = 48;
+    Bank(bank::kInRangeHigh) = 72;
+    Bank(bank::kTranspSemi) = 2;
+    Bank(bank::kOutChannel) = 1;
+    Bank(bank::kOutOfRangeKeys) = 2;
+    Prog(prog::kGate) = 50;
     e->mStepPosSteps = 2.25;
     On(80);
     ASSERT_EQ(e->mOutNotes.count, 1);
@@ -440,10 +412,10 @@ TEST_F(MidiInputTest, OutOfRangeKeysInMode1) {
 
     // With 'ARP State' "OFF" nothing happens.
     SetUp();
-    Bank(kBInLow) = 48;
-    Bank(kBInHigh) = 72;
-    Bank(kBOutOfRange) = 1;
-    Bank(kBArpState) = 0;
+    Bank(bank::kInRangeLow) = 48;
+    Bank(bank::kInRangeHigh) = 72;
+    Bank(bank::kOutOfRangeKeys) = 1;
+    Bank(bank::kArpState) = 0;
     On(80);
     EXPECT_TRUE(host.midi.empty());
 }
@@ -465,7 +437,7 @@ TEST_F(MidiInputTest, RestartRules) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        Bank(kBRestartOn) = static_cast<int8_t>(c.restartOn);
+        Bank(bank::kRestartOn) = static_cast<int8_t>(c.restartOn);
         e->mMode = static_cast<uint8_t>(c.mode);
         for (int k = 0; k < c.keys; ++k) {
             if (k == 1) e->mRestartState = -3;  // the first key's restart is done
@@ -492,7 +464,7 @@ TEST_F(MidiInputTest, ThruHeldKeysAndExpire) {
     EXPECT_FALSE(Sent(0x90, 60, 100));
 
     // Expire: the key 60 goes up; its note without countdown ends.
-    Bank(kBLatch) = 1;
+    Bank(bank::kLatch) = 1;
     Off(60);
     e->ExpireOutputNotes();
     EXPECT_EQ(e->mOutNotes.notes[0].state, kNoteFree);
@@ -504,13 +476,13 @@ TEST_F(MidiInputTest, RandomInputSendsOnlyValidMessages) {
     ArpSeed(11);
     for (int round = 0; round < 40; ++round) {
         SetUp();
-        for (int i : {kBInChannel, kBThruMode, kBArpState, kBLatch, kBOutOfRange, kBFltPBend, kBFltMWheel,
-                      kBFltATouch, kBFltOtherCC, kBFltSustain, kBSemi, kBInLow, kBInHigh, kBRestartOn})
-            Bank(i) = static_cast<int8_t>(ArpRand() % 5 - (i == kBInChannel ? 1 : 0));
-        Bank(kBSemi) = static_cast<int8_t>(ArpRand() % 25 - 12);
-        Bank(kBInHigh) = 127;
-        Prog(kPOct) = static_cast<int8_t>(ArpRand() % 7 - 3);
-        Prog(kPSteps) = static_cast<int8_t>(ArpRand() % 3);
+        for (int i : {bank::kInChannel, bank::kThruMode, bank::kArpState, bank::kLatch, bank::kOutOfRangeKeys, bank::kFltPitchBend, bank::kFltModWheel,
+                      bank::kFltAftertouch, bank::kFltOtherCC, bank::kFltSustain, bank::kTranspSemi, bank::kInRangeLow, bank::kInRangeHigh, bank::kRestartOn})
+            Bank(i) = static_cast<int8_t>(ArpRand() % 5 - (i == bank::kInChannel ? 1 : 0));
+        Bank(bank::kTranspSemi) = static_cast<int8_t>(ArpRand() % 25 - 12);
+        Bank(bank::kInRangeHigh) = 127;
+        Prog(prog::kTranspOct) = static_cast<int8_t>(ArpRand() % 7 - 3);
+        Prog(prog::kSteps) = static_cast<int8_t>(ArpRand() % 3);
         for (int i = 0; i < 300; ++i) {
             const uint8_t type = static_cast<uint8_t>(0x80 + 0x10 * (ArpRand() % 7));
             e->ProcessMidiInput(type, ArpRand() % 16, ArpRand() % 256, ArpRand() % 256);

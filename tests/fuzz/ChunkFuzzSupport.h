@@ -16,15 +16,6 @@
 #include "engine/EngineHost.h"
 #include "tests/support/ChunkFixtures.h"
 
-namespace cindral {
-const uint8_t kDefaultBankArp[1] = {};
-const int kDefaultBankArpSize = 0;
-const uint8_t kDefaultBankDrum[1] = {};
-const int kDefaultBankDrumSize = 0;
-const uint8_t kDefaultBankGuitar[1] = {};
-const int kDefaultBankGuitarSize = 0;
-}  // namespace cindral
-
 namespace fuzz {
 
 using namespace cindral;
