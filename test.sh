@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once in a normal build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then every fuzz target for
-# a short, bounded time. Ends with one line: "N passed, M failed".
+# AddressSanitizer and UndefinedBehaviorSanitizer, the threading tests once
+# under ThreadSanitizer, then every fuzz target for a short, bounded time.
+# Ends with one line: "N passed, M failed (ThreadSanitizer: T passed, U failed)".
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
@@ -11,6 +12,9 @@ passed=0
 failed=0
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
+# No test may read or write the real user's settings.
+export XDG_CONFIG_HOME="$logs/config"
+mkdir -p "$XDG_CONFIG_HOME"
 
 # Adds the counts of ctest's summary line ("... F tests failed out of N").
 count_ctest() {
@@ -42,6 +46,12 @@ run_suite build
 echo "== sanitizer build (ASan + UBSan)"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build-san -DCINDRAL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+echo "== ThreadSanitizer build (engine, plug-in core and their threading tests)"
+before_passed=$passed
+before_failed=$failed
+run_suite build-tsan -DCINDRAL_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
+tsan_passed=$((passed - before_passed))
+tsan_failed=$((failed - before_failed))
 echo "== fuzz targets (libFuzzer, ASan + UBSan)"
 ./scripts/fuzz.sh 2>&1 | tee "$logs/fuzz.log" || true
 fuzz_ok=$(grep -cE '^fuzz: .* ok ' "$logs/fuzz.log" || true)
@@ -50,5 +60,5 @@ passed=$((passed + fuzz_ok))
 failed=$((failed + fuzz_bad))
 [ "$fuzz_ok" -gt 0 ] || failed=$((failed + 1))  # the fuzz build itself failed
 
-echo "$passed passed, $failed failed"
+echo "$passed passed, $failed failed (ThreadSanitizer: $tsan_passed passed, $tsan_failed failed)"
 [ "$failed" -eq 0 ]

@@ -189,7 +189,7 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
 
     // 6. The step record, only when something can play.
     const bool fixedOnly = st.stepType == kNrm && st.keySelect == 1;
-    const bool fill = mStepKeyCount > 0 || (gSettings.fixed_key_always_play == 1 && fixedOnly);
+    const bool fill = mStepKeyCount > 0 || (LoadSetting(gSettings.fixed_key_always_play) == 1 && fixedOnly);
     int veloMode = 0;
     if (fill) {
         st.fixedKey = static_cast<uint8_t>(Clamp(prog[prog::kFixedKey], 0, 127));

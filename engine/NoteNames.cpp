@@ -45,7 +45,7 @@ const char* PitchName(int pitchClass) {
 }
 
 int OctaveNumbering() {
-    int k = gSettings.octave_numbering;
+    int k = LoadSetting(gSettings.octave_numbering);
     return (k == 1 || k == 2) ? k : 0;
 }
 

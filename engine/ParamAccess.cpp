@@ -155,7 +155,7 @@ int FieldLen(const char (&s)[N]) {
 int32_t ArpEngine::GetParam(int index, int program, bool highestBit) const {
     const ParamInfo_t info = GetParamInfo(index);
     if (info.IsEmpty()) return 0;
-    if (IsSetting(index)) return gSettings.Ints()[index - kFirstSettingParam];
+    if (IsSetting(index)) return LoadSetting(gSettings.Ints()[index - kFirstSettingParam]);
     const Place place = FindPlace(*this, index, program, info);
     if (place.unreachable) return info.def;
     if (!place.byte) return 0;
@@ -206,7 +206,7 @@ bool ArpEngine::SetParam(int index, int program, int32_t value, bool asMember) {
     }
 
     if (IsSetting(index)) {
-        gSettings.Ints()[index - kFirstSettingParam] = v;
+        StoreSetting(gSettings.Ints()[index - kFirstSettingParam], v);
         return true;  // the host path always reports settings
     }
     if (index == kIdxChainVariation && v != -1 && !ChainOf(*this)) return false;
