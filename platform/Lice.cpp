@@ -58,7 +58,7 @@ void Span(LICE_SysBitmap* dest, i64 y, i64 x0, i64 x1, LICE_pixel color, float t
 void Plot(LICE_SysBitmap* dest, i64 x, i64 y, LICE_pixel color, float t, int mode) {
   if (x < 0 || y < 0 || x >= dest->Width() || y >= dest->Height()) return;
   LICE_pixel& p = dest->Bits()[static_cast<size_t>(y) * dest->RowSpan() + x];
-  p = LICE_BlendPixel(p, color, t, mode);
+  p = PlainCopy(mode, t) ? color : LICE_BlendPixel(p, color, t, mode);
 }
 
 bool Usable(const LICE_SysBitmap* dest) { return dest && dest->Bits() && dest->Width() > 0; }
@@ -118,6 +118,7 @@ LICE_pixel LICE_BlendPixel(LICE_pixel d, LICE_pixel c, float t, int mode) {
   if (!(t > 0.0f)) return d;
   if (t > 1.0f) t = 1.0f;
   const int op = mode & 0xFF;
+  if (t == 1.0f && op != LICE_BLIT_MODE_ADD && op != LICE_BLIT_MODE_DODGE) return c;
   LICE_pixel out = 0;
   for (int shift = 0; shift < 32; shift += 8) {
     const float db = static_cast<float>(d >> shift & 0xFF);
@@ -186,16 +187,27 @@ void LICE_Line(LICE_SysBitmap* dest, int x1, int y1, int x2, int y2, LICE_pixel 
   }
   lo = std::max<i64>(lo, 0);
   hi = std::min<i64>(hi, major);
+  if (lo > hi) return;
+  // The minor offset at step i is floor((2 i minor + c) / (2 major)): c =
+  // major rounds halves up, major - 1 rounds them down, so halves go to the
+  // larger coordinate whichever end the line starts at and a line drawn
+  // backwards covers the same pixels. The division is done once, then
+  // carried step by step.
+  const i64 den = 2 * std::max<i64>(major, 1);
+  const i128 first = static_cast<i128>(2) * lo * minor + (sMinor > 0 ? major : major - 1);
+  i64 q = major == 0 ? 0 : static_cast<i64>(first / den);
+  i64 rem = major == 0 ? 0 : static_cast<i64>(first % den);
   for (i64 i = lo; i <= hi; ++i) {
-    // Halves go to the larger coordinate whichever end the line starts at,
-    // so a line drawn backwards covers the same pixels.
-    const i128 twice = static_cast<i128>(2) * i * minor, den = 2 * static_cast<i128>(major);
-    const i64 off = major == 0 ? 0 : sMinor > 0 ? FloorDiv(twice + major, den) : CeilDiv(twice - major, den);
-    const i64 a = start + sMajor * i, b = other + sMinor * off;
+    const i64 a = start + sMajor * i, b = other + sMinor * q;
     if (xMajor)
       Plot(dest, a, b, color, t, mode);
     else
       Plot(dest, b, a, color, t, mode);
+    rem += 2 * minor;
+    if (rem >= den) {
+      rem -= den;
+      ++q;
+    }
   }
 }
 

@@ -29,8 +29,11 @@ bool KitGraphics::DrawScreen(IRECT* r) {
   if (screen.Width() != mWidth || screen.Height() != mHeight) screen.Resize(mWidth, mHeight);
   const LICE_SysBitmap* b = GetDrawBitmap();
   if (!r || !b) return true;
-  for (int y = std::max(0, r->T); y <= std::min(r->B, mHeight - 1); ++y)
-    for (int x = std::max(0, r->L); x <= std::min(r->R, mWidth - 1); ++x) screen.PutPixel(x, y, b->GetPixel(x, y));
+  const int x0 = std::max(0, r->L), x1 = std::min(r->R, std::min(mWidth, b->Width()) - 1);
+  const int y1 = std::min(r->B, std::min(mHeight, b->Height()) - 1);
+  for (int y = std::max(0, r->T); y <= y1 && x0 <= x1; ++y)
+    std::copy_n(b->Bits() + static_cast<size_t>(y) * b->RowSpan() + x0, x1 - x0 + 1,
+                screen.Bits() + static_cast<size_t>(y) * screen.RowSpan() + x0);
   return true;
 }
 
