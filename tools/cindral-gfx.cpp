@@ -207,6 +207,8 @@ int Usage() {
 
 }  // namespace
 
+int DrawSheet(float scale, const std::string& png);
+
 int main(int argc, char** argv) {
   float scale = 1.0f;
   std::string png;
@@ -222,7 +224,13 @@ int main(int argc, char** argv) {
     }
   }
   if (png.empty()) return Usage();
+  const int status = DrawSheet(scale, png);
+  // A program of its own may free the font libraries' process caches.
+  ReleaseFontCachesAtExit();
+  return status;
+}
 
+int DrawSheet(float scale, const std::string& png) {
   const int w = static_cast<int>(std::ceil(kSheetWidth * scale)), h = static_cast<int>(std::ceil(kSheetHeight * scale));
   gfxkit::KitGraphics g(w, h);
   g.InstallEditorFonts();
