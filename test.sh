@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once in a normal build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, then every fuzz target for
-# a short, bounded time. Ends with one line: "N passed, M failed".
+# AddressSanitizer and UndefinedBehaviorSanitizer, the drawing and text tests
+# under ThreadSanitizer, then every fuzz target for a short, bounded time. Ends with one line: "N passed, M failed".
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
@@ -42,6 +42,14 @@ run_suite build
 echo "== sanitizer build (ASan + UBSan)"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build-san -DCINDRAL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+echo "== ThreadSanitizer build (drawing and text tests)"
+tsan_log="$logs/build-tsan.log"
+: >"$tsan_log"
+if cmake -S . -B build-tsan -G Ninja -DCINDRAL_TSAN=ON -DCMAKE_BUILD_TYPE=Debug >/dev/null &&
+   cmake --build build-tsan -j "$jobs" --target cindral_gfx_tests cindral-gfx; then
+  (cd build-tsan && ctest --output-on-failure -j "$jobs" -L gfx) 2>&1 | tee "$tsan_log" || true
+fi
+count_ctest "$tsan_log"
 echo "== fuzz targets (libFuzzer, ASan + UBSan)"
 ./scripts/fuzz.sh 2>&1 | tee "$logs/fuzz.log" || true
 fuzz_ok=$(grep -cE '^fuzz: .* ok ' "$logs/fuzz.log" || true)
