@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once in a normal build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the threading tests once
-# under ThreadSanitizer, then every fuzz target for a short, bounded time.
+# AddressSanitizer and UndefinedBehaviorSanitizer, the threading tests and
+# the drawing and text tests once under ThreadSanitizer, then every fuzz
+# target for a short, bounded time.
 # Ends with one line: "N passed, M failed (ThreadSanitizer: T passed, U failed)".
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -46,7 +47,7 @@ run_suite build
 echo "== sanitizer build (ASan + UBSan)"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build-san -DCINDRAL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-echo "== ThreadSanitizer build (engine, plug-in core and their threading tests)"
+echo "== ThreadSanitizer build (threading tests, drawing and text tests)"
 before_passed=$passed
 before_failed=$failed
 run_suite build-tsan -DCINDRAL_TSAN=ON -DCMAKE_BUILD_TYPE=Debug

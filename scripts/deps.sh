@@ -2,7 +2,11 @@
 # Installs what the build and the tests need, when it is missing.
 set -euo pipefail
 
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev pkg-config)
+packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev pkg-config
+          libcairo2-dev fonts-dejavu-core)
+# Debian's npm conflicts with the npm that another nodejs build brings along,
+# so it is only asked for where no npm command exists.
+command -v npm >/dev/null 2>&1 || packages+=(npm)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -14,4 +18,25 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+fi
+
+# The editor's Oxanium faces come from the npm package pinned by
+# fonts/package-lock.json; npm ci runs when a package is missing or differs
+# from the lock. Install scripts never run.
+fonts_match_lock() {
+  [ -d fonts/node_modules ] || return 1
+  (cd fonts && node -e '
+    const fs = require("fs");
+    const lock = JSON.parse(fs.readFileSync("package-lock.json", "utf8"));
+    for (const [path, entry] of Object.entries(lock.packages || {})) {
+      if (path === "") continue;
+      let have;
+      try { have = JSON.parse(fs.readFileSync(path + "/package.json", "utf8")).version; } catch (e) { process.exit(1); }
+      if (have !== entry.version) process.exit(1);
+    }')
+}
+cd "$(dirname "$0")/.."
+if ! fonts_match_lock; then
+  echo "installing: fonts/node_modules (npm ci)"
+  (cd fonts && npm ci --ignore-scripts --no-audit --no-fund)
 fi

@@ -1,0 +1,61 @@
+// The plug-in's private font registry and font cache. Faces installed here
+// are seen by this module alone: fontconfig is only read (for families on
+// the system and the fallback) and is never given application fonts, since
+// the host shares its configuration with us.
+#pragma once
+
+#include "platform/Kit.h"
+
+#include <string>
+#include <vector>
+
+// Cairo's font size for an IText size: a size is the em height in pixels.
+constexpr double kEmPixelsPerTextSize = 1.0;
+
+// Registers every face of the font file under its full name, its family,
+// and its typographic family and style joined by a blank (case-insensitive).
+// True when at least one face was registered. Editor thread.
+bool InstallFont(const char* path);
+
+// Drops the faces of the file and the cached fonts built on them. True when
+// a face was registered from it. Editor thread.
+bool UninstallFont(const char* path);
+
+// True when the registry knows the name, or, with system lookups on, when
+// fontconfig's default configuration has a family or full name of it.
+// Editor thread.
+bool IsFontInstalled(const char* name);
+
+// Turns the fontconfig lookups on (the default) or off; with them off only
+// the registry and the DejaVu fallback are used. Tests switch them off so
+// that no user font changes what they see. Before any editor exists.
+void UseSystemFonts(bool on);
+
+// Where a face name leads: the registry, a system family, or DejaVu Sans
+// (DejaVu Sans Bold for SemiBold and heavier).
+struct ResolvedFace {
+  enum Source { kRegistry, kSystem, kFallback };
+  std::string path;
+  int index = 0;
+  int weight = 400;  // OpenType weight class
+  Source source = kFallback;
+};
+
+// Resolves a face name as text drawing does. False when not even the
+// fallback file exists. Any thread.
+bool ResolveFace(const char* name, ResolvedFace* out);
+
+// The cached font for the style's face, size and quality, kept in the style
+// for the next call. Null when no face could be opened. Any thread: the
+// cache has its own lock.
+LICE_CachedFont* CacheFont(IText* text);
+
+// The files of fontconfig's application-font set of the default
+// configuration, read only. Any thread.
+std::vector<std::string> ApplicationFontFiles();
+
+// Frees the cache, the registry and the process caches of cairo and
+// fontconfig, so that a leak checker sees only real leaks. Test programs
+// call it once at exit; the module never does, because the host may still
+// use those libraries.
+void ReleaseFontCachesAtExit();
