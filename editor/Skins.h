@@ -95,10 +95,12 @@ void SetDefaultSkin();
 // threads as SelectSkin.
 void LoadSkin(int k);
 // Opens listed file i for reading; null when i is not a listed file or it
-// cannot be opened. The caller closes it.
+// cannot be opened. The caller closes it. Same threads as SelectSkin.
 std::FILE* OpenSkinFile(int i);
 // Puts the colour in the slot of a colour key; other keys change nothing.
+// Same threads as SelectSkin.
 void SetSkinColorByKey(const char* key, const IColor* color);
+// Accessors of the builder. Editor thread.
 void SetSkinGraphics(IGraphics* graphics);
 int GetSkinCount();
 bool SkinsScanned();
@@ -107,6 +109,7 @@ bool SkinsScanned();
 const char* GetSkinName(int k);
 
 // ---- The reader on an open stream (a file, or memory for the fuzzer) ----
+// Any thread, on a record and a stream no other thread touches meanwhile.
 
 // Records every section of the stream as skins of file `fileIndex`, from
 // the current position to the end. Stops once the record holds kMaxSkins.
