@@ -88,7 +88,7 @@ IGraphics::~IGraphics() {
 // ---- Slots with a base behaviour ----
 
 void IGraphics::RequestRedraw(IRECT*) {}
-int IGraphics::ListFiles(const char*, char (*)[64]) { return 0; }
+int IGraphics::ListFiles(const char*, char (*)[64], int) { return 0; }
 bool IGraphics::IsFolderAvailable(const char*) { return true; }
 float IGraphics::GetDpiScale(void*) { return 1.0f; }
 void IGraphics::ResizeOwnWindow(int, int) {}

@@ -56,7 +56,9 @@ class IGraphics {
 
   // ---- Slots, in the order the window side overrides them ----
   virtual void RequestRedraw(IRECT* r);
-  virtual int ListFiles(const char* pattern, char (*names)[64]);
+  // Files of a folder matching "folder/*suffix", at most capacity names of
+  // 64 bytes each; see cindral::ListFiles. The count listed.
+  virtual int ListFiles(const char* pattern, char (*names)[64], int capacity);
   virtual bool IsFolderAvailable(const char* path);
   virtual float GetDpiScale(void* window);
   // Copies the area of the draw bitmap to the screen.
@@ -125,7 +127,7 @@ class IGraphics {
   LICE_SysBitmap* GetDrawBitmap() { return mDrawBitmap.get(); }
 
   // Text through the kit: drawn into the draw bitmap, not clipped to the box.
-  bool DrawIText(IText* text, const char* str, IRECT* r);
+  virtual bool DrawIText(IText* text, const char* str, IRECT* r);
   LICE_CachedFont* CacheFont(IText* text);
 
   // ---- Primitives (colour pointers may be null where a comment says so) ----

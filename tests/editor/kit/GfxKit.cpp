@@ -2,6 +2,7 @@
 
 #include "platform/Fonts.h"
 #include "platform/Lice.h"
+#include "platform/Paths.h"
 
 #include <unistd.h>
 
@@ -35,6 +36,10 @@ bool KitGraphics::DrawScreen(IRECT* r) {
     std::copy_n(b->Bits() + static_cast<size_t>(y) * b->RowSpan() + x0, x1 - x0 + 1,
                 screen.Bits() + static_cast<size_t>(y) * screen.RowSpan() + x0);
   return true;
+}
+
+int KitGraphics::ListFiles(const char* pattern, char (*names)[64], int capacity) {
+  return cindral::ListFiles(pattern, names, capacity);
 }
 
 bool KitGraphics::InstallFont(const char* path) { return ::InstallFont(path); }

@@ -29,6 +29,8 @@ class KitGraphics : public IGraphics {
   int screenCopies = 0;
 
   bool DrawScreen(IRECT* r) override;
+  // The platform's listing, as the window side gives it.
+  int ListFiles(const char* pattern, char (*names)[64], int capacity) override;
   void CancelTextEntry() override {}
   int ShowMessageBox(const char*, const char*, int) override { return 0; }
   IPopupMenu* ShowPopupMenu(IPopupMenu*, IRECT*) override { return nullptr; }
