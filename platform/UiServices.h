@@ -55,8 +55,8 @@ class UiServices {
   virtual bool OpenTextEntry(const IRECT& area, const IText& style, const std::string& initial,
                              int maxLen, std::string* committed) = 0;
 
-  // Opens a web address (http://, https://) when InternetAvailable() says
-  // so, or a local file or folder, with the desktop's handler. When nothing
+  // Opens a web address (IsWebAddress) when InternetAvailable() says so,
+  // or a local file or folder, with the desktop's handler. When nothing
   // could be opened, errorText is shown in a message box with the caption
   // and the answer is false.
   virtual bool OpenURL(const std::string& target, const std::string& caption,
@@ -71,8 +71,5 @@ class UiServices {
   // True when the path names an existing folder.
   virtual bool IsFolderAvailable(const std::string& path) = 0;
 };
-
-// True for the targets OpenURL guards with the connection test.
-bool IsWebAddress(const std::string& target);
 
 }  // namespace cindral

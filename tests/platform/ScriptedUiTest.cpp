@@ -215,6 +215,7 @@ TEST(ScriptedUiTest, WebAddressesNeedTheConnectionLocalTargetsDoNot) {
   } cases[] = {
       {"https://example.invalid/manual.pdf", false, false, true},
       {"http://example.invalid/", false, false, true},
+      {"HTTPS://EXAMPLE.INVALID/", false, false, true},
       {"https://example.invalid/manual.pdf", true, true, false},
       {"/opt/plugins/Cindral_Manual_v287_EN.pdf", false, true, false},
       {"/home/u/.config/Cindral", false, true, false},
