@@ -390,10 +390,13 @@ FileDialogResult RunFileDialog(const FileDialogRequest& request) {
 
 // ---- Opening targets ----
 
+bool IsWebAddress(const std::string& target) {
+    return StartsWithNoCase(target, "http://") || StartsWithNoCase(target, "https://");
+}
+
 OpenTargetResult OpenWithDesktop(const std::string& target, const std::string& errorText) {
     OpenTargetResult refused{false, errorText};
-    bool web = StartsWithNoCase(target, "http://") || StartsWithNoCase(target, "https://");
-    if (web) {
+    if (IsWebAddress(target)) {
         if (!ConnectionAvailable()) return refused;
     } else {
         struct stat st;

@@ -97,6 +97,10 @@ struct OpenTargetResult {
     std::string message;  // the caller's error text when nothing was opened
 };
 
+// Any thread. True for the targets the connection test guards: web
+// addresses, http:// or https:// in any case.
+bool IsWebAddress(const std::string& target);
+
 // Editor thread. Opens a web address (http:// or https://) or an absolute
 // local path with xdg-open, the target as its only argument. A web address
 // opens only when ConnectionAvailable() answers true; a local file or folder
