@@ -10,6 +10,7 @@
 //             "1/64", 300 BPM, 64, 512 and 4,096-frame blocks: at most 0.1 %.
 #include "engine/ArpEngine.h"
 #include "engine/EngineHost.h"
+#include "engine/ParamIndex.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,11 +25,6 @@ using namespace cindral;
 
 constexpr double kSampleRate = 48000.0;
 
-// Parameter indexes (program area and step rows).
-constexpr int kParamSteps = 40;
-constexpr int kParamSync = 42;
-constexpr int kRowKeySelect = 320;
-constexpr int kRowStepType = 384;
 constexpr int kEditorFlags = 7;
 constexpr int kStepTypeChord = 4;
 constexpr int kSyncSixteenth = 5;

@@ -13,13 +13,6 @@ namespace cindral {
 
 namespace {
 
-constexpr int kRowScaleStep = 0;
-constexpr int kRowOctave = 1;
-constexpr int kRowKeySelect = 2;
-constexpr int kRowStepType = 3;
-constexpr int kRowGate = 4;
-constexpr int kRowVelocity = 5;
-
 enum StepType { kOff = 0, kNrm = 1, kRst = 2, kTie = 3, kChr = 4, kRnd = 5 };
 
 struct Scale {
@@ -148,24 +141,23 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
     const int8_t* prog = CurProgram().b;
     const StepBlock_t& block = mSteps[ProgramIndex(mProgram)];
     const int s = (mStep >= 0 && mStep < kNumSteps) ? mStep : 0;
-    const int rowBase = kFirstStepParam;
 
     // 2. Step type, the following step's type, key select.
     const bool repeat = st.repeatNext != 0;
-    st.stepType = repeat ? st.nextStepType : block.rows[kRowStepType][s];
-    st.nextStepType = GetStepParamAhead(rowBase + kRowStepType * kNumSteps, s);
-    st.keySelect = static_cast<uint8_t>(block.rows[kRowKeySelect][s]);
+    st.stepType = repeat ? st.nextStepType : block.rows[row::kStepType][s];
+    st.nextStepType = GetStepParamAhead(kRowStepType, s);
+    st.keySelect = static_cast<uint8_t>(block.rows[row::kKeySelect][s]);
     st.repeatNext = 0;
 
     // 3. Chance rule: random numbers are drawn only when a chance applies.
     const int gateLaneMode = prog[prog::kGateLaneMode];
     if (gateLaneMode == 2) {
-        const int c = block.rows[kRowGate][s];
+        const int c = block.rows[row::kGate][s];
         if (!repeat && (st.stepType == kNrm || st.stepType == kChr || st.stepType == kRnd) &&
             c < 100 && c < Draw() * 100)
             st.stepType = kOff;
         if (st.nextStepType == kRst || st.nextStepType == kTie) {
-            const int c2 = GetStepParamAhead(rowBase + kRowGate * kNumSteps, s);
+            const int c2 = GetStepParamAhead(kRowGateStep, s);
             if (c2 < 100 && c2 < Draw() * 100) {
                 st.nextStepType = st.nextStepType == kRst ? kNrm : kRst;
                 st.repeatNext = 1;
@@ -194,12 +186,12 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
     if (fill) {
         st.fixedKey = static_cast<uint8_t>(Clamp(prog[prog::kFixedKey], 0, 127));
         st.polyOctave = static_cast<uint8_t>(prog[prog::kPolyOctave]);
-        st.octaveBits = static_cast<uint8_t>(block.rows[kRowOctave][s]);
-        st.scaleStep = block.rows[kRowScaleStep][s];
-        st.velocityLane = static_cast<uint8_t>(Clamp(block.rows[kRowVelocity][s], 0, 127));
+        st.octaveBits = static_cast<uint8_t>(block.rows[row::kOctave][s]);
+        st.scaleStep = block.rows[row::kScaleStep][s];
+        st.velocityLane = static_cast<uint8_t>(Clamp(block.rows[row::kVelocity][s], 0, 127));
         int gate = prog[prog::kGate];
         int channel = Clamp(mBank.b[bank::kOutChannel], 0, 15);
-        const int g = block.rows[kRowGate][s];
+        const int g = block.rows[row::kGate][s];
         if (gateLaneMode == 0 && g != 0) {
             gate = static_cast<int>(std::lround(std::pow(2.0, g / 16.0) * gate));
             const int limit = Clamp(prog[prog::kSteps], 0, kNumSteps) * 100 - 1;

@@ -12,20 +12,6 @@ namespace cindral {
 
 namespace {
 
-constexpr int kLastParam = 582;           // the loop of InitProgram covers the host parameters
-constexpr int kIdxOperationMode = 6;
-constexpr int kIdxSelectedLane = 9;
-constexpr int kIdxPatternPage = 61;
-constexpr int kIdxPatternShift = 62;
-constexpr int kIdxPolyOctave = 65;
-constexpr int kIdxPolyKeySel = 66;
-constexpr int kIdxDrumLaneSel = 86;
-
-constexpr int kRowScale = 0;
-constexpr int kRowOctave = 1;
-constexpr int kRowKeySelect = 2;
-constexpr int kRowStepType = 3;
-constexpr int kRowGate = 4;
 constexpr int kStepsPerPage = 16;
 constexpr int kMaxShift = 8;
 
@@ -92,19 +78,18 @@ void ArpEngine::InitProgram(int p, int scope, int flags) {
     mPrograms[p].b[prog::kVersion] = kBankVersion;
 
     const int mode = Mode();
-    for (int index = 0; index <= kLastParam; ++index) {
+    for (int index = 0; index <= kLastHostParam; ++index) {
         ParamInfo_t info = GetParamInfo(index);
         if (info.max <= 0) continue;
         if (info.store == kStoreProgram) {
             // Row 4's descriptor follows the *current* program's 'Gate lane
             // mode'; program p's own mode was just reset to 0 ("GateStep_").
-            const bool gateRow = index >= kFirstStepParam &&
-                                 (index - kFirstStepParam) / kNumSteps == kRowGate;
+            const bool gateRow = IsStepParam(index) && StepRowOf(index) == row::kGate;
             if (gateRow && mode <= 2) info = GetBaseParamInfo(index);
             SetParam(index, p, info.def, true);
             continue;
         }
-        if (index == kIdxOperationMode) continue;
+        if (index == kParamOperationMode) continue;
         bool set = scope == 1;
         if (scope == 2 && (info.store == kStoreBank || info.store == kStoreBankLow)) {
             const int off = GetBaseParamInfo(index).offset;
@@ -119,18 +104,19 @@ void ArpEngine::InitProgram(int p, int scope, int flags) {
         for (auto& row : steps.rows)
             for (int8_t& c : row) c = static_cast<int8_t>((static_cast<uint8_t>(c) & 7) | 0x80);
         if (p == 0) {
+            // Lane 1 plays "n1" on every beat.
+            int8_t* lane1 = steps.rows[0];
             for (int s = 0; s < kNumSteps; s += 4)
-                steps.rows[kRowScale][s] =
-                    static_cast<int8_t>((static_cast<uint8_t>(steps.rows[kRowScale][s]) & ~7u) | 1);
-            for (int index = kIdxDrumLaneSel; index <= 91; ++index) {
+                lane1[s] = static_cast<int8_t>((static_cast<uint8_t>(lane1[s]) & ~7u) | 1);
+            for (int index = kParamDrumSelectedLane; index <= kParamDrumLaneSolo; ++index) {
                 const ParamInfo_t info = GetParamInfo(index);
                 if (info.max > 0) SetParam(index, p, info.def, true);
             }
         }
     } else if (mode == 4 && p == 0) {
         for (int s = 0; s < kNumSteps; s += 4) {
-            steps.rows[kRowStepType][s] = 1;      // "Dn"
-            steps.rows[kRowStepType][s + 2] = 2;  // "Up"
+            steps.rows[row::guitar::kStepType][s] = 1;      // "Dn"
+            steps.rows[row::guitar::kStepType][s + 2] = 2;  // "Up"
         }
     }
 
@@ -153,9 +139,9 @@ void ArpEngine::InitBank(int flags, int scope) {
 
     const int mode = Mode();
     if (mode <= 2)
-        SetParam(kIdxSelectedLane, mProgram, 2, false);
+        SetParam(kParamSelectedLane, mProgram, row::kKeySelect, false);
     else if (mode == 3)
-        SetParam(kIdxSelectedLane, mProgram, 0, false);
+        SetParam(kParamSelectedLane, mProgram, 0, false);
 
     for (int c = 0; c < kNumChains; ++c) InitChain(c, 0);
     mChain = kNone;
@@ -169,7 +155,7 @@ void ArpEngine::InitBank(int flags, int scope) {
     mMode = static_cast<uint8_t>(mBank.b[bank::kMode]);
     if (Mode() == 3 && mBank.b[bank::drum::kSelectedLane] != mBank.b[bank::kSelectedLane]) {
         mBank.b[bank::drum::kSelectedLane] = mBank.b[bank::kSelectedLane];
-        OnParamChange(kIdxDrumLaneSel, 0);
+        OnParamChange(kParamDrumSelectedLane, 0);
     }
 
     ResetPageState();
@@ -293,8 +279,8 @@ void ArpEngine::SelectPage(int page) {
     if (page != mPage) {
         mPageCount = static_cast<uint8_t>(count);  // the range of parameter 61
         mPage = static_cast<uint8_t>(page);
-        SetParam(kIdxPatternPage, mProgram, page, false);
-        if (live) mPlug->RefreshParamControls(kIdxPatternPage);
+        SetParam(kParamPatternPage, mProgram, page, false);
+        if (live) mPlug->RefreshParamControls(kParamPatternPage);
     }
     UpdatePages();
     if (!live) return;
@@ -366,8 +352,8 @@ void ArpEngine::ShiftPattern(int n) {
     const int s = ProgramSteps(mProgram);
     mShiftSum = static_cast<int32_t>(
         std::clamp<int64_t>(static_cast<int64_t>(mShiftSum) + n, -kMaxShift, kMaxShift));
-    SetParam(kIdxPatternShift, mProgram, mShiftSum, false);
-    if (mPlug) mPlug->ReportParamChange(kIdxPatternShift);
+    SetParam(kParamPatternShift, mProgram, mShiftSum, false);
+    if (mPlug) mPlug->ReportParamChange(kParamPatternShift);
 
     if (s >= 2) {
         const int shift = PositiveMod(n, s);
@@ -382,48 +368,48 @@ void ArpEngine::ShiftPattern(int n) {
 
 void ArpEngine::MirrorKeySelectRow(int p) {
     if (!ValidProgram(p)) return;
-    int8_t* row = mSteps[p].rows[kRowKeySelect];
+    int8_t* keys = mSteps[p].rows[row::kKeySelect];
     // Key bits 2-6 stand for k1-k5; bit 7 has no key and stays as it is.
     int highest = 2;
     for (int s = 0; s < kNumSteps; ++s)
         for (int b = 6; b > highest; --b)
-            if (static_cast<uint8_t>(row[s]) & (1u << b)) highest = b;
+            if (static_cast<uint8_t>(keys[s]) & (1u << b)) highest = b;
     for (int s = 0; s < kNumSteps; ++s) {
-        const unsigned old = static_cast<uint8_t>(row[s]);
+        const unsigned old = static_cast<uint8_t>(keys[s]);
         unsigned out = old & 0x83u;
         for (int b = 2; b <= 6; ++b)
             if (old & (1u << b)) out |= 1u << (highest - b + 2);
-        row[s] = static_cast<int8_t>(out);
+        keys[s] = static_cast<int8_t>(out);
     }
 }
 
 void ArpEngine::ConvertRowPolyMode(int param) {
-    if (param != kIdxPolyOctave && param != kIdxPolyKeySel) return;
-    const int row = param == kIdxPolyOctave ? kRowOctave : kRowKeySelect;
+    if (param != kParamPolyOctave && param != kParamPolyKeySel) return;
+    const int bitsRow = param == kParamPolyOctave ? row::kOctave : row::kKeySelect;
     if (GetParam(param, mProgram, false) == 0) {
-        const int base = kFirstStepParam + kNumSteps * row;
+        const int base = LaneCode(bitsRow);
         for (int s = 0; s < kNumSteps; ++s)
             SetParam(base + s, mProgram, GetParam(base + s, mProgram, true), true);
     }
     if (mIndex == 0 && mPlug) {
         mPlug->RefreshLaneGroups();
-        mPlug->MarkLaneBarDirty(row);
+        mPlug->MarkLaneBarDirty(bitsRow);
     }
 }
 
 void ArpEngine::ConvertOneStringRow(int toBits) {
-    int8_t* row = mSteps[ProgramIndex(mProgram)].rows[kRowScale];
+    int8_t* strings = mSteps[ProgramIndex(mProgram)].rows[row::guitar::kOneString];
     for (int s = 0; s < kNumSteps; ++s) {
         if (toBits) {
             // Members -2, -1 are bits 0, 1; 1-6 are bits 2-7; 0 and values
             // outside -2..6 have no bit.
-            const int v = row[s];
+            const int v = strings[s];
             unsigned out = 0;
             if (v >= 1 && v <= 6) out = 1u << (v + 1);
             else if (v == -1 || v == -2) out = 1u << (v + 2);
-            row[s] = static_cast<int8_t>(out);
+            strings[s] = static_cast<int8_t>(out);
         } else {
-            const unsigned m = static_cast<uint8_t>(row[s]);
+            const unsigned m = static_cast<uint8_t>(strings[s]);
             int v = 0;
             for (int b = 0; b < 8; ++b) {
                 if (m & (1u << b)) {
@@ -431,12 +417,12 @@ void ArpEngine::ConvertOneStringRow(int toBits) {
                     break;
                 }
             }
-            row[s] = static_cast<int8_t>(v);
+            strings[s] = static_cast<int8_t>(v);
         }
     }
     if (mIndex == 0 && mPlug) {
         mPlug->RefreshLaneGroups();
-        mPlug->MarkLaneBarDirty(kRowScale);
+        mPlug->MarkLaneBarDirty(row::guitar::kOneString);
     }
 }
 

@@ -159,4 +159,31 @@ static_assert(sizeof(ProgramParams_t) == kSize);
 
 }  // namespace prog
 
+// Rows of a program's step block (StepBlock_t::rows). Like the tails, a row
+// means different things in different operation modes; in drum mode (3)
+// row L is drum lane L.
+namespace row {
+
+// Arpeggiator modes (1 and 2).
+constexpr int kScaleStep = 0;  // 'ScaleStep_'
+constexpr int kOctave = 1;     // 'Octave_' (bit set)
+constexpr int kKeySelect = 2;  // 'KeySelect_' (bit set)
+constexpr int kStepType = 3;   // 'StepType_'
+constexpr int kGate = 4;       // 'GateStep_', or 'Chance_' by 'Gate lane mode'
+constexpr int kVelocity = 5;   // 'Velocity_'
+
+// Guitar strum mode (4).
+namespace guitar {
+constexpr int kOneString = 0;   // 'OneString_' (a bit set with 'OneString poly')
+constexpr int kStringsHit = 1;  // 'StringsHit_'
+constexpr int kStrumSpeed = 2;  // 'StrumSpeed_'
+constexpr int kStepType = 3;    // 'StepType_'
+constexpr int kVeloSpread = 4;  // 'VeloSpread_'
+constexpr int kVelocity = 5;    // 'Velocity_'
+}  // namespace guitar
+
+static_assert(kVelocity == kNumRows - 1 && guitar::kVelocity == kNumRows - 1);
+
+}  // namespace row
+
 }  // namespace cindral

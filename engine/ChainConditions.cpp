@@ -27,7 +27,6 @@ enum CondInput : int {
     kInAftertouch = 14,
 };
 enum CondOp : int { kOpEq = 0, kOpNe = 1, kOpGe = 2, kOpLe = 3, kOpIn = 4, kOpNotIn = 5 };
-constexpr int kBChainVar = 13;
 
 bool HasChord(const ChordInfo_t& c) { return c.type < kNumChordTypes && c.root >= 0; }
 
@@ -150,9 +149,9 @@ int ArpEngine::EvalChainVariation() {
 
 void ArpEngine::UpdateChainVariation() {
     const int v = EvalChainVariation();
-    if (v == GetParam(kBChainVar, mProgram, false)) return;
-    SetParam(kBChainVar, mProgram, v, false);
-    OnParamChange(kBChainVar, 5);
+    if (v == GetParam(kParamChainVariation, mProgram, false)) return;
+    SetParam(kParamChainVariation, mProgram, v, false);
+    OnParamChange(kParamChainVariation, 5);
 }
 
 }  // namespace cindral

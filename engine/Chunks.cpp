@@ -13,9 +13,6 @@ namespace cindral {
 
 namespace {
 
-constexpr int kParamNumChains = 10;
-constexpr int kParamSemitoneRange = 14;
-constexpr int kParamDrumLaneSel = 86;
 constexpr int kAllProgramsByte = 120;  // 'Num. programs' stores the count minus 8
 
 // A bounded byte area that elements are parsed from.
@@ -502,7 +499,7 @@ void ArpEngine::Bank_SetChunk(ChunkBuf_t* buf, int start, int loadMode, char* er
         const int lane = std::clamp<int>(mBank.b[bank::kSelectedLane], 0, 5);
         if (mBank.b[bank::drum::kSelectedLane] != lane) {
             mBank.b[bank::drum::kSelectedLane] = static_cast<int8_t>(lane);
-            OnParamChange(kParamDrumLaneSel, 0);
+            OnParamChange(kParamDrumSelectedLane, 0);
         }
     }
     // 16.

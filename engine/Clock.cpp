@@ -85,7 +85,7 @@ bool ArpEngine::IsArpActive() {
 
 void ArpEngine::ResetTiming() {
     mBank.b[bank::kChainVariation] = kNone;
-    if (mIndex == 0 && mPlug) mPlug->RefreshParamControls(13);
+    if (mIndex == 0 && mPlug) mPlug->RefreshParamControls(kParamChainVariation);
     mSongPos = mPrevSongPos = mShownBeat = mRestartOrigin = 0;
     if (!mKeyDown) {
         mRestartState = 0;
@@ -395,8 +395,8 @@ void ArpEngine::SelectChain(int chain, uint8_t flags) {
     mBank.b[bank::kChainVariation] = kNone;
     ApplyChainSelection(false, flags);
     if ((flags & 4) && mIndex == 0 && mPlug) {
-        mPlug->ReportParamChange(11);
-        mPlug->ReportParamChange(13);
+        mPlug->ReportParamChange(kParamCurrentChain);
+        mPlug->ReportParamChange(kParamChainVariation);
     }
 }
 
@@ -502,8 +502,8 @@ bool ArpEngine::AdvanceChain() {
     }
     if (mBank.b[bank::kChainQuant] == 0) mChainReset = 1;
     if (mIndex == 0 && mPlug) {
-        mPlug->RefreshParamControls(11);
-        mPlug->ReportParamChange(11);
+        mPlug->RefreshParamControls(kParamCurrentChain);
+        mPlug->ReportParamChange(kParamCurrentChain);
     }
     return true;
 }
@@ -540,7 +540,7 @@ void ArpEngine::SwitchChainsAndVariations(int32_t nFrames) {
             mChainAdvanced = 0;
         } else if (cq == kChainQuantOnePlusOne && !mChainWaitTaken && !mChainReset) {
             mChainWaitTaken = 1;
-            if (mIndex == 0 && mPlug) mPlug->RefreshParamControls(11);
+            if (mIndex == 0 && mPlug) mPlug->RefreshParamControls(kParamCurrentChain);
             mChainRestartPending = 0;
             mChainAdvanced = 0;
         } else {
@@ -581,8 +581,8 @@ void ArpEngine::SwitchChainsAndVariations(int32_t nFrames) {
     // stayed: the step of this block is placed again.
     if (loaded || (switched && IsPatternRunning())) UpdateStepIndex(loaded ? mRunMode : GetRunMode(), nFrames);
     if (switched && mIndex == 0 && mPlug) {
-        mPlug->RefreshParamControls(11);
-        mPlug->RefreshParamControls(13);
+        mPlug->RefreshParamControls(kParamCurrentChain);
+        mPlug->RefreshParamControls(kParamChainVariation);
         mPlug->RefreshChainHeader();
     }
 }

@@ -16,13 +16,6 @@ constexpr int kNumStrings = 6;
 constexpr int kOpenNote[kNumStrings] = {40, 45, 50, 55, 59, 64};  // E A D G B E
 constexpr int kMuted = -1;
 
-constexpr int kRowOneString = 0;
-constexpr int kRowHits = 1;
-constexpr int kRowSpeed = 2;
-constexpr int kRowType = 3;
-constexpr int kRowSpread = 4;
-constexpr int kRowVelocity = 5;
-
 enum StrumType { kChuckDn = -3, kChuckUp = -2, kMute = -1, kRest = 0, kDn = 1, kUp = 2, kPick = 3, kShortPick = 4 };
 enum ChuckMode { kChuckNone = 0, kChuckChannel = 1, kChuckOctave = 2, kChuckVelocity = 3, kChuckKeyswitch = 4 };
 enum Voicing { kInputKeys = 0, kFull = 1, kAvoidD = 2, kStrings1to4 = 3, kStrings1to3 = 4 };
@@ -238,19 +231,19 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
     const int8_t* bank = mBank.b;
     const StepBlock_t& block = mSteps[ProgramIndex(mProgram)];
     const int step = mStep;
-    const int st = Clamp(block.rows[kRowType][step], kChuckDn, kShortPick);
+    const int st = Clamp(block.rows[row::guitar::kStepType][step], kChuckDn, kShortPick);
     const bool chuck = st == kChuckDn || st == kChuckUp;
 
     // 2. Per-step values, drawn in this order.
-    const double speed = prog[prog::guitar::kSpeed] + block.rows[kRowSpeed][step] +
+    const double speed = prog[prog::guitar::kSpeed] + block.rows[row::guitar::kStrumSpeed][step] +
                          Draw() * prog[prog::guitar::kSpeedRand] * 3 / 100.0;
-    const double spread = prog[prog::guitar::kSpread] + 1.2 * block.rows[kRowSpread][step] +
+    const double spread = prog[prog::guitar::kSpread] + 1.2 * block.rows[row::guitar::kVeloSpread][step] +
                           Draw() * prog[prog::guitar::kSpreadRand] * 3 / 100.0;
-    const int hits = Clamp(block.rows[kRowHits][step] +
+    const int hits = Clamp(block.rows[row::guitar::kStringsHit][step] +
                                static_cast<int>((Draw() - 0.5) * prog[prog::guitar::kHitsRand] / 10.0),
                            -5, 5);
     const bool poly = prog[prog::guitar::kOneStringPoly] != 0;
-    const int8_t oneByte = block.rows[kRowOneString][step];
+    const int8_t oneByte = block.rows[row::guitar::kOneString][step];
     const int oneValue = (oneByte >= kOneFifth && oneByte <= 6) ? oneByte : 0;
     const bool oneSet = poly ? oneByte != 0 : oneValue != 0;
     int chuckMode = bank[bank::guitar::kChuckMode];
@@ -260,7 +253,7 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
     const int voicing = Clamp(prog[prog::guitar::kVoicing], kInputKeys, kStrings1to3);
     const int amp = Clamp(bank[bank::guitar::kVeloAmp], 0, 127);
     const int base = Clamp(bank[bank::guitar::kVeloBase], 0, 127);
-    const int velocityRow = Clamp(block.rows[kRowVelocity][step], 0, 127);
+    const int velocityRow = Clamp(block.rows[row::guitar::kVelocity][step], 0, 127);
     const int outChannel = Clamp(bank[bank::kOutChannel], 0, 15);
     const double sps = mSamplesPerStep;
     const int offset = mStepOffset;

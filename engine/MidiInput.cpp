@@ -408,8 +408,8 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
                         break;
                     case 2:
                     case 3:
-                        SetParam(43, mProgram, down ? (filter == 2 ? kLatchOn : kLatchSust) : kLatchOff, false);
-                        OnParamChange(43, 1);
+                        SetParam(kParamLatch, mProgram, down ? (filter == 2 ? kLatchOn : kLatchSust) : kLatchOff, false);
+                        OnParamChange(kParamLatch, 1);
                         // Pedal up: notes of keys released under the pedal
                         // end now, or nothing would ever end them.
                         if (!down) ExpireOutputNotes();

@@ -11,47 +11,6 @@ namespace cindral {
 
 namespace {
 
-constexpr int kIdxArpState = 5;
-constexpr int kIdxMode = 6;
-constexpr int kIdxNumPrograms = 7;
-constexpr int kIdxCurProgram = 8;
-constexpr int kIdxSelectedLane = 9;
-constexpr int kIdxNumChains = 10;
-constexpr int kIdxCurChain = 11;
-constexpr int kIdxChainVariation = 13;
-constexpr int kIdxSemitoneRange = 14;
-constexpr int kIdxOutOfRangeKeys = 16;
-constexpr int kIdxSendPatch = 21;
-constexpr int kIdxSendBank = 22;
-constexpr int kIdxSendVolume = 23;
-constexpr int kIdxFirstSlot = 31;
-constexpr int kIdxLastSlot = 38;
-constexpr int kIdxSteps = 40;
-constexpr int kIdxLatch = 43;
-constexpr int kIdxOrderAlg = 49;
-constexpr int kIdxInputQuant = 52;
-constexpr int kIdxRestartOn = 56;
-constexpr int kIdxPatternPage = 61;
-constexpr int kIdxPatternShift = 62;
-constexpr int kIdxPolyOctave = 65;
-constexpr int kIdxPolyKeySel = 66;
-constexpr int kIdxGateLaneMode = 69;
-constexpr int kIdxAllNotesOff = 82;
-constexpr int kIdxDrumLaneSel = 86;
-constexpr int kIdxPalmMuteNote = 87;
-constexpr int kIdxChuckMode = 89;
-constexpr int kIdxChuckValue = 90;
-constexpr int kIdxLaneSolo = 91;
-constexpr int kIdxFirstDrumNote = 94;
-constexpr int kIdxFirstActive = 99;
-constexpr int kDrumLaneStride = 13;
-constexpr int kIdxCondInput1 = 680;
-constexpr int kIdxCondInput2 = 685;
-constexpr int kIdxCondOp1 = 681;
-constexpr int kIdxCondOp2 = 686;
-
-constexpr int kRowGate = 4;
-
 constexpr uint8_t kPreviewKey = 255;  // a preview note stems from no key
 
 bool Live(const ArpEngine& e) { return e.mIndex == 0 && e.mPlug; }
@@ -77,28 +36,23 @@ void ClearChord(ChordInfo_t& c) {
 }  // namespace
 
 int ArpEngine::GetSelectedLaneCode() const {
-    switch (mBank.b[bank::kSelectedLane]) {
-    case 0: return 192;
-    case 1: return 256;
-    case 2: return 320;
-    case 4: return 448;
-    case 5: return 512;
-    default: return 384;
-    }
+    // A stored byte outside the six rows shows the step types.
+    const int lane = mBank.b[bank::kSelectedLane];
+    return (lane >= 0 && lane < kNumRows) ? LaneCode(lane) : kRowStepType;
 }
 
 void ArpEngine::SelectLane(int index, int lane) {
     if (Live(*this)) mPlug->ShowMatrixRow(lane);
     if (Mode() != 3) return;
-    SetParam(index == kIdxSelectedLane ? kIdxDrumLaneSel : kIdxSelectedLane, mProgram, lane, false);
+    SetParam(index == kParamSelectedLane ? kParamDrumSelectedLane : kParamSelectedLane, mProgram, lane, false);
     if (Live(*this)) mPlug->BindDrumLaneControls(lane);
     for (int i = 0; i < 5; ++i) {
         if (!mDrumNoteLight[i]) continue;
         mDrumNoteLight[i] = 0;
         if (Live(*this)) mPlug->DrumNoteLightOff(i);
     }
-    if (GetParam(kIdxLaneSolo, mProgram, false) == 1 && Live(*this))
-        for (int k = 0; k < 6; ++k) mPlug->RefreshParamControls(kIdxFirstActive + kDrumLaneStride * k);
+    if (GetParam(kParamDrumLaneSolo, mProgram, false) == 1 && Live(*this))
+        for (int k = 0; k < prog::drum::kNumLanes; ++k) mPlug->RefreshParamControls(kParamDrumActive + kDrumLaneParams * k);
 }
 
 namespace {
@@ -143,7 +97,7 @@ void ChangeMode(ArpEngine& e, int next, int flags) {
     if (arpPair) {
         if (next == 2) {
             for (int p = 0; p < kNumPrograms; ++p)
-                for (int index = kIdxDrumLaneSel; index <= kIdxChuckValue; ++index)
+                for (int index = kParamFixedInputKey1; index <= kParamFixedInputKeyLast; ++index)
                     e.SetParam(index, p, e.GetParamInfo(index).def, false);
         }
         if ((flags & 1) && live) {
@@ -167,13 +121,13 @@ void PreviewNote(ArpEngine& e, int index, int value) {
     int note = -1, channel = 0, velocity = 0;
     if (e.Mode() == 3) {
         const int lane = e.mBank.b[bank::drum::kSelectedLane];
-        const int first = kIdxFirstDrumNote + kDrumLaneStride * lane;
+        const int first = kParamDrumNote1 + kDrumLaneParams * lane;
         if (lane < 0 || lane > 5 || index < first || index > first + 4 || value < 6) return;
         note = value - 6;
         channel = e.mBank.b[bank::kOutChannel];
         velocity = 64;
     } else if (e.Mode() == 4) {
-        if (index != kIdxPalmMuteNote || value < 1) return;
+        if (index != kParamGuitarPalmNote || value < 1) return;
         note = value - 1;
         const int pm = e.mBank.b[bank::guitar::kPalmChannel];
         channel = pm > 0 ? pm - 1 : e.mBank.b[bank::kOutChannel];
@@ -221,46 +175,46 @@ void ArpEngine::OnParamChange(int index, int flags) {
     const bool live = Live(*this);
     if ((flags & 4) && mPlug) {
         mPlug->ReportParamChange(index);
-        if (index > 950) mPlug->SaveSettings();
+        if (index >= kFirstSettingParam) mPlug->SaveSettings();
     }
     if ((flags & 2) && live && index >= 1) mPlug->UpdateInfoLine(index);
 
-    if (index >= 700) {
-        if (index <= 950) return;
-        if ((index == kFirstSettingParam || index == kFirstSettingParam + 1) && live)
+    if (index > kLastCondParam) {
+        if (index < kFirstSettingParam) return;
+        if ((index == kParamGuiSkin || index == kParamGuiScale) && live)
             mPlug->ApplyGuiSetting(index, value);
         if (live) mPlug->RefreshParamControls(index);
         return;
     }
 
-    if (Mode() == 2 && index >= kIdxDrumLaneSel && index <= kIdxChuckValue) mInputEvent = 1;
+    if (Mode() == 2 && index >= kParamFixedInputKey1 && index <= kParamFixedInputKeyLast) mInputEvent = 1;
 
     bool refreshesItself = false;
     switch (index) {
-    case kIdxArpState:
+    case kParamArpState:
         ChangeArpState(*this, value);
         break;
-    case kIdxMode:
+    case kParamOperationMode:
         ChangeMode(*this, value, flags);
         break;
-    case kIdxNumPrograms:
+    case kParamNumPrograms:
         if (mProgram > value + 7) SelectProgram(value + 7, kEditRefresh);
         break;
-    case kIdxCurProgram:
+    case kParamCurrentProgram:
         SelectProgram(value, kEditRefresh);
         break;
-    case kIdxSelectedLane:
-        SelectLane(kIdxSelectedLane, value);
+    case kParamSelectedLane:
+        SelectLane(kParamSelectedLane, value);
         break;
-    case kIdxNumChains:
-        if (GetParam(kIdxCurChain, mProgram, false) > value - 1)
+    case kParamNumChains:
+        if (GetParam(kParamCurrentChain, mProgram, false) > value - 1)
             SelectChain(value - 1, static_cast<uint8_t>(flags));
         break;
-    case kIdxCurChain:
+    case kParamCurrentChain:
         ApplyChainSelection((flags & 0x10) != 0, static_cast<uint8_t>(flags));
         break;
-    case kIdxChainVariation:
-        if (!(flags & 0x10) && mStep != kNone && GetParam(kIdxInputQuant, mProgram, false) != 0) {
+    case kParamChainVariation:
+        if (!(flags & 0x10) && mStep != kNone && GetParam(kParamInputQuantize, mProgram, false) != 0) {
             mVariationPending = 1;
         } else {
             // A stored byte outside -1..2 names no variation.
@@ -274,15 +228,15 @@ void ArpEngine::OnParamChange(int index, int flags) {
                 mPlug->RefreshChainHeader();
                 mPlug->HighlightChainSlot(mChainSlot);
                 mPrevChainSlot = mChainSlot;
-                mPlug->RefreshParamControls(kIdxChainVariation);
+                mPlug->RefreshParamControls(kParamChainVariation);
             }
         }
         break;
-    case kIdxSemitoneRange:
+    case kParamSemitoneRange:
         // The "ScaleStep_" range is worked out from the stored value on each call.
-        if (live && GetSelectedLaneCode() == kFirstStepParam) mPlug->RefreshLaneGroups();
+        if (live && GetSelectedLaneCode() == kRowScaleStep) mPlug->RefreshLaneGroups();
         break;
-    case kIdxOutOfRangeKeys:
+    case kParamOutOfRangeKeys:
         if (value == 0) {
             const int lo = mBank.b[bank::kInRangeLow], hi = mBank.b[bank::kInRangeHigh];
             const int n = std::clamp<int>(mOutNotes.count, 0, kMaxNotes);
@@ -293,28 +247,28 @@ void ArpEngine::OnParamChange(int index, int flags) {
         }
         if (value == 0 || value == 1) mOutOfRangeHeld = mOutOfRangeMute = 0;
         break;
-    case kIdxSendPatch:
-    case kIdxSendBank:
-        if (value == kNone || GetParam(kIdxArpState, mProgram, false) == 0) break;
-        if (index == kIdxSendPatch) {
-            const int bank = GetParam(kIdxSendBank, mProgram, false);
+    case kParamSendPatchNum:
+    case kParamSendBankNum:
+        if (value == kNone || GetParam(kParamArpState, mProgram, false) == 0) break;
+        if (index == kParamSendPatchNum) {
+            const int bank = GetParam(kParamSendBankNum, mProgram, false);
             if (bank > 0) SendBankSelect(bank);
             SendProgramChange(*this, value);
         } else {
             SendBankSelect(value);
-            const int patch = GetParam(kIdxSendPatch, mProgram, false);
+            const int patch = GetParam(kParamSendPatchNum, mProgram, false);
             if (patch >= 0) SendProgramChange(*this, patch);
         }
         break;
-    case kIdxSendVolume:
-        if (value == kNone || GetParam(kIdxArpState, mProgram, false) == 0) break;
+    case kParamSendVolume:
+        if (value == kNone || GetParam(kParamArpState, mProgram, false) == 0) break;
         SendOutMsg(0, 0xB0 | OutChannel(), 7, value);
         break;
-    case kIdxSteps:
+    case kParamSteps:
         ClampPage();
         if (live) mPlug->RefreshLaneGroups();
         break;
-    case kIdxLatch:
+    case kParamLatch:
         if (value != 0) break;
         ReleaseInputNotes(false);
         // Notes that waited for their key's release must end now too, also
@@ -327,7 +281,7 @@ void ArpEngine::OnParamChange(int index, int flags) {
         UpdateChainVariation();
         mDisplayDirty = 1;
         break;
-    case kIdxOrderAlg: {
+    case kParamOrderAlgorithm: {
         // Row 2 holds key bits only in the arpeggiator modes; in drum and
         // strum mode a mirror would scramble lane 3 or the strum speeds.
         const bool flip = Mode() <= 2 && (value < 6 ? OrderParity(value) != OrderParity(mPrevOrderAlg)
@@ -337,35 +291,35 @@ void ArpEngine::OnParamChange(int index, int flags) {
             if (live) mPlug->MarkLaneBarDirty(2);
             mPrevOrderAlg = static_cast<int8_t>(value);
         }
-        if (live && GetSelectedLaneCode() == 320) mPlug->RefreshLaneGroups();
+        if (live && GetSelectedLaneCode() == kRowKeySelect) mPlug->RefreshLaneGroups();
         break;
     }
-    case kIdxRestartOn:
+    case kParamRestartOn:
         mArpActive = IsArpActive();
         break;
-    case kIdxPatternPage:
+    case kParamPatternPage:
         SelectPage(value);
         break;
-    case kIdxPatternShift:
+    case kParamPatternShift:
         ShiftPattern(value - mShiftSum);
         break;
-    case kIdxPolyOctave:
-    case kIdxPolyKeySel:
+    case kParamPolyOctave:
+    case kParamPolyKeySel:
         ConvertRowPolyMode(index);
         break;
-    case kIdxGateLaneMode:
+    case kParamGateLaneMode:
         // Row 4 is a gate lane only in the arpeggiator modes; in drum and
         // strum mode it holds other data.
         if (Mode() > 2 || value == mPrevGateLaneMode) break;
         mPrevGateLaneMode = static_cast<int8_t>(value);
-        std::memset(mSteps[ProgramIndex(mProgram)].rows[kRowGate], value == 2 ? 100 : 0, kNumSteps);
+        std::memset(mSteps[ProgramIndex(mProgram)].rows[row::kGate], value == 2 ? 100 : 0, kNumSteps);
         if (live) {
             mPlug->RefreshLaneGroups();
-            mPlug->MarkLaneBarDirty(kRowGate);
-            mPlug->RefreshLaneCaptions(kRowGate);
+            mPlug->MarkLaneBarDirty(row::kGate);
+            mPlug->RefreshLaneCaptions(row::kGate);
         }
         break;
-    case kIdxAllNotesOff: {
+    case kParamSendAllNotesOff: {
         if (value != 1) break;
         for (NoteList_t* l : {&mKeysDown, &mKeysLatched, &mKeysSorted, &mStepSnapshot, &mStepKeys})
             std::memset(l, 0, sizeof *l);
@@ -383,48 +337,49 @@ void ArpEngine::OnParamChange(int index, int flags) {
         SendOutMsg(0, 0xB0 | (ch >= 0 && ch <= 15 ? ch : OutChannel()), 123, 0);
         break;
     }
-    case kIdxDrumLaneSel:
-        if (Mode() == 3) SelectLane(kIdxDrumLaneSel, value);
+    case kParamDrumSelectedLane:
+        if (Mode() == 3) SelectLane(kParamDrumSelectedLane, value);
         break;
-    case kIdxChuckMode:
+    case kParamGuitarChuckMode:
         if (Mode() != 4 || !(flags & 1)) break;
         refreshesItself = true;
-        SetParam(kIdxChuckValue, mProgram, GetParamInfo(kIdxChuckValue).def, false);
+        SetParam(kParamGuitarChuckValue, mProgram, GetParamInfo(kParamGuitarChuckValue).def, false);
         if (live) {
-            if (GetParamInfo(kIdxChuckValue).name[0]) mPlug->RefreshParamControls(kIdxChuckValue);
-            mPlug->RefreshParamControls(kIdxChuckMode);
+            if (GetParamInfo(kParamGuitarChuckValue).name[0]) mPlug->RefreshParamControls(kParamGuitarChuckValue);
+            mPlug->RefreshParamControls(kParamGuitarChuckMode);
         }
         break;
-    case kIdxLaneSolo:
+    case kParamDrumLaneSolo:  // one index, two parameters
+        static_assert(kParamDrumLaneSolo == kParamGuitarOneStringPoly);
         if (Mode() == 3 && live) {
-            for (int k = 0; k < 6; ++k)
-                mPlug->RefreshParamControls(kIdxFirstActive + kDrumLaneStride * k);
+            for (int k = 0; k < prog::drum::kNumLanes; ++k)
+                mPlug->RefreshParamControls(kParamDrumActive + kDrumLaneParams * k);
         } else if (Mode() == 4) {
             ConvertOneStringRow(value);
         }
         break;
-    case kIdxCondInput1:
-    case kIdxCondInput2: {
+    case kParamCondInput1:
+    case kParamCondInput2: {
         if (!live) break;
-        const int op = index + 1;
+        const int op = index + kCondPosOperator;
         if ((value == 3 || value == 4) && GetParam(op, mProgram, false) >= 2) {
             SetParam(op, mProgram, 0, false);
             mPlug->RefreshConditionInputs(op, true);
         }
-        for (int k = 2; k <= 4; ++k) {
+        for (int k = kCondPosValueLo; k <= kCondPosValueHi; ++k) {
             SetParam(index + k, mProgram, kNone, false);
             mPlug->RefreshParamControls(index + k);
         }
         break;
     }
-    case kIdxCondOp1:
-    case kIdxCondOp2:
+    case kParamCondOperator1:
+    case kParamCondOperator2:
         if (live) mPlug->RefreshConditionInputs(index, true);
         break;
     default:
-        if (index >= kIdxFirstSlot && index <= kIdxLastSlot) {
-            const int slot = index - kIdxFirstSlot;
-            if (slot == mChainSlot || (mChainSlot < 0 && index == kIdxFirstSlot))
+        if (index >= kParamChainProg1 && index <= kParamChainProgLast) {
+            const int slot = index - kParamChainProg1;
+            if (slot == mChainSlot || (mChainSlot < 0 && index == kParamChainProg1))
                 mSlotReloadPending = 1;
         }
         break;

@@ -33,7 +33,7 @@ constexpr ParamInfo_t P(const char* name, int min, int max, int step, int def, i
 constexpr ParamInfo_t kEmpty = P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, "");
 
 // Bank and chain parameters 0-38.
-constexpr ParamInfo_t kTable1[39] = {
+constexpr ParamInfo_t kTable1[kFirstProgramParam] = {
     P("PatchVer", 0, 127, 1, 22, 0, 2, 0, 0, 1, ""),  // 0
     P("MIDI In Channel", -1, 15, 1, -1, -1, 2, 1, 1, 1, ""),  // 1
     P("MIDI Out Channel", 0, 15, 1, 0, 0, 2, 2, 16, 1, ""),  // 2
@@ -340,10 +340,8 @@ const char* const kGroupNames[kNumParamGroups] = {
     "8. VELOC\xC3\x8C" "TY",         "9. GATE STEP",     "A. CC dummy VST3",
 };
 
-constexpr int kLaneSize = 13;
-constexpr int kNumLanes = 6;
-constexpr int kFirstDrumParam = 94;
-constexpr int kLastDrumParam = kFirstDrumParam + kNumLanes * kLaneSize - 1;  // 171
+constexpr int kLaneSize = kDrumLaneParams;
+constexpr int kNumLanes = prog::drum::kNumLanes;
 
 // What sets lanes 2-6 apart from lane 1.
 struct LaneDiff {
@@ -359,9 +357,9 @@ constexpr LaneDiff kLaneDiffs[kNumLanes] = {
     {{49, 51, 53, 54, 56}, 54, 60, 71, 1},   {{66, 67, 68, 69, 70}, 55, 61, 81, 1},
 };
 
-constexpr int kLaneActiveRow = 5;    // index 99 in lane 1
-constexpr int kLaneDynamicsRow = 9;  // index 103
-constexpr int kLaneRollRow = 10;     // index 104
+constexpr int kLaneActiveRow = kParamDrumActive - kParamDrumNote1;
+constexpr int kLaneDynamicsRow = kParamDrumDynamics - kParamDrumNote1;
+constexpr int kLaneRollRow = kParamDrumRoll - kParamDrumNote1;
 
 constexpr auto MakeDrumLanes() {
     struct Lanes {
@@ -407,17 +405,18 @@ constexpr ParamInfo_t kOneStringBits = MakeOneStringBits();
 
 // The bank and program bytes the descriptor rules read must be the ones the
 // descriptors store to, and so must the starts of the mode-specific tails.
-static_assert(bank::kNumChains == kTable1[10].offset);
-static_assert(bank::kSemitoneRange == kTable1[14].offset);
-static_assert(bank::guitar::kChuckMode == kMode4[89 - 86].offset);
-static_assert(prog::kGateLaneMode == kTable2[69 - 39].offset);
-static_assert(prog::guitar::kOneStringPoly == kMode4[91 - 86].offset);
-static_assert(bank::kTail == kTable2[86 - 39].offset && bank::guitar::kVeloAmp == kMode4[99 - 86].offset);
+static_assert(bank::kNumChains == kTable1[kParamNumChains].offset);
+static_assert(bank::kSemitoneRange == kTable1[kParamSemitoneRange].offset);
+static_assert(bank::guitar::kChuckMode == kMode4[kParamGuitarChuckMode - kFirstModeParam].offset);
+static_assert(prog::kGateLaneMode == kTable2[kParamGateLaneMode - kFirstProgramParam].offset);
+static_assert(prog::guitar::kOneStringPoly == kMode4[kParamGuitarOneStringPoly - kFirstModeParam].offset);
+static_assert(bank::kTail == kTable2[kParamDrumSelectedLane - kFirstProgramParam].offset &&
+              bank::guitar::kVeloAmp == kMode4[kParamGuitarVeloAmp - kFirstModeParam].offset);
 static_assert(prog::kTail == kMode2[0].offset && prog::kTail == kMode4[0].offset);
 static_assert(prog::drum::kNote1 == kDrumLanes.p[0].offset);
 
-constexpr int kPageSelectedSlot = kPageSelectedParam - 950;
-constexpr int kSkinSlot = kFirstSettingParam - 950;
+constexpr int kPageSelectedSlot = kParamPageSelected - kParamSettingsReserved;
+constexpr int kSkinSlot = kParamGuiSkin - kParamSettingsReserved;
 
 // The skins are process-wide, so is the range of the skin setting.
 std::atomic<int16_t> gSkinParamMax{1};
@@ -444,20 +443,20 @@ const ParamInfo_t& CondValueInfo(int input) {
 // Indexes 39-171 in operation mode m (1-4).
 const ParamInfo_t& ModeInfo(int m, int index) {
     if (m == 3) {
-        if (index >= kFirstDrumParam) return kDrumLanes.p[index - kFirstDrumParam];
-        return kTable2[index - 39];
+        if (index >= kParamDrumNote1) return kDrumLanes.p[index - kParamDrumNote1];
+        return kTable2[index - kFirstProgramParam];
     }
     if (m == 2) {
-        if (index <= 85) return kTable2[index - 39];
-        if (index <= 90) return kMode2[index - 86];
+        if (index < kFirstModeParam) return kTable2[index - kFirstProgramParam];
+        if (index <= kParamFixedInputKeyLast) return kMode2[index - kFirstModeParam];
         return kEmpty;
     }
     if (m == 4) {
-        if (index <= 85) return kTable2[index - 39];
-        if (index <= 100) return kMode4[index - 86];
+        if (index < kFirstModeParam) return kTable2[index - kFirstProgramParam];
+        if (index <= kParamGuitarVeloBase) return kMode4[index - kFirstModeParam];
         return kEmpty;
     }
-    return index <= 84 ? kTable2[index - 39] : kEmpty;
+    return index <= kParamClockOffset ? kTable2[index - kFirstProgramParam] : kEmpty;
 }
 
 }  // namespace
@@ -477,86 +476,86 @@ void SetSkinParamMax(int max) {
 }
 
 const ParamInfo_t& GetBaseParamInfo(int index) {
-    if (index >= 0 && index < 39) return kTable1[index];
-    if (index >= 39 && index < kFirstDrumParam) return kTable2[index - 39];
-    if (index >= kFirstDrumParam && index <= kLastDrumParam) return kDrumLanes.p[index - kFirstDrumParam];
-    if (index >= kFirstStepParam && index <= kLastStepParam) return kArpRows[(index - kFirstStepParam) / kNumSteps];
+    if (index >= 0 && index < kFirstProgramParam) return kTable1[index];
+    if (index >= kFirstProgramParam && index < kParamDrumNote1) return kTable2[index - kFirstProgramParam];
+    if (index >= kParamDrumNote1 && index <= kLastProgramParam) return kDrumLanes.p[index - kParamDrumNote1];
+    if (IsStepParam(index)) return kArpRows[StepRowOf(index)];
     if (index >= kFirstHostCtrlParam && index <= kLastHostParam) return kHostCtrl[index - kFirstHostCtrlParam];
     if (index >= kFirstCondParam && index <= kLastCondParam) return kCond[index - kFirstCondParam];
-    if (index == kFirstSettingParam) {
+    if (index == kParamGuiSkin) {
         // A per-thread copy, so the live maximum can be handed out by reference.
         thread_local ParamInfo_t tSkin;
         tSkin = SkinInfo();
         return tSkin;
     }
-    if (index >= 950 && index <= kPageSelectedParam) return kSettings[index - 950];
+    if (index >= kParamSettingsReserved && index <= kParamPageSelected) return kSettings[index - kParamSettingsReserved];
     return kEmpty;
 }
 
 ParamInfo_t ArpEngine::GetParamInfo(int index) const {
     const int m = Mode();
     // 1. 'Current chain' ranges over the chains in use.
-    if (index == 11) {
-        ParamInfo_t p = kTable1[11];
+    if (index == kParamCurrentChain) {
+        ParamInfo_t p = kTable1[kParamCurrentChain];
         p.max = static_cast<int16_t>(std::clamp<int>(mBank.b[bank::kNumChains], 1, kNumChains) - 1);
         return p;
     }
     // 2. 'Pattern page' answers as 'Page selected' over the pages in use.
-    if (index == 61) {
+    if (index == kParamPatternPage) {
         ParamInfo_t p = kSettings[kPageSelectedSlot];
         p.max = static_cast<int16_t>(std::clamp(mPageCount - 1, 0, 3));
         return p;
     }
     // 3. The chuck strum value means what 'Chuck strum mode' says.
-    if (m == 4 && index == 90) {
+    if (m == 4 && index == kParamGuitarChuckValue) {
         const int v = mBank.b[bank::guitar::kChuckMode];
         return kChuck[(v >= 0 && v <= 4) ? v : 0];
     }
     // 4., 5.
-    if (index >= 0 && index < 39) return kTable1[index];
-    if (index >= 39 && index <= kLastDrumParam) return ModeInfo(m, index);
+    if (index >= 0 && index < kFirstProgramParam) return kTable1[index];
+    if (index >= kFirstProgramParam && index <= kLastProgramParam) return ModeInfo(m, index);
     // 6.-8. Step rows.
-    if (index >= kFirstStepParam && index <= kLastStepParam) {
-        const int row = (index - kFirstStepParam) / kNumSteps;
+    if (IsStepParam(index)) {
+        const int stepRow = StepRowOf(index);
         const ProgramParams_t& prog = CurProgram();
-        if (m == 3) return kDrumRows.p[row];
+        if (m == 3) return kDrumRows.p[stepRow];
         if (m == 4) {
-            if (row == 0 && prog.b[prog::guitar::kOneStringPoly] == 1) return kOneStringBits;
-            return kGuitarRows[row];
+            if (stepRow == row::guitar::kOneString && prog.b[prog::guitar::kOneStringPoly] == 1) return kOneStringBits;
+            return kGuitarRows[stepRow];
         }
-        if (row == 4) {
+        if (stepRow == row::kGate) {
             const int g = prog.b[prog::kGateLaneMode];
             if (g == 1 || g == 2) return kGateLane[g - 1];
         }
-        if (row == 0) return ScaleStepInfo(mBank.b[bank::kSemitoneRange]);
-        return kArpRows[row];
+        if (stepRow == row::kScaleStep) return ScaleStepInfo(mBank.b[bank::kSemitoneRange]);
+        return kArpRows[stepRow];
     }
     // 8. Conditions of the active variation.
     if (index >= kFirstCondParam && index <= kLastCondParam) {
-        const int pos = (index - kFirstCondParam) % 5;
-        const int cond = (index - kFirstCondParam) / 5;
+        const int pos = (index - kFirstCondParam) % kCondParamStride;
+        const int cond = (index - kFirstCondParam) / kCondParamStride;
         const ChainVar_t* var = nullptr;
         if (mChain >= 0 && mChain < kNumChains && mVariation >= 0 && mVariation < kNumChainVars)
             var = &mChains[mChain].vars[mVariation];
         const ParamInfo_t& base = kCond[index - kFirstCondParam];
-        if (!var || pos == 0) return base;
-        const int input = var->cond[cond * 5];
-        if (pos >= 2) return CondValueInfo(input);
+        if (!var || pos == kCondPosInput) return base;
+        const int input = var->cond[cond * kCondParamStride + kCondPosInput];
+        if (pos >= kCondPosValueLo) return CondValueInfo(input);
         ParamInfo_t p = base;
         if (input == 3 || input == 4) p.max = 1;  // chord inputs: only "=" and "!="
         return p;
     }
-    if (index == kFirstSettingParam) return SkinInfo();
+    if (index == kParamGuiSkin) return SkinInfo();
     // 9.
     return GetBaseParamInfo(index);
 }
 
 ParamInfo_t ArpEngine::GetChainVarValueInfo(int index, int chain, int variation) const {
     if (index < kFirstCondParam || index > kLastCondParam) return GetParamInfo(index);
-    const int pos = (index - kFirstCondParam) % 5;
-    const int cond = (index - kFirstCondParam) / 5;
-    if (pos >= 2 && chain >= 0 && chain < kNumChains && variation >= 0 && variation < kNumChainVars)
-        return CondValueInfo(mChains[chain].vars[variation].cond[cond * 5]);
+    const int pos = (index - kFirstCondParam) % kCondParamStride;
+    const int cond = (index - kFirstCondParam) / kCondParamStride;
+    if (pos >= kCondPosValueLo && chain >= 0 && chain < kNumChains && variation >= 0 && variation < kNumChainVars)
+        return CondValueInfo(mChains[chain].vars[variation].cond[cond * kCondParamStride + kCondPosInput]);
     return kCond[index - kFirstCondParam];
 }
 

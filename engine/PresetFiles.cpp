@@ -21,7 +21,7 @@ namespace {
 constexpr uint32_t kFxVersion = 2808;
 constexpr uint32_t kFxbVersion = 2;
 constexpr uint32_t kFxpVersion = 1;
-constexpr uint32_t kNumPresetParams = 583;
+constexpr uint32_t kNumPresetParams = kNumHostParams;
 constexpr int kFxpNameSize = 28;
 constexpr uint8_t kRleMark = 240;
 

@@ -9,15 +9,15 @@
 
 #include "engine/ArpEngine.h"
 #include "engine/BankLayout.h"
+#include "engine/ParamIndex.h"
 
 namespace cindral::render {
 
 namespace {
 
-constexpr int kParamOperationMode = 6;
 constexpr int kEditorFlags = 7;  // refresh, info line, host report
 constexpr int32_t kMaxBlock = 1 << 20;
-constexpr int kMaxParamIndex = 958;
+constexpr int kMaxParamIndex = kParamPageSelected;
 
 std::vector<std::string> Tokens(const std::string& line) {
     std::string text = line.substr(0, line.find('#'));

@@ -161,7 +161,7 @@ private:
         } else if (cmd == "row") {
             const int row = std::atoi(w.at(1).c_str());
             if (row < 0 || row >= kNumRows || w.size() < 3) Fail(mFile, mLine, "row R v ...");
-            const int base = kFirstStepParam + kNumSteps * row;
+            const int base = LaneCode(row);
             for (int s = 0; s < kNumSteps; ++s)
                 Set(base + s, Value(base + s, w[2 + s % (w.size() - 2)]));
         } else if (cmd == "drum") {

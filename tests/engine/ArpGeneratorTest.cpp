@@ -20,7 +20,6 @@ constexpr int kBankOutWrapLow = 24;
 constexpr int kBankOutWrapHigh = 25;
 constexpr int kBankTranspSemi = 27;
 
-constexpr int kRowScaleStep = 0, kRowKeySelect = 2, kRowStepType = 3, kRowGate = 4, kRowVelocity = 5;
 constexpr int kK1 = 4, kK2 = 8;  // "KeySelect_" bits
 
 struct TransformCase {
@@ -127,10 +126,10 @@ class GateLaneTest : public EngineFixture, public ::testing::WithParamInterface<
 
 TEST_P(GateLaneTest, NoteLength) {
     const GateCase& c = GetParam();
-    Param(40, c.steps);
-    Param(41, c.gate);
-    StepParam(kRowGate, 0, c.laneValue);
-    StepParam(kRowStepType, 1, 0);  // "Off": the first step's note may run on
+    Param(kParamSteps, c.steps);
+    Param(kParamGate, c.gate);
+    StepParam(row::kGate, 0, c.laneValue);
+    StepParam(row::kStepType, 1, 0);  // "Off": the first step's note may run on
     Key(60);
     Run(12000);
     const std::vector<int64_t> lengths = Lengths();
@@ -142,11 +141,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, GateLaneTest, ::testing::ValuesIn(kGateCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineFixture, GateLaneModeOneSendsEachStepOnItsChannel) {
-    Param(2, 2);   // 'MIDI Out Channel' 3
-    Param(69, 1);  // 'Gate lane mode': a channel a step
-    Param(40, 2);
-    StepParam(kRowGate, 0, 5);
-    StepParam(kRowGate, 1, 0);
+    Param(kParamMidiOutChannel, 2);   // 'MIDI Out Channel' 3
+    Param(kParamGateLaneMode, 1);  // 'Gate lane mode': a channel a step
+    Param(kParamSteps, 2);
+    StepParam(row::kGate, 0, 5);
+    StepParam(row::kGate, 1, 0);
     Key(60);
     Run(12000);
     const auto ons = Ons();
@@ -172,8 +171,8 @@ class VelocityModeTest : public EngineFixture, public ::testing::WithParamInterf
 
 TEST_P(VelocityModeTest, FirstNote) {
     const VelocityCase& c = GetParam();
-    Param(17, c.mode);
-    StepParam(kRowVelocity, 0, c.lane);
+    Param(kParamOutputVeloMode, c.mode);
+    StepParam(row::kVelocity, 0, c.lane);
     Key(60, c.key);
     Run(1000);
     const auto ons = Ons();
@@ -193,8 +192,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, VelocityModeTest, ::testing::ValuesIn(kVelocityC
 
 TEST_F(EngineFixture, RandomVelocityStaysInTheMidiRange) {
     ArpSeed(3);
-    Param(70, 100);  // 'Randomize velocity'
-    for (int s = 0; s < 16; ++s) StepParam(kRowVelocity, s, 120);
+    Param(kParamRandVelocity, 100);  // 'Randomize velocity'
+    for (int s = 0; s < 16; ++s) StepParam(row::kVelocity, s, 120);
     Key(60);
     Run(6000 * 200);
     int lo = 127, hi = 0;
@@ -210,9 +209,9 @@ TEST_F(EngineFixture, RandomVelocityStaysInTheMidiRange) {
 
 TEST_F(EngineFixture, RandomStartPlacesNotesOnTheirOwnSampleAlsoInLaterBlocks) {
     ArpSeed(5);
-    Param(72, 100);  // 'Randomize start time': up to half a step late
-    Param(40, 2);    // k1, k2: a pitch comes back every other step
-    StepParam(kRowKeySelect, 1, kK2);
+    Param(kParamRandStart, 100);  // 'Randomize start time': up to half a step late
+    Param(kParamSteps, 2);    // k1, k2: a pitch comes back every other step
+    StepParam(row::kKeySelect, 1, kK2);
     Key(60);
     Key(64);
     Run(6000 * 64);
@@ -234,9 +233,9 @@ TEST_F(EngineFixture, RandomStartPlacesNotesOnTheirOwnSampleAlsoInLaterBlocks) {
 
 TEST_F(EngineFixture, RandomGateSpreadsTheLengthAroundTheGate) {
     ArpSeed(9);
-    Param(71, 100);  // 'Randomize gate/step': +-50 % of a step
-    Param(40, 2);
-    StepParam(kRowKeySelect, 1, kK2);
+    Param(kParamRandGate, 100);  // 'Randomize gate/step': +-50 % of a step
+    Param(kParamSteps, 2);
+    StepParam(row::kKeySelect, 1, kK2);
     Key(60);
     Key(64);
     Run(6000 * 100);
@@ -269,8 +268,8 @@ class ChanceTest : public EngineFixture, public ::testing::WithParamInterface<Ch
 TEST_P(ChanceTest, StepsPlayByTheirChance) {
     const ChanceCase& c = GetParam();
     ArpSeed(17);
-    Param(69, 2);  // row 4 is "Chance_"
-    for (int s = 0; s < 16; ++s) StepParam(kRowGate, s, c.chance);
+    Param(kParamGateLaneMode, 2);  // row 4 is "Chance_"
+    for (int s = 0; s < 16; ++s) StepParam(row::kGate, s, c.chance);
     Key(60);
     Run(6000 * 64);
     const int n = static_cast<int>(Ons().size());
@@ -297,11 +296,11 @@ TEST_F(EngineFixture, ARestThatLosesItsChancePlays) {
         now = 0;
         collected = host.midi.size();
         ArpSeed(1);
-        Param(69, 2);
-        Param(40, 2);
-        StepParam(kRowStepType, 1, 2);  // "Rst"
-        StepParam(kRowGate, 0, 100);
-        StepParam(kRowGate, 1, c.restChance);
+        Param(kParamGateLaneMode, 2);
+        Param(kParamSteps, 2);
+        StepParam(row::kStepType, 1, 2);  // "Rst"
+        StepParam(row::kGate, 0, 100);
+        StepParam(row::kGate, 1, c.restChance);
         Key(60);
         Run(24000);
         EXPECT_EQ(Ons().size(), c.notes) << c.name;
@@ -312,11 +311,11 @@ TEST_F(EngineFixture, ARestThatLosesItsChancePlays) {
 // ---- Step types and keys ---------------------------------------------------
 
 TEST_F(EngineFixture, ScaleStepRowMovesNotesAlongTheForcedScale) {
-    Param(57, 2);  // "fixed, C"
-    Param(58, 2);  // "Major"
-    Param(40, 3);
-    StepParam(kRowScaleStep, 1, 2);
-    StepParam(kRowScaleStep, 2, -3);
+    Param(kParamScaleKey, 2);  // "fixed, C"
+    Param(kParamScale, 2);  // "Major"
+    Param(kParamSteps, 3);
+    StepParam(row::kScaleStep, 1, 2);
+    StepParam(row::kScaleStep, 2, -3);
     Key(64);
     Run(18000);
     const auto ons = Ons();
@@ -327,8 +326,8 @@ TEST_F(EngineFixture, ScaleStepRowMovesNotesAlongTheForcedScale) {
 }
 
 TEST_F(EngineFixture, OneStepPatternHoldsTheChordWhileKeysAreDown) {
-    Param(40, 1);  // run mode 3: one chord a step
-    Param(320, kK1 | kK2);
+    Param(kParamSteps, 1);  // run mode 3: one chord a step
+    Param(kRowKeySelect, kK1 | kK2);
     Key(60);
     Key(67);
     Run(48000);
@@ -342,8 +341,8 @@ TEST_F(EngineFixture, OneStepPatternHoldsTheChordWhileKeysAreDown) {
 }
 
 TEST_F(EngineFixture, StepTypeOffPlaysNothingAndNoKeysPlayNothing) {
-    Param(40, 2);
-    StepParam(kRowStepType, 1, 0);
+    Param(kParamSteps, 2);
+    StepParam(row::kStepType, 1, 0);
     Run(24000);  // no keys
     EXPECT_TRUE(out.empty());
     Key(60);

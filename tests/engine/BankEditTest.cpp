@@ -14,8 +14,6 @@ namespace {
 
 constexpr int kProgSteps = 1, kProgGate = 2, kProgSync = 3, kProgOrderAlg = 5,
               kProgPolyOctave = 12, kProgPolyKeySel = 13, kProgGateLane = 16;
-constexpr int kRowScale = 0, kRowOctave = 1, kRowKeySel = 2, kRowStepType = 3, kRowGate = 4,
-              kRowVelocity = 5;
 
 class BankEdit : public ::testing::Test {
 protected:
@@ -38,7 +36,7 @@ protected:
     }
     // Tags program i so that moves can be followed: velocity of step 0 = i.
     void TagPrograms() {
-        for (int i = 0; i < kNumPrograms; ++i) e->mSteps[i].rows[kRowVelocity][0] = static_cast<int8_t>(i);
+        for (int i = 0; i < kNumPrograms; ++i) e->mSteps[i].rows[row::kVelocity][0] = static_cast<int8_t>(i);
     }
 };
 
@@ -54,7 +52,7 @@ TEST_F(BankEdit, InitBankGivesNamesDefaultsAndChainsInEveryMode) {
 
         EXPECT_EQ(e->mMode, mode);
         EXPECT_EQ(e->mProgram, 0);
-        EXPECT_EQ(e->GetParam(8, 0, false), 0);  // 'Current program'
+        EXPECT_EQ(e->GetParam(kParamCurrentProgram, 0, false), 0);  // 'Current program'
         EXPECT_EQ(e->mChain, kNone);
         EXPECT_EQ(e->mVariation, kNone);
         EXPECT_EQ(e->mShiftSum, 0);
@@ -91,15 +89,15 @@ TEST_F(BankEdit, InitBankRowBytesOfTheArpeggiatorModes) {
     for (int mode = 1; mode <= 2; ++mode) {
         SCOPED_TRACE("mode " + std::to_string(mode));
         InitInMode(mode);
-        EXPECT_EQ(e->GetParam(9, 0, false), 2);  // 'Selected lane'
+        EXPECT_EQ(e->GetParam(kParamSelectedLane, 0, false), 2);  // 'Selected lane'
         for (int p : {0, 1, 77, 127})
             for (int s = 0; s < kNumSteps; ++s) {
-                ASSERT_EQ(Cell(kRowKeySel, p, s), 0x04);  // k1
-                ASSERT_EQ(Cell(kRowOctave, p, s), 0x08);  // octave 0
-                ASSERT_EQ(Cell(kRowStepType, p, s), 1);
-                ASSERT_EQ(Cell(kRowVelocity, p, s), 96);
-                ASSERT_EQ(Cell(kRowScale, p, s), 0);
-                ASSERT_EQ(Cell(kRowGate, p, s), 0);
+                ASSERT_EQ(Cell(row::kKeySelect, p, s), 0x04);  // k1
+                ASSERT_EQ(Cell(row::kOctave, p, s), 0x08);  // octave 0
+                ASSERT_EQ(Cell(row::kStepType, p, s), 1);
+                ASSERT_EQ(Cell(row::kVelocity, p, s), 96);
+                ASSERT_EQ(Cell(row::kScaleStep, p, s), 0);
+                ASSERT_EQ(Cell(row::kGate, p, s), 0);
             }
     }
     InitInMode(2);
@@ -110,7 +108,7 @@ TEST_F(BankEdit, InitBankRowBytesOfTheArpeggiatorModes) {
 TEST_F(BankEdit, InitBankInDrumModeSetsCellsPatternAndTail) {
     e->mSteps[5].rows[2][7] = 0x3B;  // stale bytes are replaced
     InitInMode(3);
-    EXPECT_EQ(e->GetParam(9, 0, false), 0);
+    EXPECT_EQ(e->GetParam(kParamSelectedLane, 0, false), 0);
     EXPECT_EQ(e->mBank.b[46], 0);   // 'Drum lane (selected)'
     EXPECT_EQ(e->mBank.b[47], 64);  // 'Velo amp: value'
     EXPECT_EQ(e->mBank.b[48], 64);  // 'Velo amp: base velocity'
@@ -129,17 +127,17 @@ TEST_F(BankEdit, InitBankInStrumModeSetsStepTypePatternOnProgramZero) {
     InitInMode(4);
     for (int s = 0; s < kNumSteps; ++s) {
         const int want = s % 4 == 0 ? 1 : (s % 4 == 2 ? 2 : 0);
-        ASSERT_EQ(Row(kRowStepType, 0)[s], want) << s;
-        ASSERT_EQ(Row(kRowStepType, 1)[s], 0) << s;
-        ASSERT_EQ(Row(kRowVelocity, 1)[s], 96) << s;
+        ASSERT_EQ(Row(row::kStepType, 0)[s], want) << s;
+        ASSERT_EQ(Row(row::kStepType, 1)[s], 0) << s;
+        ASSERT_EQ(Row(row::kVelocity, 1)[s], 96) << s;
     }
     EXPECT_EQ(e->mPrograms[3].b[23], 1);  // 'Gtr chord voicing'
 }
 
 TEST_F(BankEdit, InitBankScopeTwoKeepsTheLowBankBytesAndTheInputRange) {
-    e->SetParam(2, 0, 9, false);    // 'MIDI Out Channel', byte 2
-    e->SetParam(45, 0, 30, false);  // 'Input range (low)', byte 22
-    e->SetParam(12, 0, 2, false);   // 'Chain quantize', byte 12
+    e->SetParam(kParamMidiOutChannel, 0, 9, false);    // 'MIDI Out Channel', byte 2
+    e->SetParam(kParamInputRangeLow, 0, 30, false);  // 'Input range (low)', byte 22
+    e->SetParam(kParamChainQuantize, 0, 2, false);   // 'Chain quantize', byte 12
     e->InitBank(0, 2);
     EXPECT_EQ(e->mBank.b[2], 9);
     EXPECT_EQ(e->mBank.b[22], 30);
@@ -152,10 +150,10 @@ TEST_F(BankEdit, InitialisingProgramsIgnoresTheCurrentProgramsGateLaneMode) {
     e->SelectProgram(5, 0);
     e->mPrograms[5].b[kProgGateLane] = 2;
     e->InsertProgram(10, 0);
-    for (int s = 0; s < kNumSteps; ++s) ASSERT_EQ(Row(kRowGate, 10)[s], 0);
+    for (int s = 0; s < kNumSteps; ++s) ASSERT_EQ(Row(row::kGate, 10)[s], 0);
     e->InitBank(0, 0);
     for (int p = 0; p < kNumPrograms; ++p)
-        for (int s = 0; s < kNumSteps; ++s) ASSERT_EQ(Row(kRowGate, p)[s], 0) << p;
+        for (int s = 0; s < kNumSteps; ++s) ASSERT_EQ(Row(row::kGate, p)[s], 0) << p;
 }
 
 TEST_F(BankEdit, AFreshBankTakesTheEnginesOperationMode) {
@@ -173,7 +171,7 @@ TEST_F(BankEdit, AFreshBankTakesTheEnginesOperationMode) {
         e->mBank.b[6] = static_cast<int8_t>(c.storedMode);
         e->InitBank(0, 1);
         EXPECT_EQ(e->mMode, c.want);
-        EXPECT_EQ(e->GetParam(6, 0, false), c.want);
+        EXPECT_EQ(e->GetParam(kParamOperationMode, 0, false), c.want);
     }
 }
 
@@ -212,7 +210,7 @@ TEST_F(BankEdit, InsertAndDeleteRenumberProgramsAndSlots) {
             EXPECT_EQ(e->mChains[15].vars[2].slots[i], c.after[i]) << "variation slot " << i;
         }
         for (int q = 0; q < kNumPrograms; ++q) {
-            const int tag = e->mSteps[q].rows[kRowVelocity][0];
+            const int tag = e->mSteps[q].rows[row::kVelocity][0];
             if (c.insert) {
                 if (q < c.p) ASSERT_EQ(tag, q);
                 else if (q == c.p) ASSERT_EQ(tag, 96) << "fresh program";
@@ -344,7 +342,7 @@ TEST_F(BankEdit, SelectProgramUpdatesTheRunState) {
     e->SelectProgram(7, 0);
     EXPECT_EQ(e->mPrevOrderAlg, 3);
     EXPECT_EQ(e->mShiftSum, 0);
-    EXPECT_EQ(e->GetParam(62, 7, false), 0);
+    EXPECT_EQ(e->GetParam(kParamPatternShift, 7, false), 0);
     EXPECT_EQ(e->mInputEvent, 0);
 
     InitInMode(2);
@@ -398,11 +396,11 @@ TEST_F(BankEdit, CopyProgramReadsAnotherEngine) {
     other->mBank.b[6] = 1;
     other->InitBank(0, 1);
     other->mPrograms[3].b[kProgGate] = 40;
-    other->mSteps[3].rows[kRowVelocity][9] = 11;
+    other->mSteps[3].rows[row::kVelocity][9] = 11;
     other->SetProgramName(3, "Lead");
     e->CopyProgram(50, 3, other.get());
     EXPECT_EQ(e->mPrograms[50].b[kProgGate], 40);
-    EXPECT_EQ(e->mSteps[50].rows[kRowVelocity][9], 11);
+    EXPECT_EQ(e->mSteps[50].rows[row::kVelocity][9], 11);
     EXPECT_STREQ(e->mNames[50].text, "Lead");
 }
 
@@ -424,7 +422,7 @@ TEST_F(BankEdit, PageCountAndStepsOnTheLastPage) {
         EXPECT_EQ(e->mPage, c.count - 1);
         EXPECT_EQ(e->mStepsOnPage, c.onLast);
         EXPECT_EQ(e->mBank.b[30], c.count - 1);  // 'Pattern page'
-        EXPECT_EQ(e->GetParamInfo(61).max, c.count - 1);
+        EXPECT_EQ(e->GetParamInfo(kParamPatternPage).max, c.count - 1);
         if (c.count > 1) {
             e->SelectPage(0);
             EXPECT_EQ(e->mStepsOnPage, 16);
@@ -515,7 +513,7 @@ TEST_F(BankEdit, ShiftPatternRotatesTheFirstStepsOfEveryRow) {
         EXPECT_EQ(Row(r, 0)[2], r * 10 + 3);
         for (int s = 4; s < kNumSteps; ++s) ASSERT_EQ(Row(r, 0)[s], r * 10 + s);
     }
-    EXPECT_EQ(e->GetParam(62, 0, false), 3);
+    EXPECT_EQ(e->GetParam(kParamPatternShift, 0, false), 3);
     EXPECT_EQ(host.reported, std::vector<int>{62});
     EXPECT_EQ(host.editorCalls, std::vector<std::string>{"RefreshProgramView"});
 }
@@ -536,11 +534,11 @@ TEST_F(BankEdit, ShiftPatternInvertsAndClampsItsSum) {
     EXPECT_EQ(e->mShiftSum, 7) << "the sum stopped at -8 before the +15";
 
     SetSteps(16);
-    for (int s = 0; s < 16; ++s) Row(kRowVelocity, 0)[s] = static_cast<int8_t>(s);
+    for (int s = 0; s < 16; ++s) Row(row::kVelocity, 0)[s] = static_cast<int8_t>(s);
     for (int i = 0; i < 9; ++i) e->ShiftPattern(1);
     EXPECT_EQ(e->mShiftSum, 8);
-    EXPECT_EQ(e->GetParam(62, 0, false), 8);
-    for (int s = 0; s < 16; ++s) EXPECT_EQ(Row(kRowVelocity, 0)[(s + 9) % 16], s);
+    EXPECT_EQ(e->GetParam(kParamPatternShift, 0, false), 8);
+    for (int s = 0; s < 16; ++s) EXPECT_EQ(Row(row::kVelocity, 0)[(s + 9) % 16], s);
     EXPECT_EQ(host.reported.size(), 13u);
 }
 
@@ -549,15 +547,15 @@ TEST_F(BankEdit, ShiftPatternWithoutStepsOnlyCountsTheShift) {
         SCOPED_TRACE(steps);
         SetSteps(steps);
         e->mShiftSum = 0;
-        for (int s = 0; s < kNumSteps; ++s) Row(kRowVelocity, 0)[s] = static_cast<int8_t>(s);
+        for (int s = 0; s < kNumSteps; ++s) Row(row::kVelocity, 0)[s] = static_cast<int8_t>(s);
         host.reported.clear();
         e->ShiftPattern(-2);
         EXPECT_EQ(e->mShiftSum, -2);
         EXPECT_EQ(host.reported, std::vector<int>{62});
         if (steps == 100) {  // stored beyond 64: the whole row rotates
-            EXPECT_EQ(Row(kRowVelocity, 0)[62], 0);
+            EXPECT_EQ(Row(row::kVelocity, 0)[62], 0);
         } else {
-            for (int s = 0; s < kNumSteps; ++s) ASSERT_EQ(Row(kRowVelocity, 0)[s], s);
+            for (int s = 0; s < kNumSteps; ++s) ASSERT_EQ(Row(row::kVelocity, 0)[s], s);
         }
     }
     e->ShiftPattern(0);
@@ -577,31 +575,31 @@ TEST_F(BankEdit, MirrorKeySelectRowSwapsKeysBelowTheHighest) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::memset(Row(kRowKeySel, 6), 0, kNumSteps);
-        for (size_t i = 0; i < c.before.size(); ++i) Row(kRowKeySel, 6)[i] = static_cast<int8_t>(c.before[i]);
+        std::memset(Row(row::kKeySelect, 6), 0, kNumSteps);
+        for (size_t i = 0; i < c.before.size(); ++i) Row(row::kKeySelect, 6)[i] = static_cast<int8_t>(c.before[i]);
         e->MirrorKeySelectRow(6);
-        for (size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(Cell(kRowKeySel, 6, i), c.after[i]) << i;
+        for (size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(Cell(row::kKeySelect, 6, i), c.after[i]) << i;
         e->MirrorKeySelectRow(6);
-        for (size_t i = 0; i < c.before.size(); ++i) EXPECT_EQ(Cell(kRowKeySel, 6, i), c.before[i]) << "twice " << i;
+        for (size_t i = 0; i < c.before.size(); ++i) EXPECT_EQ(Cell(row::kKeySelect, 6, i), c.before[i]) << "twice " << i;
     }
     e->MirrorKeySelectRow(128);  // refused
 }
 
 TEST_F(BankEdit, ConvertRowPolyModeKeepsTheHighestMember) {
     e->mPrograms[0].b[kProgPolyKeySel] = 0;
-    Row(kRowKeySel, 0)[0] = 0x14;  // k1, k3
-    Row(kRowKeySel, 0)[1] = 0x03;  // Fix, Rt
-    e->ConvertRowPolyMode(66);
-    EXPECT_EQ(Cell(kRowKeySel, 0, 0), 0x10);
-    EXPECT_EQ(Cell(kRowKeySel, 0, 1), 0x02);
+    Row(row::kKeySelect, 0)[0] = 0x14;  // k1, k3
+    Row(row::kKeySelect, 0)[1] = 0x03;  // Fix, Rt
+    e->ConvertRowPolyMode(kParamPolyKeySel);
+    EXPECT_EQ(Cell(row::kKeySelect, 0, 0), 0x10);
+    EXPECT_EQ(Cell(row::kKeySelect, 0, 1), 0x02);
 
     e->mPrograms[0].b[kProgPolyOctave] = 1;  // still polyphonic: nothing changes
-    Row(kRowOctave, 0)[0] = 0x09;
-    e->ConvertRowPolyMode(65);
-    EXPECT_EQ(Cell(kRowOctave, 0, 0), 0x09);
+    Row(row::kOctave, 0)[0] = 0x09;
+    e->ConvertRowPolyMode(kParamPolyOctave);
+    EXPECT_EQ(Cell(row::kOctave, 0, 0), 0x09);
     e->mPrograms[0].b[kProgPolyOctave] = 0;
-    e->ConvertRowPolyMode(65);
-    EXPECT_EQ(Cell(kRowOctave, 0, 0), 0x08);
+    e->ConvertRowPolyMode(kParamPolyOctave);
+    EXPECT_EQ(Cell(row::kOctave, 0, 0), 0x08);
 }
 
 TEST_F(BankEdit, ConvertOneStringRowRoundTrips) {
@@ -609,14 +607,14 @@ TEST_F(BankEdit, ConvertOneStringRowRoundTrips) {
     const int values[] = {-2, -1, 0, 1, 2, 3, 4, 5, 6, 7, -3, 100, -128};
     const uint8_t bits[] = {0x01, 0x02, 0x00, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0, 0, 0, 0};
     const int back[] = {-2, -1, 0, 1, 2, 3, 4, 5, 6, 0, 0, 0, 0};
-    for (int i = 0; i < 13; ++i) Row(kRowScale, 0)[i] = static_cast<int8_t>(values[i]);
+    for (int i = 0; i < 13; ++i) Row(row::kScaleStep, 0)[i] = static_cast<int8_t>(values[i]);
     e->ConvertOneStringRow(1);
-    for (int i = 0; i < 13; ++i) EXPECT_EQ(Cell(kRowScale, 0, i), bits[i]) << values[i];
+    for (int i = 0; i < 13; ++i) EXPECT_EQ(Cell(row::kScaleStep, 0, i), bits[i]) << values[i];
     e->ConvertOneStringRow(0);
-    for (int i = 0; i < 13; ++i) EXPECT_EQ(Row(kRowScale, 0)[i], back[i]) << values[i];
-    Row(kRowScale, 0)[0] = 0x0A;  // several bits: the lowest wins
+    for (int i = 0; i < 13; ++i) EXPECT_EQ(Row(row::kScaleStep, 0)[i], back[i]) << values[i];
+    Row(row::kScaleStep, 0)[0] = 0x0A;  // several bits: the lowest wins
     e->ConvertOneStringRow(0);
-    EXPECT_EQ(Row(kRowScale, 0)[0], -1);
+    EXPECT_EQ(Row(row::kScaleStep, 0)[0], -1);
 }
 
 // ---- Status texts and the scratch engine ------------------------------------
@@ -664,7 +662,7 @@ TEST_F(BankEdit, AScratchEngineMakesNoEditorCall) {
     e->ClampPage();
     e->SwapSteps(1, 2, 1);
     e->ShiftPattern(2);
-    e->ConvertRowPolyMode(66);
+    e->ConvertRowPolyMode(kParamPolyKeySel);
     e->ConvertOneStringRow(0);
     e->InitChain(1, 9);
     EXPECT_TRUE(host.editorCalls.empty()) << host.editorCalls.front();

@@ -60,7 +60,7 @@ protected:
         e->SetParam(index, e->mProgram, value, false);
         e->OnParamChange(index, 0);
     }
-    void StepParam(int row, int step, int value) { Param(kFirstStepParam + row * kNumSteps + step, value); }
+    void StepParam(int row, int step, int value) { Param(LaneCode(row) + step, value); }
     void Key(int note, int velocity = 100) {
         e->ProcessMidiInput(velocity > 0 ? 0x90 : 0x80, 0, static_cast<uint8_t>(note),
                             static_cast<uint8_t>(velocity));

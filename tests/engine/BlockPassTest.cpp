@@ -13,13 +13,12 @@ namespace {
 
 using BlockPass = test::EngineFixture;
 
-constexpr int kRowKeySelect = 2;
 
 TEST_F(BlockPass, AnyBlockSizesGiveTheSameSamples) {
-    Param(40, 3);
-    StepParam(kRowKeySelect, 1, 8);
-    StepParam(kRowKeySelect, 2, 16);
-    Param(72, 60);  // random start: notes inside steps, across blocks
+    Param(kParamSteps, 3);
+    StepParam(row::kKeySelect, 1, 8);
+    StepParam(row::kKeySelect, 2, 16);
+    Param(kParamRandStart, 60);  // random start: notes inside steps, across blocks
     ArpSeed(21);
     Key(60);
     Key(64);
@@ -32,10 +31,10 @@ TEST_F(BlockPass, AnyBlockSizesGiveTheSameSamples) {
     now = 0;
     host.midi.clear();
     collected = 0;
-    Param(40, 3);
-    StepParam(kRowKeySelect, 1, 8);
-    StepParam(kRowKeySelect, 2, 16);
-    Param(72, 60);
+    Param(kParamSteps, 3);
+    StepParam(row::kKeySelect, 1, 8);
+    StepParam(row::kKeySelect, 2, 16);
+    Param(kParamRandStart, 60);
     ArpSeed(21);
     Key(60);
     Key(64);
@@ -53,8 +52,8 @@ TEST_F(BlockPass, AnyBlockSizesGiveTheSameSamples) {
 }
 
 TEST_F(BlockPass, OffsetsStayInsideTheirBlock) {
-    Param(72, 100);
-    Param(71, 100);
+    Param(kParamRandStart, 100);
+    Param(kParamRandGate, 100);
     ArpSeed(2);
     Key(60);
     Key(62);
@@ -72,8 +71,8 @@ TEST_F(BlockPass, OffsetsStayInsideTheirBlock) {
 }
 
 TEST_F(BlockPass, WithoutSampleAccurateTimingEveryOffsetIsZero) {
-    Param(83, 0);
-    Param(72, 100);
+    Param(kParamSampleAccurate, 0);
+    Param(kParamRandStart, 100);
     ArpSeed(6);
     Key(60);
     Run(60000, 1000);
@@ -84,7 +83,7 @@ TEST_F(BlockPass, WithoutSampleAccurateTimingEveryOffsetIsZero) {
 // A note longer than its step meets the next note of its pitch inside a
 // large block: its note-off must not come after the new note-on.
 TEST_F(BlockPass, ALongNoteMeetsItsRetriggerInOneBlock) {
-    Param(41, 125);
+    Param(kParamGate, 125);
     Key(60);
     Run(96000, 4096);
     const auto ons = Ons();
@@ -102,7 +101,7 @@ TEST_F(BlockPass, ALongNoteMeetsItsRetriggerInOneBlock) {
 }
 
 TEST_F(BlockPass, AShortNoteEndsInsideItsOwnBlock) {
-    Param(41, 10);  // 600 samples, far less than a block of 4,096
+    Param(kParamGate, 10);  // 600 samples, far less than a block of 4,096
     Key(60);
     Run(48000, 4096);
     const auto lengths = Lengths();
@@ -111,11 +110,11 @@ TEST_F(BlockPass, AShortNoteEndsInsideItsOwnBlock) {
 }
 
 TEST_F(BlockPass, AllNotesOffRequestEndsTheSoundingNotesInItsBlock) {
-    Param(41, 100);
+    Param(kParamGate, 100);
     Key(60);
     Key(64);
-    Param(320, 4 | 8);  // both keys on the first two steps
-    Param(321, 4 | 8);
+    Param(kRowKeySelect, 4 | 8);  // both keys on the first two steps
+    Param(kRowKeySelect + 1, 4 | 8);
     Run(3072);
     ASSERT_EQ(Ons().size(), 2u);
     e->mAllNotesOff = 1;
@@ -156,8 +155,8 @@ TEST_F(BlockPass, ANewStepRequestsTheStepDisplayAndLightsItsLed) {
 }
 
 TEST_F(BlockPass, PageScrollFollowsThePlayingPage) {
-    Param(40, 32);
-    Param(54, 1);  // 'Page scroll'
+    Param(kParamSteps, 32);
+    Param(kParamPageScroll, 1);  // 'Page scroll'
     Key(60);
     Run(6000 * 16 + 512);
     EXPECT_EQ(e->mStep, 16);
@@ -168,8 +167,8 @@ TEST_F(BlockPass, PageScrollFollowsThePlayingPage) {
 TEST_F(BlockPass, AnEngineOtherThanTheLiveOneMakesNoEditorCall) {
     e->mIndex = 1;
     host.editorCalls.clear();
-    Param(40, 32);
-    Param(54, 1);
+    Param(kParamSteps, 32);
+    Param(kParamPageScroll, 1);
     Key(60);
     Run(6000 * 20);
     EXPECT_GT(Ons().size(), 15u);
@@ -177,12 +176,12 @@ TEST_F(BlockPass, AnEngineOtherThanTheLiveOneMakesNoEditorCall) {
 }
 
 TEST_F(BlockPass, TheStopOfTheInternalClockEndsEveryNote) {
-    Param(43, 2);  // "latch+sust": the notes last until an all-notes-off
-    Param(41, 125);
+    Param(kParamLatch, 2);  // "latch+sust": the notes last until an all-notes-off
+    Param(kParamGate, 125);
     Key(60);
     Run(2000);
     Key(60, 0);
-    Param(43, 0);
+    Param(kParamLatch, 0);
     Run(48000 * 2);  // the clock stops 1.2 s after the last key
     EXPECT_EQ(e->mClockState, 0);
     bool sounding = false;
@@ -197,7 +196,7 @@ TEST_F(BlockPass, AStoppedTransportStartsNoChordOfTheFixedKeys) {
     e->mBank.b[6] = 2;
     e->mMode = 2;
     e->InitBank(0, 1);
-    Param(40, 1);
+    Param(kParamSteps, 1);
     host.playing = true;
     Run(30000);
     ASSERT_GT(Ons().size(), 0u);
@@ -222,8 +221,8 @@ TEST_F(BlockPass, ADelayedNoteBeforeTheNextStepKeepsItsSample) {
         e->mBank.b[6] = 3;  // drum mode
         e->mMode = 3;
         e->InitBank(0, 1);
-        Param(55, -25);  // 'Swing': step 1 at 4,500
-        Param(104, 3);   // 'Drum1: Roll' "1/32": notes 3,000 apart
+        Param(kParamSwing, -25);  // 'Swing': step 1 at 4,500
+        Param(kParamDrumRoll, 3);   // 'Drum1: Roll' "1/32": notes 3,000 apart
         host.playing = true;
         Run(21000, n);
         std::vector<int64_t> ons;
@@ -261,7 +260,7 @@ const LongBlockCase kLongBlockCases[] = {
          h.tempo = 300;
          h.playing = true;
          e.CurProgram().b[3] = 0;  // "1/64"
-         for (int s = 0; s < 16; ++s) e.SetParam(384 + s, e.mProgram, 4, false);  // "Chr"
+         for (int s = 0; s < 16; ++s) e.SetParam(kRowStepType + s, e.mProgram, 4, false);  // "Chr"
          for (int k = 0; k < 24; ++k) e.ProcessMidiInput(0x90, 0, static_cast<uint8_t>(48 + k), 100);
      },
      30000, 0},
@@ -292,7 +291,7 @@ const LongBlockCase kLongBlockCases[] = {
          e.CurProgram().b[1] = 1;
          e.CurProgram().b[3] = 16;  // "1 bar"
          e.mBank.b[26] = 1;         // 'Input quantize' 1/4
-         e.SetParam(384, e.mProgram, 4, false);  // "Chr": every held key
+         e.SetParam(kRowStepType, e.mProgram, 4, false);  // "Chr": every held key
          e.ProcessMidiInput(0x90, 0, 60, 100);
      },
      30000, 64},
@@ -303,7 +302,7 @@ const LongBlockCase kLongBlockCases[] = {
          e.CurProgram().b[8] = -40;  // 'Swing'
          e.CurProgram().b[1] = 3;
          ArpSeed(5);
-         e.SetParam(72, e.mProgram, 70, false);  // 'Randomize start time'
+         e.SetParam(kParamRandStart, e.mProgram, 70, false);  // 'Randomize start time'
          e.ProcessMidiInput(0x90, 0, 60, 100);
          e.ProcessMidiInput(0x90, 0, 67, 100);
      },

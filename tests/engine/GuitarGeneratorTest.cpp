@@ -13,7 +13,6 @@
 namespace cindral {
 namespace {
 
-constexpr int kRowOne = 0, kRowHits = 1, kRowSpeed = 2, kRowType = 3, kRowSpread = 4, kRowVelocity = 5;
 constexpr int kCDn = -3, kCUp = -2, kMut = -1, kRest = 0, kDn = 1, kUp = 2, kPk = 3, kSPk = 4;
 
 constexpr int kProgRandVelocity = 17;
@@ -102,13 +101,13 @@ void CheckStrum(const std::map<int, NoteRec_t>& notes, const std::vector<Expect>
 // the strings. An up strum keeps the string order and mirrors the shape.
 TEST_F(StrumTest, CMajorDownAndUp) {
     Hold({60, 64, 67});
-    SetStep(0, kRowType, kDn);
+    SetStep(0, row::guitar::kStepType, kDn);
     CheckStrum(Play(0),
                {{1, 48, 0, 96}, {2, 52, 240, 102}, {3, 55, 480, 102}, {4, 60, 720, 96}, {5, 64, 960, 89}},
                24000);
     EXPECT_EQ(e->mOutNotes.notes[0].held, 1) << "a down strum rings until struck again";
 
-    SetStep(0, kRowType, kUp);
+    SetStep(0, row::guitar::kStepType, kUp);
     CheckStrum(Play(0),
                {{1, 48, 0, 89}, {2, 52, 240, 96}, {3, 55, 480, 102}, {4, 60, 720, 102}, {5, 64, 960, 96}},
                24000);
@@ -119,11 +118,11 @@ TEST_F(StrumTest, CMajorDownAndUp) {
 // at 0.66 of the velocity.
 TEST_F(StrumTest, DMajorGenericVoicingWithBass) {
     Hold({62, 66, 69});
-    SetStep(0, kRowType, kDn);
+    SetStep(0, row::guitar::kStepType, kDn);
     CheckStrum(Play(0), {{1, 45, 0, 63}, {2, 50, 0, 102}, {3, 57, 240, 102}, {4, 62, 480, 96}, {5, 66, 720, 89}},
                24000);
 
-    SetStep(0, kRowType, kPk);
+    SetStep(0, row::guitar::kStepType, kPk);
     CheckStrum(Play(0), {{2, 50, 0, 96}, {3, 57, 0, 96}, {4, 62, 0, 96}, {5, 66, 0, 96}}, 24000);
 }
 
@@ -146,7 +145,7 @@ TEST_F(StrumTest, StrumSpeedSetsTheSpacing) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Prog()[kProgSpeed] = static_cast<int8_t>(c.progSpeed);
-        SetStep(0, kRowSpeed, c.stepSpeed);
+        SetStep(0, row::guitar::kStrumSpeed, c.stepSpeed);
         const auto notes = Play(0);
         for (int s = 1; s <= 5; ++s) EXPECT_FLOAT_EQ(notes.at(Id(s)).onDelay, (s - 1) * c.spacing) << s;
     }
@@ -175,8 +174,8 @@ TEST_F(StrumTest, StringsHitPatterns) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hits);
-        SetStep(0, kRowHits, c.hits);
-        SetStep(0, kRowType, kDn);
+        SetStep(0, row::guitar::kStringsHit, c.hits);
+        SetStep(0, row::guitar::kStepType, kDn);
         for (bool d : {false, true}) {
             if (d) Hold({62, 66, 69});
             else Hold({60, 64, 67});
@@ -192,11 +191,11 @@ TEST_F(StrumTest, StringsHitPatterns) {
 // sounding and only get a longer countdown.
 TEST_F(StrumTest, RingingStringsKeepSounding) {
     Hold({60, 64, 67});
-    SetStep(0, kRowType, kSPk);
+    SetStep(0, row::guitar::kStepType, kSPk);
     Play(0);
     MarkSounding(&e->mOutNotes);
-    SetStep(1, kRowType, kDn);
-    SetStep(1, kRowHits, 5);  // "6": only the lowest sounding string
+    SetStep(1, row::guitar::kStepType, kDn);
+    SetStep(1, row::guitar::kStringsHit, 5);  // "6": only the lowest sounding string
     const auto notes = Play(1, false);
     ASSERT_EQ(notes.size(), 5u);
     EXPECT_EQ(notes.at(Id(1)).state, kNoteRetrigger);
@@ -212,7 +211,7 @@ TEST_F(StrumTest, RingingStringsKeepSounding) {
 // on a channel; the pitch that left (52) ends on the step.
 TEST_F(StrumTest, RestrikeWithAnotherNote) {
     Hold({60, 64, 67});
-    SetStep(0, kRowType, kDn);
+    SetStep(0, row::guitar::kStepType, kDn);
     Play(0);
     MarkSounding(&e->mOutNotes);
     Prog()[kProgCapo] = 2;
@@ -238,13 +237,13 @@ TEST_F(StrumTest, RestrikeWithAnotherNote) {
 // A new chord ends what the strings rang with; the next strum appends.
 TEST_F(StrumTest, ChordChangeEndsOtherNotesOfAString) {
     Hold({60, 64, 67});
-    SetStep(0, kRowType, kDn);
+    SetStep(0, row::guitar::kStepType, kDn);
     Play(0);
     MarkSounding(&e->mOutNotes);
     Hold({62, 66, 69});
     ASSERT_TRUE(e->mPrevChord.changed);
-    SetStep(1, kRowType, kDn);
-    SetStep(1, kRowHits, 5);  // only string 2 struck
+    SetStep(1, row::guitar::kStepType, kDn);
+    SetStep(1, row::guitar::kStringsHit, 5);  // only string 2 struck
     Play(1, false);
     int ended = 0, fresh = 0;
     for (int i = 0; i < e->mOutNotes.count; ++i) {
@@ -274,7 +273,7 @@ TEST_F(StrumTest, LengthsByStepType) {
     Prog()[kProgSpeed] = 5;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetStep(0, kRowType, c.type);
+        SetStep(0, row::guitar::kStepType, c.type);
         const auto notes = Play(0);
         ASSERT_FALSE(notes.empty());
         for (auto& [id, r] : notes) {
@@ -284,7 +283,7 @@ TEST_F(StrumTest, LengthsByStepType) {
     }
     // At 'Sync' "1/64" (1,500-sample steps) three quarters of a step is shorter.
     e->mSamplesPerStep = 1500;
-    SetStep(0, kRowType, kSPk);
+    SetStep(0, row::guitar::kStepType, kSPk);
     EXPECT_FLOAT_EQ(Play(0).at(Id(1)).offCountdown, 1125);
 }
 
@@ -303,13 +302,13 @@ TEST_F(StrumTest, PalmMuteEndsEverythingAndPlaysItsNote) {
     Hold({60, 64, 67});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetStep(0, kRowType, kDn);
+        SetStep(0, row::guitar::kStepType, kDn);
         Play(0);
         MarkSounding(&e->mOutNotes);
         e->mBank.b[kBankPalmNote] = static_cast<int8_t>(c.note);
         e->mBank.b[kBankPalmChannel] = static_cast<int8_t>(c.channel);
-        SetStep(1, kRowType, kMut);
-        SetStep(1, kRowVelocity, 70);
+        SetStep(1, row::guitar::kStepType, kMut);
+        SetStep(1, row::guitar::kVelocity, 70);
         Play(1, false);
         int pending = 0, ended = 0;
         for (int i = 0; i < e->mOutNotes.count; ++i) {
@@ -351,10 +350,10 @@ TEST_F(StrumTest, ChuckEndsOrRestrikesTheRingingStrings) {
         SCOPED_TRACE(c.name);
         e->mBank.b[43] = c.sampleAccurate ? 1 : 0;
         e->mBank.b[kBankPalmNote] = static_cast<int8_t>(c.palmNote);
-        SetStep(0, kRowType, kDn);
+        SetStep(0, row::guitar::kStepType, kDn);
         Play(0);
         if (c.sounding) MarkSounding(&e->mOutNotes);
-        SetStep(1, kRowType, c.palmNote ? kMut : kCDn);
+        SetStep(1, row::guitar::kStepType, c.palmNote ? kMut : kCDn);
         Play(1, false);
         int states[4] = {};
         for (int i = 0; i < e->mOutNotes.count; ++i) {
@@ -378,9 +377,9 @@ TEST_F(StrumTest, ChuckVelocitySplit) {
     Prog()[kProgSpread] = 10;
     for (int type : {kCDn, kCUp, kDn, kUp, kPk, kSPk}) {
         SCOPED_TRACE(type);
-        SetStep(0, kRowType, type);
+        SetStep(0, row::guitar::kStepType, type);
         for (int velocity : {0, 1, 40, 96, 127}) {
-            SetStep(0, kRowVelocity, velocity);
+            SetStep(0, row::guitar::kVelocity, velocity);
             for (int round = 0; round < 20; ++round) {
                 for (auto& [id, r] : Play(0)) {
                     if (type == kCDn || type == kCUp) {
@@ -397,7 +396,7 @@ TEST_F(StrumTest, ChuckVelocitySplit) {
 
 TEST_F(StrumTest, ChuckChannelAndOctave) {
     Hold({60, 64, 67});
-    SetStep(0, kRowType, kCDn);
+    SetStep(0, row::guitar::kStepType, kCDn);
     e->mBank.b[kBankChuckMode] = 1;
     e->mBank.b[kBankChuckValue] = 10;
     for (auto& [id, r] : Play(0)) EXPECT_EQ(r.channel, 9);
@@ -409,7 +408,7 @@ TEST_F(StrumTest, ChuckChannelAndOctave) {
     EXPECT_EQ(Play(0).at(Id(1)).outNote, 36);
     e->mBank.b[kBankChuckValue] = 3;
     EXPECT_EQ(Play(0).at(Id(5)).outNote, 100);
-    SetStep(0, kRowType, kDn);
+    SetStep(0, row::guitar::kStepType, kDn);
     EXPECT_EQ(Play(0).at(Id(5)).outNote, 64) << "only chucks move";
 }
 
@@ -436,7 +435,7 @@ TEST_F(StrumTest, KeyswitchFollowsTheArticulation) {
         e->mChuck = 0;
         host.midi.clear();
         for (size_t i = 0; i < c.types.size(); ++i) {
-            SetStep(static_cast<int>(i), kRowType, c.types[i]);
+            SetStep(static_cast<int>(i), row::guitar::kStepType, c.types[i]);
             Play(static_cast<int>(i));
         }
         ASSERT_EQ(host.midi.size(), 2 * c.switches.size());
@@ -470,11 +469,11 @@ TEST_F(StrumTest, OneString) {
          {{1, 48}, {2, 52}, {3, 55}, {4, 60}, {5, 64}}},
     };
     Hold({60, 64, 67});
-    SetStep(0, kRowType, kDn);
+    SetStep(0, row::guitar::kStepType, kDn);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Prog()[kProgOnePoly] = c.poly ? 1 : 0;
-        SetStep(0, kRowOne, c.value);
+        SetStep(0, row::guitar::kOneString, c.value);
         const auto notes = Play(0);
         ASSERT_EQ(notes.size(), c.expected.size());
         for (auto [s, note] : c.expected) {
@@ -490,8 +489,8 @@ TEST_F(StrumTest, OneString) {
 // On a chuck step the OneString note sounds a beat among the chucked strings.
 TEST_F(StrumTest, OneStringOnAChuck) {
     Hold({60, 64, 67});
-    SetStep(0, kRowType, kCDn);
-    SetStep(0, kRowOne, 1);
+    SetStep(0, row::guitar::kStepType, kCDn);
+    SetStep(0, row::guitar::kOneString, 1);
     const auto notes = Play(0);
     ASSERT_EQ(notes.size(), 5u);
     EXPECT_FLOAT_EQ(notes.at(Id(5)).offCountdown, 24000);
@@ -520,7 +519,7 @@ TEST_F(StrumTest, Capo) {
         SCOPED_TRACE(c.name);
         Prog()[kProgCapo] = static_cast<int8_t>(c.capo);
         Hold(c.keys);
-        SetStep(0, kRowType, kPk);
+        SetStep(0, row::guitar::kStepType, kPk);
         const auto notes = Play(0);
         for (int s = 0; s < 6; ++s) {
             if (c.notes[s] < 0) {
@@ -536,7 +535,7 @@ TEST_F(StrumTest, Capo) {
 TEST_F(StrumTest, InputKeyVoicing) {
     Prog()[kProgVoicing] = 0;
     Hold({60, 64, 67});
-    SetStep(0, kRowType, kPk);
+    SetStep(0, row::guitar::kStepType, kPk);
     auto notes = Play(0);
     ASSERT_EQ(notes.size(), 3u);
     EXPECT_EQ(notes.at(Id(3)).outNote, 60);
@@ -551,7 +550,7 @@ TEST_F(StrumTest, InputKeyVoicing) {
     EXPECT_EQ(notes.at(Id(3)).outNote, 54);
     EXPECT_EQ(notes.at(Id(4)).outNote, 52);
     EXPECT_EQ(notes.at(Id(5)).outNote, 50);
-    SetStep(0, kRowOne, 6);
+    SetStep(0, row::guitar::kOneString, 6);
     notes = Play(0);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes.at(Id(0)).outNote, 30);
@@ -559,7 +558,7 @@ TEST_F(StrumTest, InputKeyVoicing) {
 
 TEST_F(StrumTest, NoKeysNoChord) {
     Hold({60, 64, 67});
-    SetStep(0, kRowType, kDn);
+    SetStep(0, row::guitar::kStepType, kDn);
     Play(0);
     Hold({});
     Play(0, false);
@@ -587,7 +586,7 @@ TEST_F(StrumTest, RandomDrawOrder) {
     Hold({60, 64, 67});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetStep(0, kRowType, c.type);
+        SetStep(0, row::guitar::kStepType, c.type);
         Prog()[kProgRandVelocity] = static_cast<int8_t>(c.randVelocity);
         Prog()[kProgRandStart] = static_cast<int8_t>(c.randStart);
         ArpSeed(99);

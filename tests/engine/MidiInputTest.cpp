@@ -532,8 +532,8 @@ TEST_P(MidiInputRandomTest, EveryThruAndArpNoteIsEnded) {
         };
         // Routing is set once: raw thru of a message passes or not as the
         // routing stands when it arrives, as in any MIDI router.
-        param(1, rnd(-1, 1));
-        param(20, rnd(0, 2));
+        param(kParamMidiInChannel, rnd(-1, 1));
+        param(kParamMidiThruMode, rnd(0, 2));
         std::vector<int> held;
         std::vector<std::pair<int64_t, IMidiMsg>> out;
         int64_t now = 0;
@@ -569,21 +569,21 @@ TEST_P(MidiInputRandomTest, EveryThruAndArpNoteIsEnded) {
             } else if (r < 55) {
                 host.songPos = rnd(0, 64) / 4.0;
             } else if (r < 60) {
-                param(5, rnd(0, 7));  // every 'ARP State'
+                param(kParamArpState, rnd(0, 7));  // every 'ARP State'
             } else if (r < 63) {
                 param(rnd(0, 1) ? 45 : 46, rnd(0, 1) ? rnd(0, 70) : rnd(50, 127));
             } else if (r < 66) {
-                param(16, rnd(0, 2));
+                param(kParamOutOfRangeKeys, rnd(0, 2));
             } else if (r < 68) {
-                param(53, rnd(-12, 12));
+                param(kParamTranspSemi, rnd(-12, 12));
             } else if (r < 70) {
-                param(51, rnd(-3, 3));
+                param(kParamTranspOct, rnd(-3, 3));
             } else if (r < 72) {
-                param(78, rnd(0, 3));
+                param(kParamFltSustain, rnd(0, 3));
             } else if (r < 74) {
-                param(40, rnd(0, 16));
+                param(kParamSteps, rnd(0, 16));
             } else if (r < 78) {
-                param(56, rnd(0, 3));
+                param(kParamRestartOn, rnd(0, 3));
             } else {
                 const int n = rnd(1, 4096);
                 for (int left = rnd(1, 20000); left > 0; left -= n) block(std::min(n, left));
@@ -595,12 +595,12 @@ TEST_P(MidiInputRandomTest, EveryThruAndArpNoteIsEnded) {
         }
         midi(0xB0, 64, 0);
         // Latch released by the pedal; the editor's way is a finding below.
-        param(78, 2);
+        param(kParamFltSustain, 2);
         for (int ch = 0; ch < 2; ++ch) {
             midi(0xB0 | ch, 64, 127);
             midi(0xB0 | ch, 64, 0);
         }
-        param(43, 0);
+        param(kParamLatch, 0);
         block(512);
         host.playing = false;
         for (int i = 0; i < 800; ++i) {
@@ -645,14 +645,14 @@ TEST(MidiInputFindings, LatchOffEndsLatchSustNotesAfterArpStateOff) {
         e->SetParam(index, e->mProgram, value, false);
         e->OnParamChange(index, 1);
     };
-    param(43, 2);
+    param(kParamLatch, 2);
     e->ProcessMidiInput(0x90, 0, 60, 100);
     for (int i = 0; i < 40; ++i) e->ProcessBlock(512);
     e->ProcessMidiInput(0x80, 0, 60, 0);
     e->ProcessBlock(512);
-    param(5, 3);
+    param(kParamArpState, 3);
     e->ProcessBlock(512);
-    param(43, 0);
+    param(kParamLatch, 0);
     for (int i = 0; i < 1000; ++i) e->ProcessBlock(512);
     int sounding = 0;
     for (const IMidiMsg& m : host.midi) {

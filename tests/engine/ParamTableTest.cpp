@@ -439,7 +439,7 @@ TEST(ParamTableInvariants, DrumLanesFollowTheDifferenceTable) {
         for (int r = 0; r < 13; ++r) {
             const int index = 94 + 13 * k + r;
             SCOPED_TRACE(index);
-            const ParamInfo_t lane1 = eng->GetParamInfo(94 + r);
+            const ParamInfo_t lane1 = eng->GetParamInfo(kParamDrumNote1 + r);
             const ParamInfo_t p = eng->GetParamInfo(index);
             std::string name = lane1.name;
             if (!name.empty()) name[4] = static_cast<char>('1' + k);
@@ -474,14 +474,14 @@ TEST(ParamTableInvariants, EnginesAnswerFromTheirOwnState) {
     // Ask b after a and a again after b: neither answer may leak into the other.
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        EXPECT_EQ(a->GetParamInfo(192).min, -12);
-        EXPECT_EQ(b->GetParamInfo(192).min, 0);
-        EXPECT_EQ(b->GetParamInfo(192).max, 7);
-        EXPECT_EQ(a->GetParamInfo(192).max, 12);
-        EXPECT_EQ(a->GetParamInfo(11).max, 7);
-        EXPECT_EQ(b->GetParamInfo(11).max, 2);
-        EXPECT_EQ(a->GetParamInfo(61).max, 3);
-        EXPECT_EQ(b->GetParamInfo(61).max, 1);
+        EXPECT_EQ(a->GetParamInfo(kRowScaleStep).min, -12);
+        EXPECT_EQ(b->GetParamInfo(kRowScaleStep).min, 0);
+        EXPECT_EQ(b->GetParamInfo(kRowScaleStep).max, 7);
+        EXPECT_EQ(a->GetParamInfo(kRowScaleStep).max, 12);
+        EXPECT_EQ(a->GetParamInfo(kParamCurrentChain).max, 7);
+        EXPECT_EQ(b->GetParamInfo(kParamCurrentChain).max, 2);
+        EXPECT_EQ(a->GetParamInfo(kParamPatternPage).max, 3);
+        EXPECT_EQ(b->GetParamInfo(kParamPatternPage).max, 1);
     }
 }
 
@@ -489,15 +489,15 @@ TEST(ParamTableInvariants, SkinMaximumIsSharedByEveryEngine) {
     test::FakeHost host;
     auto a = test::MakeEngine(&host);
     auto b = test::MakeEngine(&host);
-    EXPECT_EQ(a->GetParamInfo(951).max, 1);
+    EXPECT_EQ(a->GetParamInfo(kParamGuiSkin).max, 1);
     SetSkinParamMax(6);
-    EXPECT_EQ(a->GetParamInfo(951).max, 6);
-    EXPECT_EQ(b->GetParamInfo(951).max, 6);
-    EXPECT_EQ(GetBaseParamInfo(951).max, 6);
+    EXPECT_EQ(a->GetParamInfo(kParamGuiSkin).max, 6);
+    EXPECT_EQ(b->GetParamInfo(kParamGuiSkin).max, 6);
+    EXPECT_EQ(GetBaseParamInfo(kParamGuiSkin).max, 6);
     SetSkinParamMax(-3);  // no skins found: never an inverted range
-    EXPECT_EQ(a->GetParamInfo(951).max, 0);
+    EXPECT_EQ(a->GetParamInfo(kParamGuiSkin).max, 0);
     SetSkinParamMax(1);
-    EXPECT_EQ(GetBaseParamInfo(951).max, 1);
+    EXPECT_EQ(GetBaseParamInfo(kParamGuiSkin).max, 1);
 }
 
 TEST(ParamTableInvariants, RandomStoredBytesNeverBreakADescriptor) {

@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 
+#include "engine/ParamIndex.h"
 #include "engine/Random.h"
 #include "tests/tools/RenderTestSupport.h"
 
@@ -23,18 +24,28 @@ struct Range {
 
 // Parameters a script changes at random.
 const Range kParams[] = {
-    {40, 0, 16},  {41, 1, 125},  {42, 0, 11},   {43, 0, 3},  {44, 0, 4},  {45, 0, 70},
-    {46, 50, 127}, {47, 0, 60},  {48, 60, 127}, {49, 0, 9},  {50, 0, 127}, {51, -3, 3},
-    {52, 0, 11},  {53, -12, 12}, {55, -50, 50}, {56, 0, 3},  {57, 0, 13},  {58, 0, 14},
-    {59, 0, 1},   {60, 0, 1},    {61, 0, 3},    {65, 0, 1},  {66, 0, 1},   {67, 0, 2},
-    {69, 0, 2},   {70, 0, 100},  {71, 0, 100},  {72, 0, 100}, {81, 0, 10}, {83, 0, 1},
-    {84, -128, 127}, {5, 0, 7},  {16, 0, 2},    {17, 0, 2},  {2, 0, 15},   {8, 0, 3},
-    {11, -1, 3},  {12, 0, 12},   {31, -1, 3},   {32, -1, 3}, {33, -1, 3},
+    {kParamSteps, 0, 16},           {kParamGate, 1, 125},           {kParamSync, 0, 11},
+    {kParamLatch, 0, 3},            {kParamMissingKeySubst, 0, 4},  {kParamInputRangeLow, 0, 70},
+    {kParamInputRangeHigh, 50, 127}, {kParamOutputWrapLow, 0, 60},  {kParamOutputWrapHigh, 60, 127},
+    {kParamOrderAlgorithm, 0, 9},   {kParamFixedKey, 0, 127},       {kParamTranspOct, -3, 3},
+    {kParamInputQuantize, 0, 11},   {kParamTranspSemi, -12, 12},    {kParamSwing, -50, 50},
+    {kParamRestartOn, 0, 3},        {kParamScaleKey, 0, 13},        {kParamScale, 0, 14},
+    {kParamScaleMode, 0, 1},        {kParamPageLock, 0, 1},         {kParamPatternPage, 0, 3},
+    {kParamPolyOctave, 0, 1},       {kParamPolyKeySel, 0, 1},       {kParamMissingKeyTransp, 0, 2},
+    {kParamGateLaneMode, 0, 2},     {kParamRandVelocity, 0, 100},   {kParamRandGate, 0, 100},
+    {kParamRandStart, 0, 100},      {kParamQuantTolerance, 0, 10},  {kParamSampleAccurate, 0, 1},
+    {kParamClockOffset, -128, 127}, {kParamArpState, 0, 7},         {kParamOutOfRangeKeys, 0, 2},
+    {kParamOutputVeloMode, 0, 2},   {kParamMidiOutChannel, 0, 15},  {kParamCurrentProgram, 0, 3},
+    {kParamCurrentChain, -1, 3},    {kParamChainQuantize, 0, 12},   {kParamChainProg1, -1, 3},
+    {kParamChainProg1 + 1, -1, 3},  {kParamChainProg1 + 2, -1, 3},
 };
 
 // Value ranges of the six step rows (row 4 kept to gates of at most 8 steps,
 // so that the final run outlasts every note).
-const Range kRows[6] = {{0, -12, 12}, {1, 1, 127}, {2, 1, 127}, {3, 0, 5}, {4, -47, 48}, {5, 0, 127}};
+const Range kRows[kNumRows] = {
+    {row::kScaleStep, -12, 12}, {row::kOctave, 1, 127}, {row::kKeySelect, 1, 127},
+    {row::kStepType, 0, 5},     {row::kGate, -47, 48},  {row::kVelocity, 0, 127},
+};
 
 class ScriptMaker {
 public:
@@ -79,7 +90,7 @@ private:
 
     void StepValue() {
         const Range& r = kRows[Rand(0, 5)];
-        Line() << "param " << 192 + 64 * r.index + Rand(0, 15) << " " << Rand(r.lo, r.hi);
+        Line() << "param " << LaneCode(r.index) + Rand(0, 15) << " " << Rand(r.lo, r.hi);
     }
 
     void Action(const int* blocks) {

@@ -124,9 +124,9 @@ TEST(RenderScript, ModeAndInitGiveThatModesBank) {
     ASSERT_TRUE(runner.RunLine("mode 2", &error));
     ASSERT_TRUE(runner.RunLine("init", &error));
     EXPECT_EQ(runner.Engine().Mode(), 2);
-    EXPECT_EQ(runner.Engine().GetParam(6, 0, false), 2);
+    EXPECT_EQ(runner.Engine().GetParam(kParamOperationMode, 0, false), 2);
     ASSERT_TRUE(runner.RunLine("param 41 50", &error));
-    EXPECT_EQ(runner.Engine().GetParam(41, runner.Engine().mProgram, false), 50);
+    EXPECT_EQ(runner.Engine().GetParam(kParamGate, runner.Engine().mProgram, false), 50);
 }
 
 TEST(RenderScript, SongPositionFollowsThePlayingBlocks) {
