@@ -25,8 +25,6 @@ using namespace cindral;
 
 constexpr double kSampleRate = 48000.0;
 
-constexpr int kEditorFlags = 7;
-constexpr int kStepTypeChord = 4;
 constexpr int kSyncSixteenth = 5;
 constexpr int kSyncSixtyFourth = 0;
 
@@ -60,12 +58,12 @@ struct Rig {
         host.tempo = tempo;
         engine->SetHost(&host);
         engine->InitEngine();
-        engine->InitBank(1, 1);
+        engine->InitBank(InitScope::kWholeBank, kEditRefresh);
     }
 
     void Param(int index, int value) {
         engine->SetParam(index, engine->mProgram, value, false);
-        engine->OnParamChange(index, kEditorFlags);
+        engine->OnParamChange(index, kChangeFromEditor);
     }
 
     void Hold(int note) { engine->ProcessMidiInput(0x90, 0, static_cast<uint8_t>(note), 100); }
@@ -133,7 +131,7 @@ void BM_BlockPassHeavy_Target0_1pct(benchmark::State& state) {
     Rig rig(static_cast<int32_t>(state.range(0)), 300.0);
     rig.Param(kParamSteps, 16);
     rig.Param(kParamSync, kSyncSixtyFourth);
-    for (int s = 0; s < 16; ++s) rig.Param(kRowStepType + s, kStepTypeChord);
+    for (int s = 0; s < 16; ++s) rig.Param(kRowStepType + s, kStepChr);
     const int keys = static_cast<int>(state.range(1));
     for (int k = 0; k < keys; ++k) rig.Hold(48 + k);
     // A chord of every key on each step of 1/16 beat: 600 samples at 300 BPM.

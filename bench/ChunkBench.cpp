@@ -25,7 +25,7 @@ std::unique_ptr<ArpEngine> LoadedEngine() {
     auto e = std::make_unique<ArpEngine>();
     e->SetHost(&gHost);
     e->InitEngine();
-    e->InitBank(0, 1);
+    e->InitBank(InitScope::kWholeBank, 0);
     e->LoadDefaultBank(1, false);
     return e;
 }

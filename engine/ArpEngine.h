@@ -8,6 +8,7 @@
 
 #include "engine/BankLayout.h"
 #include "engine/BankRecords.h"
+#include "engine/EngineEnums.h"
 #include "engine/EngineHost.h"
 #include "engine/ParamInfo.h"
 
@@ -19,7 +20,7 @@ struct ChunkBuf_t;
 struct ArpStep_t {
     uint8_t fixedKey;
     uint8_t polyOctave;
-    int32_t stepType;      // 0 Off, 1 Nrm, 2 Rst, 3 Tie, 4 Chr, 5 Rnd (after the chance rule)
+    int32_t stepType;      // StepType, after the chance rule
     int32_t nextStepType;
     uint8_t repeatNext;    // the next step's type was already decided by the chance rule
     int16_t keySelect;     // "KeySelect_" bits
@@ -91,16 +92,10 @@ public:
     int32_t ParamValueFromText(int index, const char* text, bool* found = nullptr) const;
 
     // ---- Bank records and bank, program and page edits ---------------------
-    // Flags of the edit operations.
-    static constexpr int kEditRefresh = 1;   // run-state update and editor refresh
-    static constexpr int kEditReport = 4;    // report the program to the host
-    static constexpr int kEditStatus = 8;    // show the outcome as a status text
-    static constexpr int kEditForce = 0x10;  // act even when nothing changes
-
-    // scope 0: program parameters only; 1: also every bank and chain
-    // parameter but 'Operation Mode'; 2: also the bank bytes above 9 outside 21-23.
-    void InitBank(int flags, int scope);
-    void InitProgram(int program, int scope, int flags);
+    // Edit flags (kEditRefresh ...) and the scope of an initialisation are
+    // named in EngineEnums.h.
+    void InitBank(InitScope scope, int flags);
+    void InitProgram(int program, InitScope scope, int flags);
     void InsertProgram(int program, int flags);
     void DeleteProgram(int program);
     void CopyProgram(int dst, int src, const ArpEngine* srcEngine);
@@ -127,7 +122,7 @@ public:
     // ---- MIDI input --------------------------------------------------------
     // One incoming message: type is the status with the channel bits cleared.
     void ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t data1, uint8_t data2);
-    // 0 silent, 1 and 2 notes pass thru, 3 one chord a step ('Steps' 1), 4 arpeggiate.
+    // What the held keys do now (RunMode).
     int32_t GetRunMode();
     void SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool bypass);
     void ThruHeldKeys();
@@ -161,8 +156,7 @@ public:
     // Index of the first record whose outNote has the pitch class of note, or -1.
     static int8_t FindPitchClass(const NoteList_t* list, uint8_t note);
     static int CountActive(const NoteList_t* list);
-    // Adds or updates an output note (mode 0 plain, 1 retrigger, 2 always
-    // append). When the full list has to drop its oldest record and that note
+    // Adds or updates an output note (AddNoteMode). When the full list has to drop its oldest record and that note
     // may be sounding, its note-off (velocity 64, offset mDropOffset, its own channel)
     // is sent here, so callers send nothing more. *dropped (when given) gets
     // the dropped note, -1 when none.
@@ -215,11 +209,14 @@ public:
     void UpdateChainPosition();
     void UpdateStepIndex(int32_t runMode, int32_t nFrames);
     void ResetTiming();
+    // flags: ChangeFlags (kChangeRefresh, kChangeReport); a chain slot that
+    // loads its program passes them on as edit flags.
     void SelectChain(int chain, uint8_t flags);
     void ApplyChainSelection(bool immediate, uint8_t flags);
     void SwitchChain(int chain);
     bool AdvanceChain();
     void SendBankSelect(int bank);
+    // flags: EditFlags for SelectProgram.
     bool LoadChainSlotProgram(uint8_t flags);
     // The block pass's chain and variation switching (advance, chain grid,
     // variation grid, slot program reload); skipped while 'Page lock' is on.
@@ -291,8 +288,7 @@ public:
     void FixupProgramRecord(int program);
 
     // ---- Parameter-change reactions ----------------------------------------
-    // Flags: 1 refresh the linked controls, 2 info line, 4 report to the
-    // host, 0x10 apply a chain or variation selection at once.
+    // flags: ChangeFlags.
     void OnParamChange(int index, int flags);
     // Keeps 'Selected lane' (9) and 'Drum lane (selected)' (86) equal in drum mode.
     void SelectLane(int index, int lane);

@@ -13,8 +13,6 @@ namespace cindral {
 
 namespace {
 
-enum StepType { kOff = 0, kNrm = 1, kRst = 2, kTie = 3, kChr = 4, kRnd = 5 };
-
 struct Scale {
     uint8_t degrees[7];
     uint8_t count;
@@ -60,7 +58,7 @@ int8_t ArpEngine::TransformNote(int16_t note, bool force, int16_t scaleStep, boo
     const uint8_t* degrees = nullptr;
     int count = 0;
     const int mode = Mode();
-    if (force && (mode == 1 || mode == 2)) {
+    if (force && IsArpMode(mode)) {
         const int sc = prog[prog::kScale];
         const int keyByte = prog[prog::kScaleKey];
         if (sc >= 2 && sc <= 14) {
@@ -111,7 +109,7 @@ int8_t ArpEngine::TransformNote(int16_t note, bool force, int16_t scaleStep, boo
     n += mBank.b[bank::kTranspSemi];
     if (transpose) {
         n += 12 * prog[prog::kTranspOct];
-        if (mode == 1) {
+        if (mode == kModeArp) {
             const int lo = Clamp(mBank.b[bank::kOutWrapLow], 0, 127);
             const int hi = Clamp(mBank.b[bank::kOutWrapHigh], 0, 127);
             if (n < lo) {
@@ -133,8 +131,8 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
     // 1. Key counts for the editor; only run modes 3 and 4 generate.
     mStepKeyCount = static_cast<int16_t>(CountActive(&mStepSnapshot));
     mHeldKeyCount = static_cast<int16_t>(CountActive(&mKeysLatched));
-    if (runMode != 3 && runMode != 4) {
-        st.stepType = kOff;
+    if (runMode != kRunChord && runMode != kRunArp) {
+        st.stepType = kStepOff;
         st.keySelect = 0;
         return;
     }
@@ -151,15 +149,15 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
 
     // 3. Chance rule: random numbers are drawn only when a chance applies.
     const int gateLaneMode = prog[prog::kGateLaneMode];
-    if (gateLaneMode == 2) {
+    if (gateLaneMode == kGateLaneChance) {
         const int c = block.rows[row::kGate][s];
-        if (!repeat && (st.stepType == kNrm || st.stepType == kChr || st.stepType == kRnd) &&
+        if (!repeat && (st.stepType == kStepNrm || st.stepType == kStepChr || st.stepType == kStepRnd) &&
             c < 100 && c < Draw() * 100)
-            st.stepType = kOff;
-        if (st.nextStepType == kRst || st.nextStepType == kTie) {
+            st.stepType = kStepOff;
+        if (st.nextStepType == kStepRst || st.nextStepType == kStepTie) {
             const int c2 = GetStepParamAhead(kRowGateStep, s);
             if (c2 < 100 && c2 < Draw() * 100) {
-                st.nextStepType = st.nextStepType == kRst ? kNrm : kRst;
+                st.nextStepType = st.nextStepType == kStepRst ? kStepNrm : kStepRst;
                 st.repeatNext = 1;
             }
         }
@@ -167,22 +165,22 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
 
     // 4.
     const int order = prog[prog::kOrder];
-    st.descending = (order == 1 || order == 3) ? 1 : 0;
+    st.descending = (order == kOrderByPitchDesc || order == kOrderAsPlayedDesc) ? 1 : 0;
 
     // 5. One chord a step: notes of released keys stop being held.
-    if (runMode == 3) {
+    if (runMode == kRunChord) {
         for (int i = 0; i < out->count && i < kMaxNotes; ++i) {
             NoteRec_t& r = out->notes[i];
             if (IsLatched(mKeysLatched, r.inNote)) continue;
-            r.held = 0;
+            r.held = kHeldNone;
             if (mBank.b[bank::kInputQuant] <= 0) r.offCountdown = 0;
         }
     }
 
     // 6. The step record, only when something can play.
-    const bool fixedOnly = st.stepType == kNrm && st.keySelect == 1;
+    const bool fixedOnly = st.stepType == kStepNrm && st.keySelect == kKeySelectFix;
     const bool fill = mStepKeyCount > 0 || (gSettings.fixed_key_always_play == 1 && fixedOnly);
-    int veloMode = 0;
+    int veloMode = kVeloLane;
     if (fill) {
         st.fixedKey = static_cast<uint8_t>(Clamp(prog[prog::kFixedKey], 0, 127));
         st.polyOctave = static_cast<uint8_t>(prog[prog::kPolyOctave]);
@@ -192,11 +190,11 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
         int gate = prog[prog::kGate];
         int channel = Clamp(mBank.b[bank::kOutChannel], 0, 15);
         const int g = block.rows[row::kGate][s];
-        if (gateLaneMode == 0 && g != 0) {
+        if (gateLaneMode == kGateLaneGate && g != 0) {
             gate = static_cast<int>(std::lround(std::pow(2.0, g / 16.0) * gate));
             const int limit = Clamp(prog[prog::kSteps], 0, kNumSteps) * 100 - 1;
             if (gate > limit) gate = limit;
-        } else if (gateLaneMode == 1 && g > 0 && g <= 16) {
+        } else if (gateLaneMode == kGateLaneChannel && g > 0 && g <= 16) {
             channel = g - 1;
         }
         st.gate = static_cast<int16_t>(gate);
@@ -207,11 +205,11 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
     // 7. The step's keys.
     NoteList_t keys;
     keys.count = 0;
-    if (fill && st.stepType != kOff) {
+    if (fill && st.stepType != kStepOff) {
         bool play = true;
-        if (st.stepType == kRst) {
+        if (st.stepType == kStepRst) {
             play = mRestartAtQuant != 0;
-            if (play) st.stepType = kNrm;
+            if (play) st.stepType = kStepNrm;
         }
         if (play) SelectStepKeys(&st, &keys);
     }
@@ -221,7 +219,7 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
     const int randVelo = prog[prog::kRandVelocity];
     const int randGate = prog[prog::kRandGate];
     const int randStart = prog[prog::kRandStart];
-    const uint8_t heldFlag = mBank.b[bank::kLatch] == 2 ? 1 : 0;
+    const uint8_t heldFlag = mBank.b[bank::kLatch] == kLatchAndSustain ? kHeldSustained : kHeldNone;
     for (int i = 0; i < keys.count && i < kMaxNotes; ++i) {
         const NoteRec_t& key = keys.notes[i];
         NoteRec_t rec{};
@@ -230,8 +228,8 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
         rec.channel = key.channel;
         rec.state = kNoteNew;
         int velocity = st.velocityLane;
-        if (veloMode == 1) velocity = key.velocity;
-        else if (veloMode == 2) velocity = st.velocityLane + key.velocity - 96;
+        if (veloMode == kVeloInputKey) velocity = key.velocity;
+        else if (veloMode == kVeloLanePlusKey) velocity = st.velocityLane + key.velocity - 96;
         velocity = Clamp(velocity, 0, 127);
         if (randVelo != 0)
             velocity = Clamp(velocity + static_cast<int>((ArpRand() - 16383.5) / 32767.0 *
@@ -243,30 +241,30 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
             factor = ((ArpRand() - 16383.0) * randGate / 100.0) / 32767.0 + st.gate / 100.0;
         if (factor < 0.01) factor = 0.01;
         const double delay = randStart != 0 ? Draw() * sps * randStart / 200.0 : 0.0;
-        if (runMode == 3) {
+        if (runMode == kRunChord) {
             // The chord lasts while its keys are held.
-            rec.held = 2;
+            rec.held = kHeldByKey;
             SetNoteTiming(&rec, mStepOffset + delay, 1.0);
         } else {
             rec.held = heldFlag;
             SetNoteTiming(&rec, mStepOffset + delay, factor * sps);
         }
-        AddOutputNote(out, &rec, nullptr, runMode == 4 ? 1 : 0);
+        AddOutputNote(out, &rec, nullptr, runMode == kRunArp ? kAddRetrigger : kAddUpdate);
     }
 
     // 9.
-    if (runMode == 3) {
+    if (runMode == kRunChord) {
         for (int i = 0; i < out->count && i < kMaxNotes; ++i)
-            if (out->notes[i].offCountdown == 0) out->notes[i].held = 0;
+            if (out->notes[i].offCountdown == 0) out->notes[i].held = kHeldNone;
     }
 
     // 10. Read-ahead: a rest lengthens the sounding notes by a step, a tie
     // makes them last 1.25 steps from this step's start.
-    if (st.nextStepType == kRst || st.nextStepType == kTie) {
+    if (st.nextStepType == kStepRst || st.nextStepType == kStepTie) {
         for (int i = 0; i < out->count && i < kMaxNotes; ++i) {
             NoteRec_t& r = out->notes[i];
             if (r.state == kNoteFree) continue;
-            if (st.nextStepType == kRst)
+            if (st.nextStepType == kStepRst)
                 r.offCountdown += static_cast<float>(static_cast<int>(sps));
             else
                 r.offCountdown = static_cast<float>(mStepOffset + static_cast<int>(sps * 1.25));

@@ -65,14 +65,14 @@ void ArpEngine::StopHeldNotes(int program) {
 void ArpEngine::UpdateRunState() {
     // Always for the current program: that is the one that plays.
     if (ProgramSteps(mProgram) == 0) ThruHeldKeys();
-    if (Mode() == 2) mInputEvent = 1;
+    if (Mode() == kModeFixedKeys) mInputEvent = 1;
     mShiftSum = 0;
     mRuntime[1] = 0;
     mPrevOrderAlg = CurProgram().b[prog::kOrder];
     UpdatePages();
 }
 
-void ArpEngine::InitProgram(int p, int scope, int flags) {
+void ArpEngine::InitProgram(int p, InitScope scope, int flags) {
     if (!ValidProgram(p)) return;
     if (flags & kEditRefresh) StopHeldNotes(p);
     mPrograms[p].b[prog::kVersion] = kBankVersion;
@@ -85,13 +85,13 @@ void ArpEngine::InitProgram(int p, int scope, int flags) {
             // Row 4's descriptor follows the *current* program's 'Gate lane
             // mode'; program p's own mode was just reset to 0 ("GateStep_").
             const bool gateRow = IsStepParam(index) && StepRowOf(index) == row::kGate;
-            if (gateRow && mode <= 2) info = GetBaseParamInfo(index);
+            if (gateRow && IsArpMode(mode)) info = GetBaseParamInfo(index);
             SetParam(index, p, info.def, true);
             continue;
         }
         if (index == kParamOperationMode) continue;
-        bool set = scope == 1;
-        if (scope == 2 && (info.store == kStoreBank || info.store == kStoreBankLow)) {
+        bool set = scope == InitScope::kWholeBank;
+        if (scope == InitScope::kModeSwitch && (info.store == kStoreBank || info.store == kStoreBankLow)) {
             const int off = GetBaseParamInfo(index).offset;
             set = off > 9 && (off < 21 || off > 23);
         }
@@ -99,7 +99,7 @@ void ArpEngine::InitProgram(int p, int scope, int flags) {
     }
 
     StepBlock_t& steps = mSteps[p];
-    if (mode == 3) {
+    if (mode == kModeDrum) {
         // Every cell keeps its value and takes velocity code 16.
         for (auto& row : steps.rows)
             for (int8_t& c : row) c = static_cast<int8_t>((static_cast<uint8_t>(c) & 7) | 0x80);
@@ -107,16 +107,16 @@ void ArpEngine::InitProgram(int p, int scope, int flags) {
             // Lane 1 plays "n1" on every beat.
             int8_t* lane1 = steps.rows[0];
             for (int s = 0; s < kNumSteps; s += 4)
-                lane1[s] = static_cast<int8_t>((static_cast<uint8_t>(lane1[s]) & ~7u) | 1);
+                lane1[s] = static_cast<int8_t>((static_cast<uint8_t>(lane1[s]) & ~7u) | kCellNote1);
             for (int index = kParamDrumSelectedLane; index <= kParamDrumLaneSolo; ++index) {
                 const ParamInfo_t info = GetParamInfo(index);
                 if (info.max > 0) SetParam(index, p, info.def, true);
             }
         }
-    } else if (mode == 4 && p == 0) {
+    } else if (mode == kModeGuitar && p == 0) {
         for (int s = 0; s < kNumSteps; s += 4) {
-            steps.rows[row::guitar::kStepType][s] = 1;      // "Dn"
-            steps.rows[row::guitar::kStepType][s + 2] = 2;  // "Up"
+            steps.rows[row::guitar::kStepType][s] = kStrumDown;
+            steps.rows[row::guitar::kStepType][s + 2] = kStrumUp;
         }
     }
 
@@ -133,14 +133,14 @@ void ArpEngine::InitProgram(int p, int scope, int flags) {
     }
 }
 
-void ArpEngine::InitBank(int flags, int scope) {
-    for (int i = 0; i < kNumPrograms; ++i) InitProgram(i, i == 0 ? scope : 0, 0);
+void ArpEngine::InitBank(InitScope scope, int flags) {
+    for (int i = 0; i < kNumPrograms; ++i) InitProgram(i, i == 0 ? scope : InitScope::kProgramOnly, 0);
     SelectProgram(0, 0);
 
     const int mode = Mode();
-    if (mode <= 2)
+    if (IsArpMode(mode))
         SetParam(kParamSelectedLane, mProgram, row::kKeySelect, false);
-    else if (mode == 3)
+    else if (mode == kModeDrum)
         SetParam(kParamSelectedLane, mProgram, 0, false);
 
     for (int c = 0; c < kNumChains; ++c) InitChain(c, 0);
@@ -151,9 +151,9 @@ void ArpEngine::InitBank(int flags, int scope) {
     mShiftSum = 0;  // 'Pattern shift' is its stored form
 
     // A zeroed bank has no operation mode yet: it keeps the engine's.
-    if (mBank.b[bank::kMode] < 1 || mBank.b[bank::kMode] > 4) mBank.b[bank::kMode] = static_cast<int8_t>(Mode());
+    if (!IsValidMode(mBank.b[bank::kMode])) mBank.b[bank::kMode] = static_cast<int8_t>(Mode());
     mMode = static_cast<uint8_t>(mBank.b[bank::kMode]);
-    if (Mode() == 3 && mBank.b[bank::drum::kSelectedLane] != mBank.b[bank::kSelectedLane]) {
+    if (Mode() == kModeDrum && mBank.b[bank::drum::kSelectedLane] != mBank.b[bank::kSelectedLane]) {
         mBank.b[bank::drum::kSelectedLane] = mBank.b[bank::kSelectedLane];
         OnParamChange(kParamDrumSelectedLane, 0);
     }
@@ -179,7 +179,7 @@ void ArpEngine::InsertProgram(int p, int flags) {
     }
     // The program pushed to the last place counts as removed for the chains.
     ReplaceSlots(mChains, kNumPrograms - 1, kNone);
-    InitProgram(p, 0, 0);
+    InitProgram(p, InitScope::kProgramOnly, 0);
 
     if (gClipboard.srcEngine == this && ClipNamesProgram(gClipboard.kind)) {
         int rec = gClipboard.program;
@@ -215,7 +215,7 @@ void ArpEngine::DeleteProgram(int p) {
         CopyProgram(c, c + 1, this);
         ReplaceSlots(mChains, c + 1, c);
     }
-    InitProgram(kNumPrograms - 1, 0, 0);
+    InitProgram(kNumPrograms - 1, InitScope::kProgramOnly, 0);
 
     if (gClipboard.srcEngine == this && ClipNamesProgram(gClipboard.kind)) {
         if (gClipboard.program == p) {

@@ -61,7 +61,7 @@ struct NoteRec_t {
     float offCountdown; // samples left until the note-off
     float onDelay;      // samples left until the note-on
     int32_t state;      // NoteState
-    uint8_t held;       // output list: ended by key release / restrike / all-notes-off, not by countdown
+    uint8_t held;       // output list: NoteHeld
     uint8_t used;       // latched-key list: a step has taken this key
     uint8_t pad[2];
 };
@@ -71,6 +71,13 @@ enum NoteState : int32_t {
     kNoteNew = 1,
     kNoteRetrigger = 2,
     kNoteSounding = 3,
+};
+
+// The held-note flag of an output note: a held note outlasts its countdown.
+enum NoteHeld : uint8_t {
+    kHeldNone = 0,     // ends with its countdown
+    kHeldSustained = 1,// ends with an all-notes-off or a new strike of its string
+    kHeldByKey = 2,    // a thru or one-chord note: its key's release ends it
 };
 
 constexpr uint8_t kNoteNoKey = 157;

@@ -19,11 +19,6 @@ namespace {
 // point counts as on it.
 constexpr double kGridTiny = 1e-9;
 
-constexpr uint32_t kRefreshBeat = 0x1;
-constexpr uint32_t kRefreshKeys = 0x80;
-constexpr uint32_t kRefreshNotesText = 0x1000;
-constexpr uint32_t kRefreshNewStep = 0x1090;
-
 int ClampOffset(double v, int32_t n) {
     if (!(v > 0)) return 0;
     if (v >= n - 1) return n - 1;
@@ -225,7 +220,7 @@ struct BlockPass {
     // after the last key went up.
     void KeyReleaseEnding() {
         const int8_t* bank = e.mBank.b;
-        if (bank[bank::kRestartOn] != 1 || e.mPrevRunMode != 4 || bank[bank::kLatch] != 0) return;
+        if (bank[bank::kRestartOn] != kRestartKey || e.mPrevRunMode != kRunArp || bank[bank::kLatch] != kLatchOff) return;
         if (e.mAllKeysUp) e.mReleaseCount = AnyLatchedUnused(e.mKeysLatched) ? 2 : 1;
         if (!e.mInputEvent || e.mReleaseCount == 0) return;
         if (e.mReleaseCount > 1) {
@@ -291,7 +286,7 @@ void ArpEngine::ProcessBlock(int32_t n) {
     // slot that loads another program updates it itself.
     UpdateStepLength();
     mSubBlockStart = 0;
-    if (!SampleAccurate() || !(mHostPlaying || mClockState != 0)) {
+    if (!SampleAccurate() || !(mHostPlaying || mClockState != kClockOff)) {
         ProcessSubBlock(n);
         return;
     }
@@ -395,7 +390,7 @@ void ArpEngine::ProcessSubBlock(int32_t n) {
     if (mInputEvent) {
         const int32_t older = mOlderRunMode;
         mPrevRunMode = mRunMode;
-        if ((arpState == 5 || arpState == 7) && older == 2 && mPrevRunMode == 4) {
+        if (ArpStateAutoThru(arpState) && older == kRunAutoThru && mPrevRunMode == kRunArp) {
             for (int i = 0; i < mOutNotes.count && i < kMaxNotes; ++i) {
                 NoteRec_t& r = mOutNotes.notes[i];
                 if (r.state == kNoteSounding && r.held) r.state = kNoteFree;
@@ -407,16 +402,16 @@ void ArpEngine::ProcessSubBlock(int32_t n) {
 
     // 6. "pass thru + mute arp": the arpeggiator stays muted while an
     // out-of-range key is held.
-    if (bank[bank::kOutOfRangeKeys] == 2 && (mInputEvent || mNewStep)) {
-        if (mOutOfRangeMute == 1) mOutOfRangeMute = 2;
-        else if (mOutOfRangeMute == 2 && mOutOfRangeHeld == 0) mOutOfRangeMute = 0;
+    if (bank[bank::kOutOfRangeKeys] == kOutOfRangeMuteArp && (mInputEvent || mNewStep)) {
+        if (mOutOfRangeMute == kMuteRequested) mOutOfRangeMute = kMuteOn;
+        else if (mOutOfRangeMute == kMuteOn && mOutOfRangeHeld == 0) mOutOfRangeMute = kMuteOff;
         mRunMode = mPrevRunMode = GetRunMode();
     }
 
     // 7. Generate decision.
-    if (mPrevRunMode == 4) {
+    if (mPrevRunMode == kRunArp) {
         if ((mNewStep && mStep != kNone) || mRestartAtQuant) mGenerate = 1;
-    } else if (mPrevRunMode == 3) {
+    } else if (mPrevRunMode == kRunChord) {
         const double q = mInputQuant;
         if (mRestartAtQuant) {
             mGenerate = 1;
@@ -447,7 +442,7 @@ void ArpEngine::ProcessSubBlock(int32_t n) {
     // 10. A restart ends the arpeggiated notes; an all-notes-off request
     // ends everything, also during a restart (a transport stop must leave
     // nothing sounding).
-    if (mRestartAtQuant && mRunMode == 4 && Mode() != 4) pass.AllOutputNotesOff();
+    if (mRestartAtQuant && mRunMode == kRunArp && Mode() != kModeGuitar) pass.AllOutputNotesOff();
     if (mAllNotesOff) pass.AllOutputNotesOff();
 
     // 11-12. Note-offs, then the step. A stopped pattern generates nothing:

@@ -11,23 +11,6 @@ namespace cindral {
 
 namespace {
 
-enum CondInput : int {
-    kInKeys = 0,
-    kInNotes = 1,
-    kInRoot = 2,
-    kInChordType = 3,
-    kInSimpleChord = 4,
-    kInNumKeys = 5,
-    kInK1 = 6,
-    kInK3 = 8,
-    kInK1Note = 9,
-    kInK3Note = 11,
-    kInLowVelo = 12,
-    kInHighVelo = 13,
-    kInAftertouch = 14,
-};
-enum CondOp : int { kOpEq = 0, kOpNe = 1, kOpGe = 2, kOpLe = 3, kOpIn = 4, kOpNotIn = 5 };
-
 bool HasChord(const ChordInfo_t& c) { return c.type < kNumChordTypes && c.root >= 0; }
 
 // The display text of a stored condition value for a text input.
@@ -151,7 +134,7 @@ void ArpEngine::UpdateChainVariation() {
     const int v = EvalChainVariation();
     if (v == GetParam(kParamChainVariation, mProgram, false)) return;
     SetParam(kParamChainVariation, mProgram, v, false);
-    OnParamChange(kParamChainVariation, 5);
+    OnParamChange(kParamChainVariation, kChangeRefresh | kChangeReport);
 }
 
 }  // namespace cindral

@@ -23,7 +23,7 @@ void ResetVariation(ChainVar_t& v) {
 }
 
 void RefreshChainEdit(ArpEngine& e, int flags) {
-    if (!(flags & ArpEngine::kEditRefresh) || e.mIndex != 0 || !e.mPlug) return;
+    if (!(flags & kEditRefresh) || e.mIndex != 0 || !e.mPlug) return;
     e.mPlug->RefreshModeView();
     e.mPlug->RefreshProgramView();
     e.mPlug->RefreshChainHeader();

@@ -467,7 +467,7 @@ void ArpEngine::Bank_SetChunk(ChunkBuf_t* buf, int start, int loadMode, char* er
     const int numByte = mBank.b[bank::kNumPrograms];
     if (numByte < kAllProgramsByte) {
         const int first = numByte + 8;
-        InitProgram(first, 0, 0);
+        InitProgram(first, InitScope::kProgramOnly, 0);
         for (int c = first + 1; c < kNumPrograms; ++c) {
             CopyProgram(c, first, this);
             std::snprintf(mNames[c].text, kNameSize, "Program %02d", c + 1);

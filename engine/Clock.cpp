@@ -25,12 +25,8 @@ constexpr double kQuantTable[13] = {0,       1.0 / 4, 1.0 / 3, 1.0 / 2, 2.0 / 3,
 constexpr int kChainQuantOnePlusOne = 12;
 
 
-enum RestartOn : int { kBeat0 = 0, kKey = 1, kFirstKey = 2, kPlay = 3 };
-
 // Guards floor/ceil against the last bits of accumulated block lengths.
 constexpr double kPosTiny = 1e-9;
-
-bool ArpRuns(int arpState) { return arpState == 1 || (arpState >= 4 && arpState <= 7); }
 
 void ResetChordInfo(ChordInfo_t& c) {
     c = ChordInfo_t{};
@@ -67,19 +63,19 @@ void ArpEngine::UpdateStepLength() {
 }
 
 bool ArpEngine::IsPatternRunning() {
-    return (mHostPlaying || mClockState != 0) && ArpRuns(mBank.b[bank::kArpState]);
+    return (mHostPlaying || mClockState != kClockOff) && ArpStateRuns(mBank.b[bank::kArpState]);
 }
 
 bool ArpEngine::IsArpActive() {
-    if (!ArpRuns(mBank.b[bank::kArpState])) return false;
+    if (!ArpStateRuns(mBank.b[bank::kArpState])) return false;
     switch (mBank.b[bank::kRestartOn]) {
-        case kKey:
+        case kRestartKey:
             if (CountActive(&mKeysLatched) == 0 && CountActive(&mStepSnapshot) == 0) return false;
-            return mRestartState == 0 || mRestartState == -1;
-        case kFirstKey:
+            return mRestartState == kRestartIdle || mRestartState == kRestartPending;
+        case kRestartFirstKey:
             return mPendingRestart > -1;
         default:  // "beat 0", "play" and unknown stored values
-            return mHostPlaying || mClockState != 0;
+            return mHostPlaying || mClockState != kClockOff;
     }
 }
 
@@ -88,7 +84,7 @@ void ArpEngine::ResetTiming() {
     if (mIndex == 0 && mPlug) mPlug->RefreshParamControls(kParamChainVariation);
     mSongPos = mPrevSongPos = mShownBeat = mRestartOrigin = 0;
     if (!mKeyDown) {
-        mRestartState = 0;
+        mRestartState = kRestartIdle;
         mPendingRestart = -1;
         mToleranceDeadline = -1;
     }
@@ -108,7 +104,7 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
     // 1-2. Song position.
     mPrevSongPos = mSongPos;
     if (!mHostPlaying) {
-        if (mClockState != 0) {
+        if (mClockState != kClockOff) {
             if (mJustStarted) {
                 mClockSamples = endSamples;
                 mPrevSongPos = 0;
@@ -117,10 +113,10 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
                 mClockSamples += n;
                 mSongPos += blockLen;
             }
-            if (mClockState == 2) {
+            if (mClockState == kClockStopPending) {
                 mStopSamples += n;
                 if (mSampleRate > 0 && mStopSamples / mSampleRate > 1.2) {
-                    mClockState = 0;
+                    mClockState = kClockOff;
                     mGenerate = 1;
                     mInputEvent = 1;
                     mStepLedsDirty = 1;
@@ -128,7 +124,7 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
                     for (int i = 0; i < mOutNotes.count && i < kMaxNotes; ++i) {
                         NoteRec_t& r = mOutNotes.notes[i];
                         if (r.state == kNoteFree) continue;
-                        r.held = 0;
+                        r.held = kHeldNone;
                         r.state = kNoteFree;
                     }
                 }
@@ -144,14 +140,14 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
     // start's own origin and position survive it.
     if (mHostPlaying != mPrevHostPlaying) {
         const bool start = mHostPlaying != 0;
-        mClockState = 0;
+        mClockState = kClockOff;
         mSlotOrigin = 0;
         mPrevHostPlaying = mHostPlaying;
         ResetTiming();
         if (start) {
             mSongPos = hostStart + mBlockBeats;
             mPrevSongPos = hostStart;
-            if (restartOn == kPlay) {
+            if (restartOn == kRestartPlay) {
                 mRestartOrigin = hostStart;
                 if (mInputQuant > 0)
                     mRestartOrigin = std::ceil((hostStart - mPosEpsilon) / mInputQuant) * mInputQuant;
@@ -171,7 +167,7 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
 
     // 4. A jump back (a loop): "beat 0" follows it, the others keep running.
     if (mPrevSongPos - mSongPos >= 1.0 - kPosTiny) {
-        if (restartOn == kBeat0) {
+        if (restartOn == kRestartBeat0) {
             mRestartOrigin = 0;
             mLatchOffset = 0;
         } else {
@@ -181,27 +177,27 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
 
     // 5. Pattern position and the restart rules.
     mPrevStepPos = mStepPos;
-    if (restartOn == kBeat0) {
-        mRestartState = 0;
+    if (restartOn == kRestartBeat0) {
+        mRestartState = kRestartIdle;
         mStepPos = mSongPos - mRestartOrigin;
     } else {
         mStepPos = mSongPos - mRestartOrigin + mLatchOffset;
     }
-    if (restartOn == kKey || restartOn == kFirstKey) {
+    if (restartOn == kRestartKey || restartOn == kRestartFirstKey) {
         const double keyPos = mStepPos - mBlockBeats;  // where this block's keys arrived
-        if (mRestartState == 1) {
+        if (mRestartState == kRestartRequested) {
             if (mInputQuant <= 0) {
                 mPendingRestart = keyPos;
-                mRestartState = -1;
+                mRestartState = kRestartPending;
             } else {
-                mRestartState = mPendingRestart > -1 ? -1 : -2;
+                mRestartState = mPendingRestart > -1 ? kRestartPending : kRestartPendingSilent;
                 mPendingRestart = keyPos <= 0 ? 0.0
                                               : std::ceil((keyPos - mPosEpsilon) / mInputQuant) * mInputQuant;
             }
             mArpActive = IsArpActive();
         }
-        if ((mRestartState == -1 || mRestartState == -2) && mPendingRestart <= mStepPos + kPosTiny) {
-            mRestartState = restartOn == kFirstKey ? -3 : 0;
+        if ((mRestartState == kRestartPending || mRestartState == kRestartPendingSilent) && mPendingRestart <= mStepPos + kPosTiny) {
+            mRestartState = restartOn == kRestartFirstKey ? kRestartFirstKeyDone : kRestartIdle;
             // The latch offset is folded into the origin here; keeping it as
             // well would start the pattern that far from its first step.
             mRestartOrigin += mPendingRestart - mLatchOffset;
@@ -220,7 +216,7 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
 void ArpEngine::CheckStepBoundary() {
     const int arp = mBank.b[bank::kArpState];
     const double q = mInputQuant;
-    if (!ArpRuns(arp) || (q <= 0 && Mode() != 2)) {
+    if (!ArpStateRuns(arp) || (q <= 0 && Mode() != kModeFixedKeys)) {
         if (mKeyDown || mKeyUp) mInputEvent = 1;
         return;
     }
@@ -238,8 +234,8 @@ void ArpEngine::CheckStepBoundary() {
     if (mToleranceDeadline != -1 && mStepPos >= mToleranceDeadline) {
         mToleranceDeadline = -1;
         mToleranceRetrigger = 1;
-        if (mBank.b[bank::kRestartOn] == kKey && mKeysChanged && q > 0) {
-            mRestartState = -1;
+        if (mBank.b[bank::kRestartOn] == kRestartKey && mKeysChanged && q > 0) {
+            mRestartState = kRestartPending;
             mRestartAtQuant = 1;
             mPendingRestart = std::floor((mStepPos + mPosEpsilon) / q) * q;
         }
@@ -309,12 +305,12 @@ void ArpEngine::UpdateStepIndex(int32_t runMode, int32_t nFrames) {
     mStepOffset = 0;
 
     // 1. Early exits: no pattern steps to place.
-    if (runMode == 1 || mRestartState == -2) {
+    if (runMode == kRunThru || mRestartState == kRestartPendingSilent) {
         mStep = kNone;
         mStepPosSteps = 0;
         return;
     }
-    if (runMode == 3) {
+    if (runMode == kRunChord) {
         // One chord per quantize point: its offset is that of the grid point.
         mStep = 0;
         mStepPosSteps = 0;
@@ -394,7 +390,7 @@ void ArpEngine::SelectChain(int chain, uint8_t flags) {
     mBank.b[bank::kCurChain] = static_cast<int8_t>(chain);
     mBank.b[bank::kChainVariation] = kNone;
     ApplyChainSelection(false, flags);
-    if ((flags & 4) && mIndex == 0 && mPlug) {
+    if ((flags & kChangeReport) && mIndex == 0 && mPlug) {
         mPlug->ReportParamChange(kParamCurrentChain);
         mPlug->ReportParamChange(kParamChainVariation);
     }
@@ -425,7 +421,7 @@ void ArpEngine::ApplyChainSelection(bool immediate, uint8_t flags) {
         mRunMode = GetRunMode();
         UpdateStepIndex(mRunMode, 0);
     }
-    if ((flags & 1) && mIndex == 0 && mPlug) {
+    if ((flags & kChangeRefresh) && mIndex == 0 && mPlug) {
         mPlug->RefreshChainHeader();
         mPlug->HighlightChainSlot(mChainSlot);
     }
@@ -438,7 +434,7 @@ void ArpEngine::SwitchChain(int chain) {
     if (mBank.b[bank::kChainRestart]) {
         const double q = ChainQuantBeats(mBank.b[bank::kChainQuant]);
         const double origin = q > 0 ? std::floor(mSongPos / q + 0.5) * q : mSongPos;
-        const double latch = mBank.b[bank::kRestartOn] == kBeat0 ? 0.0 : mLatchOffset;
+        const double latch = mBank.b[bank::kRestartOn] == kRestartBeat0 ? 0.0 : mLatchOffset;
         const double shift = origin - mRestartOrigin - latch;
         mRestartOrigin = origin;
         mLatchOffset = 0;
@@ -523,7 +519,7 @@ bool ArpEngine::LoadChainSlotProgram(uint8_t flags) {
 
 void ArpEngine::SwitchChainsAndVariations(int32_t nFrames) {
     if (mRuntime[0]) return;  // page lock holds the chain
-    const bool arpOn = ArpRuns(mBank.b[bank::kArpState]);
+    const bool arpOn = ArpStateRuns(mBank.b[bank::kArpState]);
     bool switched = false;
 
     // 1. 'Next chain' at the end of a cycle.
@@ -574,7 +570,7 @@ void ArpEngine::SwitchChainsAndVariations(int32_t nFrames) {
     bool loaded = false;
     if (arpOn && (mChainSlot != mPrevChainSlot || mChainSwitchPending || mVariationPending ||
                   mSlotReloadPending || switched)) {
-        loaded = ActiveChain() && LoadChainSlotProgram(5);
+        loaded = ActiveChain() && LoadChainSlotProgram(kEditRefresh | kEditReport);
         if (loaded) mRunMode = mPrevRunMode = GetRunMode();
     }
     // A switch may have moved the pattern's origin even when the program

@@ -15,7 +15,7 @@ namespace {
 constexpr int kHostCodeNoSampleAccurate = 7;
 }  // namespace
 
-int DefaultBankFamily(int mode) { return mode == 3 ? 1 : mode == 4 ? 2 : 0; }
+int DefaultBankFamily(int mode) { return mode == kModeDrum ? 1 : mode == kModeGuitar ? 2 : 0; }
 
 DefaultBankImage GetDefaultBankImage(int family) {
     switch (family) {

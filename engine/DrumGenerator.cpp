@@ -11,12 +11,8 @@ namespace cindral {
 
 namespace {
 
-constexpr int kNumLanes = 6;
-constexpr int kNotesPerLane = 5;
-
-// Cell values (low 3 bits); the high 5 bits are the velocity code.
-constexpr int kCellTie = 6;
-constexpr int kCellRnd = 7;
+// Cell values are the low 3 bits (DrumCell); the high 5 bits are the
+// velocity code.
 
 // Beats of one roll note: 1/4, 1/8, 1/16, 1/32.
 constexpr double kRollBeats[4] = {1.0, 0.5, 0.25, 0.125};
@@ -70,7 +66,7 @@ void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
     // 2. Solo plays the selected lane alone, whatever its 'Active'.
     const bool solo = bank[bank::drum::kSolo] != 0;
 
-    for (int lane = 0; lane < kNumLanes; ++lane) {
+    for (int lane = 0; lane < prog::drum::kNumLanes; ++lane) {
         if (solo ? lane != selected : bank[bank::drum::kActive + lane] == 0) continue;
         const int8_t* laneProg = prog + prog::drum::kLaneStride * lane;
         const uint8_t cell = static_cast<uint8_t>(block.rows[lane][step]);
@@ -84,10 +80,10 @@ void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
         int repeats = 1;
         if (roll < 0) {
             int c = CellValue(cell);
-            if ((c < 1 || c > kNotesPerLane) && c != kCellRnd) continue;
+            if ((c < 1 || c > prog::drum::kNotesPerLane) && c != kCellRnd) continue;
             const int chance = laneProg[prog::drum::kChance];
             if (chance <= 99 && !(Draw() * 100.0 < chance)) continue;
-            if (c == kCellRnd) c = 1 + ArpRand() * kNotesPerLane / 32768;
+            if (c == kCellRnd) c = 1 + ArpRand() * prog::drum::kNotesPerLane / 32768;
             const int v = laneProg[prog::drum::kNote1 + c - 1];
             if (v <= 0) continue;
             if (v < kFirstMidiNoteValue) {
@@ -131,7 +127,7 @@ void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
         rec.outNote = static_cast<uint8_t>(TransformNote(static_cast<int16_t>(note), false, 0, true));
         rec.channel = static_cast<uint8_t>(channel);
         rec.state = kNoteNew;
-        rec.held = 0;
+        rec.held = kHeldNone;
         const int randStart = laneProg[prog::drum::kRandStart];
         const int randVelo = laneProg[prog::drum::kRandVelocity];
         const bool dynamics = laneProg[prog::drum::kDynamics] != 0;
@@ -148,7 +144,7 @@ void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
             if (dynamics) velocity = ApplyVelocityAmp(velocity, amp, base);
             rec.velocity = static_cast<uint8_t>(velocity);
             SetNoteTiming(&rec, mStepOffset + std::round(delay), std::round(noteLength));
-            AddOutputNote(out, &rec, nullptr, repeats == 1 ? 1 : 2);
+            AddOutputNote(out, &rec, nullptr, repeats == 1 ? kAddRetrigger : kAddAlways);
         }
     }
 }

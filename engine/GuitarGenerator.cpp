@@ -16,13 +16,7 @@ constexpr int kNumStrings = 6;
 constexpr int kOpenNote[kNumStrings] = {40, 45, 50, 55, 59, 64};  // E A D G B E
 constexpr int kMuted = -1;
 
-enum StrumType { kChuckDn = -3, kChuckUp = -2, kMute = -1, kRest = 0, kDn = 1, kUp = 2, kPick = 3, kShortPick = 4 };
-enum ChuckMode { kChuckNone = 0, kChuckChannel = 1, kChuckOctave = 2, kChuckVelocity = 3, kChuckKeyswitch = 4 };
-enum Voicing { kInputKeys = 0, kFull = 1, kAvoidD = 2, kStrings1to4 = 3, kStrings1to3 = 4 };
-
-// OneString values; "s1"-"s6" are 1-6 (string 6 - value).
-constexpr int kOneFifth = -2;
-constexpr int kOneRoot = -1;
+// OneString values "s1"-"s6" are 1-6: string 6 - value.
 
 constexpr int kKeyswitchChuck = 26;
 constexpr int kKeyswitchNormal = 24;
@@ -95,8 +89,8 @@ int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 double Draw() { return ArpRand() / 32768.0; }
 
-bool IsDown(int st) { return st == kChuckDn || st == kDn; }
-bool IsUp(int st) { return st == kChuckUp || st == kUp; }
+bool IsDown(int st) { return st == kStrumChuckDown || st == kStrumDown; }
+bool IsUp(int st) { return st == kStrumChuckUp || st == kStrumUp; }
 
 // Strings-hit pattern k (0-10, list "2-3" ... "6"): is string s struck, or
 // does it only keep ringing?
@@ -153,8 +147,8 @@ int StrumVelocity(int v, int c) {
 
 // The OneString target of string s with 'OneString poly': one bit per value.
 int PolyTarget(uint8_t bits, int s) {
-    if (s <= 2 && (bits & 2)) return kOneRoot;
-    if (s < 3 && (bits & 1)) return kOneFifth;
+    if (s <= 2 && (bits & 2)) return kOneStringRoot;
+    if (s < 3 && (bits & 1)) return kOneStringFifth;
     if (bits & (1u << (7 - s))) return 6 - s;
     return 0;
 }
@@ -164,8 +158,8 @@ int PolyTarget(uint8_t bits, int s) {
 // s1-s3, the treble for s4-s6); the current string then stays silent.
 int OneStringNote(int* target, int s, const int* notes, int fs) {
     int t = *target;
-    if (t == kOneRoot) return (fs == s && notes[s] != kMuted) ? notes[s] : -1;
-    if (t == kOneFifth) {
+    if (t == kOneStringRoot) return (fs == s && notes[s] != kMuted) ? notes[s] : -1;
+    if (t == kOneStringFifth) {
         int on = -1, note = kMuted;
         if (fs == 0 && notes[0] != kMuted) on = 1, note = notes[0] + 7;
         if (fs == 1 && notes[1] != kMuted) on = 0, note = notes[1] - 5;
@@ -208,7 +202,7 @@ void EndAtStep(NoteList_t* out, int i, bool sampleAccurate, int stepOffset) {
         r.state = kNoteFree;
     } else {
         r.state = kNoteSounding;
-        r.held = 0;
+        r.held = kHeldNone;
         r.onDelay = 0;
         if (r.offCountdown > stepOffset) r.offCountdown = static_cast<float>(stepOffset);
         r.used = 1;
@@ -231,8 +225,8 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
     const int8_t* bank = mBank.b;
     const StepBlock_t& block = mSteps[ProgramIndex(mProgram)];
     const int step = mStep;
-    const int st = Clamp(block.rows[row::guitar::kStepType][step], kChuckDn, kShortPick);
-    const bool chuck = st == kChuckDn || st == kChuckUp;
+    const int st = Clamp(block.rows[row::guitar::kStepType][step], kStrumChuckDown, kStrumShortPick);
+    const bool chuck = st == kStrumChuckDown || st == kStrumChuckUp;
 
     // 2. Per-step values, drawn in this order.
     const double speed = prog[prog::guitar::kSpeed] + block.rows[row::guitar::kStrumSpeed][step] +
@@ -244,13 +238,13 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
                            -5, 5);
     const bool poly = prog[prog::guitar::kOneStringPoly] != 0;
     const int8_t oneByte = block.rows[row::guitar::kOneString][step];
-    const int oneValue = (oneByte >= kOneFifth && oneByte <= 6) ? oneByte : 0;
+    const int oneValue = (oneByte >= kOneStringFifth && oneByte <= 6) ? oneByte : 0;
     const bool oneSet = poly ? oneByte != 0 : oneValue != 0;
     int chuckMode = bank[bank::guitar::kChuckMode];
     if (chuckMode < kChuckNone || chuckMode > kChuckKeyswitch) chuckMode = kChuckNone;
     const int chuckValue = bank[bank::guitar::kChuckValue];
     const int capo = Clamp(prog[prog::guitar::kCapo], 0, 12);
-    const int voicing = Clamp(prog[prog::guitar::kVoicing], kInputKeys, kStrings1to3);
+    const int voicing = Clamp(prog[prog::guitar::kVoicing], kVoicingInputKeys, kVoicingStrings1to3);
     const int amp = Clamp(bank[bank::guitar::kVeloAmp], 0, 127);
     const int base = Clamp(bank[bank::guitar::kVeloBase], 0, 127);
     const int velocityRow = Clamp(block.rows[row::guitar::kVelocity][step], 0, 127);
@@ -259,12 +253,12 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
     const int offset = mStepOffset;
 
     // 3.
-    if (st == kRest) return;
+    if (st == kStrumRest) return;
 
     // 4. String notes, first string fs and base fret b.
     int notes[kNumStrings];
     int fs = 0, b = capo, rootPc = 0;
-    if (voicing == kInputKeys) {
+    if (voicing == kVoicingInputKeys) {
         const int n = Clamp(mStepKeys.count, 0, kMaxNotes);
         for (int i = 0; i < kNumStrings; ++i) {
             if (n == 0)
@@ -276,7 +270,7 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
     } else {
         if (CountActive(&mStepSnapshot) == 0 || !ChordTypeInfo(mPrevChord.type) || mPrevChord.root < 0) {
             if (CountActive(&mStepSnapshot) == 0)
-                for (int i = 0; i < out->count && i < kMaxNotes; ++i) out->notes[i].held = 0;
+                for (int i = 0; i < out->count && i < kMaxNotes; ++i) out->notes[i].held = kHeldNone;
             return;
         }
         rootPc = mPrevChord.root % 12;
@@ -284,7 +278,7 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
         if (fret > 4) {
             fret = (rootPc - capo + 27) % 12;
             fs = 1;
-            if (fret > 4 && voicing != kAvoidD) {
+            if (fret > 4 && voicing != kVoicingAvoidD) {
                 fret = (rootPc - capo + 34) % 12;
                 fs = 2;
             }
@@ -294,7 +288,7 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
 
     // 5. Palm mute: every note ends, one muted note sounds. A 'Palm mute:
     // note' of "---" has no note to play.
-    if (st == kMute) {
+    if (st == kStrumMute) {
         EndAll(out, SampleAccurate(), offset);
         const int pm = bank[bank::guitar::kPalmNote];
         if (pm < 1) return;
@@ -306,7 +300,7 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
         rec.velocity = static_cast<uint8_t>(velocityRow);
         rec.state = kNoteNew;
         SetNoteTiming(&rec, offset, std::round(0.9 * sps));
-        AddOutputNote(out, &rec, nullptr, 1);
+        AddOutputNote(out, &rec, nullptr, kAddRetrigger);
         return;
     }
 
@@ -315,7 +309,7 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
 
     // 7. The chord's voicing: a stored shape when one fits, else the
     // nearest chord tones above the root.
-    if (voicing != kInputKeys) {
+    if (voicing != kVoicingInputKeys) {
         const int type = mPrevChord.type;
         const int recNo = FindVoicing(type, rootPc);
         bool use = false;
@@ -324,7 +318,7 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
             const VoicingRec& v = kVoicings[recNo];
             shift = (rootPc - v.root - capo + 36) % 12;
             use = shift <= v.maxShift;
-            if (voicing == kAvoidD && (v.frets[1] < 0 || (v.frets[0] < 0 && v.frets[1] < 0))) use = false;
+            if (voicing == kVoicingAvoidD && (v.frets[1] < 0 || (v.frets[0] < 0 && v.frets[1] < 0))) use = false;
         }
         if (use) {
             const VoicingRec& v = kVoicings[recNo];
@@ -354,11 +348,11 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
 
     // 8. Length, lowest strummed string, common start and velocity offsets.
     double strumLen = mSamplesPerBeat;
-    if (st == kShortPick)
+    if (st == kStrumShortPick)
         strumLen = std::fmin(0.75 * sps, 0.075 * mSampleRate);
     else if (chuck)
         strumLen = std::fmin(0.75 * sps, 0.033 * mSampleRate);
-    const int lim = voicing == kStrings1to4 ? 2 : voicing == kStrings1to3 ? 3 : fs;
+    const int lim = voicing == kVoicingStrings1to4 ? 2 : voicing == kVoicingStrings1to3 ? 3 : fs;
     const int randStart = prog[prog::kRandStart];
     const int randVelo = prog[prog::kRandVelocity];
     const double c = Draw() * sps * randStart / 200.0;
@@ -402,8 +396,8 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
             if (oneNote >= 0) {
                 note = oneNote;
                 isOne = true;
-            } else if (s == 1 && (voicing == kFull || voicing == kAvoidD) && fs == 2 && hits >= 0 &&
-                       hits <= 3 && (st == kChuckDn || st == kDn)) {
+            } else if (s == 1 && (voicing == kVoicingFull || voicing == kVoicingAvoidD) && fs == 2 && hits >= 0 &&
+                       hits <= 3 && (st == kStrumChuckDown || st == kStrumDown)) {
                 note = b + kOpenNote[1];
                 velocity = static_cast<int>(0.66 * velocityRow);
             }
@@ -420,7 +414,7 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
         } else {
             // 9.4 Strummed with the voicing's note.
             note = notes[s];
-            if (voicing == kInputKeys && capo > 0)
+            if (voicing == kVoicingInputKeys && capo > 0)
                 while (note < capo + 40) note += 12;
             struck = IsStruck(k, s, fs);
             if (struck || order >= 0) ++order;
@@ -454,7 +448,7 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
         }
         // 9.10
         note = TransformNote(static_cast<int16_t>(note), false, 0, true);
-        const uint8_t held = (st == kDn || st == kUp || st == kPick) ? 1 : 0;
+        const uint8_t held = (st == kStrumDown || st == kStrumUp || st == kStrumPick) ? kHeldSustained : kHeldNone;
         const double length = (chuck && isOne) ? mSamplesPerBeat : strumLen;
         // 9.11
         velocity = ApplyVelocityAmp(velocity, amp, base);
@@ -486,7 +480,7 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
             found->state = kNoteRetrigger;
         } else if (struck) {
             if (found) EndAtStep(out, static_cast<int>(found - out->notes), SampleAccurate(), offset);
-            AddOutputNote(out, &rec, nullptr, 1);
+            AddOutputNote(out, &rec, nullptr, kAddRetrigger);
         }
     }
 

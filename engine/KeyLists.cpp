@@ -12,9 +12,6 @@ namespace cindral {
 
 namespace {
 
-constexpr int kLatchOff = 0;
-constexpr int kLatchSustain = 3;
-constexpr int kRestartOnKey = 1;
 constexpr uint8_t kNoteOffVelocity = 64;
 constexpr uint8_t kChordToneNoKey = 255;
 
@@ -160,14 +157,14 @@ int ArpEngine::CountActive(const NoteList_t* list) {
 NoteRec_t* ArpEngine::AddOutputNote(NoteList_t* list, const NoteRec_t* rec, int* dropped,
                                     int32_t mode) {
     if (dropped) *dropped = -1;
-    if (mode != 2) {
+    if (mode != kAddAlways) {
         for (int i = 0; i < Count(list); ++i) {
             NoteRec_t& f = list->notes[i];
             if (f.outNote != rec->outNote || f.channel != rec->channel) continue;
             // A release wins over the retrigger option.
             if (rec->state == kNoteFree) {
                 f.state = kNoteFree;
-            } else if (rec->state == kNoteRetrigger || mode == 1) {
+            } else if (rec->state == kNoteRetrigger || mode == kAddRetrigger) {
                 f = *rec;
                 f.state = kNoteRetrigger;
             } else {
@@ -301,8 +298,8 @@ void ArpEngine::WrapToInputRange(int8_t* note) const {
 
 void ArpEngine::SortKeys(NoteList_t* list, int32_t algorithm) {
     const int n = Count(list);
-    if (algorithm == 2 || n < 2) return;
-    if (algorithm == 3) {
+    if (algorithm == kOrderAsPlayed || n < 2) return;
+    if (algorithm == kOrderAsPlayedDesc) {
         for (int i = 0, j = n - 1; i < j; ++i, --j) {
             NoteRec_t t = list->notes[i];
             list->notes[i] = list->notes[j];
@@ -310,9 +307,9 @@ void ArpEngine::SortKeys(NoteList_t* list, int32_t algorithm) {
         }
         return;
     }
-    if (algorithm < 0 || algorithm > 5) return;
-    const bool byVelocity = algorithm >= 4;
-    const bool descending = algorithm == 1 || algorithm == 5;
+    if (algorithm < kOrderByPitch || algorithm > kOrderByVelocityDesc) return;
+    const bool byVelocity = algorithm >= kOrderByVelocity;
+    const bool descending = algorithm == kOrderByPitchDesc || algorithm == kOrderByVelocityDesc;
     // Position by position the first untaken record with the smallest
     // (largest) key: equal keys keep their order.
     NoteRec_t src[kMaxNotes];
@@ -348,8 +345,8 @@ void ArpEngine::BuildChordKeys(ChordInfo_t* chord, const NoteList_t* keys, int32
         out->count = static_cast<int8_t>(n);
         return;
     }
-    const bool lowRoot = algorithm == 8 || algorithm == 9;
-    const bool asPlayed = algorithm == 7 || algorithm == 9;
+    const bool lowRoot = algorithm == kOrderChordNormalizedLowRoot || algorithm == kOrderChordAsPlayedLowRoot;
+    const bool asPlayed = algorithm == kOrderChordAsPlayed || algorithm == kOrderChordAsPlayedLowRoot;
     // 2. "Low root": the root goes down to the lowest key.
     if (lowRoot) {
         int root = chord->root;
@@ -398,16 +395,16 @@ void ArpEngine::FillMissingKeys() {
     const int m = CurProgram().b[prog::kMissingKey];
     const int n = Count(&mStepKeys);
     // With no key there is nothing to repeat: the list stays empty.
-    if (n == 0 || n >= 5 || m <= 0 || m > 4) return;
-    const int t = Mode() == 1 ? CurProgram().b[prog::kMissingTransp] : 0;
-    const int shift = t == 2 ? 12 : (t == 1 ? -12 : 0);
+    if (n == 0 || n >= 5 || m <= kMissingDontPlay || m > kMissingFixedKey) return;
+    const int t = Mode() == kModeArp ? CurProgram().b[prog::kMissingTransp] : 0;
+    const int shift = t == kMissingTranspUp ? 12 : (t == kMissingTranspDown ? -12 : 0);
     const uint8_t fixedKey = static_cast<uint8_t>(Clamp(CurProgram().b[prog::kFixedKey], 0, 127));
     for (int i = n; i < 5; ++i) {
         NoteRec_t r;
         switch (m) {
-            case 1: r = mStepKeys.notes[(i - n) % n]; break;
-            case 2: r = mStepKeys.notes[0]; break;
-            case 3: r = mStepKeys.notes[n - 1]; break;
+            case kMissingCyclic: r = mStepKeys.notes[(i - n) % n]; break;
+            case kMissingFirstKey: r = mStepKeys.notes[0]; break;
+            case kMissingLastKey: r = mStepKeys.notes[n - 1]; break;
             default: r = KeyRecord(fixedKey, 96, kNoteNew); break;
         }
         // A transposition that would leave 0..127 keeps the key where it is.
@@ -423,7 +420,7 @@ void ArpEngine::PrepareStepKeys() {
     const int alg = prog.b[prog::kOrder];
     const int mode = Mode();
     const int latch = LatchMode(*this);
-    if (mode != 2) {
+    if (mode != kAddAlways) {
         // 1. The snapshot of the latched keys; with one step a key pressed
         // again before any step took it restarts its note.
         if (prog.b[prog::kSteps] == 1) {
@@ -440,7 +437,7 @@ void ArpEngine::PrepareStepKeys() {
         mStepSnapshot = NoteList_t{};
         mStepKeys = NoteList_t{};
         const bool noKey = CountActive(&mKeysLatched) == 0;
-        if (!(noKey && mBank.b[bank::kRestartOn] == kRestartOnKey)) {
+        if (!(noKey && mBank.b[bank::kRestartOn] == kRestartKey)) {
             for (int i = 0; i < prog::fixed::kNumKeys; ++i) {
                 const int v = prog.b[prog::fixed::kInputKey1 + i] - 1;
                 if (!IsMidiNote(v)) continue;
@@ -464,14 +461,14 @@ void ArpEngine::PrepareStepKeys() {
     // 6. Keys released before this step took them go now.
     if (latch == kLatchOff) mKeysReleased = ReleaseInputNotes(true) ? 1 : 0;
     // 7. Order or chord build.
-    if (mode == 1) {
-        if (alg >= 6 && alg <= 9)
+    if (mode == kModeArp) {
+        if (IsChordOrder(alg))
             BuildChordKeys(&mPrevChord, &mKeysSorted, alg, &mStepKeys);
         else
             SortKeys(&mStepKeys, alg);
     }
     // 8. Input wrap range.
-    if (mode == 1 || mode == 4) {
+    if (mode == kModeArp || mode == kModeGuitar) {
         for (int i = 0; i < Count(&mStepKeys); ++i)
             mStepKeys.notes[i].outNote =
                 static_cast<uint8_t>(WrapToInputRange(static_cast<int>(mStepKeys.notes[i].outNote)));
@@ -487,14 +484,14 @@ void ArpEngine::SelectStepKeys(const ArpStep_t* step, NoteList_t* out) {
     const int select = step->keySelect & 0xFF;
     int rootIndex = -1;  // the "Rt" record
     // 1. Without keys only a "Nrm" step of the fixed key alone plays.
-    if (n == 0 && !(type == 1 && select == 0x01)) return;
+    if (n == 0 && !(type == kStepNrm && select == kKeySelectFix)) return;
     // 2.
-    if (type == 4) {
+    if (type == kStepChr) {
         for (int i = 0; i < n; ++i) AppendNote(out, mStepKeys.notes[i]);
-    } else if (type == 5) {
+    } else if (type == kStepRnd) {
         const int i = n == 1 ? 0 : ArpRand() * n / (kRandMax + 1);
         AppendNote(out, mStepKeys.notes[i < n ? i : n - 1]);
-    } else if (type == 1 || type == 3) {
+    } else if (type == kStepNrm || type == kStepTie) {
         // 3. Key-select bits 0 "Fix", 1 "Rt", 2-6 "k1"-"k5".
         const uint8_t velocity = n == 0 ? 96 : mStepKeys.notes[0].velocity;
         for (int bit = 0; bit < 8; ++bit) {

@@ -14,13 +14,6 @@ namespace cindral {
 namespace {
 
 
-enum ArpState : int { kArpOff = 0, kArpOn = 1, kArpThru = 2 };
-enum Latch : int { kLatchOff = 0, kLatchOn = 1, kLatchSust = 2 };
-enum OutOfRange : int { kTruncate = 0, kOorPassThru = 1, kOorMuteArp = 2 };
-enum RestartOn : int { kBeat0 = 0, kKey = 1, kFirstKey = 2, kPlay = 3 };
-constexpr int kConditionAftertouch = 14;
-
-bool ArpRuns(int arpState) { return arpState == 1 || (arpState >= 4 && arpState <= 7); }
 bool IsData(int b) { return b >= 0 && b <= 127; }
 
 int CountDown(const NoteList_t& l) {
@@ -50,7 +43,7 @@ bool ArpEngine::SendOutMsg(int32_t offset, int status, int data1, int data2) {
 bool ArpEngine::SoundingThruNote(uint8_t key) const {
     for (int i = 0; i < mOutNotes.count && i < kMaxNotes; ++i) {
         const NoteRec_t& r = mOutNotes.notes[i];
-        if (r.inNote == key && r.held == 2 && r.state == kNoteSounding) return true;
+        if (r.inNote == key && r.held == kHeldByKey && r.state == kNoteSounding) return true;
     }
     return false;
 }
@@ -60,40 +53,40 @@ int32_t ArpEngine::GetRunMode() {
     const int steps = std::clamp<int>(CurProgram().b[prog::kSteps], 0, kNumSteps);
     switch (mBank.b[bank::kArpState]) {
         case kArpOn:
-            if (steps > 1) return mOutOfRangeMute == 2 ? 0 : 4;
-            return steps == 1 ? 3 : 1;
-        case kArpThru: return 1;
-        case 4: return n > 1 ? 4 : 0;
-        case 5: return n > 1 ? 4 : 2;
-        case 6: return n > 2 ? 4 : 0;
-        case 7: return n > 2 ? 4 : 2;
-        default: return 0;  // "OFF", "OFF / CC thru" and unknown stored values
+            if (steps > 1) return mOutOfRangeMute == kMuteOn ? kRunSilent : kRunArp;
+            return steps == 1 ? kRunChord : kRunThru;
+        case kArpThru: return kRunThru;
+        case kArpAuto2Off: return n > 1 ? kRunArp : kRunSilent;
+        case kArpAuto2Thru: return n > 1 ? kRunArp : kRunAutoThru;
+        case kArpAuto3Off: return n > 2 ? kRunArp : kRunSilent;
+        case kArpAuto3Thru: return n > 2 ? kRunArp : kRunAutoThru;
+        default: return kRunSilent;  // "OFF", "OFF / CC thru" and unknown stored values
     }
 }
 
 void ArpEngine::StartInternalClock() {
-    if (CountDown(mKeysLatched) == 0 || !ArpRuns(mBank.b[bank::kArpState]) || mHostPlaying) return;
-    if (mClockState == 0) {
-        mClockState = 1;
+    if (CountDown(mKeysLatched) == 0 || !ArpStateRuns(mBank.b[bank::kArpState]) || mHostPlaying) return;
+    if (mClockState == kClockOff) {
+        mClockState = kClockRunning;
         mClockSamples = 0;
         mJustStarted = 1;
-    } else if (mClockState == 2) {
-        mClockState = 1;
+    } else if (mClockState == kClockStopPending) {
+        mClockState = kClockRunning;
     }
 }
 
 void ArpEngine::UpdateInternalClock(bool forceStop) {
     if (mHostPlaying) return;
     if (forceStop) {
-        mClockState = 0;
+        mClockState = kClockOff;
         mGenerate = 1;
-        mRestartState = 1;
+        mRestartState = kRestartRequested;
         return;
     }
     const bool latchOff = mBank.b[bank::kLatch] == kLatchOff;
     const int held = CountDown(latchOff ? mKeysDown : mKeysLatched);
-    if (mClockState == 1 && held == 0 && mOutOfRangeHeld == 0) {
-        mClockState = 2;
+    if (mClockState == kClockRunning && held == 0 && mOutOfRangeHeld == 0) {
+        mClockState = kClockStopPending;
         mStopSamples = 0;
     }
 }
@@ -111,7 +104,7 @@ void ArpEngine::ExpireOutputNotes() {
             }
         }
         if (down) continue;
-        r.held = 0;
+        r.held = kHeldNone;
         if (r.offCountdown <= 0) r.state = kNoteFree;
     }
 }
@@ -120,7 +113,7 @@ void ArpEngine::SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool by
     // 1-3. The sounding note: transposed, never forced to scale.
     int out = TransformNote(note, false, 0, !bypass);
     const int steps = std::clamp<int>(CurProgram().b[prog::kSteps], 0, kNumSteps);
-    if ((Mode() == 1 || Mode() == 4) && steps == 0) out = WrapToInputRange(out);
+    if ((Mode() == kModeArp || Mode() == kModeGuitar) && steps == 0) out = WrapToInputRange(out);
     out = std::clamp(out, 0, 127);
     const int outCh = mBank.b[bank::kOutChannel];
     NoteRec_t rec{};
@@ -129,7 +122,7 @@ void ArpEngine::SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool by
     rec.velocity = std::min<uint8_t>(velocity, 127);
     rec.channel = static_cast<uint8_t>(outCh >= 0 && outCh <= 15 ? outCh : 16);
     rec.state = on ? kNoteNew : kNoteFree;
-    rec.held = on ? 2 : 0;
+    rec.held = on ? kHeldByKey : kHeldNone;
 
     // 4-5. Into the output list (a dropped oldest note is ended there). A
     // key's note-off ends the note its note-on sent, even when the
@@ -140,16 +133,16 @@ void ArpEngine::SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool by
         for (int pass = 0; pass < 2 && !r; ++pass) {
             for (int i = 0; i < mOutNotes.count && i < kMaxNotes; ++i) {
                 NoteRec_t& f = mOutNotes.notes[i];
-                if (f.inNote != note || f.held != 2 || f.state != kNoteSounding) continue;
+                if (f.inNote != note || f.held != kHeldByKey || f.state != kNoteSounding) continue;
                 if (pass == 0 && (f.outNote != rec.outNote || f.channel != rec.channel)) continue;
                 f.state = kNoteFree;
-                f.held = 0;
+                f.held = kHeldNone;
                 r = &f;
                 break;
             }
         }
     }
-    if (!r) r = AddOutputNote(&mOutNotes, &rec, nullptr, on ? 1 : 0);
+    if (!r) r = AddOutputNote(&mOutNotes, &rec, nullptr, on ? kAddRetrigger : kAddUpdate);
     if (r) {
         const int ch = RecordChannel(*r);
         if (on) {
@@ -166,7 +159,7 @@ void ArpEngine::SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool by
 
     // 6. Sounding-notes text.
     if (RebuildNotesText()) {
-        if (mIndex == 0 && mPlug) mPlug->RequestRefresh(0x1080);
+        if (mIndex == 0 && mPlug) mPlug->RequestRefresh(kRefreshKeys | kRefreshNotesText);
         mDisplayDirty = 1;
     }
 }
@@ -179,7 +172,7 @@ void ArpEngine::ThruHeldKeys() {
         for (int k = 0; k < mOutNotes.count && k < kMaxNotes; ++k) {
             NoteRec_t& r = mOutNotes.notes[k];
             if (r.outNote == key.outNote && r.state == kNoteSounding) {
-                r.held = 2;
+                r.held = kHeldByKey;
                 sounding = true;
                 break;
             }
@@ -196,17 +189,17 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
     const int inCh = mBank.b[bank::kInChannel];
     const bool onInput = inCh == -1 || inCh == channel;
     switch (mBank.b[bank::kThruMode]) {
-        case 1:  // all channels
+        case kThruAllChannels:
             if (validData) SendOutMsg(0, type | channel, d1, d2);
             if (!onInput) return;
             break;
-        case 2:  // except midi in ch.
+        case kThruExceptInChannel:
             if (!onInput) {
                 if (validData) SendOutMsg(0, type | channel, d1, d2);
                 return;
             }
             break;
-        case 3:  // only midi in ch.
+        case kThruOnlyInChannel:
             if (!onInput) return;
             if (validData) SendOutMsg(0, type | channel, d1, d2);
             break;
@@ -226,7 +219,7 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
         const bool noteOn = type == 0x90 && d2 > 0;
         const bool inRange = d1 >= mBank.b[bank::kInRangeLow] && d1 <= mBank.b[bank::kInRangeHigh];
         const int oor = mBank.b[bank::kOutOfRangeKeys];
-        const bool oorHandled = mode == 1 && oor != kTruncate && !inRange;
+        const bool oorHandled = mode == kModeArp && oor != kOutOfRangeTruncate && !inRange;
 
         if (noteOn) {
             // 1. MIDI learn takes the key and nothing else sees it.
@@ -238,11 +231,11 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
             if (oorHandled) {
                 // 3. Out-of-range keys in mode 1.
                 if (arp == kArpOff) return;
-                if (oor == kOorPassThru) {
+                if (oor == kOutOfRangePassThru) {
                     passThruOor = true;
                 } else {
                     if (mOutOfRangeHeld < 255) ++mOutOfRangeHeld;
-                    mOutOfRangeMute = 1;
+                    mOutOfRangeMute = kMuteRequested;
                     const double p = mStepPosSteps;
                     NoteRec_t rec{};
                     rec.inNote = d1;
@@ -256,13 +249,13 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
                     const double start = std::max(0.0, (std::ceil(p) - p) * mSamplesPerStep - 1);
                     SetNoteTiming(&rec, start, CurProgram().b[prog::kGate] / 100.0 * mSamplesPerStep);
                     rec.state = kNoteNew;
-                    rec.held = 2;
-                    AddOutputNote(&mOutNotes, &rec, nullptr, 1);
-                    if (mBank.b[bank::kRestartOn] == kKey) {
-                        mRestartState = 1;
+                    rec.held = kHeldByKey;
+                    AddOutputNote(&mOutNotes, &rec, nullptr, kAddRetrigger);
+                    if (mBank.b[bank::kRestartOn] == kRestartKey) {
+                        mRestartState = kRestartRequested;
                         StartInternalClock();
-                    } else if (mClockState == 2) {
-                        mClockState = 1;
+                    } else if (mClockState == kClockStopPending) {
+                        mClockState = kClockRunning;
                     }
                 }
             } else if (inRange) {
@@ -270,24 +263,24 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
                 AddInputNote(d1, d2);
                 DetectChord(&mChord, &mKeysSorted);
                 UpdateChainVariation();
-                const int need = mode == 4 ? 2 : 1;
+                const int need = mode == kModeGuitar ? 2 : 1;
                 const int k = CountDown(mKeysDown);
                 switch (mBank.b[bank::kRestartOn]) {
-                    case kFirstKey:
+                    case kRestartFirstKey:
                         if (k == need) {
-                            if (mRestartState == 0) mRestartState = 1;
+                            if (mRestartState == kRestartIdle) mRestartState = kRestartRequested;
                             StartInternalClock();
                         }
                         break;
-                    case kKey:
+                    case kRestartKey:
                         if (k >= need) {
-                            mRestartState = 1;
+                            mRestartState = kRestartRequested;
                             StartInternalClock();
                         }
                         break;
                     default:
                         if (!mHostPlaying && k == need) {
-                            mRestartState = 1;
+                            mRestartState = kRestartRequested;
                             StartInternalClock();
                         }
                         break;
@@ -298,8 +291,8 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
             }
             // 6. Thru.
             const int runMode = GetRunMode();
-            if ((runMode == 1 || runMode == 2) && inRange) {
-                if (latch == kLatchOn || latch == kLatchSust) {
+            if (RunModeIsThru(runMode) && inRange) {
+                if (latch == kLatchOn || latch == kLatchAndSustain) {
                     ExpireOutputNotes();
                     for (int i = 0; i < mOutNotes.count && i < kMaxNotes;) {
                         const NoteRec_t& r = mOutNotes.notes[i];
@@ -314,7 +307,7 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
                 SendThruNote(d1, d2, 1, false);
             } else if (passThruOor) {
                 SendThruNote(d1, d2, 1, true);
-            } else if (latch == kLatchSust) {
+            } else if (latch == kLatchAndSustain) {
                 ExpireOutputNotes();
             }
         } else {
@@ -348,14 +341,14 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
                 UpdateInternalClock(false);
             } else if (arp != kArpOff) {
                 // 3. Out-of-range keys in mode 1.
-                if (oor == kOorPassThru) {
+                if (oor == kOutOfRangePassThru) {
                     SendThruNote(d1, d2, 0, true);
                 } else {
                     if (mOutOfRangeHeld > 0) --mOutOfRangeHeld;
                     for (int i = 0; i < mOutNotes.count && i < kMaxNotes; ++i) {
                         NoteRec_t& r = mOutNotes.notes[i];
                         if (r.inNote == d1 && r.state != kNoteFree && r.held) {
-                            r.held = 0;
+                            r.held = kHeldNone;
                             break;
                         }
                     }
@@ -365,13 +358,13 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
             // 4. Thru. With the engine silent now, a note this key still
             // holds from an earlier run mode ends with it too.
             const int runMode = GetRunMode();
-            if (latch == kLatchOff && (((runMode == 1 || runMode == 2) && (inRange || held)) ||
-                                       (runMode == 0 && SoundingThruNote(d1))))
+            if (latch == kLatchOff && ((RunModeIsThru(runMode) && (inRange || held)) ||
+                                       (runMode == kRunSilent && SoundingThruNote(d1))))
                 SendThruNote(d1, d2, 0, false);
             mKeysChanged = 1;
         }
         // 7. Key display.
-        if (mIndex == 0 && mPlug) mPlug->RequestRefresh(0x80);
+        if (mIndex == 0 && mPlug) mPlug->RequestRefresh(kRefreshKeys);
         mDisplayDirty = 1;
         return;
     }
@@ -379,12 +372,12 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
     // 5. Program change, also with 'ARP State' "OFF".
     if (type == 0xC0) {
         switch (mBank.b[bank::kFltProgChange]) {
-            case 1:
+            case kProgChangeSelects:
                 if (d1 > 127) return;
-                SelectChain(-1, 1);
-                SelectProgram(d1, 1);
+                SelectChain(kNone, kChangeRefresh);
+                SelectProgram(d1, kEditRefresh);
                 break;
-            case 2:
+            case kProgChangePassThru:
                 if (arp != kArpOff && validData) SendOutMsg(0, 0xC0 | outCh, d1, 0);
                 break;
             default:
@@ -399,17 +392,17 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
     switch (type) {
         case 0xB0:
             if (d1 == 64) {
-                const bool high = mBank.b[bank::kSustainPolarity] == 1;
+                const bool high = mBank.b[bank::kSustainPolarity] == kPolarityHigh;
                 const bool down = high ? d2 == 0 : d2 != 0;
                 const int filter = mBank.b[bank::kFltSustain];
                 switch (filter) {
-                    case 1:
+                    case kSustainPassThru:
                         if (validData) SendOutMsg(0, 0xB0 | outCh, 64, high ? 127 - d2 : d2);
                         break;
-                    case 2:
-                    case 3:
-                        SetParam(kParamLatch, mProgram, down ? (filter == 2 ? kLatchOn : kLatchSust) : kLatchOff, false);
-                        OnParamChange(kParamLatch, 1);
+                    case kSustainLatch:
+                    case kSustainLatchAndSustain:
+                        SetParam(kParamLatch, mProgram, down ? (filter == kSustainLatch ? kLatchOn : kLatchAndSustain) : kLatchOff, false);
+                        OnParamChange(kParamLatch, kChangeRefresh);
                         // Pedal up: notes of keys released under the pedal
                         // end now, or nothing would ever end them.
                         if (!down) ExpireOutputNotes();
@@ -419,27 +412,27 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
                 }
                 return;
             }
-            if (d1 == 1 && mBank.b[bank::kFltModWheel] == 1) {
+            if (d1 == 1 && mBank.b[bank::kFltModWheel] == kFilterPassThru) {
                 if (validData) SendOutMsg(0, 0xB0 | outCh, d1, d2);
                 return;
             }
-            if (mBank.b[bank::kFltOtherCC] == 1 && validData) SendOutMsg(0, 0xB0 | outCh, d1, d2);
+            if (mBank.b[bank::kFltOtherCC] == kFilterPassThru && validData) SendOutMsg(0, 0xB0 | outCh, d1, d2);
             if (d1 == 123) mAllNotesOff = 1;
             return;
         case 0xE0:
-            if (mBank.b[bank::kFltPitchBend] == 1 && validData) SendOutMsg(0, 0xE0 | outCh, d1, d2);
+            if (mBank.b[bank::kFltPitchBend] == kFilterPassThru && validData) SendOutMsg(0, 0xE0 | outCh, d1, d2);
             return;
         case 0xA0:
-            if (mBank.b[bank::kFltAftertouch] == 1 && validData) SendOutMsg(0, 0xA0 | outCh, d1, d2);
+            if (mBank.b[bank::kFltAftertouch] == kFilterPassThru && validData) SendOutMsg(0, 0xA0 | outCh, d1, d2);
             return;
         case 0xD0: {
-            if (mBank.b[bank::kFltAftertouch] == 1 && IsData(d1)) SendOutMsg(0, 0xD0 | outCh, d1, 0);
+            if (mBank.b[bank::kFltAftertouch] == kFilterPassThru && IsData(d1)) SendOutMsg(0, 0xD0 | outCh, d1, 0);
             if (d1 == mLastPressure || !IsData(d1)) return;
             mLastPressure = d1;
             const Chain_t* chain = ActiveChain();
             if (!chain) return;
             for (const ChainVar_t& v : chain->vars) {
-                if (v.cond[0] == kConditionAftertouch || v.cond[5] == kConditionAftertouch) {
+                if (v.cond[kCondPosInput] == kInAftertouch || v.cond[kCondParamStride + kCondPosInput] == kInAftertouch) {
                     UpdateChainVariation();
                     return;
                 }

@@ -15,7 +15,6 @@ namespace cindral {
 namespace {
 
 constexpr int kListProgramSlot = 17;
-constexpr int kChuckVelocity = 3;
 
 bool ValidProgram(int p) { return p >= 0 && p < kNumPrograms; }
 
@@ -91,7 +90,7 @@ bool IsSetting(int index) { return index >= kFirstSettingParam && index <= kLast
 // The mode-4 "OneString_" bit set: -2 and -1 are bits 0 and 1, 0 is no bit,
 // 1-6 are bits 2-7.
 bool IsOneStringBits(const ArpEngine& e, int index, const ParamInfo_t& info) {
-    return e.Mode() == 4 && info.kind == kKindBits && index >= kFirstStepParam &&
+    return e.Mode() == kModeGuitar && info.kind == kKindBits && index >= kFirstStepParam &&
            StepRowOf(index) == row::kScaleStep;
 }
 
@@ -221,10 +220,10 @@ bool ArpEngine::IsPolyStepParam(int index) const {
     if (!IsStepParam(index)) return false;
     const int row = StepRowOf(index);
     const int mode = Mode();
-    if (mode == 1 || mode == 2) {
+    if (IsArpMode(mode)) {
         if (row == row::kOctave) return GetParam(kParamPolyOctave, mProgram, false) == 1;
         if (row == row::kKeySelect) return GetParam(kParamPolyKeySel, mProgram, false) == 1;
-    } else if (mode == 4 && row == row::kScaleStep) {
+    } else if (mode == kModeGuitar && row == row::kScaleStep) {
         return GetParam(kParamGuitarOneStringPoly, mProgram, false) == 1;
     }
     return false;
@@ -270,7 +269,7 @@ void ArpEngine::ToggleStepValue(int index, int32_t value) {
     if (k > 7) return;
     unsigned old = static_cast<unsigned>(GetParam(index, mProgram, false)) & 0xFF;
     const int mode = Mode();
-    if (mode == 1 || mode == 2) {
+    if (IsArpMode(mode)) {
         const int row = StepRowOf(index);
         // Without the polyphonic option a click replaces the member.
         if ((row == row::kOctave && GetParam(kParamPolyOctave, mProgram, false) == 0) ||
@@ -375,12 +374,12 @@ void ArpEngine::FormatParamValue(int index, char* out, size_t size, int32_t v,
             t.Set("---");
         } else if (info.kind == kKindAmp) {
             t.Set("%.2f", x < 65 ? x / 64.0 : x / 63.5);
-        } else if (IsStepParam(index) && StepRowOf(index) == row::kGate && (mode == 1 || mode == 2) &&
-                   GetParam(kParamGateLaneMode, mProgram, false) == 0) {
+        } else if (IsStepParam(index) && StepRowOf(index) == row::kGate && IsArpMode(mode) &&
+                   GetParam(kParamGateLaneMode, mProgram, false) == kGateLaneGate) {
             const float factor = std::pow(2.0f, static_cast<float>(x) / 16.0f);
             t.Set(factor >= 10.0f ? "%.1f" : "%.2f", static_cast<double>(factor));
-        } else if (IsStepParam(index) && StepRowOf(index) == row::kGate && (mode == 1 || mode == 2) &&
-                   GetParam(kParamGateLaneMode, mProgram, false) == 2 && x == 100) {
+        } else if (IsStepParam(index) && StepRowOf(index) == row::kGate && IsArpMode(mode) &&
+                   GetParam(kParamGateLaneMode, mProgram, false) == kGateLaneChance && x == 100) {
             t.Set("A");
         } else if (info.min < -1 && x > 0) {
             t.Set("+%lld", static_cast<long long>(x));
@@ -394,7 +393,7 @@ void ArpEngine::FormatParamValue(int index, char* out, size_t size, int32_t v,
     if (withUnit && unitLen > 0) t.Add(" %.*s", unitLen, info.unit);
 
     // 4. The chuck velocity is a threshold.
-    if (mode == 4 && index == kParamGuitarChuckValue &&
+    if (mode == kModeGuitar && index == kParamGuitarChuckValue &&
         GetParam(kParamGuitarChuckMode, mProgram, false) == kChuckVelocity) {
         char body[64];
         std::snprintf(body, sizeof body, "%s", out);

@@ -16,7 +16,7 @@ constexpr uint8_t kPreviewKey = 255;  // a preview note stems from no key
 bool Live(const ArpEngine& e) { return e.mIndex == 0 && e.mPlug; }
 
 // Order direction: odd algorithms descend; the chord algorithms 6-9 count as even.
-int OrderParity(int alg) { return alg >= 6 ? 0 : (alg & 1); }
+int OrderParity(int alg) { return alg >= kOrderChordNormalized ? 0 : (alg & 1); }
 
 void DropHeldNotes(NoteList_t& out) {
     const int n = std::clamp<int>(out.count, 0, kMaxNotes);
@@ -43,7 +43,7 @@ int ArpEngine::GetSelectedLaneCode() const {
 
 void ArpEngine::SelectLane(int index, int lane) {
     if (Live(*this)) mPlug->ShowMatrixRow(lane);
-    if (Mode() != 3) return;
+    if (Mode() != kModeDrum) return;
     SetParam(index == kParamSelectedLane ? kParamDrumSelectedLane : kParamSelectedLane, mProgram, lane, false);
     if (Live(*this)) mPlug->BindDrumLaneControls(lane);
     for (int i = 0; i < 5; ++i) {
@@ -61,22 +61,22 @@ namespace {
 void ChangeArpState(ArpEngine& e, int state) {
     if (state == e.mArpStateInEffect) return;
     const int steps = e.ProgramSteps(e.mProgram);
-    if (steps <= 1 || state == 0 || e.mArpStateInEffect == 2) {
+    if (steps <= 1 || state == kArpOff || e.mArpStateInEffect == kArpThru) {
         DropHeldNotes(e.mOutNotes);
-    } else if (state == 4 || state == 6) {
+    } else if (state == kArpAuto2Off || state == kArpAuto3Off) {
         e.mRunMode = e.GetRunMode();
-        if (e.mRunMode == 0) DropHeldNotes(e.mOutNotes);
+        if (e.mRunMode == kRunSilent) DropHeldNotes(e.mOutNotes);
     }
-    if (steps == 0 || state == 2) {
+    if (steps == 0 || state == kArpThru) {
         e.ThruHeldKeys();
-    } else if (state == 5 || state == 7) {
+    } else if (ArpStateAutoThru(state)) {
         e.mRunMode = e.GetRunMode();
-        if (e.mRunMode == 2) e.ThruHeldKeys();
+        if (e.mRunMode == kRunAutoThru) e.ThruHeldKeys();
     }
-    if (state != 0 && state != 2 && state != 3) {
+    if (state != kArpOff && state != kArpThru && state != kArpOffCcThru) {
         e.StartInternalClock();
     } else if (!(e.mPlug && e.mPlug->IsTransportPlaying())) {
-        e.mClockState = 0;
+        e.mClockState = kClockOff;
         e.mInputEvent = 1;
         e.mKeysChanged = 1;
     }
@@ -88,26 +88,27 @@ void ChangeArpState(ArpEngine& e, int state) {
 // the built-in bank merge live with the state chunks.
 void ChangeMode(ArpEngine& e, int next, int flags) {
     const int old = e.Mode();
-    if (next < 1 || next > 4 || next == old) return;
+    if (!IsValidMode(next) || next == old) return;
     const bool live = Live(e);
-    const bool arpPair = (old == 1 && next == 2) || (old == 2 && next == 1);
-    if (old == 2 || next == 2) e.mInputEvent = 1;
+    // Between the two arpeggiator modes the bank stays.
+    const bool arpPair = IsArpMode(old) && IsArpMode(next);
+    if (old == kModeFixedKeys || next == kModeFixedKeys) e.mInputEvent = 1;
     e.mMode = static_cast<uint8_t>(next);
     if (live) e.mPlug->ShowModeScreen(next);
     if (arpPair) {
-        if (next == 2) {
+        if (next == kModeFixedKeys) {
             for (int p = 0; p < kNumPrograms; ++p)
                 for (int index = kParamFixedInputKey1; index <= kParamFixedInputKeyLast; ++index)
                     e.SetParam(index, p, e.GetParamInfo(index).def, false);
         }
-        if ((flags & 1) && live) {
+        if ((flags & kChangeRefresh) && live) {
             e.mPlug->RefreshModeView();
             e.mPlug->RefreshProgramView();
             e.mPlug->RefreshChainHeader();
         }
         return;
     }
-    e.InitBank(flags, 2);
+    e.InitBank(InitScope::kModeSwitch, flags);
 }
 
 void SendProgramChange(ArpEngine& e, int program) {
@@ -119,14 +120,14 @@ void SendProgramChange(ArpEngine& e, int program) {
 void PreviewNote(ArpEngine& e, int index, int value) {
     if (!e.mPlug || e.mPlug->IsTransportPlaying()) return;
     int note = -1, channel = 0, velocity = 0;
-    if (e.Mode() == 3) {
+    if (e.Mode() == kModeDrum) {
         const int lane = e.mBank.b[bank::drum::kSelectedLane];
         const int first = kParamDrumNote1 + kDrumLaneParams * lane;
         if (lane < 0 || lane > 5 || index < first || index > first + 4 || value < 6) return;
         note = value - 6;
         channel = e.mBank.b[bank::kOutChannel];
         velocity = 64;
-    } else if (e.Mode() == 4) {
+    } else if (e.Mode() == kModeGuitar) {
         if (index != kParamGuitarPalmNote || value < 1) return;
         note = value - 1;
         const int pm = e.mBank.b[bank::guitar::kPalmChannel];
@@ -173,11 +174,11 @@ void PreviewNote(ArpEngine& e, int index, int value) {
 void ArpEngine::OnParamChange(int index, int flags) {
     const int32_t value = GetParam(index, mProgram, false);
     const bool live = Live(*this);
-    if ((flags & 4) && mPlug) {
+    if ((flags & kChangeReport) && mPlug) {
         mPlug->ReportParamChange(index);
         if (index >= kFirstSettingParam) mPlug->SaveSettings();
     }
-    if ((flags & 2) && live && index >= 1) mPlug->UpdateInfoLine(index);
+    if ((flags & kChangeInfoLine) && live && index >= 1) mPlug->UpdateInfoLine(index);
 
     if (index > kLastCondParam) {
         if (index < kFirstSettingParam) return;
@@ -187,7 +188,7 @@ void ArpEngine::OnParamChange(int index, int flags) {
         return;
     }
 
-    if (Mode() == 2 && index >= kParamFixedInputKey1 && index <= kParamFixedInputKeyLast) mInputEvent = 1;
+    if (Mode() == kModeFixedKeys && index >= kParamFixedInputKey1 && index <= kParamFixedInputKeyLast) mInputEvent = 1;
 
     bool refreshesItself = false;
     switch (index) {
@@ -211,10 +212,10 @@ void ArpEngine::OnParamChange(int index, int flags) {
             SelectChain(value - 1, static_cast<uint8_t>(flags));
         break;
     case kParamCurrentChain:
-        ApplyChainSelection((flags & 0x10) != 0, static_cast<uint8_t>(flags));
+        ApplyChainSelection((flags & kChangeNow) != 0, static_cast<uint8_t>(flags));
         break;
     case kParamChainVariation:
-        if (!(flags & 0x10) && mStep != kNone && GetParam(kParamInputQuantize, mProgram, false) != 0) {
+        if (!(flags & kChangeNow) && mStep != kNone && GetParam(kParamInputQuantize, mProgram, false) != 0) {
             mVariationPending = 1;
         } else {
             // A stored byte outside -1..2 names no variation.
@@ -222,7 +223,7 @@ void ArpEngine::OnParamChange(int index, int flags) {
             if (mVariation == kNone) mVariationFlag = 0;
             if (LoadChainSlotProgram(static_cast<uint8_t>(flags))) UpdateStepIndex(GetRunMode(), 0);
         }
-        if (flags & 1) {
+        if (flags & kChangeRefresh) {
             refreshesItself = true;
             if (live) {
                 mPlug->RefreshChainHeader();
@@ -284,7 +285,7 @@ void ArpEngine::OnParamChange(int index, int flags) {
     case kParamOrderAlgorithm: {
         // Row 2 holds key bits only in the arpeggiator modes; in drum and
         // strum mode a mirror would scramble lane 3 or the strum speeds.
-        const bool flip = Mode() <= 2 && (value < 6 ? OrderParity(value) != OrderParity(mPrevOrderAlg)
+        const bool flip = IsArpMode(Mode()) && (value < kOrderChordNormalized ? OrderParity(value) != OrderParity(mPrevOrderAlg)
                                                     : OrderParity(mPrevOrderAlg) == 1);
         if (flip) {
             MirrorKeySelectRow(mProgram);
@@ -310,9 +311,9 @@ void ArpEngine::OnParamChange(int index, int flags) {
     case kParamGateLaneMode:
         // Row 4 is a gate lane only in the arpeggiator modes; in drum and
         // strum mode it holds other data.
-        if (Mode() > 2 || value == mPrevGateLaneMode) break;
+        if (!IsArpMode(Mode()) || value == mPrevGateLaneMode) break;
         mPrevGateLaneMode = static_cast<int8_t>(value);
-        std::memset(mSteps[ProgramIndex(mProgram)].rows[row::kGate], value == 2 ? 100 : 0, kNumSteps);
+        std::memset(mSteps[ProgramIndex(mProgram)].rows[row::kGate], value == kGateLaneChance ? 100 : 0, kNumSteps);
         if (live) {
             mPlug->RefreshLaneGroups();
             mPlug->MarkLaneBarDirty(row::kGate);
@@ -338,10 +339,10 @@ void ArpEngine::OnParamChange(int index, int flags) {
         break;
     }
     case kParamDrumSelectedLane:
-        if (Mode() == 3) SelectLane(kParamDrumSelectedLane, value);
+        if (Mode() == kModeDrum) SelectLane(kParamDrumSelectedLane, value);
         break;
     case kParamGuitarChuckMode:
-        if (Mode() != 4 || !(flags & 1)) break;
+        if (Mode() != kModeGuitar || !(flags & kChangeRefresh)) break;
         refreshesItself = true;
         SetParam(kParamGuitarChuckValue, mProgram, GetParamInfo(kParamGuitarChuckValue).def, false);
         if (live) {
@@ -351,10 +352,10 @@ void ArpEngine::OnParamChange(int index, int flags) {
         break;
     case kParamDrumLaneSolo:  // one index, two parameters
         static_assert(kParamDrumLaneSolo == kParamGuitarOneStringPoly);
-        if (Mode() == 3 && live) {
+        if (Mode() == kModeDrum && live) {
             for (int k = 0; k < prog::drum::kNumLanes; ++k)
                 mPlug->RefreshParamControls(kParamDrumActive + kDrumLaneParams * k);
-        } else if (Mode() == 4) {
+        } else if (Mode() == kModeGuitar) {
             ConvertOneStringRow(value);
         }
         break;
@@ -362,7 +363,7 @@ void ArpEngine::OnParamChange(int index, int flags) {
     case kParamCondInput2: {
         if (!live) break;
         const int op = index + kCondPosOperator;
-        if ((value == 3 || value == 4) && GetParam(op, mProgram, false) >= 2) {
+        if (IsTextCondInput(value) && GetParam(op, mProgram, false) >= kOpGe) {
             SetParam(op, mProgram, 0, false);
             mPlug->RefreshConditionInputs(op, true);
         }
@@ -385,8 +386,8 @@ void ArpEngine::OnParamChange(int index, int flags) {
         break;
     }
 
-    if ((flags & 1) && live && !refreshesItself) mPlug->RefreshParamControls(index);
-    if (Mode() >= 3) PreviewNote(*this, index, value);
+    if ((flags & kChangeRefresh) && live && !refreshesItself) mPlug->RefreshParamControls(index);
+    if (!IsArpMode(Mode())) PreviewNote(*this, index, value);
 }
 
 }  // namespace cindral

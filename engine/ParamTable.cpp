@@ -437,7 +437,7 @@ ParamInfo_t ScaleStepInfo(int semitoneRange) {
 }
 
 const ParamInfo_t& CondValueInfo(int input) {
-    return kCondValue[(input >= -1 && input <= 14) ? input + 1 : 0];
+    return kCondValue[(input >= -1 && input <= kCondInputLast) ? input + 1 : 0];
 }
 
 // Indexes 39-171 in operation mode m (1-4).
@@ -525,7 +525,7 @@ ParamInfo_t ArpEngine::GetParamInfo(int index) const {
         }
         if (stepRow == row::kGate) {
             const int g = prog.b[prog::kGateLaneMode];
-            if (g == 1 || g == 2) return kGateLane[g - 1];
+            if (g == kGateLaneChannel || g == kGateLaneChance) return kGateLane[g - kGateLaneChannel];
         }
         if (stepRow == row::kScaleStep) return ScaleStepInfo(mBank.b[bank::kSemitoneRange]);
         return kArpRows[stepRow];
@@ -542,7 +542,7 @@ ParamInfo_t ArpEngine::GetParamInfo(int index) const {
         const int input = var->cond[cond * kCondParamStride + kCondPosInput];
         if (pos >= kCondPosValueLo) return CondValueInfo(input);
         ParamInfo_t p = base;
-        if (input == 3 || input == 4) p.max = 1;  // chord inputs: only "=" and "!="
+        if (IsTextCondInput(input)) p.max = kOpNe;  // only "=" and "!="
         return p;
     }
     if (index == kParamGuiSkin) return SkinInfo();

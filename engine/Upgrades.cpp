@@ -33,7 +33,7 @@ void FixupProgramBytes(ProgramParams_t& rec, StepBlock_t& steps, int mode, BankP
     // 1. Version 20 and below stored the fixed input keys one lower.
     if (b[prog::kVersion] <= 20) {
         b[prog::kVersion] = 21;
-        if (mode == 2)
+        if (mode == kModeFixedKeys)
             for (int i = 0; i < prog::fixed::kNumKeys; ++i) {
                 int8_t& key = b[prog::fixed::kInputKey1 + i];
                 key = static_cast<int8_t>(std::min(key + 1, 127));
@@ -43,13 +43,13 @@ void FixupProgramBytes(ProgramParams_t& rec, StepBlock_t& steps, int mode, BankP
     if (b[prog::kVersion] > 21) return;
     // 3. The palm and chuck settings moved into the bank area.
     b[prog::kVersion] = 22;
-    if (mode == 4 && palmTarget)
+    if (mode == kModeGuitar && palmTarget)
         std::memcpy(palmTarget->b + bank::guitar::kPalmNote, b + prog::guitar::kOldPalmNote, prog::guitar::kOldPalmBytes);
     // 4. The sync table grew.
     const int s = b[prog::kSync];
     b[prog::kSync] = (s >= 0 && s <= 14) ? kSyncMap[s] : 5;
     // 5. The gate lane's unit became 1/16 of a step.
-    if ((mode == 1 || mode == 2) && b[prog::kGateLaneMode] == 0) {
+    if (IsArpMode(mode) && b[prog::kGateLaneMode] == kGateLaneGate) {
         for (int8_t& v : steps.rows[row::kGate]) {
             const int g = v * 16;
             v = static_cast<int8_t>(g < -46 ? -47 : std::min(g, 80));

@@ -15,7 +15,6 @@ namespace cindral::render {
 
 namespace {
 
-constexpr int kEditorFlags = 7;  // refresh, info line, host report
 constexpr int32_t kMaxBlock = 1 << 20;
 constexpr int kMaxParamIndex = kParamPageSelected;
 
@@ -88,7 +87,7 @@ ScriptRunner::ScriptRunner() : mEngine(std::make_unique<ArpEngine>()) {
     mEngine->InitEngine();
     // A new plug-in object's bank, short of the built-in bank it then loads:
     // scripts start from the defaults.
-    mEngine->InitBank(1, 1);
+    mEngine->InitBank(InitScope::kWholeBank, kEditRefresh);
     NoteTempo();
 }
 
@@ -168,7 +167,7 @@ bool ScriptRunner::RunLine(const std::string& line, std::string* error) {
     if (cmd == "init") {
         if (!count(1, 1, "init")) return false;
         mHost.blockStart = mNow;
-        mEngine->InitBank(1, 1);
+        mEngine->InitBank(InitScope::kWholeBank, kEditRefresh);
         return true;
     }
     if (cmd == "param") {
@@ -185,7 +184,7 @@ bool ScriptRunner::RunLine(const std::string& line, std::string* error) {
         }
         mHost.blockStart = mNow;
         mEngine->SetParam(index, mEngine->mProgram, static_cast<int32_t>(b), false);
-        mEngine->OnParamChange(index, kEditorFlags);
+        mEngine->OnParamChange(index, kChangeFromEditor);
         return true;
     }
     if (cmd == "play" || cmd == "stop") {

@@ -131,7 +131,7 @@ private:
             const int mode = std::atoi(w.at(1).c_str());
             E().mBank.b[bank::kMode] = static_cast<int8_t>(mode);
             E().mMode = static_cast<uint8_t>(mode);
-            E().InitBank(0, 1);
+            E().InitBank(InitScope::kWholeBank, 0);
             for (Chain_t& c : E().mChains) {
                 for (ChainVar_t& v : c.vars) {
                     std::memset(v.params, -1, sizeof v.params);

@@ -23,10 +23,10 @@ protected:
     void SetUp() override { InitInMode(1); }
 
     // A fresh bank of operation mode m, the editor log emptied.
-    void InitInMode(int m, int flags = 1, int scope = 1) {
-        e->mBank.b[6] = static_cast<int8_t>(m);
+    void InitInMode(int m) {
+        e->mBank.b[bank::kMode] = static_cast<int8_t>(m);
         e->mMode = static_cast<uint8_t>(m);
-        e->InitBank(flags, scope);
+        e->InitBank(InitScope::kWholeBank, kEditRefresh);
         host = test::FakeHost{};
     }
     int8_t* Row(int row, int p) { return e->mSteps[p].rows[row]; }
@@ -138,7 +138,7 @@ TEST_F(BankEdit, InitBankScopeTwoKeepsTheLowBankBytesAndTheInputRange) {
     e->SetParam(kParamMidiOutChannel, 0, 9, false);    // 'MIDI Out Channel', byte 2
     e->SetParam(kParamInputRangeLow, 0, 30, false);  // 'Input range (low)', byte 22
     e->SetParam(kParamChainQuantize, 0, 2, false);   // 'Chain quantize', byte 12
-    e->InitBank(0, 2);
+    e->InitBank(InitScope::kModeSwitch, 0);
     EXPECT_EQ(e->mBank.b[2], 9);
     EXPECT_EQ(e->mBank.b[22], 30);
     EXPECT_EQ(e->mBank.b[12], 6);  // reset to its default
@@ -151,7 +151,7 @@ TEST_F(BankEdit, InitialisingProgramsIgnoresTheCurrentProgramsGateLaneMode) {
     e->mPrograms[5].b[kProgGateLane] = 2;
     e->InsertProgram(10, 0);
     for (int s = 0; s < kNumSteps; ++s) ASSERT_EQ(Row(row::kGate, 10)[s], 0);
-    e->InitBank(0, 0);
+    e->InitBank(InitScope::kProgramOnly, 0);
     for (int p = 0; p < kNumPrograms; ++p)
         for (int s = 0; s < kNumSteps; ++s) ASSERT_EQ(Row(row::kGate, p)[s], 0) << p;
 }
@@ -169,7 +169,7 @@ TEST_F(BankEdit, AFreshBankTakesTheEnginesOperationMode) {
         SCOPED_TRACE(c.name);
         e->mMode = static_cast<uint8_t>(c.engineMode);
         e->mBank.b[6] = static_cast<int8_t>(c.storedMode);
-        e->InitBank(0, 1);
+        e->InitBank(InitScope::kWholeBank, 0);
         EXPECT_EQ(e->mMode, c.want);
         EXPECT_EQ(e->GetParam(kParamOperationMode, 0, false), c.want);
     }
@@ -286,7 +286,7 @@ TEST_F(BankEdit, ClipboardFollowsProgramEditsOfItsOwnEngineOnly) {
             ArpEngine& target = s.onOther ? *other : *e;
             if (s.op == Insert) target.InsertProgram(s.p, 0);
             else if (s.op == Delete) target.DeleteProgram(s.p);
-            else target.InitBank(0, 0);
+            else target.InitBank(InitScope::kProgramOnly, 0);
         }
         EXPECT_EQ(gClipboard.kind, c.wantKind);
         EXPECT_EQ(gClipboard.program, c.wantProgram);
@@ -394,7 +394,7 @@ TEST_F(BankEdit, CopyProgramReadsAnotherEngine) {
     test::FakeHost otherHost;
     auto other = test::MakeEngine(&otherHost);
     other->mBank.b[6] = 1;
-    other->InitBank(0, 1);
+    other->InitBank(InitScope::kWholeBank, 0);
     other->mPrograms[3].b[kProgGate] = 40;
     other->mSteps[3].rows[row::kVelocity][9] = 11;
     other->SetProgramName(3, "Lead");
@@ -626,17 +626,17 @@ TEST_F(BankEdit, StatusTextsAreExact) {
         std::vector<std::string> want;
     };
     const Case cases[] = {
-        {"init program", [](ArpEngine& a) { a.InitProgram(0, 0, 8); }, {"Program P001 was initialized"}},
-        {"init program 128", [](ArpEngine& a) { a.InitProgram(127, 0, 9); }, {"Program P128 was initialized"}},
+        {"init program", [](ArpEngine& a) { a.InitProgram(0, InitScope::kProgramOnly, kEditStatus); }, {"Program P001 was initialized"}},
+        {"init program 128", [](ArpEngine& a) { a.InitProgram(127, InitScope::kProgramOnly, kEditRefresh | kEditStatus); }, {"Program P128 was initialized"}},
         {"insert", [](ArpEngine& a) { a.InsertProgram(10, 8); }, {"Inserted initial Program at P011"}},
         {"delete", [](ArpEngine& a) { a.DeleteProgram(10); }, {"Program P011 was deleted"}},
-        {"bank", [](ArpEngine& a) { a.InitBank(8, 0); }, {"Bank was initialized"}},
+        {"bank", [](ArpEngine& a) { a.InitBank(InitScope::kProgramOnly, kEditStatus); }, {"Bank was initialized"}},
         {"chain", [](ArpEngine& a) { a.InitChain(2, 8); }, {"Chain C03 was initialized"}},
         {"no chain", [](ArpEngine& a) { a.InitChain(-1, 8); }, {"Can't initialize, no chain selected"}},
         {"silent", [](ArpEngine& a) {
-             a.InitProgram(0, 0, 1);
+             a.InitProgram(0, InitScope::kProgramOnly, kEditRefresh);
              a.InsertProgram(3, 1);
-             a.InitBank(1, 1);
+             a.InitBank(InitScope::kWholeBank, kEditRefresh);
              a.InitChain(-1, 1);
          }, {}},
     };
@@ -650,8 +650,8 @@ TEST_F(BankEdit, StatusTextsAreExact) {
 
 TEST_F(BankEdit, AScratchEngineMakesNoEditorCall) {
     e->mIndex = 1;
-    e->InitBank(9, 1);
-    e->InitProgram(3, 0, 9);
+    e->InitBank(InitScope::kWholeBank, kEditRefresh | kEditStatus);
+    e->InitProgram(3, InitScope::kProgramOnly, kEditRefresh | kEditStatus);
     e->InsertProgram(4, 9);
     e->DeleteProgram(4);
     e->SelectProgram(6, 1 | 4);
@@ -673,7 +673,7 @@ TEST_F(BankEdit, AScratchEngineMakesNoEditorCall) {
 
 TEST_F(BankEdit, AnEngineWithoutHostEditsQuietly) {
     e->SetHost(nullptr);
-    e->InitBank(9, 1);
+    e->InitBank(InitScope::kWholeBank, kEditRefresh | kEditStatus);
     e->InsertProgram(2, 9);
     e->DeleteProgram(2);
     e->SelectProgram(3, 0x15);
@@ -686,8 +686,8 @@ TEST_F(BankEdit, AnEngineWithoutHostEditsQuietly) {
 TEST_F(BankEdit, RefusedIndexesChangeNothing) {
     const auto programs = std::make_unique<ProgramParams_t[]>(kNumPrograms);
     std::memcpy(programs.get(), e->mPrograms, sizeof e->mPrograms);
-    e->InitProgram(128, 1, 9);
-    e->InitProgram(-1, 1, 9);
+    e->InitProgram(128, InitScope::kWholeBank, kEditRefresh | kEditStatus);
+    e->InitProgram(-1, InitScope::kWholeBank, kEditRefresh | kEditStatus);
     e->InsertProgram(128, 9);
     e->DeleteProgram(-1);
     EXPECT_EQ(std::memcmp(programs.get(), e->mPrograms, sizeof e->mPrograms), 0);

@@ -52,7 +52,7 @@ protected:
 
     void SetUp() override {
         e = MakeEngine(&host);
-        e->InitBank(0, 1);
+        e->InitBank(InitScope::kWholeBank, 0);
     }
 
     // As the editor stores a value: raw, then the change reaction.

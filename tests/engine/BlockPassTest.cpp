@@ -195,7 +195,7 @@ TEST_F(BlockPass, AStoppedTransportStartsNoChordOfTheFixedKeys) {
     // until an all-notes-off. The stop must not start one more.
     e->mBank.b[6] = 2;
     e->mMode = 2;
-    e->InitBank(0, 1);
+    e->InitBank(InitScope::kWholeBank, 0);
     Param(kParamSteps, 1);
     host.playing = true;
     Run(30000);
@@ -220,7 +220,7 @@ TEST_F(BlockPass, ADelayedNoteBeforeTheNextStepKeepsItsSample) {
         collected = 0;
         e->mBank.b[6] = 3;  // drum mode
         e->mMode = 3;
-        e->InitBank(0, 1);
+        e->InitBank(InitScope::kWholeBank, 0);
         Param(kParamSwing, -25);  // 'Swing': step 1 at 4,500
         Param(kParamDrumRoll, 3);   // 'Drum1: Roll' "1/32": notes 3,000 apart
         host.playing = true;

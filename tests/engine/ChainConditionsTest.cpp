@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         e = test::MakeEngine(&host);
         e->mBank.b[6] = 1;
-        e->InitBank(0, 1);
+        e->InitBank(InitScope::kWholeBank, 0);
         e->mBank.b[10] = 16;
         e->mBank.b[11] = 0;
         e->mBank.b[26] = 0;  // variations apply at once

@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         e = test::MakeEngine(&host);
         e->mBank.b[6] = 1;
-        e->InitBank(0, 1);
+        e->InitBank(InitScope::kWholeBank, 0);
         host.midi.clear();
         Bank(bank::kInputQuant) = 0;
     }

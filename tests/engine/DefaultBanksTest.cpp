@@ -78,7 +78,7 @@ TEST(DefaultBanks, EachModeLoadsItsBank) {
         auto e = test::MakeEngine(&host);
         e->mBank.b[6] = static_cast<int8_t>(c.mode);
         e->mMode = static_cast<uint8_t>(c.mode);
-        e->InitBank(0, 1);
+        e->InitBank(InitScope::kWholeBank, 0);
         e->LoadDefaultBank(1, true);
         const int8_t* b = e->mBank.b;
         EXPECT_EQ(b[0], 22);

@@ -29,7 +29,7 @@ protected:
     void SetUp() override {
         e = test::MakeEngine(&host);
         e->mBank.b[6] = 1;
-        e->InitBank(0, 1);
+        e->InitBank(InitScope::kWholeBank, 0);
         e->mSampleRate = 48000;
         e->UpdateStepLength();
         host.midi.clear();
@@ -517,7 +517,7 @@ TEST_P(MidiInputRandomTest, EveryThruAndArpNoteIsEnded) {
         FakeHost host;
         auto e = test::MakeEngine(&host);
         e->mBank.b[6] = static_cast<int8_t>(mode);
-        e->InitBank(0, 1);
+        e->InitBank(InitScope::kWholeBank, 0);
         auto rnd = [](int lo, int hi) { return lo + ArpRand() % (hi - lo + 1); };
         std::string log;  // the actions, so that a failure names its script
         auto param = [&](int index, int value) {
@@ -640,7 +640,7 @@ TEST(MidiInputFindings, LatchOffEndsLatchSustNotesAfterArpStateOff) {
     FakeHost host;
     auto e = test::MakeEngine(&host);
     e->mBank.b[6] = 1;
-    e->InitBank(0, 1);
+    e->InitBank(InitScope::kWholeBank, 0);
     auto param = [&](int index, int value) {
         e->SetParam(index, e->mProgram, value, false);
         e->OnParamChange(index, 1);

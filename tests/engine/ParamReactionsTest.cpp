@@ -21,7 +21,7 @@ protected:
     void InitInMode(int m) {
         e->mBank.b[6] = static_cast<int8_t>(m);
         e->mMode = static_cast<uint8_t>(m);
-        e->InitBank(1, 1);
+        e->InitBank(InitScope::kWholeBank, kEditRefresh);
         host = test::FakeHost{};
     }
     // What an editor control does: store, then react.

@@ -81,7 +81,7 @@ inline std::unique_ptr<ArpEngine> MakeEngine(FakeHost* host) {
 inline void InitStepTiming(ArpEngine& e, int mode) {
     e.mBank.b[6] = static_cast<int8_t>(mode);
     e.mMode = static_cast<uint8_t>(mode);
-    e.InitBank(0, 1);
+    e.InitBank(InitScope::kWholeBank, 0);
     e.mSampleRate = 48000;
     e.mTempo = 120;
     e.mStepBeats = 0.25;

@@ -88,7 +88,7 @@ TEST(BlockPassAllocation, MidiInputAndBlockPassAllocateNothing) {
     auto e = std::make_unique<ArpEngine>();
     e->SetHost(host.get());
     e->InitEngine();
-    e->InitBank(1, 1);
+    e->InitBank(InitScope::kWholeBank, kEditRefresh);
     // Every generator feature and the clock's restart, swing and tolerance paths.
     const int params[][2] = {
         {kParamRandVelocity, 50}, {kParamRandGate, 50},      {kParamRandStart, 50},      {kParamSwing, 20},
@@ -132,7 +132,7 @@ TEST_P(BlockPassAllocationByMode, ChainsProgramChangesAndLongBlocksAllocateNothi
     e->InitEngine();
     e->mBank.b[6] = static_cast<int8_t>(mode);
     e->mMode = static_cast<uint8_t>(mode);
-    e->InitBank(1, 1);
+    e->InitBank(InitScope::kWholeBank, kEditRefresh);
     auto param = [&](int index, int value, int program) {
         e->SetParam(index, program, value, false);
         e->OnParamChange(index, 7);
