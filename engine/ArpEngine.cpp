@@ -7,15 +7,6 @@
 
 namespace cindral {
 
-namespace {
-void ResetChord(ChordInfo_t& c) {
-    std::memset(&c, 0, sizeof c);
-    c.shape = -1;
-    c.type = 255;
-    std::strcpy(c.text, "-");
-}
-}  // namespace
-
 void ArpEngine::InitEngine() {
     // 1-2. Output list and key lists.
     std::memset(&mOutNotes, 0, sizeof mOutNotes);
@@ -23,8 +14,7 @@ void ArpEngine::InitEngine() {
     for (NoteList_t* l : {&mKeysDown, &mKeysLatched, &mKeysSorted, &mStepSnapshot, &mStepKeys})
         std::memset(l, 0, sizeof *l);
     // 3. Chord records.
-    ResetChord(mChord);
-    ResetChord(mPrevChord);
+    mChord = mPrevChord = EmptyChord();
     mKeysReleased = 0;
     // 4. The mode tails and current program are views; only the index is set.
     mIndex = 0;

@@ -110,7 +110,10 @@ public:
     void MirrorKeySelectRow(int program);
     void ConvertRowPolyMode(int param);
     void ConvertOneStringRow(int toBits);
-    // Ends the key-held output notes when the program plays fewer than 2 steps.
+    // Ends the output notes that wait for a key, a restrike or an
+    // all-notes-off (the block pass sends their note-offs).
+    void EndHeldNotes();
+    // EndHeldNotes when the program plays fewer than 2 steps.
     void StopHeldNotes(int program);
     // After a program change: thru, step keys, pattern shift, order, pages.
     void UpdateRunState();
@@ -133,9 +136,18 @@ public:
     // goes to the host counted from its block's start; refuses (false) data bytes
     // outside 0..127 and offsets below 0, so no invalid byte ever leaves.
     bool SendOutMsg(int32_t offset, int status, int data1, int data2);
-    // The plug-in's MIDI output channel, 0-15.
+    // The plug-in's MIDI output channel, 0-15: controllers, program changes
+    // and bank selects go out on it.
     int OutChannel();
-    // The channel a note record is sent on (above 15: the output channel).
+    // 'MIDI Out Channel' as a note record carries it: the byte when it names
+    // a channel, else (a damaged byte) kChannelOfPlugIn. Generated, thru and
+    // preview notes and the all-notes-off all take their channel from here.
+    uint8_t NoteChannel() const;
+    // 'Palm mute: channel' as a record carries it: 1-16 name channels 0-15;
+    // "---" (0) and damaged bytes take NoteChannel().
+    uint8_t PalmMuteChannel() const;
+    // The channel a record channel is sent on: above 15 the output channel.
+    int SendChannel(int recordChannel);
     int RecordChannel(const NoteRec_t& rec);
     // A note held until this key's release is sounding.
     bool SoundingThruNote(uint8_t key) const;
@@ -179,6 +191,9 @@ public:
     void BuildChordKeys(ChordInfo_t* chord, const NoteList_t* keys, int32_t algorithm,
                         NoteList_t* out) const;
     void FillMissingKeys();
+    // Folds a note by octaves into lo..hi; a note no octave brings inside
+    // takes the nearer end it was folded from (lo from below, hi from above).
+    static int FoldIntoRange(int note, int lo, int hi);
     // Folds a note into 'Input rng wrap (low)' .. 'Input rng wrap (high)'.
     void WrapToInputRange(int8_t* note) const;
     int WrapToInputRange(int note) const;

@@ -1,6 +1,7 @@
 // The arpeggiator generator of modes 1 and 2, and the note transform shared
 // by every generator and the thru notes: force to scale, transposition and
 // the output wrap range.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ArpEngine.h"
@@ -37,12 +38,8 @@ constexpr Scale kScales[15] = {
     {{0, 1, 3, 5, 6, 8, 10}, 7},  // locrian
 };
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
-double Draw() { return ArpRand() / 32768.0; }
-
 bool IsLatched(const NoteList_t& keys, uint8_t key) {
-    for (int i = 0; i < keys.count && i < kMaxNotes; ++i)
+    for (int i = 0; i < NoteCount(keys); ++i)
         if (keys.notes[i].state != kNoteFree && keys.notes[i].inNote == key) return true;
     return false;
 }
@@ -67,7 +64,7 @@ int8_t ArpEngine::TransformNote(int16_t note, bool force, int16_t scaleStep, boo
         } else if (sc == 1) {
             if (const ChordType_t* t = ChordTypeInfo(mPrevChord.type)) {
                 degrees = t->degrees;
-                count = Clamp(t->degreeCount, 0, 7);
+                count = std::clamp<int>(t->degreeCount, 0, 7);
             }
         }
         if (keyByte >= 2 && keyByte <= 13) {
@@ -102,28 +99,19 @@ int8_t ArpEngine::TransformNote(int16_t note, bool force, int16_t scaleStep, boo
             octave += j;
             d -= j * count;
         }
-        n = Clamp(degrees[d] + 12 * octave + key, 0, 127);
+        n = std::clamp<int>(degrees[d] + 12 * octave + key, 0, 127);
     }
 
     // 5. Transposition; the fold into the output range is mode 1's.
     n += mBank.b[bank::kTranspSemi];
     if (transpose) {
         n += 12 * prog[prog::kTranspOct];
-        if (mode == kModeArp) {
-            const int lo = Clamp(mBank.b[bank::kOutWrapLow], 0, 127);
-            const int hi = Clamp(mBank.b[bank::kOutWrapHigh], 0, 127);
-            if (n < lo) {
-                n += 12 * ((lo - n + 11) / 12);
-                if (n > hi) n = lo;
-            }
-            if (n > hi) {
-                n -= 12 * ((n - hi + 11) / 12);
-                if (n < lo) n = hi;
-            }
-        }
+        if (mode == kModeArp)
+            n = FoldIntoRange(n, std::clamp<int>(mBank.b[bank::kOutWrapLow], 0, 127),
+                              std::clamp<int>(mBank.b[bank::kOutWrapHigh], 0, 127));
     }
     // A stored transposition can push any mode past the MIDI range.
-    return static_cast<int8_t>(Clamp(n, 0, 127));
+    return static_cast<int8_t>(std::clamp<int>(n, 0, 127));
 }
 
 void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
@@ -152,11 +140,11 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
     if (gateLaneMode == kGateLaneChance) {
         const int c = block.rows[row::kGate][s];
         if (!repeat && (st.stepType == kStepNrm || st.stepType == kStepChr || st.stepType == kStepRnd) &&
-            c < 100 && c < Draw() * 100)
+            c < 100 && c < RandUnit() * 100)
             st.stepType = kStepOff;
         if (st.nextStepType == kStepRst || st.nextStepType == kStepTie) {
             const int c2 = GetStepParamAhead(kRowGateStep, s);
-            if (c2 < 100 && c2 < Draw() * 100) {
+            if (c2 < 100 && c2 < RandUnit() * 100) {
                 st.nextStepType = st.nextStepType == kStepRst ? kStepNrm : kStepRst;
                 st.repeatNext = 1;
             }
@@ -169,7 +157,7 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
 
     // 5. One chord a step: notes of released keys stop being held.
     if (runMode == kRunChord) {
-        for (int i = 0; i < out->count && i < kMaxNotes; ++i) {
+        for (int i = 0; i < NoteCount(*out); ++i) {
             NoteRec_t& r = out->notes[i];
             if (IsLatched(mKeysLatched, r.inNote)) continue;
             r.held = kHeldNone;
@@ -182,17 +170,17 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
     const bool fill = mStepKeyCount > 0 || (gSettings.fixed_key_always_play == 1 && fixedOnly);
     int veloMode = kVeloLane;
     if (fill) {
-        st.fixedKey = static_cast<uint8_t>(Clamp(prog[prog::kFixedKey], 0, 127));
+        st.fixedKey = static_cast<uint8_t>(std::clamp<int>(prog[prog::kFixedKey], 0, 127));
         st.polyOctave = static_cast<uint8_t>(prog[prog::kPolyOctave]);
         st.octaveBits = static_cast<uint8_t>(block.rows[row::kOctave][s]);
         st.scaleStep = block.rows[row::kScaleStep][s];
-        st.velocityLane = static_cast<uint8_t>(Clamp(block.rows[row::kVelocity][s], 0, 127));
+        st.velocityLane = static_cast<uint8_t>(std::clamp<int>(block.rows[row::kVelocity][s], 0, 127));
         int gate = prog[prog::kGate];
-        int channel = Clamp(mBank.b[bank::kOutChannel], 0, 15);
+        int channel = NoteChannel();
         const int g = block.rows[row::kGate][s];
         if (gateLaneMode == kGateLaneGate && g != 0) {
             gate = static_cast<int>(std::lround(std::pow(2.0, g / 16.0) * gate));
-            const int limit = Clamp(prog[prog::kSteps], 0, kNumSteps) * 100 - 1;
+            const int limit = std::clamp<int>(prog[prog::kSteps], 0, kNumSteps) * 100 - 1;
             if (gate > limit) gate = limit;
         } else if (gateLaneMode == kGateLaneChannel && g > 0 && g <= 16) {
             channel = g - 1;
@@ -220,7 +208,7 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
     const int randGate = prog[prog::kRandGate];
     const int randStart = prog[prog::kRandStart];
     const uint8_t heldFlag = mBank.b[bank::kLatch] == kLatchAndSustain ? kHeldSustained : kHeldNone;
-    for (int i = 0; i < keys.count && i < kMaxNotes; ++i) {
+    for (int i = 0; i < NoteCount(keys); ++i) {
         const NoteRec_t& key = keys.notes[i];
         NoteRec_t rec{};
         rec.inNote = key.inNote;
@@ -230,17 +218,17 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
         int velocity = st.velocityLane;
         if (veloMode == kVeloInputKey) velocity = key.velocity;
         else if (veloMode == kVeloLanePlusKey) velocity = st.velocityLane + key.velocity - 96;
-        velocity = Clamp(velocity, 0, 127);
+        velocity = std::clamp<int>(velocity, 0, 127);
         if (randVelo != 0)
-            velocity = Clamp(velocity + static_cast<int>((ArpRand() - 16383.5) / 32767.0 *
-                                                         randVelo * 1.27),
+            velocity = std::clamp<int>(velocity + static_cast<int>(RandCentered() / kRandSpan * randVelo * 1.27),
                              0, 127);
         rec.velocity = static_cast<uint8_t>(velocity);
         double factor = st.gate / 100.0;
         if (randGate != 0)
-            factor = ((ArpRand() - 16383.0) * randGate / 100.0) / 32767.0 + st.gate / 100.0;
+            // The gate's spread is centred half a draw higher: rand() - 16383.
+            factor = ((RandCentered() + 0.5) * randGate / 100.0) / kRandSpan + st.gate / 100.0;
         if (factor < 0.01) factor = 0.01;
-        const double delay = randStart != 0 ? Draw() * sps * randStart / 200.0 : 0.0;
+        const double delay = randStart != 0 ? RandUnit() * sps * randStart / 200.0 : 0.0;
         if (runMode == kRunChord) {
             // The chord lasts while its keys are held.
             rec.held = kHeldByKey;
@@ -254,14 +242,14 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
 
     // 9.
     if (runMode == kRunChord) {
-        for (int i = 0; i < out->count && i < kMaxNotes; ++i)
+        for (int i = 0; i < NoteCount(*out); ++i)
             if (out->notes[i].offCountdown == 0) out->notes[i].held = kHeldNone;
     }
 
     // 10. Read-ahead: a rest lengthens the sounding notes by a step, a tie
     // makes them last 1.25 steps from this step's start.
     if (st.nextStepType == kStepRst || st.nextStepType == kStepTie) {
-        for (int i = 0; i < out->count && i < kMaxNotes; ++i) {
+        for (int i = 0; i < NoteCount(*out); ++i) {
             NoteRec_t& r = out->notes[i];
             if (r.state == kNoteFree) continue;
             if (st.nextStepType == kStepRst)

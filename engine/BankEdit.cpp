@@ -53,13 +53,15 @@ int ArpEngine::PageCount(int steps) {
     return (std::clamp(steps, 0, kNumSteps) - 1) / kStepsPerPage + 1;
 }
 
-void ArpEngine::StopHeldNotes(int program) {
-    if (ProgramSteps(program) >= 2) return;
-    const int n = std::clamp<int>(mOutNotes.count, 0, kMaxNotes);
-    for (int i = 0; i < n; ++i) {
+void ArpEngine::EndHeldNotes() {
+    for (int i = 0; i < NoteCount(mOutNotes); ++i) {
         NoteRec_t& r = mOutNotes.notes[i];
-        if (r.state >= kNoteNew && r.state <= kNoteSounding && r.held) r.state = kNoteFree;
+        if (r.state != kNoteFree && r.held) r.state = kNoteFree;
     }
+}
+
+void ArpEngine::StopHeldNotes(int program) {
+    if (ProgramSteps(program) < 2) EndHeldNotes();
 }
 
 void ArpEngine::UpdateRunState() {

@@ -54,10 +54,10 @@ struct ProgramName_t {
 
 // One note of the input-key lists or the output-note list.
 struct NoteRec_t {
-    uint8_t inNote;     // source key; 157 for notes tied to no key, 255 - string for strum strings
+    uint8_t inNote;     // source key 0-127, or one of the no-key markers below
     uint8_t outNote;    // the note that sounds
     uint8_t velocity;   // 0-127
-    uint8_t channel;    // 0-15; above 15: the plug-in's MIDI output channel
+    uint8_t channel;    // 0-15, or kChannelOfPlugIn
     float offCountdown; // samples left until the note-off
     float onDelay;      // samples left until the note-on
     int32_t state;      // NoteState
@@ -80,13 +80,33 @@ enum NoteHeld : uint8_t {
     kHeldByKey = 2,    // a thru or one-chord note: its key's release ends it
 };
 
-constexpr uint8_t kNoteNoKey = 157;
+// inNote of an output note that stems from no input key (keys are 0-127).
+// Each kind has its own marker: code that looks for one kind (a strum
+// string, say) never takes another kind for it.
+constexpr uint8_t kNoteNoKey = 157;       // tied to no key: "Fix" and "Rt" notes, drum notes, palm mute
+constexpr uint8_t kChordToneNoKey = 158;  // a chord tone that no held key plays
+constexpr uint8_t kPreviewNoKey = 159;    // the preview of a drum or palm-mute note
+// Strum string s (0 = the low E string, "s6") is 255 - s.
+constexpr int kNumStrings = 6;
+constexpr uint8_t StringKey(int s) { return static_cast<uint8_t>(255 - s); }
+constexpr uint8_t kFirstStringKey = StringKey(kNumStrings - 1);
+static_assert(kPreviewNoKey < kFirstStringKey);
+
+// A record channel above 15 stands for the plug-in's MIDI output channel,
+// asked for when the message is built.
+constexpr uint8_t kChannelOfPlugIn = 16;
 
 // 24 records kept dense, then the count.
 struct NoteList_t {
     NoteRec_t notes[kMaxNotes];
     int8_t count;
 };
+
+// The records of a list a walk may visit: count, read as 0..24 so that a
+// damaged count never leads past the array.
+inline int NoteCount(const NoteList_t& list) {
+    return list.count < 0 ? 0 : (list.count > kMaxNotes ? kMaxNotes : list.count);
+}
 
 struct ChordInfo_t {
     int16_t shape;       // shape record number, -1 none
@@ -99,6 +119,18 @@ struct ChordInfo_t {
     int8_t bass;
     uint8_t changed;     // differs from the previous step's chord
 };
+
+// The record of no chord: number -1, type 255, no root or bass, texts "-".
+inline ChordInfo_t EmptyChord() {
+    ChordInfo_t c{};
+    c.shape = -1;
+    c.type = 255;
+    c.text[0] = '-';
+    c.simpleText[0] = '-';
+    c.root = -1;
+    c.bass = -1;
+    return c;
+}
 
 static_assert(sizeof(BankParams_t) == 62);
 static_assert(sizeof(ProgramParams_t) == 91);

@@ -9,6 +9,7 @@
 
 #include "engine/ArpEngine.h"
 #include "engine/BankLayout.h"
+#include "engine/TextCopy.h"
 
 namespace cindral {
 
@@ -25,14 +26,8 @@ int ClampOffset(double v, int32_t n) {
     return static_cast<int>(v);
 }
 
-void CopyText(char* dst, size_t size, const char* src) {
-    size_t i = 0;
-    for (; i + 1 < size && src[i] != '\0'; ++i) dst[i] = src[i];
-    dst[i] = '\0';
-}
-
 bool AnyLatchedUnused(const NoteList_t& keys) {
-    for (int i = 0; i < keys.count && i < kMaxNotes; ++i)
+    for (int i = 0; i < NoteCount(keys); ++i)
         if (keys.notes[i].state != kNoteFree && keys.notes[i].used == 0) return true;
     return false;
 }
@@ -81,7 +76,7 @@ struct BlockPass {
     }
 
     void AllOutputNotesOff() {
-        for (int i = 0; i < e.mOutNotes.count && i < kMaxNotes; ++i)
+        for (int i = 0; i < NoteCount(e.mOutNotes); ++i)
             e.mOutNotes.notes[i].state = kNoteFree;
     }
 
@@ -91,7 +86,7 @@ struct BlockPass {
     // note-off after the new note-on of the same pitch.
     void NoteOffPass(bool generating) {
         NoteList_t& list = e.mOutNotes;
-        for (int i = 0; i < list.count && i < kMaxNotes;) {
+        for (int i = 0; i < NoteCount(list);) {
             NoteRec_t& r = list.notes[i];
             int offset = 0;
             if (r.state == kNoteSounding) {
@@ -127,7 +122,7 @@ struct BlockPass {
     // notes move on to the next block's first sample. Taking this block's
     // length here keeps them exact when the host changes its block size.
     void AdvanceCountdowns() {
-        for (int i = 0; i < e.mOutNotes.count && i < kMaxNotes; ++i) {
+        for (int i = 0; i < NoteCount(e.mOutNotes); ++i) {
             NoteRec_t& r = e.mOutNotes.notes[i];
             if (r.state == kNoteSounding && r.offCountdown > 0) r.offCountdown -= static_cast<float>(n);
         }
@@ -136,7 +131,7 @@ struct BlockPass {
     // Sample-accurate only: sounding notes whose end lies inside this block.
     void EndLateNotes() {
         NoteList_t& list = e.mOutNotes;
-        for (int i = 0; i < list.count && i < kMaxNotes;) {
+        for (int i = 0; i < NoteCount(list);) {
             NoteRec_t& r = list.notes[i];
             if (r.state == kNoteSounding && !r.held && r.offCountdown < n) {
                 NoteOff(r, ClampOffset(r.offCountdown, n));
@@ -154,7 +149,7 @@ struct BlockPass {
     void NoteOnsBeforeStep() {
         const int32_t stepAt = e.mStepOffset;
         NoteList_t& list = e.mOutNotes;
-        for (int i = 0; i < list.count && i < kMaxNotes;) {
+        for (int i = 0; i < NoteCount(list);) {
             NoteRec_t& r = list.notes[i];
             if ((r.state != kNoteNew && r.state != kNoteRetrigger) || !(r.onDelay < stepAt)) {
                 ++i;
@@ -179,7 +174,7 @@ struct BlockPass {
     // Step 17.
     void NoteOnPass() {
         NoteList_t& list = e.mOutNotes;
-        for (int i = 0; i < list.count && i < kMaxNotes;) {
+        for (int i = 0; i < NoteCount(list);) {
             NoteRec_t& r = list.notes[i];
             if (r.state != kNoteNew && r.state != kNoteRetrigger) {
                 ++i;
@@ -233,7 +228,7 @@ struct BlockPass {
             if (q > 0) x = e.mStepPos / q - std::floor(e.mStepPos / q);
             if (bank[bank::kQuantTolerance] > 0) x += e.mTolerance;
             const float countdown = static_cast<float>(static_cast<int>(x * e.mSamplesPerBeat));
-            for (int i = 0; i < e.mOutNotes.count && i < kMaxNotes; ++i)
+            for (int i = 0; i < NoteCount(e.mOutNotes); ++i)
                 if (e.mOutNotes.notes[i].state != kNoteFree)
                     e.mOutNotes.notes[i].offCountdown = countdown;
         }
@@ -391,7 +386,7 @@ void ArpEngine::ProcessSubBlock(int32_t n) {
         const int32_t older = mOlderRunMode;
         mPrevRunMode = mRunMode;
         if (ArpStateAutoThru(arpState) && older == kRunAutoThru && mPrevRunMode == kRunArp) {
-            for (int i = 0; i < mOutNotes.count && i < kMaxNotes; ++i) {
+            for (int i = 0; i < NoteCount(mOutNotes); ++i) {
                 NoteRec_t& r = mOutNotes.notes[i];
                 if (r.state == kNoteSounding && r.held) r.state = kNoteFree;
             }

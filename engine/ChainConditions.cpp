@@ -75,11 +75,11 @@ int ArpEngine::EvalChainVariation() {
             int count = 0;
             const char* text = nullptr;
             const NoteList_t& sorted = mKeysSorted;
-            const int nSorted = std::clamp<int>(sorted.count, 0, kMaxNotes);
+            const int nSorted = NoteCount(sorted);
             switch (input) {
                 case kInKeys:
                 case kInNotes:
-                    for (int i = 0; i < mKeysLatched.count && i < kMaxNotes; ++i) {
+                    for (int i = 0; i < NoteCount(mKeysLatched); ++i) {
                         const NoteRec_t& r = mKeysLatched.notes[i];
                         if (r.state == kNoteFree) continue;
                         values[count++] = input == kInKeys ? r.outNote : r.outNote % 12;

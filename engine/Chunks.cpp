@@ -8,6 +8,7 @@
 #include "engine/ArpEngine.h"
 #include "engine/BankLayout.h"
 #include "engine/Lzss.h"
+#include "engine/TextCopy.h"
 
 namespace cindral {
 
@@ -44,17 +45,6 @@ Element FindElement(View v, int64_t pos, const char* tag) {
 
 void CopyPayload(View v, const Element& e, void* dst, uint32_t max) {
     std::memcpy(dst, v.d + e.payload, std::min(e.length, max));
-}
-
-void SetText(char* err, size_t n, const char* text) {
-    if (err && n > 0) std::snprintf(err, n, "%s", text);
-}
-
-void AppendText(char* err, size_t n, const char* text) {
-    if (!err || n == 0) return;
-    size_t used = 0;
-    while (used < n && err[used] != '\0') ++used;
-    if (used + 1 < n) std::snprintf(err + used, n - used, "%s", text);
 }
 
 // Expands an LZSS stream into a zeroed area. A stream that expands past the
@@ -161,7 +151,7 @@ struct BankImage {
 void BankError(char* err, size_t n, const char* what) {
     char text[128];
     std::snprintf(text, sizeof text, "error loading bank:\nBank_SetChunk: %s", what);
-    SetText(err, n, text);
+    CopyText(err, n, text);
 }
 
 bool InLoadMode2Range(int i) {
@@ -374,7 +364,7 @@ int ArpEngine::Program_SetChunk(ChunkBuf_t* buf, int aProgram, int pos, bool kee
 
 void ArpEngine::Bank_SetChunk(ChunkBuf_t* buf, int start, int loadMode, char* err, size_t errSize) {
     // 1.
-    SetText(err, errSize, "");
+    CopyText(err, errSize, "");
     mBankLoaded = 1;
     if (!buf) {
         BankError(err, errSize, "bbnk chunk not found (2)");

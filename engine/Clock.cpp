@@ -28,15 +28,6 @@ constexpr int kChainQuantOnePlusOne = 12;
 // Guards floor/ceil against the last bits of accumulated block lengths.
 constexpr double kPosTiny = 1e-9;
 
-void ResetChordInfo(ChordInfo_t& c) {
-    c = ChordInfo_t{};
-    c.shape = -1;
-    c.type = 255;
-    c.text[0] = '-';
-    c.root = -1;
-    c.bass = -1;
-}
-
 int StepsOf(const ProgramParams_t& p) { return std::clamp<int>(p.b[prog::kSteps], 0, kNumSteps); }
 
 }  // namespace
@@ -121,7 +112,7 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
                     mInputEvent = 1;
                     mStepLedsDirty = 1;
                     ResetTiming();
-                    for (int i = 0; i < mOutNotes.count && i < kMaxNotes; ++i) {
+                    for (int i = 0; i < NoteCount(mOutNotes); ++i) {
                         NoteRec_t& r = mOutNotes.notes[i];
                         if (r.state == kNoteFree) continue;
                         r.held = kHeldNone;
@@ -156,8 +147,7 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
             mArpActive = IsArpActive();
         } else {
             mAllNotesOff = 1;
-            ResetChordInfo(mChord);
-            ResetChordInfo(mPrevChord);
+            mChord = mPrevChord = EmptyChord();
             for (NoteList_t* l : {&mKeysDown, &mKeysLatched, &mKeysSorted, &mStepSnapshot, &mStepKeys})
                 *l = NoteList_t{};
             mKeysReleased = 0;

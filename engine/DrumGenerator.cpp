@@ -1,6 +1,7 @@
 // The drum generator of mode 3: the six step rows are six drum lanes, each
 // cell naming one of the lane's five notes, with ties, rolls, trigger chance,
 // humanise and the dynamics curve.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ArpEngine.h"
@@ -21,10 +22,6 @@ constexpr double kRatioMargin = 1e-9;
 // Lane note values: 0 none, 1-5 step keys k1-k5, 6-127 MIDI note value - 6.
 constexpr int kFirstMidiNoteValue = 6;
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
-double Draw() { return ArpRand() / 32768.0; }
-
 int CellValue(uint8_t cell) { return cell & 7; }
 
 int CellVelocity(uint8_t cell) {
@@ -42,7 +39,7 @@ int ArpEngine::ApplyVelocityAmp(int velocity, int amp, int base) {
         v = (velocity - base) * f + base;
     else
         v = ((f - 1.0) * 0.5 + 1.0) * (velocity - base) + base;
-    return Clamp(static_cast<int>(v), 1, 127);
+    return std::clamp<int>(static_cast<int>(v), 1, 127);
 }
 
 void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
@@ -57,10 +54,10 @@ void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
     const int step = mStep;
     const int steps = ProgramSteps(mProgram) > 0 ? ProgramSteps(mProgram) : 1;
     const double sps = mSamplesPerStep;
-    const int gate = Clamp(prog[prog::kGate], 1, 125);
-    const int channel = Clamp(bank[bank::kOutChannel], 0, 15);
-    const int amp = Clamp(bank[bank::drum::kVeloAmp], 0, 127);
-    const int base = Clamp(bank[bank::drum::kVeloBase], 0, 127);
+    const int gate = std::clamp<int>(prog[prog::kGate], 1, 125);
+    const uint8_t channel = NoteChannel();
+    const int amp = std::clamp<int>(bank[bank::drum::kVeloAmp], 0, 127);
+    const int base = std::clamp<int>(bank[bank::drum::kVeloBase], 0, 127);
     const int selected = bank[bank::drum::kSelectedLane];
 
     // 2. Solo plays the selected lane alone, whatever its 'Active'.
@@ -71,7 +68,7 @@ void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
         const int8_t* laneProg = prog + prog::drum::kLaneStride * lane;
         const uint8_t cell = static_cast<uint8_t>(block.rows[lane][step]);
         // A loaded byte outside -1..3 must not index the roll table.
-        const int roll = Clamp(bank[bank::drum::kRoll + lane], -1, 3);
+        const int roll = std::clamp<int>(bank[bank::drum::kRoll + lane], -1, 3);
 
         // 3. Which note, how long, how many repeats.
         int note = -1;
@@ -82,7 +79,7 @@ void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
             int c = CellValue(cell);
             if ((c < 1 || c > prog::drum::kNotesPerLane) && c != kCellRnd) continue;
             const int chance = laneProg[prog::drum::kChance];
-            if (chance <= 99 && !(Draw() * 100.0 < chance)) continue;
+            if (chance <= 99 && !(RandUnit() * 100.0 < chance)) continue;
             if (c == kCellRnd) c = 1 + ArpRand() * prog::drum::kNotesPerLane / 32768;
             const int v = laneProg[prog::drum::kNote1 + c - 1];
             if (v <= 0) continue;
@@ -135,10 +132,10 @@ void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
         int velocity = CellVelocity(cell);
         for (int i = 0; i < repeats; ++i) {
             double delay = i * sps / repeats;
-            if (randStart > 0) delay += Draw() * sps * randStart / 200.0;
+            if (randStart > 0) delay += RandUnit() * sps * randStart / 200.0;
             // Each repeat starts from the velocity the one before it ended on.
             if (randVelo > 0)
-                velocity = Clamp(static_cast<int>((ArpRand() - 16383.5) / 32767.0 * randVelo * 1.27 +
+                velocity = std::clamp<int>(static_cast<int>(RandCentered() / kRandSpan * randVelo * 1.27 +
                                                   velocity),
                                  0, 127);
             if (dynamics) velocity = ApplyVelocityAmp(velocity, amp, base);

@@ -1,6 +1,7 @@
 // The guitar strum generator of mode 4: the recognised chord (or the held
 // keys) voiced on six strings in standard tuning and strummed, picked,
 // chucked or palm-muted as the step says.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ArpEngine.h"
@@ -12,7 +13,6 @@ namespace cindral {
 
 namespace {
 
-constexpr int kNumStrings = 6;
 constexpr int kOpenNote[kNumStrings] = {40, 45, 50, 55, 59, 64};  // E A D G B E
 constexpr int kMuted = -1;
 
@@ -85,10 +85,6 @@ int FindVoicing(int type, int rootPc) {
     return -1;
 }
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
-double Draw() { return ArpRand() / 32768.0; }
-
 bool IsDown(int st) { return st == kStrumChuckDown || st == kStrumDown; }
 bool IsUp(int st) { return st == kStrumChuckUp || st == kStrumUp; }
 
@@ -136,13 +132,13 @@ int ChuckVelocity(int v, int c) {
         const int r = v * c / 127;
         return r < c ? (r < 1 ? 1 : r) : (c < 1 ? 1 : c);
     }
-    return Clamp((127 - c) * v / 127 + c, 1, 127);
+    return std::clamp<int>((127 - c) * v / 127 + c, 1, 127);
 }
 
 int StrumVelocity(int v, int c) {
-    if (c < 64) return Clamp((127 - c) * v / 127 + c, c + 1, 127);
+    if (c < 64) return std::clamp<int>((127 - c) * v / 127 + c, c + 1, 127);
     const int r = v * c / 127;
-    return Clamp(r < c - 1 ? r : c - 1, 1, 127);
+    return std::clamp<int>(r < c - 1 ? r : c - 1, 1, 127);
 }
 
 // The OneString target of string s with 'OneString poly': one bit per value.
@@ -184,7 +180,7 @@ int OneStringNote(int* target, int s, const int* notes, int fs) {
 bool IsLive(const NoteRec_t& r) { return r.state != kNoteFree && !r.used; }
 
 NoteRec_t* FindString(NoteList_t* out, uint8_t id, int channel) {
-    for (int i = 0; i < out->count && i < kMaxNotes; ++i) {
+    for (int i = 0; i < NoteCount(*out); ++i) {
         NoteRec_t& r = out->notes[i];
         if (r.inNote == id && IsLive(r) && (channel < 0 || r.channel == channel)) return &r;
     }
@@ -210,7 +206,7 @@ void EndAtStep(NoteList_t* out, int i, bool sampleAccurate, int stepOffset) {
 }
 
 void EndAll(NoteList_t* out, bool sampleAccurate, int stepOffset) {
-    for (int i = (out->count < kMaxNotes ? out->count : kMaxNotes) - 1; i >= 0; --i)
+    for (int i = NoteCount(*out) - 1; i >= 0; --i)
         if (IsLive(out->notes[i])) EndAtStep(out, i, sampleAccurate, stepOffset);
 }
 
@@ -225,16 +221,16 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
     const int8_t* bank = mBank.b;
     const StepBlock_t& block = mSteps[ProgramIndex(mProgram)];
     const int step = mStep;
-    const int st = Clamp(block.rows[row::guitar::kStepType][step], kStrumChuckDown, kStrumShortPick);
+    const int st = std::clamp<int>(block.rows[row::guitar::kStepType][step], kStrumChuckDown, kStrumShortPick);
     const bool chuck = st == kStrumChuckDown || st == kStrumChuckUp;
 
     // 2. Per-step values, drawn in this order.
     const double speed = prog[prog::guitar::kSpeed] + block.rows[row::guitar::kStrumSpeed][step] +
-                         Draw() * prog[prog::guitar::kSpeedRand] * 3 / 100.0;
+                         RandUnit() * prog[prog::guitar::kSpeedRand] * 3 / 100.0;
     const double spread = prog[prog::guitar::kSpread] + 1.2 * block.rows[row::guitar::kVeloSpread][step] +
-                          Draw() * prog[prog::guitar::kSpreadRand] * 3 / 100.0;
-    const int hits = Clamp(block.rows[row::guitar::kStringsHit][step] +
-                               static_cast<int>((Draw() - 0.5) * prog[prog::guitar::kHitsRand] / 10.0),
+                          RandUnit() * prog[prog::guitar::kSpreadRand] * 3 / 100.0;
+    const int hits = std::clamp<int>(block.rows[row::guitar::kStringsHit][step] +
+                               static_cast<int>((RandUnit() - 0.5) * prog[prog::guitar::kHitsRand] / 10.0),
                            -5, 5);
     const bool poly = prog[prog::guitar::kOneStringPoly] != 0;
     const int8_t oneByte = block.rows[row::guitar::kOneString][step];
@@ -243,12 +239,12 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
     int chuckMode = bank[bank::guitar::kChuckMode];
     if (chuckMode < kChuckNone || chuckMode > kChuckKeyswitch) chuckMode = kChuckNone;
     const int chuckValue = bank[bank::guitar::kChuckValue];
-    const int capo = Clamp(prog[prog::guitar::kCapo], 0, 12);
-    const int voicing = Clamp(prog[prog::guitar::kVoicing], kVoicingInputKeys, kVoicingStrings1to3);
-    const int amp = Clamp(bank[bank::guitar::kVeloAmp], 0, 127);
-    const int base = Clamp(bank[bank::guitar::kVeloBase], 0, 127);
-    const int velocityRow = Clamp(block.rows[row::guitar::kVelocity][step], 0, 127);
-    const int outChannel = Clamp(bank[bank::kOutChannel], 0, 15);
+    const int capo = std::clamp<int>(prog[prog::guitar::kCapo], 0, 12);
+    const int voicing = std::clamp<int>(prog[prog::guitar::kVoicing], kVoicingInputKeys, kVoicingStrings1to3);
+    const int amp = std::clamp<int>(bank[bank::guitar::kVeloAmp], 0, 127);
+    const int base = std::clamp<int>(bank[bank::guitar::kVeloBase], 0, 127);
+    const int velocityRow = std::clamp<int>(block.rows[row::guitar::kVelocity][step], 0, 127);
+    const uint8_t outChannel = NoteChannel();
     const double sps = mSamplesPerStep;
     const int offset = mStepOffset;
 
@@ -259,7 +255,7 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
     int notes[kNumStrings];
     int fs = 0, b = capo, rootPc = 0;
     if (voicing == kVoicingInputKeys) {
-        const int n = Clamp(mStepKeys.count, 0, kMaxNotes);
+        const int n = NoteCount(mStepKeys);
         for (int i = 0; i < kNumStrings; ++i) {
             if (n == 0)
                 notes[5 - i] = kMuted;
@@ -270,7 +266,7 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
     } else {
         if (CountActive(&mStepSnapshot) == 0 || !ChordTypeInfo(mPrevChord.type) || mPrevChord.root < 0) {
             if (CountActive(&mStepSnapshot) == 0)
-                for (int i = 0; i < out->count && i < kMaxNotes; ++i) out->notes[i].held = kHeldNone;
+                for (int i = 0; i < NoteCount(*out); ++i) out->notes[i].held = kHeldNone;
             return;
         }
         rootPc = mPrevChord.root % 12;
@@ -292,11 +288,10 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
         EndAll(out, SampleAccurate(), offset);
         const int pm = bank[bank::guitar::kPalmNote];
         if (pm < 1) return;
-        const int pmChannel = bank[bank::guitar::kPalmChannel];
         NoteRec_t rec{};
         rec.inNote = kNoteNoKey;
         rec.outNote = static_cast<uint8_t>(pm - 1);
-        rec.channel = static_cast<uint8_t>(pmChannel >= 1 && pmChannel <= 16 ? pmChannel - 1 : outChannel);
+        rec.channel = PalmMuteChannel();
         rec.velocity = static_cast<uint8_t>(velocityRow);
         rec.state = kNoteNew;
         SetNoteTiming(&rec, offset, std::round(0.9 * sps));
@@ -355,8 +350,8 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
     const int lim = voicing == kVoicingStrings1to4 ? 2 : voicing == kVoicingStrings1to3 ? 3 : fs;
     const int randStart = prog[prog::kRandStart];
     const int randVelo = prog[prog::kRandVelocity];
-    const double c = Draw() * sps * randStart / 200.0;
-    const double h = randVelo * (ArpRand() - 16383.5) / 32767.0;
+    const double c = RandUnit() * sps * randStart / 200.0;
+    const double h = randVelo * RandCentered() / kRandSpan;
 
     // The keyswitch articulation follows every step that strums; steps that
     // play no strings leave it as it was, so it never gets out of step.
@@ -365,8 +360,8 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
     if (chuckMode == kChuckKeyswitch && chuck != wasChuck) {
         const int ks = chuck ? kKeyswitchChuck : kKeyswitchNormal;
         const int at = SampleAccurate() ? offset : 0;
-        SendOutMsg(at, 0x90 | outChannel, ks, kKeyswitchVelocity);
-        SendOutMsg(at, 0x80 | outChannel, ks, kKeyswitchVelocity);
+        SendOutMsg(at, 0x90 | SendChannel(outChannel), ks, kKeyswitchVelocity);
+        SendOutMsg(at, 0x80 | SendChannel(outChannel), ks, kKeyswitchVelocity);
     }
 
     const double f = speed > 0 ? speed * 0.001 : std::pow(1.5, -speed) * speed * 0.001;
@@ -377,7 +372,7 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
 
     // 9. The strings, from the low E.
     for (int s = 0; s < kNumStrings; ++s) {
-        const uint8_t id = static_cast<uint8_t>(255 - s);
+        const uint8_t id = StringKey(s);
         const bool strummed = s >= lim && notes[s] != kMuted;
 
         // 9.2 OneString.
@@ -426,25 +421,25 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
                 shape = SpreadShape(true, k, s);
             else if ((IsDown(st) && spread > 0) || (IsUp(st) && spread < 0))
                 shape = SpreadShape(false, k, s);
-            velocity = Clamp(static_cast<int>(std::fabs(spread) * shape * 3.2 + velocity), 0, 127);
+            velocity = std::clamp<int>(static_cast<int>(std::fabs(spread) * shape * 3.2 + velocity), 0, 127);
         }
 
         // 9.8
-        note = Clamp(note, 0, 127);
+        note = std::clamp<int>(note, 0, 127);
         int channel = outChannel;
         if (randVelo != 0)
-            velocity = Clamp(static_cast<int>((ArpRand() - 16383.5) / 32767.0 * randVelo * 0.33 + velocity + h),
+            velocity = std::clamp<int>(static_cast<int>(RandCentered() / kRandSpan * randVelo * 0.33 + velocity + h),
                              1, 127);
         // 9.9
         if (chuck && !isOne) {
             if (chuckMode == kChuckChannel && chuckValue >= 1 && chuckValue <= 16)
                 channel = chuckValue - 1;
             else if (chuckMode == kChuckOctave)
-                note = Clamp(note + 12 * Clamp(chuckValue, -3, 3), 0, 127);
+                note = std::clamp<int>(note + 12 * std::clamp<int>(chuckValue, -3, 3), 0, 127);
             else if (chuckMode == kChuckVelocity)
-                velocity = ChuckVelocity(velocity, Clamp(chuckValue, 0, 127));
+                velocity = ChuckVelocity(velocity, std::clamp<int>(chuckValue, 0, 127));
         } else if (!chuck && chuckMode == kChuckVelocity) {
-            velocity = StrumVelocity(velocity, Clamp(chuckValue, 0, 127));
+            velocity = StrumVelocity(velocity, std::clamp<int>(chuckValue, 0, 127));
         }
         // 9.10
         note = TransformNote(static_cast<int16_t>(note), false, 0, true);
@@ -453,11 +448,11 @@ void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
         // 9.11
         velocity = ApplyVelocityAmp(velocity, amp, base);
         // 9.13
-        if (randStart > 0) delay += Draw() * sps * randStart / 400.0 + c;
+        if (randStart > 0) delay += RandUnit() * sps * randStart / 400.0 + c;
 
         // 9.14 A new chord silences what this string rang with.
         if (chordChanged)
-            for (int i = (out->count < kMaxNotes ? out->count : kMaxNotes) - 1; i >= 0; --i) {
+            for (int i = NoteCount(*out) - 1; i >= 0; --i) {
                 const NoteRec_t& r = out->notes[i];
                 if (r.inNote == id && IsLive(r) && r.outNote != note)
                     EndAtStep(out, i, SampleAccurate(), offset);

@@ -1,5 +1,6 @@
 // Note lists, held keys, the output-note list and the preparation of a
 // step's keys.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/ArpEngine.h"
@@ -7,19 +8,13 @@
 #include "engine/ChordTables.h"
 #include "engine/NoteNames.h"
 #include "engine/Random.h"
+#include "engine/TextCopy.h"
 
 namespace cindral {
 
 namespace {
 
 constexpr uint8_t kNoteOffVelocity = 64;
-constexpr uint8_t kChordToneNoKey = 255;
-
-int Count(const NoteList_t* l) {
-    return l->count < 0 ? 0 : (l->count > kMaxNotes ? kMaxNotes : l->count);
-}
-
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 bool IsMidiNote(int n) { return n >= 0 && n <= 127; }
 
@@ -36,7 +31,7 @@ int LatchMode(const ArpEngine& e) { return e.mBank.b[bank::kLatch]; }
 
 // Finds the record of key on channel 0 (the input lists' rule).
 NoteRec_t* FindKey(NoteList_t* l, uint8_t key) {
-    for (int i = 0; i < Count(l); ++i)
+    for (int i = 0; i < NoteCount(*l); ++i)
         if (l->notes[i].outNote == key && l->notes[i].channel == 0) return &l->notes[i];
     return nullptr;
 }
@@ -54,7 +49,7 @@ bool AddKeyTo(NoteList_t* l, uint8_t key, uint8_t velocity, NoteRec_t* dropped) 
 }
 
 void InsertSorted(NoteList_t* l, const NoteRec_t& rec) {
-    int n = Count(l);
+    int n = NoteCount(*l);
     int pos = 0;
     while (pos < n && l->notes[pos].outNote < rec.outNote) ++pos;
     if (pos < n && l->notes[pos].outNote == rec.outNote) {
@@ -68,23 +63,17 @@ void InsertSorted(NoteList_t* l, const NoteRec_t& rec) {
 }
 
 bool KeyIsDown(const NoteList_t* down, uint8_t key) {
-    for (int i = 0; i < Count(down); ++i)
+    for (int i = 0; i < NoteCount(*down); ++i)
         if (down->notes[i].inNote == key && down->notes[i].state != kNoteFree) return true;
     return false;
 }
 
 // Appends a generated note, dropping it when it leaves 0..127 or the list is full.
 NoteRec_t* AppendInRange(NoteList_t* l, const NoteRec_t& rec, int note) {
-    if (!IsMidiNote(note) || Count(l) >= kMaxNotes) return nullptr;
+    if (!IsMidiNote(note) || NoteCount(*l) >= kMaxNotes) return nullptr;
     NoteRec_t r = rec;
     r.outNote = static_cast<uint8_t>(note);
     return ArpEngine::AppendNote(l, r);
-}
-
-void AppendText(char* out, size_t size, const char* s) {
-    size_t len = std::strlen(out);
-    while (*s && len + 1 < size) out[len++] = *s++;
-    out[len] = 0;
 }
 
 }  // namespace
@@ -93,7 +82,7 @@ void AppendText(char* out, size_t size, const char* s) {
 
 NoteRec_t* ArpEngine::AppendNote(NoteList_t* list, const NoteRec_t& rec, NoteRec_t* dropped,
                                  bool* wasDropped) {
-    int n = Count(list);
+    int n = NoteCount(*list);
     bool full = n >= kMaxNotes;
     if (full) {
         if (dropped) *dropped = list->notes[0];
@@ -107,7 +96,7 @@ NoteRec_t* ArpEngine::AppendNote(NoteList_t* list, const NoteRec_t& rec, NoteRec
 }
 
 void ArpEngine::RemoveNoteAt(NoteList_t* list, int i) {
-    int n = Count(list);
+    int n = NoteCount(*list);
     if (i < 0 || i >= n) return;
     for (int j = i; j < n - 1; ++j) list->notes[j] = list->notes[j + 1];
     list->notes[n - 1] = NoteRec_t{};
@@ -115,7 +104,7 @@ void ArpEngine::RemoveNoteAt(NoteList_t* list, int i) {
 }
 
 bool ArpEngine::RemoveNoteByPitch(NoteList_t* list, uint8_t key) {
-    for (int i = 0; i < Count(list); ++i) {
+    for (int i = 0; i < NoteCount(*list); ++i) {
         if (list->notes[i].inNote == key) {
             RemoveNoteAt(list, i);
             return true;
@@ -125,7 +114,7 @@ bool ArpEngine::RemoveNoteByPitch(NoteList_t* list, uint8_t key) {
 }
 
 void ArpEngine::CompactNoteList(NoteList_t* list) {
-    int n = Count(list), k = 0;
+    int n = NoteCount(*list), k = 0;
     for (int i = 0; i < n; ++i)
         if (list->notes[i].state != kNoteFree) list->notes[k++] = list->notes[i];
     for (int i = k; i < kMaxNotes; ++i) list->notes[i] = NoteRec_t{};
@@ -134,20 +123,20 @@ void ArpEngine::CompactNoteList(NoteList_t* list) {
 
 void ArpEngine::CopyActiveKeys(NoteList_t* to, const NoteList_t* from) {
     NoteList_t tmp{};
-    for (int i = 0; i < Count(from); ++i)
+    for (int i = 0; i < NoteCount(*from); ++i)
         if (from->notes[i].state != kNoteFree) tmp.notes[tmp.count++] = from->notes[i];
     *to = tmp;
 }
 
 int8_t ArpEngine::FindPitchClass(const NoteList_t* list, uint8_t note) {
-    for (int i = 0; i < Count(list); ++i)
+    for (int i = 0; i < NoteCount(*list); ++i)
         if (list->notes[i].outNote % 12 == note % 12) return static_cast<int8_t>(i);
     return kNone;
 }
 
 int ArpEngine::CountActive(const NoteList_t* list) {
     int k = 0;
-    for (int i = 0; i < Count(list); ++i)
+    for (int i = 0; i < NoteCount(*list); ++i)
         if (list->notes[i].state != kNoteFree) ++k;
     return k;
 }
@@ -158,7 +147,7 @@ NoteRec_t* ArpEngine::AddOutputNote(NoteList_t* list, const NoteRec_t* rec, int*
                                     int32_t mode) {
     if (dropped) *dropped = -1;
     if (mode != kAddAlways) {
-        for (int i = 0; i < Count(list); ++i) {
+        for (int i = 0; i < NoteCount(*list); ++i) {
             NoteRec_t& f = list->notes[i];
             if (f.outNote != rec->outNote || f.channel != rec->channel) continue;
             // A release wins over the retrigger option.
@@ -209,7 +198,7 @@ void ArpEngine::AddInputNote(uint8_t key, uint8_t velocity) {
 
 bool ArpEngine::ReleaseInputNotes(bool onlyUsed) {
     bool any = false;
-    for (int i = 0; i < Count(&mKeysLatched); ++i) {
+    for (int i = 0; i < NoteCount(mKeysLatched); ++i) {
         NoteRec_t& r = mKeysLatched.notes[i];
         if (r.state == kNoteFree || (onlyUsed && !r.used)) continue;
         if (KeyIsDown(&mKeysDown, r.inNote)) continue;
@@ -227,7 +216,7 @@ void ArpEngine::FormatKeyList(const NoteList_t* list, char* out, size_t size, in
     out[0] = 0;
     int shown = 0;
     bool more = false;
-    for (int i = 0; i < Count(list); ++i) {
+    for (int i = 0; i < NoteCount(*list); ++i) {
         const NoteRec_t& r = list->notes[i];
         if (r.state == kNoteFree) continue;
         if (shown == 5) {
@@ -243,7 +232,7 @@ void ArpEngine::FormatKeyList(const NoteList_t* list, char* out, size_t size, in
         return;
     }
     if (more) {
-        AppendText(out, size, Count(list) == kMaxNotes ? "**" : "*");
+        AppendText(out, size, NoteCount(*list) == kMaxNotes ? "**" : "*");
         return;
     }
     for (; shown < 5; ++shown) AppendText(out, size, ", ---");
@@ -253,7 +242,7 @@ void ArpEngine::FormatNoteList(const NoteList_t* list, char* out, size_t size, i
     if (!out || size == 0) return;
     out[0] = 0;
     bool any = false;
-    for (int i = 0; i < Count(list); ++i) {
+    for (int i = 0; i < NoteCount(*list); ++i) {
         const NoteRec_t& r = list->notes[i];
         if (r.state == kNoteFree || !(r.offCountdown > 0 || r.held)) continue;
         if (any) AppendText(out, size, ", ");
@@ -277,10 +266,7 @@ bool ArpEngine::RebuildNotesText() {
 
 // ---- Step keys ----------------------------------------------------------------
 
-int ArpEngine::WrapToInputRange(int note) const {
-    // Stored bytes may lie outside 0..127; the window never does.
-    const int lo = Clamp(mBank.b[bank::kInWrapLow], 0, 127);
-    const int hi = Clamp(mBank.b[bank::kInWrapHigh], 0, 127);
+int ArpEngine::FoldIntoRange(int note, int lo, int hi) {
     if (note < lo) {
         note += 12 * ((lo - note + 11) / 12);
         if (note > hi) note = lo;
@@ -292,12 +278,18 @@ int ArpEngine::WrapToInputRange(int note) const {
     return note;
 }
 
+int ArpEngine::WrapToInputRange(int note) const {
+    // Stored bytes may lie outside 0..127; the window never does.
+    return FoldIntoRange(note, std::clamp<int>(mBank.b[bank::kInWrapLow], 0, 127),
+                         std::clamp<int>(mBank.b[bank::kInWrapHigh], 0, 127));
+}
+
 void ArpEngine::WrapToInputRange(int8_t* note) const {
     *note = static_cast<int8_t>(WrapToInputRange(static_cast<int>(*note)));
 }
 
 void ArpEngine::SortKeys(NoteList_t* list, int32_t algorithm) {
-    const int n = Count(list);
+    const int n = NoteCount(*list);
     if (algorithm == kOrderAsPlayed || n < 2) return;
     if (algorithm == kOrderAsPlayedDesc) {
         for (int i = 0, j = n - 1; i < j; ++i, --j) {
@@ -336,7 +328,7 @@ void ArpEngine::BuildChordKeys(ChordInfo_t* chord, const NoteList_t* keys, int32
                                NoteList_t* out) const {
     // 1. Without a chord the keys stay as they are.
     *out = NoteList_t{};
-    const int n = Count(keys);
+    const int n = NoteCount(*keys);
     if (n == 0) return;
     const ChordShape_t* shape = ChordShapeInfo(chord->shape);
     const ChordType_t* type = ChordTypeInfo(chord->type);
@@ -393,12 +385,12 @@ void ArpEngine::BuildChordKeys(ChordInfo_t* chord, const NoteList_t* keys, int32
 
 void ArpEngine::FillMissingKeys() {
     const int m = CurProgram().b[prog::kMissingKey];
-    const int n = Count(&mStepKeys);
+    const int n = NoteCount(mStepKeys);
     // With no key there is nothing to repeat: the list stays empty.
     if (n == 0 || n >= 5 || m <= kMissingDontPlay || m > kMissingFixedKey) return;
     const int t = Mode() == kModeArp ? CurProgram().b[prog::kMissingTransp] : 0;
     const int shift = t == kMissingTranspUp ? 12 : (t == kMissingTranspDown ? -12 : 0);
-    const uint8_t fixedKey = static_cast<uint8_t>(Clamp(CurProgram().b[prog::kFixedKey], 0, 127));
+    const uint8_t fixedKey = static_cast<uint8_t>(std::clamp<int>(CurProgram().b[prog::kFixedKey], 0, 127));
     for (int i = n; i < 5; ++i) {
         NoteRec_t r;
         switch (m) {
@@ -424,7 +416,7 @@ void ArpEngine::PrepareStepKeys() {
         // 1. The snapshot of the latched keys; with one step a key pressed
         // again before any step took it restarts its note.
         if (prog.b[prog::kSteps] == 1) {
-            for (int i = 0; i < Count(&mKeysLatched); ++i) {
+            for (int i = 0; i < NoteCount(mKeysLatched); ++i) {
                 NoteRec_t& r = mKeysLatched.notes[i];
                 if (r.state == kNoteNew && !r.used && FindKey(&mStepSnapshot, r.outNote))
                     r.state = kNoteRetrigger;
@@ -448,7 +440,7 @@ void ArpEngine::PrepareStepKeys() {
         }
     }
     // 3. The latched keys are taken.
-    for (int i = 0; i < Count(&mKeysLatched); ++i) {
+    for (int i = 0; i < NoteCount(mKeysLatched); ++i) {
         NoteRec_t& r = mKeysLatched.notes[i];
         r.used = 1;
         if (r.state == kNoteRetrigger) r.state = kNoteNew;
@@ -469,7 +461,7 @@ void ArpEngine::PrepareStepKeys() {
     }
     // 8. Input wrap range.
     if (mode == kModeArp || mode == kModeGuitar) {
-        for (int i = 0; i < Count(&mStepKeys); ++i)
+        for (int i = 0; i < NoteCount(mStepKeys); ++i)
             mStepKeys.notes[i].outNote =
                 static_cast<uint8_t>(WrapToInputRange(static_cast<int>(mStepKeys.notes[i].outNote)));
     }
@@ -479,7 +471,7 @@ void ArpEngine::PrepareStepKeys() {
 
 void ArpEngine::SelectStepKeys(const ArpStep_t* step, NoteList_t* out) {
     *out = NoteList_t{};
-    const int n = Count(&mStepKeys);
+    const int n = NoteCount(mStepKeys);
     const int type = step->stepType;
     const int select = step->keySelect & 0xFF;
     int rootIndex = -1;  // the "Rt" record
@@ -500,7 +492,7 @@ void ArpEngine::SelectStepKeys(const ArpStep_t* step, NoteList_t* out) {
                 const int note = bit == 0 ? step->fixedKey : mPrevChord.bass;
                 if (bit == 1 && mPrevChord.root < 0) continue;
                 NoteRec_t r = KeyRecord(kNoteNoKey, velocity, kNoteNew);
-                if (AppendInRange(out, r, note) && bit == 1) rootIndex = Count(out) - 1;
+                if (AppendInRange(out, r, note) && bit == 1) rootIndex = NoteCount(*out) - 1;
             } else if (bit <= 6 && bit - 2 < n) {
                 AppendNote(out, mStepKeys.notes[bit - 2]);
             }
@@ -509,16 +501,16 @@ void ArpEngine::SelectStepKeys(const ArpStep_t* step, NoteList_t* out) {
         return;  // "Off", "Rst" and unknown types
     }
     // 4.
-    for (int i = 0; i < Count(out); ++i) out->notes[i].channel = step->channel;
+    for (int i = 0; i < NoteCount(*out); ++i) out->notes[i].channel = step->channel;
     // 5. Octave bits: bit o moves by o - 3 octaves.
     const int octBits = step->octaveBits & 0x7F;
-    if (octBits == 0 || Count(out) == 0) return;
+    if (octBits == 0 || NoteCount(*out) == 0) return;
     if (!step->polyOctave) {
         int shift = 0;
         for (int o = 0; o < 7; ++o)
             if (octBits & (1 << o)) shift += (o - 3) * 12;
         NoteList_t moved{};
-        for (int i = 0; i < Count(out); ++i)
+        for (int i = 0; i < NoteCount(*out); ++i)
             AppendInRange(&moved, out->notes[i], out->notes[i].outNote + shift);
         *out = moved;
         return;
@@ -528,7 +520,7 @@ void ArpEngine::SelectStepKeys(const ArpStep_t* step, NoteList_t* out) {
     int low = rootIndex;
     if (low < 0) {
         low = 0;
-        for (int i = 1; i < Count(out); ++i)
+        for (int i = 1; i < NoteCount(*out); ++i)
             if (out->notes[i].outNote < out->notes[low].outNote) low = i;
     }
     const NoteRec_t lowest = out->notes[low];

@@ -13,21 +13,25 @@ namespace cindral {
 
 namespace {
 
-
 bool IsData(int b) { return b >= 0 && b <= 127; }
-
-int CountDown(const NoteList_t& l) {
-    int k = 0;
-    for (int i = 0; i < l.count && i < kMaxNotes; ++i)
-        if (l.notes[i].state != kNoteFree) ++k;
-    return k;
-}
 
 }  // namespace
 
 int ArpEngine::OutChannel() { return std::clamp(mPlug ? mPlug->GetMidiOutChannel() : 0, 0, 15); }
 
-int ArpEngine::RecordChannel(const NoteRec_t& rec) { return rec.channel > 15 ? OutChannel() : rec.channel; }
+uint8_t ArpEngine::NoteChannel() const {
+    const int byte = mBank.b[bank::kOutChannel];
+    return (byte >= 0 && byte <= 15) ? static_cast<uint8_t>(byte) : kChannelOfPlugIn;
+}
+
+uint8_t ArpEngine::PalmMuteChannel() const {
+    const int byte = mBank.b[bank::guitar::kPalmChannel];
+    return (byte >= 1 && byte <= 16) ? static_cast<uint8_t>(byte - 1) : NoteChannel();
+}
+
+int ArpEngine::SendChannel(int recordChannel) { return recordChannel > 15 ? OutChannel() : recordChannel; }
+
+int ArpEngine::RecordChannel(const NoteRec_t& rec) { return SendChannel(rec.channel); }
 
 bool ArpEngine::SendOutMsg(int32_t offset, int status, int data1, int data2) {
     if (!mPlug || status < 0x80 || status > 0xFF || !IsData(data1) || !IsData(data2) || offset < 0) return false;
@@ -41,7 +45,7 @@ bool ArpEngine::SendOutMsg(int32_t offset, int status, int data1, int data2) {
 }
 
 bool ArpEngine::SoundingThruNote(uint8_t key) const {
-    for (int i = 0; i < mOutNotes.count && i < kMaxNotes; ++i) {
+    for (int i = 0; i < NoteCount(mOutNotes); ++i) {
         const NoteRec_t& r = mOutNotes.notes[i];
         if (r.inNote == key && r.held == kHeldByKey && r.state == kNoteSounding) return true;
     }
@@ -49,7 +53,7 @@ bool ArpEngine::SoundingThruNote(uint8_t key) const {
 }
 
 int32_t ArpEngine::GetRunMode() {
-    const int n = CountDown(mKeysLatched);
+    const int n = CountActive(&mKeysLatched);
     const int steps = std::clamp<int>(CurProgram().b[prog::kSteps], 0, kNumSteps);
     switch (mBank.b[bank::kArpState]) {
         case kArpOn:
@@ -65,7 +69,7 @@ int32_t ArpEngine::GetRunMode() {
 }
 
 void ArpEngine::StartInternalClock() {
-    if (CountDown(mKeysLatched) == 0 || !ArpStateRuns(mBank.b[bank::kArpState]) || mHostPlaying) return;
+    if (CountActive(&mKeysLatched) == 0 || !ArpStateRuns(mBank.b[bank::kArpState]) || mHostPlaying) return;
     if (mClockState == kClockOff) {
         mClockState = kClockRunning;
         mClockSamples = 0;
@@ -84,7 +88,7 @@ void ArpEngine::UpdateInternalClock(bool forceStop) {
         return;
     }
     const bool latchOff = mBank.b[bank::kLatch] == kLatchOff;
-    const int held = CountDown(latchOff ? mKeysDown : mKeysLatched);
+    const int held = CountActive(latchOff ? &mKeysDown : &mKeysLatched);
     if (mClockState == kClockRunning && held == 0 && mOutOfRangeHeld == 0) {
         mClockState = kClockStopPending;
         mStopSamples = 0;
@@ -92,11 +96,11 @@ void ArpEngine::UpdateInternalClock(bool forceStop) {
 }
 
 void ArpEngine::ExpireOutputNotes() {
-    for (int i = 0; i < mOutNotes.count && i < kMaxNotes; ++i) {
+    for (int i = 0; i < NoteCount(mOutNotes); ++i) {
         NoteRec_t& r = mOutNotes.notes[i];
         if (r.state == kNoteFree) continue;
         bool down = false;
-        for (int k = 0; k < mKeysDown.count && k < kMaxNotes; ++k) {
+        for (int k = 0; k < NoteCount(mKeysDown); ++k) {
             const NoteRec_t& key = mKeysDown.notes[k];
             if (key.inNote == r.inNote && key.state != kNoteFree) {
                 down = true;
@@ -115,12 +119,11 @@ void ArpEngine::SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool by
     const int steps = std::clamp<int>(CurProgram().b[prog::kSteps], 0, kNumSteps);
     if ((Mode() == kModeArp || Mode() == kModeGuitar) && steps == 0) out = WrapToInputRange(out);
     out = std::clamp(out, 0, 127);
-    const int outCh = mBank.b[bank::kOutChannel];
     NoteRec_t rec{};
     rec.inNote = note;
     rec.outNote = static_cast<uint8_t>(out);
     rec.velocity = std::min<uint8_t>(velocity, 127);
-    rec.channel = static_cast<uint8_t>(outCh >= 0 && outCh <= 15 ? outCh : 16);
+    rec.channel = NoteChannel();
     rec.state = on ? kNoteNew : kNoteFree;
     rec.held = on ? kHeldByKey : kHeldNone;
 
@@ -131,7 +134,7 @@ void ArpEngine::SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool by
     if (!on) {
         // The note as it would be sent now first, else any note of the key.
         for (int pass = 0; pass < 2 && !r; ++pass) {
-            for (int i = 0; i < mOutNotes.count && i < kMaxNotes; ++i) {
+            for (int i = 0; i < NoteCount(mOutNotes); ++i) {
                 NoteRec_t& f = mOutNotes.notes[i];
                 if (f.inNote != note || f.held != kHeldByKey || f.state != kNoteSounding) continue;
                 if (pass == 0 && (f.outNote != rec.outNote || f.channel != rec.channel)) continue;
@@ -165,11 +168,11 @@ void ArpEngine::SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool by
 }
 
 void ArpEngine::ThruHeldKeys() {
-    for (int i = 0; i < mKeysLatched.count && i < kMaxNotes; ++i) {
+    for (int i = 0; i < NoteCount(mKeysLatched); ++i) {
         const NoteRec_t key = mKeysLatched.notes[i];
         if (key.state == kNoteFree) continue;
         bool sounding = false;
-        for (int k = 0; k < mOutNotes.count && k < kMaxNotes; ++k) {
+        for (int k = 0; k < NoteCount(mOutNotes); ++k) {
             NoteRec_t& r = mOutNotes.notes[k];
             if (r.outNote == key.outNote && r.state == kNoteSounding) {
                 r.held = kHeldByKey;
@@ -241,9 +244,7 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
                     rec.inNote = d1;
                     rec.outNote = static_cast<uint8_t>(std::clamp(d1 + mBank.b[bank::kTranspSemi], 0, 127));
                     rec.velocity = d2;
-                    // On the output channel, as every other thru note.
-                    const int oc = mBank.b[bank::kOutChannel];
-                    rec.channel = static_cast<uint8_t>(oc >= 0 && oc <= 15 ? oc : 16);
+                    rec.channel = NoteChannel();
                     // p is the previous block's last sample, one before this
                     // block's first: the note starts on the next step boundary.
                     const double start = std::max(0.0, (std::ceil(p) - p) * mSamplesPerStep - 1);
@@ -264,7 +265,7 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
                 DetectChord(&mChord, &mKeysSorted);
                 UpdateChainVariation();
                 const int need = mode == kModeGuitar ? 2 : 1;
-                const int k = CountDown(mKeysDown);
+                const int k = CountActive(&mKeysDown);
                 switch (mBank.b[bank::kRestartOn]) {
                     case kRestartFirstKey:
                         if (k == need) {
@@ -294,7 +295,7 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
             if (RunModeIsThru(runMode) && inRange) {
                 if (latch == kLatchOn || latch == kLatchAndSustain) {
                     ExpireOutputNotes();
-                    for (int i = 0; i < mOutNotes.count && i < kMaxNotes;) {
+                    for (int i = 0; i < NoteCount(mOutNotes);) {
                         const NoteRec_t& r = mOutNotes.notes[i];
                         if (r.state != kNoteFree) {
                             ++i;
@@ -317,14 +318,14 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
             // A key taken as held is released by its note-off, also when the
             // input range moved past it meanwhile.
             bool held = false;
-            for (int i = 0; i < mKeysDown.count && i < kMaxNotes; ++i)
+            for (int i = 0; i < NoteCount(mKeysDown); ++i)
                 if (mKeysDown.notes[i].outNote == d1 && mKeysDown.notes[i].state != kNoteFree) held = true;
             if (!oorHandled || held) {
                 // 2. A key released.
-                for (int i = 0; i < mKeysDown.count && i < kMaxNotes; ++i)
+                for (int i = 0; i < NoteCount(mKeysDown); ++i)
                     if (mKeysDown.notes[i].outNote == d1) mKeysDown.notes[i].state = kNoteFree;
                 if (latch == kLatchOff) {
-                    for (int i = 0; i < mKeysLatched.count && i < kMaxNotes; ++i) {
+                    for (int i = 0; i < NoteCount(mKeysLatched); ++i) {
                         NoteRec_t& r = mKeysLatched.notes[i];
                         if (r.outNote != d1 || r.state == kNoteFree) continue;
                         if (r.used) {
@@ -336,7 +337,7 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
                 }
                 DetectChord(&mChord, &mKeysSorted);
                 UpdateChainVariation();
-                if (CountDown(mKeysDown) == 0) mAllKeysUp = 1;
+                if (CountActive(&mKeysDown) == 0) mAllKeysUp = 1;
                 mKeyUp = 1;
                 UpdateInternalClock(false);
             } else if (arp != kArpOff) {
@@ -345,7 +346,7 @@ void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint
                     SendThruNote(d1, d2, 0, true);
                 } else {
                     if (mOutOfRangeHeld > 0) --mOutOfRangeHeld;
-                    for (int i = 0; i < mOutNotes.count && i < kMaxNotes; ++i) {
+                    for (int i = 0; i < NoteCount(mOutNotes); ++i) {
                         NoteRec_t& r = mOutNotes.notes[i];
                         if (r.inNote == d1 && r.state != kNoteFree && r.held) {
                             r.held = kHeldNone;

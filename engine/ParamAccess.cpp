@@ -1,4 +1,5 @@
 // Reading and writing parameter values by index, and their value texts.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -94,11 +95,7 @@ bool IsOneStringBits(const ArpEngine& e, int index, const ParamInfo_t& info) {
            StepRowOf(index) == row::kScaleStep;
 }
 
-int32_t Clamp(int64_t v, int32_t lo, int32_t hi) {
-    return static_cast<int32_t>(v < lo ? lo : (v > hi ? hi : v));
-}
-
-int32_t Saturate(int64_t v) { return Clamp(v, INT32_MIN, INT32_MAX); }
+int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // A bounded text being built with snprintf.
 struct Text {
@@ -169,7 +166,7 @@ bool ArpEngine::SetParam(int index, int program, int32_t value, bool asMember) {
     if (index == kParamNumPrograms && (v < info.min || v > info.max)) v = info.max;
     if (info.kind == kKindBits) {
         if (asMember) {
-            v = Clamp(v, info.min, info.max);
+            v = std::clamp<int32_t>(v, info.min, info.max);
             int k = v - info.min;
             if (IsOneStringBits(*this, index, info)) {
                 if (v == 0) k = -1;
@@ -180,7 +177,7 @@ bool ArpEngine::SetParam(int index, int program, int32_t value, bool asMember) {
         }
         v &= 0xFF;
     } else {
-        v = Clamp(v, info.min, info.max);
+        v = std::clamp<int32_t>(v, info.min, info.max);
     }
 
     if (IsSetting(index)) {
@@ -231,7 +228,7 @@ bool ArpEngine::IsPolyStepParam(int index) const {
 
 int32_t ArpEngine::GetStepParamAhead(int rowBase, int step) const {
     if (!IsStepParam(rowBase) || StepOf(rowBase) != 0) return 0;
-    const int steps = Clamp(GetParam(kParamSteps, mProgram, false), 0, kNumSteps);
+    const int steps = std::clamp<int32_t>(GetParam(kParamSteps, mProgram, false), 0, kNumSteps);
     const int next = step + 1;
     if (next >= 0 && next < steps) return GetParam(rowBase + next, mProgram, false);
 

@@ -11,27 +11,10 @@ namespace cindral {
 
 namespace {
 
-constexpr uint8_t kPreviewKey = 255;  // a preview note stems from no key
-
 bool Live(const ArpEngine& e) { return e.mIndex == 0 && e.mPlug; }
 
 // Order direction: odd algorithms descend; the chord algorithms 6-9 count as even.
 int OrderParity(int alg) { return alg >= kOrderChordNormalized ? 0 : (alg & 1); }
-
-void DropHeldNotes(NoteList_t& out) {
-    const int n = std::clamp<int>(out.count, 0, kMaxNotes);
-    for (int i = 0; i < n; ++i)
-        if (out.notes[i].state != kNoteFree && out.notes[i].held) out.notes[i].state = kNoteFree;
-}
-
-void ClearChord(ChordInfo_t& c) {
-    std::memset(&c, 0, sizeof c);
-    c.shape = -1;
-    c.type = 255;
-    c.root = -1;
-    std::strcpy(c.text, "-");
-    std::strcpy(c.simpleText, "-");
-}
 
 }  // namespace
 
@@ -62,10 +45,10 @@ void ChangeArpState(ArpEngine& e, int state) {
     if (state == e.mArpStateInEffect) return;
     const int steps = e.ProgramSteps(e.mProgram);
     if (steps <= 1 || state == kArpOff || e.mArpStateInEffect == kArpThru) {
-        DropHeldNotes(e.mOutNotes);
+        e.EndHeldNotes();
     } else if (state == kArpAuto2Off || state == kArpAuto3Off) {
         e.mRunMode = e.GetRunMode();
-        if (e.mRunMode == kRunSilent) DropHeldNotes(e.mOutNotes);
+        if (e.mRunMode == kRunSilent) e.EndHeldNotes();
     }
     if (steps == 0 || state == kArpThru) {
         e.ThruHeldKeys();
@@ -119,34 +102,34 @@ void SendProgramChange(ArpEngine& e, int program) {
 // note sounds for a tenth of a second.
 void PreviewNote(ArpEngine& e, int index, int value) {
     if (!e.mPlug || e.mPlug->IsTransportPlaying()) return;
-    int note = -1, channel = 0, velocity = 0;
+    int note = -1, velocity = 0;
+    uint8_t channel = 0;
     if (e.Mode() == kModeDrum) {
         const int lane = e.mBank.b[bank::drum::kSelectedLane];
         const int first = kParamDrumNote1 + kDrumLaneParams * lane;
         if (lane < 0 || lane > 5 || index < first || index > first + 4 || value < 6) return;
         note = value - 6;
-        channel = e.mBank.b[bank::kOutChannel];
+        channel = e.NoteChannel();
         velocity = 64;
     } else if (e.Mode() == kModeGuitar) {
         if (index != kParamGuitarPalmNote || value < 1) return;
         note = value - 1;
-        const int pm = e.mBank.b[bank::guitar::kPalmChannel];
-        channel = pm > 0 ? pm - 1 : e.mBank.b[bank::kOutChannel];
+        channel = e.PalmMuteChannel();
         velocity = 96;
     } else {
         return;
     }
     if (note > 127) return;
     NoteRec_t rec{};
-    rec.inNote = kPreviewKey;
+    rec.inNote = kPreviewNoKey;
     rec.outNote = static_cast<uint8_t>(note);
     rec.velocity = static_cast<uint8_t>(velocity);
-    rec.channel = static_cast<uint8_t>(std::clamp(channel, 0, 15));
+    rec.channel = channel;
     rec.offCountdown = static_cast<float>(e.mPlug->GetSampleRate() * 0.1);
     rec.state = kNoteNew;
 
     NoteList_t& out = e.mOutNotes;
-    const int n = std::clamp<int>(out.count, 0, kMaxNotes);
+    const int n = NoteCount(out);
     for (int i = n - 1; i >= 0; --i) {
         NoteRec_t& r = out.notes[i];
         if (r.outNote == rec.outNote && r.channel == rec.channel) {
@@ -240,7 +223,7 @@ void ArpEngine::OnParamChange(int index, int flags) {
     case kParamOutOfRangeKeys:
         if (value == 0) {
             const int lo = mBank.b[bank::kInRangeLow], hi = mBank.b[bank::kInRangeHigh];
-            const int n = std::clamp<int>(mOutNotes.count, 0, kMaxNotes);
+            const int n = NoteCount(mOutNotes);
             for (int i = 0; i < n; ++i) {
                 NoteRec_t& r = mOutNotes.notes[i];
                 if (r.state != kNoteFree && (r.inNote < lo || r.inNote > hi)) r.state = kNoteFree;
@@ -324,8 +307,7 @@ void ArpEngine::OnParamChange(int index, int flags) {
         if (value != 1) break;
         for (NoteList_t* l : {&mKeysDown, &mKeysLatched, &mKeysSorted, &mStepSnapshot, &mStepKeys})
             std::memset(l, 0, sizeof *l);
-        ClearChord(mChord);
-        ClearChord(mPrevChord);
+        mChord = mPrevChord = EmptyChord();
         mKeysReleased = 0;
         ExpireOutputNotes();
         std::strcpy(mShownChordText, "-");
@@ -334,8 +316,7 @@ void ArpEngine::OnParamChange(int index, int flags) {
         mKeysChanged = 1;
         mKeyUp = 1;
         mDisplayDirty = 1;
-        const int ch = mBank.b[bank::kOutChannel];
-        SendOutMsg(0, 0xB0 | (ch >= 0 && ch <= 15 ? ch : OutChannel()), 123, 0);
+        SendOutMsg(0, 0xB0 | SendChannel(NoteChannel()), 123, 0);
         break;
     }
     case kParamDrumSelectedLane:

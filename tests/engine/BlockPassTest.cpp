@@ -231,6 +231,65 @@ TEST_F(BlockPass, ADelayedNoteBeforeTheNextStepKeepsItsSample) {
     }
 }
 
+// A damaged 'MIDI Out Channel' byte (outside 0..15) sends every note and
+// the all-notes-off on the plug-in's MIDI output channel, whatever made them.
+void KeyOn(ArpEngine& e, int note) { e.ProcessMidiInput(0x90, 0, static_cast<uint8_t>(note), 100); }
+void Change(ArpEngine& e, int index, int value) {
+    e.SetParam(index, e.mProgram, value, false);
+    e.OnParamChange(index, 0);
+}
+
+TEST_F(BlockPass, ADamagedOutChannelByteTakesThePlugInsChannel) {
+    struct Case {
+        const char* name;
+        int mode;
+        void (*play)(ArpEngine&, test::RefreshHost&);
+    } cases[] = {
+        {"arpeggiated notes", kModeArp,
+         [](ArpEngine& e, test::RefreshHost& h) {
+             h.playing = true;
+             KeyOn(e, 60);
+         }},
+        {"thru notes", kModeArp,
+         [](ArpEngine& e, test::RefreshHost&) {
+             Change(e, kParamArpState, kArpThru);
+             KeyOn(e, 60);
+             e.ProcessMidiInput(0x80, 0, 60, 0);
+         }},
+        {"drum notes", kModeDrum, [](ArpEngine&, test::RefreshHost& h) { h.playing = true; }},
+        {"strummed notes", kModeGuitar,
+         [](ArpEngine& e, test::RefreshHost& h) {
+             h.playing = true;
+             for (int note : {60, 64, 67}) KeyOn(e, note);
+         }},
+        {"preview note", kModeDrum, [](ArpEngine& e, test::RefreshHost&) { Change(e, kParamDrumNote1, 66); }},
+        {"all notes off", kModeArp,
+         [](ArpEngine& e, test::RefreshHost&) { Change(e, kParamSendAllNotesOff, 1); }},
+    };
+    for (const Case& c : cases) {
+        for (int byte : {16, 99, -3}) {
+            SCOPED_TRACE(std::string(c.name) + ", byte " + std::to_string(byte));
+            SetUp();
+            host = test::RefreshHost{};
+            out.clear();
+            now = 0;
+            collected = 0;
+            test::SetOperationMode(*e, c.mode);
+            host.midiOutChannel = 9;
+            e->mBank.b[bank::kOutChannel] = static_cast<int8_t>(byte);
+            c.play(*e, host);
+            Run(48000);
+            int sent = 0;
+            for (const test::TimedMsg& t : out) {
+                if (t.type() != 0x80 && t.type() != 0x90 && t.type() != 0xB0) continue;
+                ++sent;
+                EXPECT_EQ(t.m.status & 0x0F, 9) << "status " << int(t.m.status) << " at " << t.sample;
+            }
+            EXPECT_GT(sent, 0);
+        }
+    }
+}
+
 // ---- Blocks longer than a step ----------------------------------------------
 
 // Each case sets up the engine in its own way; the output at long blocks

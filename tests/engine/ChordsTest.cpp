@@ -14,8 +14,8 @@
 namespace cindral {
 namespace {
 
-constexpr int kInWrapLow = 31;
-constexpr int kInWrapHigh = 32;
+constexpr int kInWrapLow = bank::kInWrapLow;
+constexpr int kInWrapHigh = bank::kInWrapHigh;
 
 class ChordsTest : public ::testing::Test {
 protected:
@@ -218,7 +218,7 @@ TEST_F(ChordsTest, NoKeyOrOneKeyIsNoChord) {
     EXPECT_EQ(c.root, 60);
     EXPECT_EQ(c.bass, 60);
     EXPECT_STREQ(c.text, "-");
-    EXPECT_STREQ(c.simpleText, "");
+    EXPECT_STREQ(c.simpleText, "-");
     // The same pitch class in octaves is one pitch class.
     c = Detect({48, 60, 72});
     EXPECT_EQ(c.shape, -1);
@@ -229,6 +229,62 @@ TEST_F(ChordsTest, NoKeyOrOneKeyIsNoChord) {
     EXPECT_EQ(c.root, -1);
     EXPECT_EQ(c.bass, -1);
     EXPECT_STREQ(c.text, "-");
+}
+
+// Every way of losing the chord leaves the same record: number -1, type
+// 255, no root or bass, texts "-". A root left at 0 would make the "Rt" key
+// select play note 0 and "detect from chord" force to scale in C.
+TEST_F(ChordsTest, EveryEmptyChordIsTheSameRecord) {
+    struct Case {
+        const char* name;
+        void (*empty)(ArpEngine&, test::FakeHost&);
+    } cases[] = {
+        {"a new engine", [](ArpEngine& a, test::FakeHost&) { a.InitEngine(); }},
+        {"no keys detected",
+         [](ArpEngine& a, test::FakeHost&) {
+             const NoteList_t none{};
+             a.DetectChord(&a.mChord, &none);
+             a.DetectChord(&a.mPrevChord, &none);
+         }},
+        {"transport stop",
+         [](ArpEngine& a, test::FakeHost& h) {
+             h.playing = true;
+             a.ProcessBlock(64);
+             h.playing = false;
+             a.ProcessBlock(64);
+         }},
+        {"'Send All Notes Off'",
+         [](ArpEngine& a, test::FakeHost&) {
+             a.SetParam(kParamSendAllNotesOff, 0, 1, false);
+             a.OnParamChange(kParamSendAllNotesOff, 0);
+         }},
+    };
+    const ChordInfo_t empty = EmptyChord();
+    EXPECT_EQ(empty.shape, -1);
+    EXPECT_EQ(empty.type, 255);
+    EXPECT_EQ(empty.root, -1);
+    EXPECT_EQ(empty.bass, -1);
+    EXPECT_STREQ(empty.text, "-");
+    EXPECT_STREQ(empty.simpleText, "-");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        e->InitBank(InitScope::kWholeBank, 0);
+        e->mChord = Detect({60, 64, 67});
+        e->mPrevChord = e->mChord;
+        ASSERT_EQ(e->mChord.root, 60);
+        c.empty(*e, host);
+        for (const ChordInfo_t* got : {&e->mChord, &e->mPrevChord}) {
+            EXPECT_EQ(got->shape, empty.shape);
+            EXPECT_EQ(got->type, empty.type);
+            EXPECT_STREQ(got->text, empty.text);
+            EXPECT_STREQ(got->suffix, empty.suffix);
+            EXPECT_STREQ(got->simpleText, empty.simpleText);
+            EXPECT_EQ(got->root, empty.root);
+            EXPECT_EQ(got->rootOffset, empty.rootOffset);
+            EXPECT_EQ(got->bass, empty.bass);
+            EXPECT_EQ(got->changed, empty.changed);
+        }
+    }
 }
 
 // A simplified chord text is always one of the 24 key names the chain

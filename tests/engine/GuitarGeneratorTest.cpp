@@ -27,8 +27,7 @@ constexpr int kBankPalmChannel = 49;
 constexpr int kBankChuckMode = 50;
 constexpr int kBankChuckValue = 51;
 
-// String index s sounds as record id 255 - s.
-int Id(int s) { return 255 - s; }
+int Id(int s) { return StringKey(s); }
 
 // A sounding note the step ended: its note-off goes out on the step's first
 // sample (offset 0 here) when the block pass runs on.
@@ -111,6 +110,34 @@ TEST_F(StrumTest, CMajorDownAndUp) {
     CheckStrum(Play(0),
                {{1, 48, 0, 89}, {2, 52, 240, 96}, {3, 55, 480, 102}, {4, 60, 720, 102}, {5, 64, 960, 96}},
                24000);
+}
+
+// A palm-mute preview is no strum string: a new chord's strum, whether its
+// low string rests or is struck, leaves the preview its tenth of a second.
+TEST_F(StrumTest, APalmMutePreviewIsNoString) {
+    for (const auto& chord : {std::vector<int>{60, 64, 67}, std::vector<int>{52, 59, 64, 68, 71}}) {
+        SCOPED_TRACE(chord.front());
+        SetUp();
+        e->mKeysDown = e->mKeysLatched = e->mKeysSorted = NoteList_t{};
+        for (int k : chord) e->AddInputNote(static_cast<uint8_t>(k), 100);
+        e->DetectChord(&e->mChord, &e->mKeysSorted);
+        e->PrepareStepKeys();
+        e->mOutNotes = NoteList_t{};
+        e->SetParam(kParamGuitarPalmNote, 0, 30, false);  // note 29, which no string plays
+        e->OnParamChange(kParamGuitarPalmNote, 0);
+        ASSERT_EQ(e->mOutNotes.count, 1);
+        const NoteRec_t preview = e->mOutNotes.notes[0];
+        ASSERT_EQ(preview.outNote, 29);
+        ASSERT_TRUE(e->mPrevChord.changed);
+        SetStep(0, row::guitar::kStepType, kDn);
+        const auto byId = Play(0, false);
+        const auto it = byId.find(preview.inNote);
+        ASSERT_NE(it, byId.end());
+        EXPECT_EQ(it->second.outNote, 29);
+        EXPECT_EQ(it->second.state, preview.state);
+        EXPECT_FLOAT_EQ(it->second.offCountdown, preview.offCountdown);
+        EXPECT_GT(byId.size(), 3u) << "the strings sound beside it";
+    }
 }
 
 // D major has no stored shape: the root goes to the open D string, the

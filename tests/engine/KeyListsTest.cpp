@@ -491,7 +491,7 @@ TEST_F(ChordKeysTest, AsPlayedKeepsTheOctavesAndAddsTheMissingTone) {
     Hold({48, 64});  // C and E: record 7 adds the fifth
     NoteList_t out = Build(7);
     EXPECT_EQ(Notes(out), (std::vector<int>{48, 64, 55}));
-    EXPECT_EQ(out.notes[2].inNote, 255);
+    EXPECT_EQ(out.notes[2].inNote, kChordToneNoKey);
     EXPECT_EQ(out.notes[2].velocity, 100) << "the first key's velocity";
 
     Hold({52, 55, 72});

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ArpEngine.h"
+#include "engine/BankLayout.h"
 #include "engine/EngineHost.h"
 
 namespace cindral::test {
@@ -75,13 +76,19 @@ inline std::unique_ptr<ArpEngine> MakeEngine(FakeHost* host) {
     return e;
 }
 
+// Switches an engine to operation mode `mode` the way a test wants it: the
+// bank's own byte and the engine's mode, then a bank of that mode's defaults.
+inline void SetOperationMode(ArpEngine& e, int mode) {
+    e.mBank.b[bank::kMode] = static_cast<int8_t>(mode);
+    e.mMode = static_cast<uint8_t>(mode);
+    e.InitBank(InitScope::kWholeBank, 0);
+}
+
 // An initialised bank in `mode` with the step timing of 120 BPM at 48 kHz
 // and 'Sync' "1/16" already worked out (steps of 6,000 samples), for tests
 // that call a generator directly.
 inline void InitStepTiming(ArpEngine& e, int mode) {
-    e.mBank.b[6] = static_cast<int8_t>(mode);
-    e.mMode = static_cast<uint8_t>(mode);
-    e.InitBank(InitScope::kWholeBank, 0);
+    SetOperationMode(e, mode);
     e.mSampleRate = 48000;
     e.mTempo = 120;
     e.mStepBeats = 0.25;
