@@ -8,24 +8,24 @@
 namespace cindral {
 
 void ArpEngine::InitEngine() {
-    // 1-2. Output list and key lists.
+    // Output list and key lists.
     std::memset(&mOutNotes, 0, sizeof mOutNotes);
     mOutOwner = this;
     for (NoteList_t* l : {&mKeysDown, &mKeysLatched, &mKeysSorted, &mStepSnapshot, &mStepKeys})
         std::memset(l, 0, sizeof *l);
-    // 3. Chord records.
+    // Chord records.
     mChord = mPrevChord = EmptyChord();
     mKeysReleased = 0;
-    // 4. The mode tails and current program are views; only the index is set.
+    // The mode tails and current program are views; only the index is set.
     mIndex = 0;
-    // 5. Bank records.
+    // Bank records.
     std::memset(&mBank, 0, sizeof mBank);
     std::memset(mRuntime, 0, sizeof mRuntime);
     std::memset(mChains, 0, sizeof mChains);
     std::memset(mPrograms, 0, sizeof mPrograms);
     std::memset(mSteps, 0, sizeof mSteps);
     std::memset(mNames, 0, sizeof mNames);
-    // 6. Clock, timing, texts and the listed initial values.
+    // Clock, timing, texts and the listed initial values.
     EngineHost* plug = mPlug;
     ArpEngine* owner = mOutOwner;
     mChainAdvanced = 0;
@@ -90,7 +90,7 @@ void ArpEngine::InitEngine() {
     std::memset(&mArpStep, 0, sizeof mArpStep);
     mPlug = plug;
     mOutOwner = owner;
-    // 7. A new plug-in object's engine empties the process's clipboard.
+    // A new plug-in object's engine empties the process's clipboard.
     if (mIndex == 0) gClipboard.Clear();
 }
 

@@ -44,6 +44,9 @@ public:
     // everything, so no call site has to test for one.
     void SetHost(EngineHost* host) { mPlug = host ? host : &NullEngineHost(); }
     EngineHost* Host() const { return mPlug; }
+    // The plug-in object's own engine (index 0 of its engine table): the one
+    // the editor shows. Other engines make no editor call.
+    bool IsLiveEngine() const { return mIndex == 0; }
 
     // ---- Engine object ----------------------------------------------------
     void InitEngine();
@@ -324,7 +327,7 @@ public:
     // Fields. The records are shared by the audio, host and editor threads as
     // the host sequences them; nothing here is allocated.
 
-    // 1. Identity and selection
+    // Identity and selection
     EngineHost* mPlug = &NullEngineHost();
     int8_t mChain = kNone;
     int8_t mPrevChain = kNone;
@@ -340,7 +343,7 @@ public:
     uint8_t mIndex = 0;
     int8_t mPrevOrderAlg = 0;
 
-    // 2. Clock and timing
+    // Clock and timing
     // Positions are double: a float loses sample accuracy within minutes.
     double mStepPos = 0, mPrevStepPos = 0;
     double mSongPos = 0, mPrevSongPos = 0;
@@ -404,28 +407,28 @@ public:
             mVariationPending = 0;
     uint8_t mBankLoaded = 0;
 
-    // 3. Texts
+    // Texts
     char mNotesText[32] = {};
     char mShownNotesText[32] = {};
     char mShownChordText[32] = {};
     char mShownPrevChordText[32] = {};
 
-    // 4. Run state
+    // Run state
     int32_t mRunMode = 0, mPrevRunMode = 0, mOlderRunMode = 0;
     uint8_t mOutOfRangeHeld = 0, mOutOfRangeMute = 0;
 
-    // 5. Key lists
+    // Key lists
     NoteList_t mKeysDown{}, mKeysLatched{}, mKeysSorted{}, mStepSnapshot{}, mStepKeys{};
 
-    // 6. Chord state
+    // Chord state
     ChordInfo_t mChord{}, mPrevChord{};
     uint8_t mKeysReleased = 0;
 
-    // 7. Output notes
+    // Output notes
     ArpEngine* mOutOwner = nullptr;
     NoteList_t mOutNotes{};
 
-    // 8. Bank
+    // Bank
     BankParams_t mBank{};
     int8_t mRuntime[2] = {};
     Chain_t mChains[kNumChains]{};
@@ -437,7 +440,7 @@ public:
     ProgramName_t mNames[kNumPrograms]{};
     int32_t mShiftSum = 0;
 
-    // 9. Arpeggiator step
+    // Arpeggiator step
     ArpStep_t mArpStep{};
 };
 

@@ -50,7 +50,7 @@ int8_t ArpEngine::TransformNote(int16_t note, bool force, int16_t scaleStep, boo
     const int8_t* prog = CurProgram().b;
     int n = note;
 
-    // 1-2. Key and degrees; forcing belongs to the arpeggiator modes.
+    // Key and degrees; forcing belongs to the arpeggiator modes.
     int key = -1;
     const uint8_t* degrees = nullptr;
     int count = 0;
@@ -80,10 +80,10 @@ int8_t ArpEngine::TransformNote(int16_t note, bool force, int16_t scaleStep, boo
     }
 
     if (!force || degrees == nullptr || count <= 0 || key < 0) {
-        // 3. Without forcing the scale step counts in semitones.
+        // Without forcing the scale step counts in semitones.
         n += scaleStep;
     } else {
-        // 4. Degree of the note, moved by the scale step with octave carry.
+        // Degree of the note, moved by the scale step with octave carry.
         const int r = n - key + 12;
         int octave = r / 12 - 1;
         const int pc = r % 12;
@@ -102,7 +102,7 @@ int8_t ArpEngine::TransformNote(int16_t note, bool force, int16_t scaleStep, boo
         n = std::clamp<int>(degrees[d] + 12 * octave + key, 0, 127);
     }
 
-    // 5. Transposition; the fold into the output range is mode 1's.
+    // Transposition; the fold into the output range is mode 1's.
     n += mBank.b[bank::kTranspSemi];
     if (transpose) {
         n += 12 * prog[prog::kTranspOct];
@@ -116,7 +116,7 @@ int8_t ArpEngine::TransformNote(int16_t note, bool force, int16_t scaleStep, boo
 
 void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
     ArpStep_t& st = mArpStep;
-    // 1. Key counts for the editor; only run modes 3 and 4 generate.
+    // Key counts for the editor; only run modes 3 and 4 generate.
     mStepKeyCount = static_cast<int16_t>(CountActive(&mStepSnapshot));
     mHeldKeyCount = static_cast<int16_t>(CountActive(&mKeysLatched));
     if (runMode != kRunChord && runMode != kRunArp) {
@@ -128,14 +128,14 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
     const StepBlock_t& block = mSteps[ProgramIndex(mProgram)];
     const int s = (mStep >= 0 && mStep < kNumSteps) ? mStep : 0;
 
-    // 2. Step type, the following step's type, key select.
+    // Step type, the following step's type, key select.
     const bool repeat = st.repeatNext != 0;
     st.stepType = repeat ? st.nextStepType : block.rows[row::kStepType][s];
     st.nextStepType = GetStepParamAhead(kRowStepType, s);
     st.keySelect = static_cast<uint8_t>(block.rows[row::kKeySelect][s]);
     st.repeatNext = 0;
 
-    // 3. Chance rule: random numbers are drawn only when a chance applies.
+    // Chance rule: random numbers are drawn only when a chance applies.
     const int gateLaneMode = prog[prog::kGateLaneMode];
     if (gateLaneMode == kGateLaneChance) {
         const int c = block.rows[row::kGate][s];
@@ -151,11 +151,10 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
         }
     }
 
-    // 4.
     const int order = prog[prog::kOrder];
     st.descending = (order == kOrderByPitchDesc || order == kOrderAsPlayedDesc) ? 1 : 0;
 
-    // 5. One chord a step: notes of released keys stop being held.
+    // One chord a step: notes of released keys stop being held.
     if (runMode == kRunChord) {
         for (int i = 0; i < NoteCount(*out); ++i) {
             NoteRec_t& r = out->notes[i];
@@ -165,7 +164,7 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
         }
     }
 
-    // 6. The step record, only when something can play.
+    // The step record, only when something can play.
     const bool fixedOnly = st.stepType == kStepNrm && st.keySelect == kKeySelectFix;
     const bool fill = mStepKeyCount > 0 || (gSettings.fixed_key_always_play == 1 && fixedOnly);
     int veloMode = kVeloLane;
@@ -190,7 +189,7 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
         veloMode = mBank.b[bank::kOutVeloMode];
     }
 
-    // 7. The step's keys.
+    // The step's keys.
     NoteList_t keys;
     keys.count = 0;
     if (fill && st.stepType != kStepOff) {
@@ -202,7 +201,7 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
         if (play) SelectStepKeys(&st, &keys);
     }
 
-    // 8. One output note for each key.
+    // One output note for each key.
     const double sps = mSamplesPerStep;
     const int randVelo = prog[prog::kRandVelocity];
     const int randGate = prog[prog::kRandGate];
@@ -240,13 +239,12 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
         AddOutputNote(out, &rec, nullptr, runMode == kRunArp ? kAddRetrigger : kAddUpdate);
     }
 
-    // 9.
     if (runMode == kRunChord) {
         for (int i = 0; i < NoteCount(*out); ++i)
             if (out->notes[i].offCountdown == 0) out->notes[i].held = kHeldNone;
     }
 
-    // 10. Read-ahead: a rest lengthens the sounding notes by a step, a tie
+    // Read-ahead: a rest lengthens the sounding notes by a step, a tie
     // makes them last 1.25 steps from this step's start.
     if (st.nextStepType == kStepRst || st.nextStepType == kStepTie) {
         for (int i = 0; i < NoteCount(*out); ++i) {

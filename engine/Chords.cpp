@@ -14,12 +14,12 @@ namespace {
 }  // namespace
 
 void ArpEngine::DetectChord(ChordInfo_t* out, const NoteList_t* keys) {
-    // 1. No chord until the keys name one.
+    // No chord until the keys name one.
     *out = EmptyChord();
     mKeysReleased = 0;
     const int n = NoteCount(*keys);
     if (n > 0) {
-        // 2. Pitch classes above the lowest key: bit 11 is the lowest key itself.
+        // Pitch classes above the lowest key: bit 11 is the lowest key itself.
         const int lowest = keys->notes[0].outNote;
         int mask = 0;
         for (int i = 0; i < n; ++i) {
@@ -28,7 +28,7 @@ void ArpEngine::DetectChord(ChordInfo_t* out, const NoteList_t* keys) {
         }
         const uint16_t record = ChordShapeForMask(mask & 0x7FF);
         const ChordShape_t* shape = record == kNoChordShape ? nullptr : ChordShapeInfo(record);
-        // 3. Root, bass and texts. Notes are worked in int: lowest + offset
+        // Root, bass and texts. Notes are worked in int: lowest + offset
         // may pass 127 before the folding below.
         int root = lowest, bass = lowest;
         if (shape) {
@@ -47,11 +47,11 @@ void ArpEngine::DetectChord(ChordInfo_t* out, const NoteList_t* keys) {
             CopyText(out->simpleText, sizeof out->simpleText, PitchName(root % 12));
             AppendText(out->simpleText, sizeof out->simpleText, out->suffix);
         }
-        // 4. Root and bass fold into the input wrap range.
+        // Root and bass fold into the input wrap range.
         out->root = static_cast<int8_t>(WrapToInputRange(root));
         out->bass = static_cast<int8_t>(WrapToInputRange(bass));
     }
-    // 5. The shown chord text follows.
+    // The shown chord text follows.
     if (std::strcmp(mShownChordText, out->text) != 0) {
         std::memset(mShownChordText, 0, sizeof mShownChordText);
         CopyText(mShownChordText, sizeof mShownChordText, out->text);

@@ -92,7 +92,7 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
     const int restartOn = mBank.b[bank::kRestartOn];
     double hostStart = 0;
 
-    // 1-2. Song position.
+    // Song position.
     mPrevSongPos = mSongPos;
     if (!mHostPlaying) {
         if (mClockState != kClockOff) {
@@ -127,7 +127,7 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
         mSongPos = hostStart + mBlockBeats;
     }
 
-    // 3. Transport start or stop. The common reset comes first, so that the
+    // Transport start or stop. The common reset comes first, so that the
     // start's own origin and position survive it.
     if (mHostPlaying != mPrevHostPlaying) {
         const bool start = mHostPlaying != 0;
@@ -155,7 +155,7 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
         }
     }
 
-    // 4. A jump back (a loop): "beat 0" follows it, the others keep running.
+    // A jump back (a loop): "beat 0" follows it, the others keep running.
     if (mPrevSongPos - mSongPos >= 1.0 - kPosTiny) {
         if (restartOn == kRestartBeat0) {
             mRestartOrigin = 0;
@@ -165,7 +165,7 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
         }
     }
 
-    // 5. Pattern position and the restart rules.
+    // Pattern position and the restart rules.
     mPrevStepPos = mStepPos;
     if (restartOn == kRestartBeat0) {
         mRestartState = kRestartIdle;
@@ -198,7 +198,7 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
         }
     }
 
-    // 6. Clock offset.
+    // Clock offset.
     const int offsetMs = mBank.b[bank::kClockOffset];
     if (offsetMs != 0) mStepPos += offsetMs * mTempo / 60000.0;
 }
@@ -294,7 +294,7 @@ void ArpEngine::UpdateStepIndex(int32_t runMode, int32_t nFrames) {
     mNewStep = 0;
     mStepOffset = 0;
 
-    // 1. Early exits: no pattern steps to place.
+    // Early exits: no pattern steps to place.
     if (runMode == kRunThru || mRestartState == kRestartPendingSilent) {
         mStep = kNone;
         mStepPosSteps = 0;
@@ -315,20 +315,20 @@ void ArpEngine::UpdateStepIndex(int32_t runMode, int32_t nFrames) {
         return;
     }
 
-    // 2. Position in steps.
+    // Position in steps.
     double p = mStepPos * mStepsPerBeat;
     double pPrev = mPrevStepPos * mStepsPerBeat;
     if (p < 0 || !mArpActive || steps == 0) {
         mStep = kNone;
         return;
     }
-    // 3. Inside the playing chain slot.
+    // Inside the playing chain slot.
     if (mSlotOrigin > 0) {
         p -= mSlotOrigin / mStepBeats;
         pPrev -= mSlotOrigin / mStepBeats;
         if (p < 0) p += steps * std::ceil(-p / steps);
     }
-    // 4. Swing stretches the first step of each pair and squeezes the second.
+    // Swing stretches the first step of each pair and squeezes the second.
     const int swing = std::clamp<int>(prog.b[prog::kSwing], -50, 50);
     const double split = (swing + 100) / 100.0;
     auto swung = [&](double x) {
@@ -347,7 +347,7 @@ void ArpEngine::UpdateStepIndex(int32_t runMode, int32_t nFrames) {
         boundary = unwrapped - pair >= 1 ? pair + split : pair;
     }
 
-    // 5. Page lock loops the visible page; otherwise the pattern loops.
+    // Page lock loops the visible page; otherwise the pattern loops.
     double w = q;
     int start = 16 * std::clamp<int>(mPage, 0, 3);
     int len = std::min(steps, start + 16) - start;
@@ -359,7 +359,7 @@ void ArpEngine::UpdateStepIndex(int32_t runMode, int32_t nFrames) {
         w = std::max(0.0, w - std::floor(w / steps + kPosTiny) * steps);
     }
 
-    // 6. The step and, when it is new, its offset in the block. A loop of one
+    // The step and, when it is new, its offset in the block. A loop of one
     // step wraps onto the same index, so the step count is compared as well.
     int step = std::clamp(static_cast<int>(std::floor(w + kPosTiny)), 0, steps - 1);
     mStep = static_cast<int8_t>(step);
@@ -512,10 +512,10 @@ void ArpEngine::SwitchChainsAndVariations(int32_t nFrames) {
     const bool arpOn = ArpStateRuns(mBank.b[bank::kArpState]);
     bool switched = false;
 
-    // 1. 'Next chain' at the end of a cycle.
+    // 'Next chain' at the end of a cycle.
     if (IsPatternRunning() && ActiveChain()) AdvanceChain();
 
-    // 2. The chain grid.
+    // The chain grid.
     const int cq = mBank.b[bank::kChainQuant];
     const double q = ChainQuantBeats(cq);
     const bool due = (q > 0 && std::floor(mSongPos / q + kPosTiny) != std::floor(mPrevSongPos / q + kPosTiny)) ||
@@ -541,7 +541,7 @@ void ArpEngine::SwitchChainsAndVariations(int32_t nFrames) {
         mChainReset = 0;
     }
 
-    // 3. The variation grid.
+    // The variation grid.
     const double iq = mInputQuant;
     const bool grid = (iq > 0 && std::floor(mSongPos / iq + kPosTiny) != std::floor(mPrevSongPos / iq + kPosTiny)) ||
                       mVariationChanged;
@@ -556,7 +556,7 @@ void ArpEngine::SwitchChainsAndVariations(int32_t nFrames) {
     }
     mVariationChanged = 0;
 
-    // 4. The playing slot's program.
+    // The playing slot's program.
     bool loaded = false;
     if (arpOn && (mChainSlot != mPrevChainSlot || mChainSwitchPending || mVariationPending ||
                   mSlotReloadPending || switched)) {

@@ -43,7 +43,7 @@ int ArpEngine::ApplyVelocityAmp(int velocity, int amp, int base) {
 }
 
 void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
-    // 1. Key counts for the editor.
+    // Key counts for the editor.
     mStepKeyCount = static_cast<int16_t>(CountActive(&mStepSnapshot));
     mHeldKeyCount = static_cast<int16_t>(CountActive(&mKeysLatched));
     if (!out || mStep < 0 || mStep >= kNumSteps) return;
@@ -60,7 +60,7 @@ void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
     const int base = std::clamp<int>(bank[bank::drum::kVeloBase], 0, 127);
     const int selected = bank[bank::drum::kSelectedLane];
 
-    // 2. Solo plays the selected lane alone, whatever its 'Active'.
+    // Solo plays the selected lane alone, whatever its 'Active'.
     const bool solo = bank[bank::drum::kSolo] != 0;
 
     for (int lane = 0; lane < prog::drum::kNumLanes; ++lane) {
@@ -70,7 +70,7 @@ void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
         // A loaded byte outside -1..3 must not index the roll table.
         const int roll = std::clamp<int>(bank[bank::drum::kRoll + lane], -1, 3);
 
-        // 3. Which note, how long, how many repeats.
+        // Which note, how long, how many repeats.
         int note = -1;
         uint8_t inNote = kNoteNoKey;
         int length = 1;
@@ -118,7 +118,7 @@ void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
             }
         }
 
-        // 4. The notes.
+        // The notes.
         NoteRec_t rec{};
         rec.inNote = inNote;
         rec.outNote = static_cast<uint8_t>(TransformNote(static_cast<int16_t>(note), false, 0, true));

@@ -185,14 +185,14 @@ NoteRec_t* ArpEngine::AddOutputNote(NoteList_t* list, const NoteRec_t* rec, int*
 void ArpEngine::AddInputNote(uint8_t key, uint8_t velocity) {
     if (!IsMidiNote(key)) return;
     if (velocity > 127) velocity = 127;
-    // 1-2. Keys down and latched keys; a key the latched list had to drop
+    // Keys down and latched keys; a key the latched list had to drop
     // leaves the sorted list too (whatever its number, 0 included).
     AddKeyTo(&mKeysDown, key, velocity, nullptr);
     NoteRec_t old{};
     if (AddKeyTo(&mKeysLatched, key, velocity, &old)) RemoveNoteByPitch(&mKeysSorted, old.inNote);
-    // 3. Sorted by pitch, for chord recognition.
+    // Sorted by pitch, for chord recognition.
     if (const NoteRec_t* r = FindKey(&mKeysLatched, key)) InsertSorted(&mKeysSorted, *r);
-    // 4. Sustain keeps every latched key.
+    // Sustain keeps every latched key.
     if (LatchMode(*this) != kLatchSustain) ReleaseInputNotes(true);
 }
 
@@ -326,7 +326,7 @@ void ArpEngine::SortKeys(NoteList_t* list, int32_t algorithm) {
 
 void ArpEngine::BuildChordKeys(ChordInfo_t* chord, const NoteList_t* keys, int32_t algorithm,
                                NoteList_t* out) const {
-    // 1. Without a chord the keys stay as they are.
+    // Without a chord the keys stay as they are.
     *out = NoteList_t{};
     const int n = NoteCount(*keys);
     if (n == 0) return;
@@ -339,7 +339,7 @@ void ArpEngine::BuildChordKeys(ChordInfo_t* chord, const NoteList_t* keys, int32
     }
     const bool lowRoot = algorithm == kOrderChordNormalizedLowRoot || algorithm == kOrderChordAsPlayedLowRoot;
     const bool asPlayed = algorithm == kOrderChordAsPlayed || algorithm == kOrderChordAsPlayedLowRoot;
-    // 2. "Low root": the root goes down to the lowest key.
+    // "Low root": the root goes down to the lowest key.
     if (lowRoot) {
         int root = chord->root;
         while (root > keys->notes[0].outNote) root -= 12;
@@ -347,7 +347,7 @@ void ArpEngine::BuildChordKeys(ChordInfo_t* chord, const NoteList_t* keys, int32
     }
     NoteRec_t base{};
     base.state = kNoteNew;
-    // 3-4. The chord's tones from its root, or its shape from the lowest key's
+    // The chord's tones from its root, or its shape from the lowest key's
     // place below the root. Tones outside 0..127 are left out.
     uint16_t bits;
     int from;
@@ -367,7 +367,7 @@ void ArpEngine::BuildChordKeys(ChordInfo_t* chord, const NoteList_t* keys, int32
         if (!(bits & (1u << k))) continue;
         const int note = from + k;
         if (!IsMidiNote(note)) continue;
-        // 5. A held key of the tone's pitch class lends its key and velocity.
+        // A held key of the tone's pitch class lends its key and velocity.
         NoteRec_t r = base;
         int outNote = note;
         const int8_t held = FindPitchClass(keys, static_cast<uint8_t>(note));
@@ -413,7 +413,7 @@ void ArpEngine::PrepareStepKeys() {
     const int mode = Mode();
     const int latch = LatchMode(*this);
     if (mode != kAddAlways) {
-        // 1. The snapshot of the latched keys; with one step a key pressed
+        // The snapshot of the latched keys; with one step a key pressed
         // again before any step took it restarts its note.
         if (prog.b[prog::kSteps] == 1) {
             for (int i = 0; i < NoteCount(mKeysLatched); ++i) {
@@ -425,7 +425,7 @@ void ArpEngine::PrepareStepKeys() {
         CopyActiveKeys(&mStepSnapshot, &mKeysLatched);
         CopyActiveKeys(&mStepKeys, &mStepSnapshot);
     } else {
-        // 2. Fixed input keys; the lists are rebuilt, never added to.
+        // Fixed input keys; the lists are rebuilt, never added to.
         mStepSnapshot = NoteList_t{};
         mStepKeys = NoteList_t{};
         const bool noKey = CountActive(&mKeysLatched) == 0;
@@ -439,33 +439,32 @@ void ArpEngine::PrepareStepKeys() {
             }
         }
     }
-    // 3. The latched keys are taken.
+    // The latched keys are taken.
     for (int i = 0; i < NoteCount(mKeysLatched); ++i) {
         NoteRec_t& r = mKeysLatched.notes[i];
         r.used = 1;
         if (r.state == kNoteRetrigger) r.state = kNoteNew;
     }
-    // 4-5. The chord of this step.
+    // The chord of this step.
     if (latch == kLatchOff && mKeysReleased) DetectChord(&mChord, &mKeysSorted);
     const bool changed = mChord.shape != mPrevChord.shape || mChord.root != mPrevChord.root;
     mPrevChord = mChord;
     mPrevChord.changed = changed ? 1 : 0;
-    // 6. Keys released before this step took them go now.
+    // Keys released before this step took them go now.
     if (latch == kLatchOff) mKeysReleased = ReleaseInputNotes(true) ? 1 : 0;
-    // 7. Order or chord build.
+    // Order or chord build.
     if (mode == kModeArp) {
         if (IsChordOrder(alg))
             BuildChordKeys(&mPrevChord, &mKeysSorted, alg, &mStepKeys);
         else
             SortKeys(&mStepKeys, alg);
     }
-    // 8. Input wrap range.
+    // Input wrap range.
     if (mode == kModeArp || mode == kModeGuitar) {
         for (int i = 0; i < NoteCount(mStepKeys); ++i)
             mStepKeys.notes[i].outNote =
                 static_cast<uint8_t>(WrapToInputRange(static_cast<int>(mStepKeys.notes[i].outNote)));
     }
-    // 9.
     FillMissingKeys();
 }
 
@@ -475,16 +474,15 @@ void ArpEngine::SelectStepKeys(const ArpStep_t* step, NoteList_t* out) {
     const int type = step->stepType;
     const int select = step->keySelect & 0xFF;
     int rootIndex = -1;  // the "Rt" record
-    // 1. Without keys only a "Nrm" step of the fixed key alone plays.
+    // Without keys only a "Nrm" step of the fixed key alone plays.
     if (n == 0 && !(type == kStepNrm && select == kKeySelectFix)) return;
-    // 2.
     if (type == kStepChr) {
         for (int i = 0; i < n; ++i) AppendNote(out, mStepKeys.notes[i]);
     } else if (type == kStepRnd) {
         const int i = n == 1 ? 0 : ArpRand() * n / (kRandMax + 1);
         AppendNote(out, mStepKeys.notes[i < n ? i : n - 1]);
     } else if (type == kStepNrm || type == kStepTie) {
-        // 3. Key-select bits 0 "Fix", 1 "Rt", 2-6 "k1"-"k5".
+        // Key-select bits 0 "Fix", 1 "Rt", 2-6 "k1"-"k5".
         const uint8_t velocity = n == 0 ? 96 : mStepKeys.notes[0].velocity;
         for (int bit = 0; bit < 8; ++bit) {
             if (!(select & (1 << bit))) continue;
@@ -500,9 +498,8 @@ void ArpEngine::SelectStepKeys(const ArpStep_t* step, NoteList_t* out) {
     } else {
         return;  // "Off", "Rst" and unknown types
     }
-    // 4.
     for (int i = 0; i < NoteCount(*out); ++i) out->notes[i].channel = step->channel;
-    // 5. Octave bits: bit o moves by o - 3 octaves.
+    // Octave bits: bit o moves by o - 3 octaves.
     const int octBits = step->octaveBits & 0x7F;
     if (octBits == 0 || NoteCount(*out) == 0) return;
     if (!step->polyOctave) {

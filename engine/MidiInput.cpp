@@ -114,7 +114,7 @@ void ArpEngine::ExpireOutputNotes() {
 }
 
 void ArpEngine::SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool bypass) {
-    // 1-3. The sounding note: transposed, never forced to scale.
+    // The sounding note: transposed, never forced to scale.
     int out = TransformNote(note, false, 0, !bypass);
     const int steps = std::clamp<int>(CurProgram().b[prog::kSteps], 0, kNumSteps);
     if ((Mode() == kModeArp || Mode() == kModeGuitar) && steps == 0) out = WrapToInputRange(out);
@@ -127,7 +127,7 @@ void ArpEngine::SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool by
     rec.state = on ? kNoteNew : kNoteFree;
     rec.held = on ? kHeldByKey : kHeldNone;
 
-    // 4-5. Into the output list (a dropped oldest note is ended there). A
+    // Into the output list (a dropped oldest note is ended there). A
     // key's note-off ends the note its note-on sent, even when the
     // transposition or range changed while the key was down.
     NoteRec_t* r = nullptr;
@@ -160,7 +160,7 @@ void ArpEngine::SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool by
         }
     }
 
-    // 6. Sounding-notes text.
+    // Sounding-notes text.
     if (RebuildNotesText()) {
         if (mIndex == 0 && mPlug) mPlug->RequestRefresh(kRefreshKeys | kRefreshNotesText);
         mDisplayDirty = 1;
@@ -184,264 +184,328 @@ void ArpEngine::ThruHeldKeys() {
     }
 }
 
-void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint8_t d2) {
-    if (type < 0x80 || type > 0xE0 || (type & 0x0F) || channel > 15) return;
-    const bool validData = IsData(d1) && IsData(d2);
+namespace {
 
-    // 1-2. Channel test and thru mode.
-    const int inCh = mBank.b[bank::kInChannel];
-    const bool onInput = inCh == -1 || inCh == channel;
-    switch (mBank.b[bank::kThruMode]) {
-        case kThruAllChannels:
-            if (validData) SendOutMsg(0, type | channel, d1, d2);
-            if (!onInput) return;
-            break;
-        case kThruExceptInChannel:
-            if (!onInput) {
-                if (validData) SendOutMsg(0, type | channel, d1, d2);
-                return;
-            }
-            break;
-        case kThruOnlyInChannel:
-            if (!onInput) return;
-            if (validData) SendOutMsg(0, type | channel, d1, d2);
-            break;
-        default:
-            if (!onInput) return;
-            break;
+// One incoming message, step by step. Kept out of the class like the block
+// pass: it reads and writes the engine's public records.
+struct MidiInputPass {
+    ArpEngine& e;
+    uint8_t type, channel, d1, d2;
+    bool validData;
+
+    const int8_t* Bank() const { return e.mBank.b; }
+
+    // The channel test and 'MIDI Thru Mode': what passes on unchanged goes
+    // out now. Answers whether the message is for the engine's input.
+    bool RouteByChannel() {
+        const int inCh = Bank()[bank::kInChannel];
+        const bool onInput = inCh == -1 || inCh == channel;
+        auto thru = [&] {
+            if (validData) e.SendOutMsg(0, type | channel, d1, d2);
+        };
+        switch (Bank()[bank::kThruMode]) {
+            case kThruAllChannels:
+                thru();
+                return onInput;
+            case kThruExceptInChannel:
+                if (!onInput) thru();
+                return onInput;
+            case kThruOnlyInChannel:
+                if (onInput) thru();
+                return onInput;
+            default:
+                return onInput;
+        }
     }
 
-    const int arp = mBank.b[bank::kArpState];
-    const int latch = mBank.b[bank::kLatch];
-    const int outCh = OutChannel();
-    const int mode = Mode();
+    // Restart and internal-clock start by 'Restart On' for a key that went
+    // down; in guitar mode a chord needs two keys.
+    void RestartForKey() {
+        const int need = e.Mode() == kModeGuitar ? 2 : 1;
+        const int k = ArpEngine::CountActive(&e.mKeysDown);
+        switch (Bank()[bank::kRestartOn]) {
+            case kRestartFirstKey:
+                if (k == need) {
+                    if (e.mRestartState == kRestartIdle) e.mRestartState = kRestartRequested;
+                    e.StartInternalClock();
+                }
+                break;
+            case kRestartKey:
+                if (k >= need) {
+                    e.mRestartState = kRestartRequested;
+                    e.StartInternalClock();
+                }
+                break;
+            default:
+                if (!e.mHostPlaying && k == need) {
+                    e.mRestartState = kRestartRequested;
+                    e.StartInternalClock();
+                }
+                break;
+        }
+    }
 
-    if (type == 0x90 || type == 0x80) {
+    // A key inside the input range: held, its chord recognised.
+    void HeldKeyDown() {
+        e.AddInputNote(d1, d2);
+        e.DetectChord(&e.mChord, &e.mKeysSorted);
+        e.UpdateChainVariation();
+        RestartForKey();
+        e.mKeyDown = 1;
+        e.mKeysChanged = 1;
+        e.mArpActive = e.IsArpActive();
+    }
+
+    // "pass thru + mute arp" in mode 1: the key sounds from the next step
+    // boundary for the program's gate and mutes the arpeggiator meanwhile.
+    void MutingKeyDown() {
+        if (e.mOutOfRangeHeld < 255) ++e.mOutOfRangeHeld;
+        e.mOutOfRangeMute = kMuteRequested;
+        const double p = e.mStepPosSteps;
+        NoteRec_t rec{};
+        rec.inNote = d1;
+        rec.outNote = static_cast<uint8_t>(std::clamp(d1 + Bank()[bank::kTranspSemi], 0, 127));
+        rec.velocity = d2;
+        rec.channel = e.NoteChannel();
+        // p is the previous block's last sample, one before this block's
+        // first: the note starts on the next step boundary.
+        const double start = std::max(0.0, (std::ceil(p) - p) * e.mSamplesPerStep - 1);
+        e.SetNoteTiming(&rec, start, e.CurProgram().b[prog::kGate] / 100.0 * e.mSamplesPerStep);
+        rec.state = kNoteNew;
+        rec.held = kHeldByKey;
+        e.AddOutputNote(&e.mOutNotes, &rec, nullptr, kAddRetrigger);
+        if (Bank()[bank::kRestartOn] == kRestartKey) {
+            e.mRestartState = kRestartRequested;
+            e.StartInternalClock();
+        } else if (e.mClockState == kClockStopPending) {
+            e.mClockState = kClockRunning;
+        }
+    }
+
+    // With a latch, notes of keys already up end before a new thru note.
+    void EndReleasedLatchedNotes() {
+        e.ExpireOutputNotes();
+        for (int i = 0; i < NoteCount(e.mOutNotes);) {
+            const NoteRec_t& r = e.mOutNotes.notes[i];
+            if (r.state != kNoteFree) {
+                ++i;
+                continue;
+            }
+            e.SendOutMsg(0, 0x80 | e.RecordChannel(r), r.outNote, r.velocity);
+            ArpEngine::RemoveNoteAt(&e.mOutNotes, i);
+        }
+    }
+
+    // Answers false when the key went no further (learned, or out of range
+    // with the engine off).
+    bool NoteOn(bool inRange, bool outOfRangeRule) {
+        // MIDI learn takes the key and nothing else sees it.
+        if (e.mLearnParam > 0) {
+            e.mPlug->OnLearnNote(e.mLearnParam, e.mLearnKind, d1, d2);
+            return false;
+        }
+        const int arp = Bank()[bank::kArpState];
+        const int latch = Bank()[bank::kLatch];
+        bool passThruOutOfRange = false;
+        if (outOfRangeRule) {
+            if (arp == kArpOff) return false;
+            if (Bank()[bank::kOutOfRangeKeys] == kOutOfRangePassThru)
+                passThruOutOfRange = true;
+            else
+                MutingKeyDown();
+        } else if (inRange) {
+            HeldKeyDown();
+        }
+        const int runMode = e.GetRunMode();
+        if (RunModeIsThru(runMode) && inRange) {
+            if (latch == kLatchOn || latch == kLatchAndSustain) EndReleasedLatchedNotes();
+            e.SendThruNote(d1, d2, 1, false);
+        } else if (passThruOutOfRange) {
+            e.SendThruNote(d1, d2, 1, true);
+        } else if (latch == kLatchAndSustain) {
+            e.ExpireOutputNotes();
+        }
+        return true;
+    }
+
+    // A held key went up: the latched key goes too once a step took it
+    // ('Latch' off), and the chord and clock follow.
+    void HeldKeyUp() {
+        for (int i = 0; i < NoteCount(e.mKeysDown); ++i)
+            if (e.mKeysDown.notes[i].outNote == d1) e.mKeysDown.notes[i].state = kNoteFree;
+        if (Bank()[bank::kLatch] == kLatchOff) {
+            for (int i = 0; i < NoteCount(e.mKeysLatched); ++i) {
+                NoteRec_t& r = e.mKeysLatched.notes[i];
+                if (r.outNote != d1 || r.state == kNoteFree) continue;
+                if (r.used) {
+                    r.state = kNoteFree;
+                    ArpEngine::RemoveNoteByPitch(&e.mKeysSorted, d1);
+                }
+                break;
+            }
+        }
+        e.DetectChord(&e.mChord, &e.mKeysSorted);
+        e.UpdateChainVariation();
+        if (ArpEngine::CountActive(&e.mKeysDown) == 0) e.mAllKeysUp = 1;
+        e.mKeyUp = 1;
+        e.UpdateInternalClock(false);
+    }
+
+    // An out-of-range key of mode 1 went up.
+    void OutOfRangeKeyUp() {
+        if (Bank()[bank::kOutOfRangeKeys] == kOutOfRangePassThru) {
+            e.SendThruNote(d1, d2, 0, true);
+            return;
+        }
+        if (e.mOutOfRangeHeld > 0) --e.mOutOfRangeHeld;
+        for (int i = 0; i < NoteCount(e.mOutNotes); ++i) {
+            NoteRec_t& r = e.mOutNotes.notes[i];
+            if (r.inNote == d1 && r.state != kNoteFree && r.held) {
+                r.held = kHeldNone;
+                break;
+            }
+        }
+        e.UpdateInternalClock(false);
+    }
+
+    // Answers false when learning swallowed the key-up.
+    bool NoteOff(bool inRange, bool outOfRangeRule) {
+        // Learning swallows note-offs: handing the learn hook a key-up would
+        // end learning with no key chosen.
+        if (e.mLearnParam > 0) return false;
+        // A key taken as held is released by its note-off, also when the
+        // input range moved past it meanwhile.
+        bool held = false;
+        for (int i = 0; i < NoteCount(e.mKeysDown); ++i)
+            if (e.mKeysDown.notes[i].outNote == d1 && e.mKeysDown.notes[i].state != kNoteFree) held = true;
+        if (!outOfRangeRule || held)
+            HeldKeyUp();
+        else if (Bank()[bank::kArpState] != kArpOff)
+            OutOfRangeKeyUp();
+        // The thru note ends with its key. With the engine silent now, a note
+        // this key still holds from an earlier run mode ends with it too.
+        const int runMode = e.GetRunMode();
+        if (Bank()[bank::kLatch] == kLatchOff && ((RunModeIsThru(runMode) && (inRange || held)) ||
+                                                 (runMode == kRunSilent && e.SoundingThruNote(d1))))
+            e.SendThruNote(d1, d2, 0, false);
+        e.mKeysChanged = 1;
+        return true;
+    }
+
+    void Note() {
         // Note data above 127 would index key and note tables.
         if (!validData) return;
-        const bool noteOn = type == 0x90 && d2 > 0;
-        const bool inRange = d1 >= mBank.b[bank::kInRangeLow] && d1 <= mBank.b[bank::kInRangeHigh];
-        const int oor = mBank.b[bank::kOutOfRangeKeys];
-        const bool oorHandled = mode == kModeArp && oor != kOutOfRangeTruncate && !inRange;
-
-        if (noteOn) {
-            // 1. MIDI learn takes the key and nothing else sees it.
-            if (mLearnParam > 0) {
-                if (mPlug) mPlug->OnLearnNote(mLearnParam, mLearnKind, d1, d2);
-                return;
-            }
-            bool passThruOor = false;
-            if (oorHandled) {
-                // 3. Out-of-range keys in mode 1.
-                if (arp == kArpOff) return;
-                if (oor == kOutOfRangePassThru) {
-                    passThruOor = true;
-                } else {
-                    if (mOutOfRangeHeld < 255) ++mOutOfRangeHeld;
-                    mOutOfRangeMute = kMuteRequested;
-                    const double p = mStepPosSteps;
-                    NoteRec_t rec{};
-                    rec.inNote = d1;
-                    rec.outNote = static_cast<uint8_t>(std::clamp(d1 + mBank.b[bank::kTranspSemi], 0, 127));
-                    rec.velocity = d2;
-                    rec.channel = NoteChannel();
-                    // p is the previous block's last sample, one before this
-                    // block's first: the note starts on the next step boundary.
-                    const double start = std::max(0.0, (std::ceil(p) - p) * mSamplesPerStep - 1);
-                    SetNoteTiming(&rec, start, CurProgram().b[prog::kGate] / 100.0 * mSamplesPerStep);
-                    rec.state = kNoteNew;
-                    rec.held = kHeldByKey;
-                    AddOutputNote(&mOutNotes, &rec, nullptr, kAddRetrigger);
-                    if (mBank.b[bank::kRestartOn] == kRestartKey) {
-                        mRestartState = kRestartRequested;
-                        StartInternalClock();
-                    } else if (mClockState == kClockStopPending) {
-                        mClockState = kClockRunning;
-                    }
-                }
-            } else if (inRange) {
-                // 4. A held key.
-                AddInputNote(d1, d2);
-                DetectChord(&mChord, &mKeysSorted);
-                UpdateChainVariation();
-                const int need = mode == kModeGuitar ? 2 : 1;
-                const int k = CountActive(&mKeysDown);
-                switch (mBank.b[bank::kRestartOn]) {
-                    case kRestartFirstKey:
-                        if (k == need) {
-                            if (mRestartState == kRestartIdle) mRestartState = kRestartRequested;
-                            StartInternalClock();
-                        }
-                        break;
-                    case kRestartKey:
-                        if (k >= need) {
-                            mRestartState = kRestartRequested;
-                            StartInternalClock();
-                        }
-                        break;
-                    default:
-                        if (!mHostPlaying && k == need) {
-                            mRestartState = kRestartRequested;
-                            StartInternalClock();
-                        }
-                        break;
-                }
-                mKeyDown = 1;
-                mKeysChanged = 1;
-                mArpActive = IsArpActive();
-            }
-            // 6. Thru.
-            const int runMode = GetRunMode();
-            if (RunModeIsThru(runMode) && inRange) {
-                if (latch == kLatchOn || latch == kLatchAndSustain) {
-                    ExpireOutputNotes();
-                    for (int i = 0; i < NoteCount(mOutNotes);) {
-                        const NoteRec_t& r = mOutNotes.notes[i];
-                        if (r.state != kNoteFree) {
-                            ++i;
-                            continue;
-                        }
-                        SendOutMsg(0, 0x80 | RecordChannel(r), r.outNote, r.velocity);
-                        RemoveNoteAt(&mOutNotes, i);
-                    }
-                }
-                SendThruNote(d1, d2, 1, false);
-            } else if (passThruOor) {
-                SendThruNote(d1, d2, 1, true);
-            } else if (latch == kLatchAndSustain) {
-                ExpireOutputNotes();
-            }
-        } else {
-            // Learning swallows note-offs: handing the learn hook a key-up
-            // would end learning with no key chosen.
-            if (mLearnParam > 0) return;
-            // A key taken as held is released by its note-off, also when the
-            // input range moved past it meanwhile.
-            bool held = false;
-            for (int i = 0; i < NoteCount(mKeysDown); ++i)
-                if (mKeysDown.notes[i].outNote == d1 && mKeysDown.notes[i].state != kNoteFree) held = true;
-            if (!oorHandled || held) {
-                // 2. A key released.
-                for (int i = 0; i < NoteCount(mKeysDown); ++i)
-                    if (mKeysDown.notes[i].outNote == d1) mKeysDown.notes[i].state = kNoteFree;
-                if (latch == kLatchOff) {
-                    for (int i = 0; i < NoteCount(mKeysLatched); ++i) {
-                        NoteRec_t& r = mKeysLatched.notes[i];
-                        if (r.outNote != d1 || r.state == kNoteFree) continue;
-                        if (r.used) {
-                            r.state = kNoteFree;
-                            RemoveNoteByPitch(&mKeysSorted, d1);
-                        }
-                        break;
-                    }
-                }
-                DetectChord(&mChord, &mKeysSorted);
-                UpdateChainVariation();
-                if (CountActive(&mKeysDown) == 0) mAllKeysUp = 1;
-                mKeyUp = 1;
-                UpdateInternalClock(false);
-            } else if (arp != kArpOff) {
-                // 3. Out-of-range keys in mode 1.
-                if (oor == kOutOfRangePassThru) {
-                    SendThruNote(d1, d2, 0, true);
-                } else {
-                    if (mOutOfRangeHeld > 0) --mOutOfRangeHeld;
-                    for (int i = 0; i < NoteCount(mOutNotes); ++i) {
-                        NoteRec_t& r = mOutNotes.notes[i];
-                        if (r.inNote == d1 && r.state != kNoteFree && r.held) {
-                            r.held = kHeldNone;
-                            break;
-                        }
-                    }
-                    UpdateInternalClock(false);
-                }
-            }
-            // 4. Thru. With the engine silent now, a note this key still
-            // holds from an earlier run mode ends with it too.
-            const int runMode = GetRunMode();
-            if (latch == kLatchOff && ((RunModeIsThru(runMode) && (inRange || held)) ||
-                                       (runMode == kRunSilent && SoundingThruNote(d1))))
-                SendThruNote(d1, d2, 0, false);
-            mKeysChanged = 1;
-        }
-        // 7. Key display.
-        if (mIndex == 0 && mPlug) mPlug->RequestRefresh(kRefreshKeys);
-        mDisplayDirty = 1;
-        return;
+        const int8_t* bank = Bank();
+        const bool inRange = d1 >= bank[bank::kInRangeLow] && d1 <= bank[bank::kInRangeHigh];
+        // Mode 1 has its own rule for keys outside the input range.
+        const bool outOfRangeRule = e.Mode() == kModeArp && bank[bank::kOutOfRangeKeys] != kOutOfRangeTruncate && !inRange;
+        const bool taken = (type == 0x90 && d2 > 0) ? NoteOn(inRange, outOfRangeRule) : NoteOff(inRange, outOfRangeRule);
+        if (!taken) return;
+        // The key display follows.
+        if (e.IsLiveEngine()) e.mPlug->RequestRefresh(kRefreshKeys);
+        e.mDisplayDirty = 1;
     }
 
-    // 5. Program change, also with 'ARP State' "OFF".
-    if (type == 0xC0) {
-        switch (mBank.b[bank::kFltProgChange]) {
+    // By 'Flt: Prog. chnage msg', also with 'ARP State' "OFF".
+    void ProgramChange() {
+        switch (Bank()[bank::kFltProgChange]) {
             case kProgChangeSelects:
                 if (d1 > 127) return;
-                SelectChain(kNone, kChangeRefresh);
-                SelectProgram(d1, kEditRefresh);
+                e.SelectChain(kNone, kChangeRefresh);
+                e.SelectProgram(d1, kEditRefresh);
                 break;
             case kProgChangePassThru:
-                if (arp != kArpOff && validData) SendOutMsg(0, 0xC0 | outCh, d1, 0);
+                if (Bank()[bank::kArpState] != kArpOff && validData) e.SendOutMsg(0, 0xC0 | e.OutChannel(), d1, 0);
                 break;
             default:
                 break;
         }
-        return;
     }
 
-    // 6. Nothing else passes while the engine is off.
-    if (arp == kArpOff) return;
+    // 'Flt: Sustain msg': pass the pedal on, or let it set 'Latch'.
+    void SustainPedal() {
+        const bool high = Bank()[bank::kSustainPolarity] == kPolarityHigh;
+        const bool down = high ? d2 == 0 : d2 != 0;
+        const int filter = Bank()[bank::kFltSustain];
+        switch (filter) {
+            case kSustainPassThru:
+                if (validData) e.SendOutMsg(0, 0xB0 | e.OutChannel(), 64, high ? 127 - d2 : d2);
+                break;
+            case kSustainLatch:
+            case kSustainLatchAndSustain: {
+                const int latch = down ? (filter == kSustainLatch ? kLatchOn : kLatchAndSustain) : kLatchOff;
+                e.SetParam(kParamLatch, e.mProgram, latch, false);
+                e.OnParamChange(kParamLatch, kChangeRefresh);
+                // Pedal up: notes of keys released under the pedal end now,
+                // or nothing would ever end them.
+                if (!down) e.ExpireOutputNotes();
+                break;
+            }
+            default:
+                break;
+        }
+    }
 
-    switch (type) {
-        case 0xB0:
-            if (d1 == 64) {
-                const bool high = mBank.b[bank::kSustainPolarity] == kPolarityHigh;
-                const bool down = high ? d2 == 0 : d2 != 0;
-                const int filter = mBank.b[bank::kFltSustain];
-                switch (filter) {
-                    case kSustainPassThru:
-                        if (validData) SendOutMsg(0, 0xB0 | outCh, 64, high ? 127 - d2 : d2);
-                        break;
-                    case kSustainLatch:
-                    case kSustainLatchAndSustain:
-                        SetParam(kParamLatch, mProgram, down ? (filter == kSustainLatch ? kLatchOn : kLatchAndSustain) : kLatchOff, false);
-                        OnParamChange(kParamLatch, kChangeRefresh);
-                        // Pedal up: notes of keys released under the pedal
-                        // end now, or nothing would ever end them.
-                        if (!down) ExpireOutputNotes();
-                        break;
-                    default:
-                        break;
-                }
-                return;
-            }
-            if (d1 == 1 && mBank.b[bank::kFltModWheel] == kFilterPassThru) {
-                if (validData) SendOutMsg(0, 0xB0 | outCh, d1, d2);
-                return;
-            }
-            if (mBank.b[bank::kFltOtherCC] == kFilterPassThru && validData) SendOutMsg(0, 0xB0 | outCh, d1, d2);
-            if (d1 == 123) mAllNotesOff = 1;
-            return;
-        case 0xE0:
-            if (mBank.b[bank::kFltPitchBend] == kFilterPassThru && validData) SendOutMsg(0, 0xE0 | outCh, d1, d2);
-            return;
-        case 0xA0:
-            if (mBank.b[bank::kFltAftertouch] == kFilterPassThru && validData) SendOutMsg(0, 0xA0 | outCh, d1, d2);
-            return;
-        case 0xD0: {
-            if (mBank.b[bank::kFltAftertouch] == kFilterPassThru && IsData(d1)) SendOutMsg(0, 0xD0 | outCh, d1, 0);
-            if (d1 == mLastPressure || !IsData(d1)) return;
-            mLastPressure = d1;
-            const Chain_t* chain = ActiveChain();
-            if (!chain) return;
-            for (const ChainVar_t& v : chain->vars) {
-                if (v.cond[kCondPosInput] == kInAftertouch || v.cond[kCondParamStride + kCondPosInput] == kInAftertouch) {
-                    UpdateChainVariation();
-                    return;
-                }
-            }
+    void Controller() {
+        if (d1 == 64) {
+            SustainPedal();
             return;
         }
-        default:
+        const int outCh = e.OutChannel();
+        if (d1 == 1 && Bank()[bank::kFltModWheel] == kFilterPassThru) {
+            if (validData) e.SendOutMsg(0, 0xB0 | outCh, d1, d2);
             return;
+        }
+        if (Bank()[bank::kFltOtherCC] == kFilterPassThru && validData) e.SendOutMsg(0, 0xB0 | outCh, d1, d2);
+        if (d1 == 123) e.mAllNotesOff = 1;
+    }
+
+    // Channel pressure passes on by 'Flt: ATouch msg' and feeds the
+    // "aftertouch" input of the chain-variation conditions.
+    void ChannelPressure() {
+        if (Bank()[bank::kFltAftertouch] == kFilterPassThru && IsData(d1))
+            e.SendOutMsg(0, 0xD0 | e.OutChannel(), d1, 0);
+        if (d1 == e.mLastPressure || !IsData(d1)) return;
+        e.mLastPressure = d1;
+        const Chain_t* chain = e.ActiveChain();
+        if (!chain) return;
+        for (const ChainVar_t& v : chain->vars) {
+            if (v.cond[kCondPosInput] == kInAftertouch || v.cond[kCondParamStride + kCondPosInput] == kInAftertouch) {
+                e.UpdateChainVariation();
+                return;
+            }
+        }
+    }
+};
+
+}  // namespace
+
+void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint8_t d2) {
+    if (type < 0x80 || type > 0xE0 || (type & 0x0F) || channel > 15) return;
+    MidiInputPass in{*this, type, channel, d1, d2, IsData(d1) && IsData(d2)};
+    if (!in.RouteByChannel()) return;
+    if (type == 0x90 || type == 0x80) {
+        in.Note();
+        return;
+    }
+    if (type == 0xC0) {
+        in.ProgramChange();
+        return;
+    }
+    // Nothing else passes while the engine is off.
+    if (mBank.b[bank::kArpState] == kArpOff) return;
+    switch (type) {
+        case 0xB0: in.Controller(); break;
+        case 0xE0:
+            if (mBank.b[bank::kFltPitchBend] == kFilterPassThru && in.validData)
+                SendOutMsg(0, 0xE0 | OutChannel(), d1, d2);
+            break;
+        case 0xA0:
+            if (mBank.b[bank::kFltAftertouch] == kFilterPassThru && in.validData)
+                SendOutMsg(0, 0xA0 | OutChannel(), d1, d2);
+            break;
+        case 0xD0: in.ChannelPressure(); break;
+        default: break;
     }
 }
 

@@ -348,7 +348,7 @@ void ArpEngine::FormatParamValue(int index, char* out, size_t size, int32_t v,
     const int64_t x = int64_t{v} + info.min;
     const int mode = Mode();
 
-    // 1. Value lists and formatters.
+    // Value lists and formatters.
     if (info.list < 0) {
         FormatSpecialValue(info, out, size, v);
         if (t.Empty()) t.Set("n/a");
@@ -357,7 +357,7 @@ void ArpEngine::FormatParamValue(int index, char* out, size_t size, int32_t v,
         t.Set("%s", entry ? entry : "");
     }
 
-    // 2. Numbers.
+    // Numbers.
     if (t.Empty()) {
         if (IsStepParam(index) && x == 0) {
             t.Set("-");
@@ -385,11 +385,11 @@ void ArpEngine::FormatParamValue(int index, char* out, size_t size, int32_t v,
         }
     }
 
-    // 3. Unit.
+    // Unit.
     const int unitLen = FieldLen(info.unit);
     if (withUnit && unitLen > 0) t.Add(" %.*s", unitLen, info.unit);
 
-    // 4. The chuck velocity is a threshold.
+    // The chuck velocity is a threshold.
     if (mode == kModeGuitar && index == kParamGuitarChuckValue &&
         GetParam(kParamGuitarChuckMode, mProgram, false) == kChuckVelocity) {
         char body[64];

@@ -494,27 +494,27 @@ const ParamInfo_t& GetBaseParamInfo(int index) {
 
 ParamInfo_t ArpEngine::GetParamInfo(int index) const {
     const int m = Mode();
-    // 1. 'Current chain' ranges over the chains in use.
+    // 'Current chain' ranges over the chains in use.
     if (index == kParamCurrentChain) {
         ParamInfo_t p = kTable1[kParamCurrentChain];
         p.max = static_cast<int16_t>(std::clamp<int>(mBank.b[bank::kNumChains], 1, kNumChains) - 1);
         return p;
     }
-    // 2. 'Pattern page' answers as 'Page selected' over the pages in use.
+    // 'Pattern page' answers as 'Page selected' over the pages in use.
     if (index == kParamPatternPage) {
         ParamInfo_t p = kSettings[kPageSelectedSlot];
         p.max = static_cast<int16_t>(std::clamp(mPageCount - 1, 0, 3));
         return p;
     }
-    // 3. The chuck strum value means what 'Chuck strum mode' says.
+    // The chuck strum value means what 'Chuck strum mode' says.
     if (m == 4 && index == kParamGuitarChuckValue) {
         const int v = mBank.b[bank::guitar::kChuckMode];
         return kChuck[(v >= 0 && v <= 4) ? v : 0];
     }
-    // 4., 5.
+    // The bank and chain table, and the tables of the mode.
     if (index >= 0 && index < kFirstProgramParam) return kTable1[index];
     if (index >= kFirstProgramParam && index <= kLastProgramParam) return ModeInfo(m, index);
-    // 6.-8. Step rows.
+    // Step rows.
     if (IsStepParam(index)) {
         const int stepRow = StepRowOf(index);
         const ProgramParams_t& prog = CurProgram();
@@ -530,7 +530,7 @@ ParamInfo_t ArpEngine::GetParamInfo(int index) const {
         if (stepRow == row::kScaleStep) return ScaleStepInfo(mBank.b[bank::kSemitoneRange]);
         return kArpRows[stepRow];
     }
-    // 8. Conditions of the active variation.
+    // Conditions of the active variation.
     if (index >= kFirstCondParam && index <= kLastCondParam) {
         const int pos = (index - kFirstCondParam) % kCondParamStride;
         const int cond = (index - kFirstCondParam) / kCondParamStride;
@@ -546,7 +546,6 @@ ParamInfo_t ArpEngine::GetParamInfo(int index) const {
         return p;
     }
     if (index == kParamGuiSkin) return SkinInfo();
-    // 9.
     return GetBaseParamInfo(index);
 }
 

@@ -30,7 +30,7 @@ bool UpgradeProgram(ArpEngine* engine, ChunkBuf_t* buf, int pos, int version);
 
 void FixupProgramBytes(ProgramParams_t& rec, StepBlock_t& steps, int mode, BankParams_t* palmTarget) {
     int8_t* b = rec.b;
-    // 1. Version 20 and below stored the fixed input keys one lower.
+    // Version 20 and below stored the fixed input keys one lower.
     if (b[prog::kVersion] <= 20) {
         b[prog::kVersion] = 21;
         if (mode == kModeFixedKeys)
@@ -39,16 +39,15 @@ void FixupProgramBytes(ProgramParams_t& rec, StepBlock_t& steps, int mode, BankP
                 key = static_cast<int8_t>(std::min(key + 1, 127));
             }
     }
-    // 2.
     if (b[prog::kVersion] > 21) return;
-    // 3. The palm and chuck settings moved into the bank area.
+    // The palm and chuck settings moved into the bank area.
     b[prog::kVersion] = 22;
     if (mode == kModeGuitar && palmTarget)
         std::memcpy(palmTarget->b + bank::guitar::kPalmNote, b + prog::guitar::kOldPalmNote, prog::guitar::kOldPalmBytes);
-    // 4. The sync table grew.
+    // The sync table grew.
     const int s = b[prog::kSync];
     b[prog::kSync] = (s >= 0 && s <= 14) ? kSyncMap[s] : 5;
-    // 5. The gate lane's unit became 1/16 of a step.
+    // The gate lane's unit became 1/16 of a step.
     if (IsArpMode(mode) && b[prog::kGateLaneMode] == kGateLaneGate) {
         for (int8_t& v : steps.rows[row::kGate]) {
             const int g = v * 16;
