@@ -32,6 +32,41 @@ struct ArpStep_t {
     uint8_t descending;
 };
 
+// The one-shot flags that MIDI input, the clock, the chain selection and the
+// parameter reactions hand the block pass. ResetAfterBlock clears those the
+// block pass takes in every (sub-)block; the others are cleared where they
+// are taken, as noted.
+struct OneShotFlags {
+    // From MIDI input and the parameter reactions.
+    uint8_t allNotesOff = 0;         // end every output note
+    uint8_t keyDown = 0;             // a key went down
+    uint8_t keyUp = 0;               // a key went up
+    uint8_t allKeysUp = 0;           // the last held key went up
+    uint8_t keysChanged = 0;         // the held keys changed; cleared by the next input event
+    uint8_t expireRequest = 0;       // release the notes of keys that are up; cleared when done
+    // From the clock.
+    uint8_t generate = 0;            // a step is generated
+    uint8_t inputEvent = 0;          // the step keys are rebuilt from the held keys
+    uint8_t toleranceRetrigger = 0;  // the input-quantize tolerance ran out
+    uint8_t restartAtQuant = 0;      // the pattern restarts at this quantize point
+    uint8_t justStarted = 0;         // the transport or the internal clock just started
+    // From the chain selection and a bank load.
+    uint8_t chainSwitchPending = 0;   // a chain selection waits for the chain-quantize point
+    uint8_t chainRestartPending = 0;  // the same chain restarts there; cleared when taken
+    uint8_t slotRecompute = 0;        // the chain position starts over; cleared by its update
+    uint8_t chainReset = 0;           // the chain switch is due at once; cleared at the switch
+    uint8_t slotReloadPending = 0;    // the playing slot's program is loaded again
+    uint8_t variationChanged = 0;     // the evaluated variation differs; cleared at the variation grid
+    uint8_t variationPending = 0;     // a variation change waits for the input-quantize point
+
+    // The flags every block pass takes; it clears them at its end.
+    void ResetAfterBlock() {
+        allNotesOff = keyDown = keyUp = allKeysUp = 0;
+        generate = inputEvent = toleranceRetrigger = restartAtQuant = justStarted = 0;
+        chainSwitchPending = slotReloadPending = variationPending = 0;
+    }
+};
+
 class ArpEngine {
 public:
     ArpEngine() = default;
@@ -361,7 +396,7 @@ public:
     double mClockSamples = 0;
     int32_t mClockState = 0;
     double mStopSamples = 0;
-    uint8_t mHostPlaying = 0, mPrevHostPlaying = 0, mJustStarted = 0;
+    uint8_t mHostPlaying = 0, mPrevHostPlaying = 0;
     double mStepBeats = 0, mStepsPerBeat = 0, mSamplesPerBeat = 0, mSamplesPerStep = 0;
     double mInputQuant = 0, mTolerance = 0;
     // Beats from the block's first to its last sample: positions are block
@@ -398,20 +433,16 @@ public:
     int8_t mCursorStep = 0;
     uint8_t mStepLedsDirty = 0;
     uint8_t mDisplayDirty = 1;
-    // One-shot flags.
-    uint8_t mAllNotesOff = 0, mKeyDown = 0, mKeyUp = 0, mAllKeysUp = 0, mKeysChanged = 0,
-            mExpireRequest = 0;
-    uint8_t mGenerate = 0, mInputEvent = 0, mToleranceRetrigger = 0, mRestartAtQuant = 0;
-    uint8_t mChainSwitchPending = 0, mChainRestartPending = 0, mSlotRecompute = 0,
-            mChainReset = 0, mSlotReloadPending = 0, mVariationChanged = 0,
-            mVariationPending = 0;
+    OneShotFlags mOneShot{};
+    // A bank chunk was read into this engine: the plug-in object's creation
+    // loads the built-in bank only while it is 0.
     uint8_t mBankLoaded = 0;
 
     // Texts
     char mNotesText[32] = {};
     char mShownNotesText[32] = {};
-    char mShownChordText[32] = {};
-    char mShownPrevChordText[32] = {};
+    char mShownChordText[32] = "-";
+    char mShownPrevChordText[32] = "-";
 
     // Run state
     int32_t mRunMode = 0, mPrevRunMode = 0, mOlderRunMode = 0;
@@ -421,11 +452,11 @@ public:
     NoteList_t mKeysDown{}, mKeysLatched{}, mKeysSorted{}, mStepSnapshot{}, mStepKeys{};
 
     // Chord state
-    ChordInfo_t mChord{}, mPrevChord{};
+    ChordInfo_t mChord = EmptyChord(), mPrevChord = EmptyChord();
     uint8_t mKeysReleased = 0;
 
     // Output notes
-    ArpEngine* mOutOwner = nullptr;
+    ArpEngine* mOutOwner = this;
     NoteList_t mOutNotes{};
 
     // Bank

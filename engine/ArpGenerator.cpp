@@ -195,7 +195,7 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
     if (fill && st.stepType != kStepOff) {
         bool play = true;
         if (st.stepType == kStepRst) {
-            play = mRestartAtQuant != 0;
+            play = mOneShot.restartAtQuant != 0;
             if (play) st.stepType = kStepNrm;
         }
         if (play) SelectStepKeys(&st, &keys);

@@ -67,7 +67,7 @@ void ArpEngine::StopHeldNotes(int program) {
 void ArpEngine::UpdateRunState() {
     // Always for the current program: that is the one that plays.
     if (ProgramSteps(mProgram) == 0) ThruHeldKeys();
-    if (Mode() == kModeFixedKeys) mInputEvent = 1;
+    if (Mode() == kModeFixedKeys) mOneShot.inputEvent = 1;
     mShiftSum = 0;
     mRuntime[1] = 0;
     mPrevOrderAlg = CurProgram().b[prog::kOrder];

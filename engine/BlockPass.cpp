@@ -217,8 +217,8 @@ struct BlockPass {
     void KeyReleaseEnding() {
         const int8_t* bank = e.mBank.b;
         if (bank[bank::kRestartOn] != kRestartKey || e.mPrevRunMode != kRunArp || bank[bank::kLatch] != kLatchOff) return;
-        if (e.mAllKeysUp) e.mReleaseCount = AnyLatchedUnused(e.mKeysLatched) ? 2 : 1;
-        if (!e.mInputEvent || e.mReleaseCount == 0) return;
+        if (e.mOneShot.allKeysUp) e.mReleaseCount = AnyLatchedUnused(e.mKeysLatched) ? 2 : 1;
+        if (!e.mOneShot.inputEvent || e.mReleaseCount == 0) return;
         if (e.mReleaseCount > 1) {
             --e.mReleaseCount;
             return;
@@ -250,7 +250,7 @@ struct BlockPass {
             e.mStep = kNone;
             e.mChuck = e.mArpActive = 0;
             e.mChainSlot = kNone;
-            if (e.mBank.b[bank::kCurChain] != e.mChain) e.mChainReset = 1;
+            if (e.mBank.b[bank::kCurChain] != e.mChain) e.mOneShot.chainReset = 1;
             cleared = true;
         }
         e.mNewStep = 0;
@@ -261,7 +261,7 @@ struct BlockPass {
     // An input event takes the run mode it happened in. An auto state
     // that turns from thru to arpeggio ends the thru notes it held.
     void TakeInputEvent() {
-        if (!e.mInputEvent) return;
+        if (!e.mOneShot.inputEvent) return;
         const int32_t older = e.mOlderRunMode;
         e.mPrevRunMode = e.mRunMode;
         if (ArpStateAutoThru(e.mBank.b[bank::kArpState]) && older == kRunAutoThru && e.mPrevRunMode == kRunArp) {
@@ -271,13 +271,13 @@ struct BlockPass {
             }
         }
         e.mOlderRunMode = e.mPrevRunMode;
-        e.mKeysChanged = 0;
+        e.mOneShot.keysChanged = 0;
     }
 
     // "pass thru + mute arp": the arpeggiator stays muted while an
     // out-of-range key is held.
     void FollowOutOfRangeMute() {
-        if (e.mBank.b[bank::kOutOfRangeKeys] != kOutOfRangeMuteArp || !(e.mInputEvent || e.mNewStep)) return;
+        if (e.mBank.b[bank::kOutOfRangeKeys] != kOutOfRangeMuteArp || !(e.mOneShot.inputEvent || e.mNewStep)) return;
         if (e.mOutOfRangeMute == kMuteRequested)
             e.mOutOfRangeMute = kMuteOn;
         else if (e.mOutOfRangeMute == kMuteOn && e.mOutOfRangeHeld == 0)
@@ -289,16 +289,16 @@ struct BlockPass {
     // one chord a step on an input event, or at each input-quantize point.
     void DecideGenerate() {
         if (e.mPrevRunMode == kRunArp) {
-            if ((e.mNewStep && e.mStep != kNone) || e.mRestartAtQuant) e.mGenerate = 1;
+            if ((e.mNewStep && e.mStep != kNone) || e.mOneShot.restartAtQuant) e.mOneShot.generate = 1;
         } else if (e.mPrevRunMode == kRunChord) {
             const double q = e.mInputQuant;
-            if (e.mRestartAtQuant) {
-                e.mGenerate = 1;
+            if (e.mOneShot.restartAtQuant) {
+                e.mOneShot.generate = 1;
             } else if (e.mBank.b[bank::kInputQuant] <= 0 || !(q > 0)) {
-                if (e.mInputEvent) e.mGenerate = 1;
+                if (e.mOneShot.inputEvent) e.mOneShot.generate = 1;
             } else if (std::floor(e.mStepPos / q + kGridTiny) != std::floor(e.mPrevStepPos / q + kGridTiny) ||
-                       e.mStepPos < e.mPrevStepPos || e.mJustStarted) {
-                e.mGenerate = 1;
+                       e.mStepPos < e.mPrevStepPos || e.mOneShot.justStarted) {
+                e.mOneShot.generate = 1;
             }
         }
     }
@@ -306,7 +306,7 @@ struct BlockPass {
     // After an input event the step keys are rebuilt and the shown chord
     // texts follow.
     void TakeStepKeys() {
-        if (!(e.mInputEvent || e.mToleranceRetrigger)) return;
+        if (!(e.mOneShot.inputEvent || e.mOneShot.toleranceRetrigger)) return;
         e.PrepareStepKeys();
         if (std::strcmp(e.mShownChordText, e.mChord.text) != 0) {
             CopyText(e.mShownChordText, sizeof e.mShownChordText, e.mChord.text);
@@ -322,8 +322,8 @@ struct BlockPass {
     // everything, also during a restart (a transport stop must leave nothing
     // sounding).
     void EndNotesForRestart() {
-        if (e.mRestartAtQuant && e.mRunMode == kRunArp && e.Mode() != kModeGuitar) AllOutputNotesOff();
-        if (e.mAllNotesOff) AllOutputNotesOff();
+        if (e.mOneShot.restartAtQuant && e.mRunMode == kRunArp && e.Mode() != kModeGuitar) AllOutputNotesOff();
+        if (e.mOneShot.allNotesOff) AllOutputNotesOff();
     }
 
     // The generator of the mode plays the step. Delayed note-ons due before
@@ -340,7 +340,7 @@ struct BlockPass {
 
     // Keys released in this block leave the key lists.
     void CompactReleasedKeys() {
-        if (!e.mKeyUp) return;
+        if (!e.mOneShot.keyUp) return;
         ArpEngine::CompactNoteList(&e.mKeysDown);
         ArpEngine::CompactNoteList(&e.mKeysLatched);
     }
@@ -356,7 +356,7 @@ struct BlockPass {
             e.mShownBeat = beat;
             refresh |= kRefreshBeat;
         }
-        if (e.mInputEvent || generated || e.mToleranceRetrigger || e.mNewStep || stepCleared) {
+        if (e.mOneShot.inputEvent || generated || e.mOneShot.toleranceRetrigger || e.mNewStep || stepCleared) {
             refresh |= kRefreshKeys;
             if (e.mNewStep || stepCleared) {
                 refresh |= kRefreshNewStep;
@@ -510,16 +510,16 @@ void ArpEngine::ProcessSubBlock(int32_t n) {
     // Note-offs, then the step. A stopped pattern generates nothing: the
     // stop itself raises the generate flag, and in mode 2 the fixed input
     // keys would then start a chord that nothing ends.
-    const bool generate = IsPatternRunning() && (mGenerate || (mToleranceRetrigger && mKeysChanged));
+    const bool generate = IsPatternRunning() && (mOneShot.generate || (mOneShot.toleranceRetrigger && mOneShot.keysChanged));
     pass.NoteOffPass(generate);
     if (generate) pass.PlayStep();
 
     pass.CompactReleasedKeys();
     pass.KeyReleaseEnding();
     bool textChanged = false;
-    if (generate || mGenerate) textChanged = RebuildNotesText();
-    if (mExpireRequest) {
-        mExpireRequest = 0;
+    if (generate || mOneShot.generate) textChanged = RebuildNotesText();
+    if (mOneShot.expireRequest) {
+        mOneShot.expireRequest = 0;
         ExpireOutputNotes();
     }
 
@@ -535,13 +535,7 @@ void ArpEngine::ProcessSubBlock(int32_t n) {
 
     pass.RequestRefresh(generate, stepCleared, textChanged);
 
-    // One-shot flags of the block.
-    mRestartAtQuant = 0;
-    mSlotReloadPending = mChainSwitchPending = mVariationPending = 0;
-    mKeyDown = mKeyUp = mAllKeysUp = 0;
-    mAllNotesOff = 0;
-    mGenerate = mInputEvent = mToleranceRetrigger = 0;
-    mJustStarted = 0;
+    mOneShot.ResetAfterBlock();
 
     if (mStepLedsDirty) pass.UpdateStepLeds();
     pass.HighlightChainSlot();

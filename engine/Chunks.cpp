@@ -488,7 +488,7 @@ void ResetSelections(ArpEngine& e) {
     const int numChains = std::clamp<int>(e.mBank.b[bank::kNumChains], 1, kNumChains);
     const int cur = e.mBank.b[bank::kCurChain];
     e.mChain = static_cast<int8_t>((cur >= 0 && cur < numChains) ? cur : kNone);
-    if (e.mChain >= 0) e.mChainSwitchPending = 1;
+    if (e.mChain >= 0) e.mOneShot.chainSwitchPending = 1;
     e.mArpStateInEffect = static_cast<uint8_t>(e.mBank.b[bank::kArpState]);
     e.mBank.b[bank::kChainVariation] = kNone;
     e.mVariation = kNone;
@@ -498,7 +498,7 @@ void ResetSelections(ArpEngine& e) {
 // The editor follows a changed mode; the mode's own selections are checked.
 void FollowMode(ArpEngine& e, int oldMode, int newMode) {
     if (newMode != oldMode) {
-        if (newMode == kModeFixedKeys || oldMode == kModeFixedKeys) e.mInputEvent = 1;
+        if (newMode == kModeFixedKeys || oldMode == kModeFixedKeys) e.mOneShot.inputEvent = 1;
         if (e.IsLiveEngine()) e.mPlug->ShowModeScreen(newMode);
     }
     if (IsArpMode(newMode)) {

@@ -74,7 +74,7 @@ void ArpEngine::ResetTiming() {
     mBank.b[bank::kChainVariation] = kNone;
     if (mIndex == 0 && mPlug) mPlug->RefreshParamControls(kParamChainVariation);
     mSongPos = mPrevSongPos = mShownBeat = mRestartOrigin = 0;
-    if (!mKeyDown) {
+    if (!mOneShot.keyDown) {
         mRestartState = kRestartIdle;
         mPendingRestart = -1;
         mToleranceDeadline = -1;
@@ -96,7 +96,7 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
     mPrevSongPos = mSongPos;
     if (!mHostPlaying) {
         if (mClockState != kClockOff) {
-            if (mJustStarted) {
+            if (mOneShot.justStarted) {
                 mClockSamples = endSamples;
                 mPrevSongPos = 0;
                 mSongPos = mBlockBeats;
@@ -108,8 +108,8 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
                 mStopSamples += n;
                 if (mSampleRate > 0 && mStopSamples / mSampleRate > 1.2) {
                     mClockState = kClockOff;
-                    mGenerate = 1;
-                    mInputEvent = 1;
+                    mOneShot.generate = 1;
+                    mOneShot.inputEvent = 1;
                     mStepLedsDirty = 1;
                     ResetTiming();
                     for (int i = 0; i < NoteCount(mOutNotes); ++i) {
@@ -143,10 +143,10 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
                 if (mInputQuant > 0)
                     mRestartOrigin = std::ceil((hostStart - mPosEpsilon) / mInputQuant) * mInputQuant;
             }
-            mJustStarted = 1;
+            mOneShot.justStarted = 1;
             mArpActive = IsArpActive();
         } else {
-            mAllNotesOff = 1;
+            mOneShot.allNotesOff = 1;
             mChord = mPrevChord = EmptyChord();
             for (NoteList_t* l : {&mKeysDown, &mKeysLatched, &mKeysSorted, &mStepSnapshot, &mStepKeys})
                 *l = NoteList_t{};
@@ -193,7 +193,7 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
             mRestartOrigin += mPendingRestart - mLatchOffset;
             mLatchOffset = 0;
             mArpActive = IsArpActive();
-            if (keyPos > 0) mRestartAtQuant = 1;
+            if (keyPos > 0) mOneShot.restartAtQuant = 1;
             mStepPos = mSongPos - mRestartOrigin;
         }
     }
@@ -207,15 +207,15 @@ void ArpEngine::CheckStepBoundary() {
     const int arp = mBank.b[bank::kArpState];
     const double q = mInputQuant;
     if (!ArpStateRuns(arp) || (q <= 0 && Mode() != kModeFixedKeys)) {
-        if (mKeyDown || mKeyUp) mInputEvent = 1;
+        if (mOneShot.keyDown || mOneShot.keyUp) mOneShot.inputEvent = 1;
         return;
     }
     // Input quantize 0 (mode 2) has no grid to cross.
     if (q > 0 && std::floor(mStepPos / q + kPosTiny) != std::floor(mPrevStepPos / q + kPosTiny))
-        mInputEvent = 1;
-    if (mStepPos < mPrevStepPos || mJustStarted) mInputEvent = 1;
+        mOneShot.inputEvent = 1;
+    if (mStepPos < mPrevStepPos || mOneShot.justStarted) mOneShot.inputEvent = 1;
 
-    if (mTolerance > 0 && mKeyDown && q > 0) {
+    if (mTolerance > 0 && mOneShot.keyDown && q > 0) {
         const double keyPos = mStepPos - mBlockBeats;
         const double base = std::floor(keyPos / q + kPosTiny) * q;
         const double late = keyPos - base - mPosEpsilon;
@@ -223,10 +223,10 @@ void ArpEngine::CheckStepBoundary() {
     }
     if (mToleranceDeadline != -1 && mStepPos >= mToleranceDeadline) {
         mToleranceDeadline = -1;
-        mToleranceRetrigger = 1;
-        if (mBank.b[bank::kRestartOn] == kRestartKey && mKeysChanged && q > 0) {
+        mOneShot.toleranceRetrigger = 1;
+        if (mBank.b[bank::kRestartOn] == kRestartKey && mOneShot.keysChanged && q > 0) {
             mRestartState = kRestartPending;
-            mRestartAtQuant = 1;
+            mOneShot.restartAtQuant = 1;
             mPendingRestart = std::floor((mStepPos + mPosEpsilon) / q) * q;
         }
     }
@@ -238,11 +238,11 @@ void ArpEngine::UpdateChainPosition() {
         return;
     }
     const double pos = mStepPos;
-    if (!mJustStarted && !mSlotRecompute &&
+    if (!mOneShot.justStarted && !mOneShot.slotRecompute &&
         std::floor((pos - mSlotOrigin) * mStepsPerBeat) == std::floor((mPrevStepPos - mSlotOrigin) * mStepsPerBeat))
         return;
-    const bool rebase = mSlotRecompute || mJustStarted;
-    mSlotRecompute = 0;
+    const bool rebase = mOneShot.slotRecompute || mOneShot.justStarted;
+    mOneShot.slotRecompute = 0;
     Chain_t* chain = ActiveChain();
     if (!chain) {
         mChainSlot = kNone;
@@ -397,9 +397,9 @@ int SelectedChain(const BankParams_t& bank) {
 void ArpEngine::ApplyChainSelection(bool immediate, uint8_t flags) {
     const int selected = SelectedChain(mBank);
     if (!immediate && selected != -1 && mStep != kNone && mBank.b[bank::kChainQuant] != 0) {
-        mChainSwitchPending = 1;
+        mOneShot.chainSwitchPending = 1;
         if (selected == mChain && IsPatternRunning() && std::fabs(mSongPos - mLastSelectPos) >= 1.0)
-            mChainRestartPending = 1;
+            mOneShot.chainRestartPending = 1;
         mLastSelectPos = mSongPos;
         mChainWaitTaken = 0;
         return;
@@ -435,7 +435,7 @@ void ArpEngine::SwitchChain(int chain) {
     mVariationFlag = 0;
     mBank.b[bank::kChainVariation] = kNone;
     // The new chain's slots and length are worked out afresh.
-    mSlotRecompute = 1;
+    mOneShot.slotRecompute = 1;
     if (chain < 0) return;
     const Chain_t& c = mChains[chain];
     const int ch = OutChannel();
@@ -471,9 +471,9 @@ bool ArpEngine::AdvanceChain() {
     const int next = var ? var->params[3] : chain->params[3];
     if (next < 0 || next > 18 || SelectedChain(mBank) != mChain || !cycleEnded) return false;
 
-    if (mChainRestartPending) {
-        mChainRestartPending = 0;
-        mSlotRecompute = 1;
+    if (mOneShot.chainRestartPending) {
+        mOneShot.chainRestartPending = 0;
+        mOneShot.slotRecompute = 1;
     } else {
         int target;
         switch (next) {
@@ -486,7 +486,7 @@ bool ArpEngine::AdvanceChain() {
         mBank.b[bank::kCurChain] = static_cast<int8_t>(std::clamp(target, -1, numChains - 1));
         mChainAdvanced = 1;
     }
-    if (mBank.b[bank::kChainQuant] == 0) mChainReset = 1;
+    if (mBank.b[bank::kChainQuant] == 0) mOneShot.chainReset = 1;
     if (mIndex == 0 && mPlug) {
         mPlug->RefreshParamControls(kParamCurrentChain);
         mPlug->ReportParamChange(kParamCurrentChain);
@@ -519,47 +519,47 @@ void ArpEngine::SwitchChainsAndVariations(int32_t nFrames) {
     const int cq = mBank.b[bank::kChainQuant];
     const double q = ChainQuantBeats(cq);
     const bool due = (q > 0 && std::floor(mSongPos / q + kPosTiny) != std::floor(mPrevSongPos / q + kPosTiny)) ||
-                     mChainReset;
+                     mOneShot.chainReset;
     if (due) {
         const int selected = SelectedChain(mBank);
-        if (selected == mChain && !mChainRestartPending) {
+        if (selected == mChain && !mOneShot.chainRestartPending) {
             mChainAdvanced = 0;
-        } else if (cq == kChainQuantOnePlusOne && !mChainWaitTaken && !mChainReset) {
+        } else if (cq == kChainQuantOnePlusOne && !mChainWaitTaken && !mOneShot.chainReset) {
             mChainWaitTaken = 1;
             if (mIndex == 0 && mPlug) mPlug->RefreshParamControls(kParamCurrentChain);
-            mChainRestartPending = 0;
+            mOneShot.chainRestartPending = 0;
             mChainAdvanced = 0;
         } else {
             SwitchChain(selected);
             UpdateChainPosition();
-            mChainRestartPending = 0;
+            mOneShot.chainRestartPending = 0;
             mChainAdvanced = 0;
             mBank.b[bank::kChainVariation] = static_cast<int8_t>(EvalChainVariation());
-            mVariationChanged = mBank.b[bank::kChainVariation] != mVariation;
+            mOneShot.variationChanged = mBank.b[bank::kChainVariation] != mVariation;
             switched = true;
         }
-        mChainReset = 0;
+        mOneShot.chainReset = 0;
     }
 
     // The variation grid.
     const double iq = mInputQuant;
     const bool grid = (iq > 0 && std::floor(mSongPos / iq + kPosTiny) != std::floor(mPrevSongPos / iq + kPosTiny)) ||
-                      mVariationChanged;
+                      mOneShot.variationChanged;
     int wanted = mBank.b[bank::kChainVariation];
     if (wanted < -1 || wanted >= kNumChainVars || !ActiveChain()) wanted = -1;
     if (grid && wanted != mVariation) {
         mVariation = static_cast<int8_t>(wanted);
         if (wanted == -1) mVariationFlag = 0;
-        mSlotRecompute = 1;
+        mOneShot.slotRecompute = 1;
         UpdateChainPosition();
         switched = true;
     }
-    mVariationChanged = 0;
+    mOneShot.variationChanged = 0;
 
     // The playing slot's program.
     bool loaded = false;
-    if (arpOn && (mChainSlot != mPrevChainSlot || mChainSwitchPending || mVariationPending ||
-                  mSlotReloadPending || switched)) {
+    if (arpOn && (mChainSlot != mPrevChainSlot || mOneShot.chainSwitchPending || mOneShot.variationPending ||
+                  mOneShot.slotReloadPending || switched)) {
         loaded = ActiveChain() && LoadChainSlotProgram(kEditRefresh | kEditReport);
         if (loaded) mRunMode = mPrevRunMode = GetRunMode();
     }

@@ -73,7 +73,7 @@ void ArpEngine::StartInternalClock() {
     if (mClockState == kClockOff) {
         mClockState = kClockRunning;
         mClockSamples = 0;
-        mJustStarted = 1;
+        mOneShot.justStarted = 1;
     } else if (mClockState == kClockStopPending) {
         mClockState = kClockRunning;
     }
@@ -83,7 +83,7 @@ void ArpEngine::UpdateInternalClock(bool forceStop) {
     if (mHostPlaying) return;
     if (forceStop) {
         mClockState = kClockOff;
-        mGenerate = 1;
+        mOneShot.generate = 1;
         mRestartState = kRestartRequested;
         return;
     }
@@ -251,8 +251,8 @@ struct MidiInputPass {
         e.DetectChord(&e.mChord, &e.mKeysSorted);
         e.UpdateChainVariation();
         RestartForKey();
-        e.mKeyDown = 1;
-        e.mKeysChanged = 1;
+        e.mOneShot.keyDown = 1;
+        e.mOneShot.keysChanged = 1;
         e.mArpActive = e.IsArpActive();
     }
 
@@ -346,8 +346,8 @@ struct MidiInputPass {
         }
         e.DetectChord(&e.mChord, &e.mKeysSorted);
         e.UpdateChainVariation();
-        if (ArpEngine::CountActive(&e.mKeysDown) == 0) e.mAllKeysUp = 1;
-        e.mKeyUp = 1;
+        if (ArpEngine::CountActive(&e.mKeysDown) == 0) e.mOneShot.allKeysUp = 1;
+        e.mOneShot.keyUp = 1;
         e.UpdateInternalClock(false);
     }
 
@@ -388,7 +388,7 @@ struct MidiInputPass {
         if (Bank()[bank::kLatch] == kLatchOff && ((RunModeIsThru(runMode) && (inRange || held)) ||
                                                  (runMode == kRunSilent && e.SoundingThruNote(d1))))
             e.SendThruNote(d1, d2, 0, false);
-        e.mKeysChanged = 1;
+        e.mOneShot.keysChanged = 1;
         return true;
     }
 
@@ -457,7 +457,7 @@ struct MidiInputPass {
             return;
         }
         if (Bank()[bank::kFltOtherCC] == kFilterPassThru && validData) e.SendOutMsg(0, 0xB0 | outCh, d1, d2);
-        if (d1 == 123) e.mAllNotesOff = 1;
+        if (d1 == 123) e.mOneShot.allNotesOff = 1;
     }
 
     // Channel pressure passes on by 'Flt: ATouch msg' and feeds the

@@ -60,8 +60,8 @@ void ChangeArpState(ArpEngine& e, int state) {
         e.StartInternalClock();
     } else if (!(e.mPlug && e.mPlug->IsTransportPlaying())) {
         e.mClockState = kClockOff;
-        e.mInputEvent = 1;
-        e.mKeysChanged = 1;
+        e.mOneShot.inputEvent = 1;
+        e.mOneShot.keysChanged = 1;
     }
     e.mArpActive = e.IsArpActive();
     e.mArpStateInEffect = static_cast<uint8_t>(state);
@@ -75,7 +75,7 @@ void ChangeMode(ArpEngine& e, int next, int flags) {
     const bool live = Live(e);
     // Between the two arpeggiator modes the bank stays.
     const bool arpPair = IsArpMode(old) && IsArpMode(next);
-    if (old == kModeFixedKeys || next == kModeFixedKeys) e.mInputEvent = 1;
+    if (old == kModeFixedKeys || next == kModeFixedKeys) e.mOneShot.inputEvent = 1;
     e.mMode = static_cast<uint8_t>(next);
     if (live) e.mPlug->ShowModeScreen(next);
     if (arpPair) {
@@ -171,7 +171,7 @@ void ArpEngine::OnParamChange(int index, int flags) {
         return;
     }
 
-    if (Mode() == kModeFixedKeys && index >= kParamFixedInputKey1 && index <= kParamFixedInputKeyLast) mInputEvent = 1;
+    if (Mode() == kModeFixedKeys && index >= kParamFixedInputKey1 && index <= kParamFixedInputKeyLast) mOneShot.inputEvent = 1;
 
     bool refreshesItself = false;
     switch (index) {
@@ -199,7 +199,7 @@ void ArpEngine::OnParamChange(int index, int flags) {
         break;
     case kParamChainVariation:
         if (!(flags & kChangeNow) && mStep != kNone && GetParam(kParamInputQuantize, mProgram, false) != 0) {
-            mVariationPending = 1;
+            mOneShot.variationPending = 1;
         } else {
             // A stored byte outside -1..2 names no variation.
             mVariation = static_cast<int8_t>(value >= 0 && value < kNumChainVars ? value : kNone);
@@ -259,8 +259,8 @@ void ArpEngine::OnParamChange(int index, int flags) {
         // when the pattern is stopped and no step would end them.
         ExpireOutputNotes();
         mKeysReleased = 1;
-        mKeysChanged = 1;
-        mKeyUp = 1;
+        mOneShot.keysChanged = 1;
+        mOneShot.keyUp = 1;
         UpdateInternalClock(false);
         UpdateChainVariation();
         mDisplayDirty = 1;
@@ -313,8 +313,8 @@ void ArpEngine::OnParamChange(int index, int flags) {
         std::strcpy(mShownChordText, "-");
         std::strcpy(mShownPrevChordText, "-");
         UpdateInternalClock(false);
-        mKeysChanged = 1;
-        mKeyUp = 1;
+        mOneShot.keysChanged = 1;
+        mOneShot.keyUp = 1;
         mDisplayDirty = 1;
         SendOutMsg(0, 0xB0 | SendChannel(NoteChannel()), 123, 0);
         break;
@@ -362,7 +362,7 @@ void ArpEngine::OnParamChange(int index, int flags) {
         if (index >= kParamChainProg1 && index <= kParamChainProgLast) {
             const int slot = index - kParamChainProg1;
             if (slot == mChainSlot || (mChainSlot < 0 && index == kParamChainProg1))
-                mSlotReloadPending = 1;
+                mOneShot.slotReloadPending = 1;
         }
         break;
     }

@@ -343,12 +343,12 @@ TEST_F(BankEdit, SelectProgramUpdatesTheRunState) {
     EXPECT_EQ(e->mPrevOrderAlg, 3);
     EXPECT_EQ(e->mShiftSum, 0);
     EXPECT_EQ(e->GetParam(kParamPatternShift, 7, false), 0);
-    EXPECT_EQ(e->mInputEvent, 0);
+    EXPECT_EQ(e->mOneShot.inputEvent, 0);
 
     InitInMode(2);
-    e->mInputEvent = 0;
+    e->mOneShot.inputEvent = 0;
     e->SelectProgram(3, 0);
-    EXPECT_EQ(e->mInputEvent, 1) << "mode 2 rebuilds the step keys from the fixed keys";
+    EXPECT_EQ(e->mOneShot.inputEvent, 1) << "mode 2 rebuilds the step keys from the fixed keys";
 }
 
 TEST_F(BankEdit, HeldNotesStopOnlyForProgramsOfFewerThanTwoSteps) {

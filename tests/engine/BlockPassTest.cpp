@@ -117,7 +117,7 @@ TEST_F(BlockPass, AllNotesOffRequestEndsTheSoundingNotesInItsBlock) {
     Param(kRowKeySelect + 1, 4 | 8);
     Run(3072);
     ASSERT_EQ(Ons().size(), 2u);
-    e->mAllNotesOff = 1;
+    e->mOneShot.allNotesOff = 1;
     const size_t before = out.size();
     Block(512);
     ASSERT_EQ(out.size(), before + 2);

@@ -350,7 +350,7 @@ TEST_F(ChunksTest, RunTimeSelectionsAreClampedAfterALoad) {
     src->mBank.b[6] = 1;
     ASSERT_EQ(Load(Save(*src, true)), "");
     EXPECT_EQ(dst->mChain, 3);
-    EXPECT_EQ(dst->mChainSwitchPending, 1);
+    EXPECT_EQ(dst->mOneShot.chainSwitchPending, 1);
     EXPECT_EQ(dst->mVariation, kNone);
     EXPECT_EQ(dst->mBank.b[13], kNone);
 }

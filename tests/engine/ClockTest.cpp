@@ -38,31 +38,12 @@ protected:
     int8_t& Bank(int i) { return e->mBank.b[i]; }
     int8_t& Prog(int i) { return e->CurProgram().b[i]; }
 
-    // The clock's part of a block pass, in the block pass's order.
+    // One block through the block pass; a new step is noted with its
+    // absolute sample. Blocks here are shorter than a step, so the pass runs
+    // each as one piece.
     void Block(int n) {
-        e->mHostPlaying = host.playing;
-        e->mSampleRate = host.sampleRate;
-        e->mTempo = host.tempo;
-        e->mPosEpsilon = e->mSampleRate > 0 ? 120.0 / e->mTempo / e->mSampleRate : 0.0;
-        e->UpdateStepLength();
-        e->UpdateSongPosition(n);
-        const int run = e->GetRunMode();
-        if (e->IsPatternRunning()) {
-            e->UpdateChainPosition();
-            e->UpdateStepIndex(run, n);
-        } else {
-            e->mStep = kNone;
-            e->mNewStep = 0;
-            e->mStepOffset = 0;
-        }
-        e->CheckStepBoundary();
-        e->SwitchChainsAndVariations(n);
+        e->ProcessBlock(n);
         if (e->mNewStep && e->mStep != kNone) hits.push_back({now + e->mStepOffset, e->mStep});
-        if (e->mNewStep || e->mInputEvent) e->mShownStep = e->mStep;
-        e->mPrevChainSlot = e->mChainSlot;
-        e->mRestartAtQuant = e->mKeyDown = e->mKeyUp = e->mAllKeysUp = 0;
-        e->mGenerate = e->mInputEvent = e->mToleranceRetrigger = e->mJustStarted = 0;
-        e->mChainSwitchPending = e->mSlotReloadPending = e->mVariationPending = 0;
         now += n;
         if (host.playing && host.sampleRate > 0) host.songPos += n / host.sampleRate * host.tempo / 60.0;
     }
@@ -370,7 +351,7 @@ TEST_F(ClockTest, KeyRestartAfterALoopStillStartsAtStepZero) {
 TEST_F(ClockTest, InternalClockStartsWithAKeyAndStopsAfterRelease) {
     KeyOn(60);
     EXPECT_EQ(e->mClockState, 1);
-    EXPECT_EQ(e->mJustStarted, 1);
+    EXPECT_EQ(e->mOneShot.justStarted, 1);
     Block(512);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].sample, 0);
@@ -395,9 +376,11 @@ TEST_F(ClockTest, InternalClockStartsWithAKeyAndStopsAfterRelease) {
         ++blocks;
     }
     EXPECT_EQ(blocks, 57600 / 512 + 1);
-    ASSERT_EQ(e->mOutNotes.count, 1);
-    EXPECT_EQ(e->mOutNotes.notes[0].state, kNoteFree);
-    EXPECT_EQ(e->mOutNotes.notes[0].held, 0);
+    // The stop ends the held note in that block.
+    EXPECT_EQ(e->mOutNotes.count, 0);
+    ASSERT_FALSE(host.midi.empty());
+    EXPECT_EQ(host.midi.back().status, 0x80);
+    EXPECT_EQ(host.midi.back().data1, 64);
 }
 
 TEST_F(ClockTest, AKeyDuringThePendingStopKeepsTheClock) {
@@ -415,13 +398,18 @@ TEST_F(ClockTest, AKeyDuringThePendingStopKeepsTheClock) {
 TEST_F(ClockTest, HostStartAndStop) {
     host.playing = true;
     Block(512);
-    EXPECT_EQ(e->mJustStarted, 0);  // cleared by the pass
+    EXPECT_EQ(e->mOneShot.justStarted, 0);  // cleared by the pass
     KeyOn(60);
-    Block(512);
+    Run(6144);  // into the next step, which plays the key
     ASSERT_GT(e->mKeysLatched.count, 0);
+    ASSERT_GT(e->mOutNotes.count, 0);
     host.playing = false;
     Block(512);
-    EXPECT_EQ(e->mAllNotesOff, 1);
+    // The stop ends every note in its own block and forgets the keys.
+    EXPECT_EQ(e->mOutNotes.count, 0);
+    int sounding = 0;
+    for (const IMidiMsg& m : host.midi) sounding += (m.status & 0xF0) == 0x90 && m.data2 > 0 ? 1 : -1;
+    EXPECT_EQ(sounding, 0);
     EXPECT_EQ(e->mKeysLatched.count, 0);
     EXPECT_EQ(e->mKeysDown.count, 0);
     EXPECT_EQ(e->mChord.type, 255);
@@ -555,7 +543,7 @@ TEST_F(ChainClockTest, ChainPositionFindsTheSlot) {
     e->mChain = 2;
     e->mArpActive = 1;
     e->mStepsPerBeat = 4;
-    e->mSlotRecompute = 1;
+    e->mOneShot.slotRecompute = 1;
     e->mStepPos = 5.0;
     e->UpdateChainPosition();
     EXPECT_DOUBLE_EQ(e->mChainLength, 8.0);
@@ -708,7 +696,7 @@ TEST_F(ChainClockTest, OnePlusOneBarWaitsOneMoreGridPoint) {
     host.playing = true;
     Run(24000);
     e->SelectChain(1, 0);
-    EXPECT_EQ(e->mChainSwitchPending, 1);
+    EXPECT_EQ(e->mOneShot.chainSwitchPending, 1);
     EXPECT_EQ(e->mChain, 0);
     Run(24000 * 3 + 512);  // past bar 1
     EXPECT_EQ(e->mChain, 0);

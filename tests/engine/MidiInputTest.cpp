@@ -88,8 +88,8 @@ TEST_F(MidiInputTest, VelocityZeroIsANoteOff) {
     ASSERT_TRUE(IsDown(60));
     e->ProcessMidiInput(0x90, 0, 60, 0);
     EXPECT_FALSE(IsDown(60));
-    EXPECT_EQ(e->mKeyUp, 1);
-    EXPECT_EQ(e->mAllKeysUp, 1);
+    EXPECT_EQ(e->mOneShot.keyUp, 1);
+    EXPECT_EQ(e->mOneShot.allKeysUp, 1);
 }
 
 TEST_F(MidiInputTest, LearnTakesTheKeyAndStaysArmedOnItsRelease) {
@@ -154,7 +154,7 @@ TEST_F(MidiInputTest, HeldKeyIsReleasedAfterTheRangeMovedPastIt) {
     Bank(bank::kInRangeLow) = 48;
     Off(40);
     EXPECT_FALSE(IsDown(40));
-    EXPECT_EQ(e->mKeyUp, 1);
+    EXPECT_EQ(e->mOneShot.keyUp, 1);
     EXPECT_TRUE(host.midi.empty());  // not mistaken for an out-of-range thru key
 }
 
@@ -291,14 +291,14 @@ TEST_F(MidiInputTest, ControllerAndBendFilters) {
 
 TEST_F(MidiInputTest, AllNotesOffControllerAndOffState) {
     e->ProcessMidiInput(0xB0, 0, 123, 0);
-    EXPECT_EQ(e->mAllNotesOff, 1);
+    EXPECT_EQ(e->mOneShot.allNotesOff, 1);
     // 'ARP State' "OFF" drops every controller.
     SetUp();
     Bank(bank::kArpState) = 0;
     Bank(bank::kFltOtherCC) = 1;
     e->ProcessMidiInput(0xB0, 0, 123, 0);
     e->ProcessMidiInput(0xE0, 0, 0, 64);
-    EXPECT_EQ(e->mAllNotesOff, 0);
+    EXPECT_EQ(e->mOneShot.allNotesOff, 0);
     EXPECT_TRUE(host.midi.empty());
 }
 

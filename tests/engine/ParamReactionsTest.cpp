@@ -264,13 +264,13 @@ TEST_F(ParamReactions, ChainSlotEditsReloadThePlayingSlot) {
     e->mChain = 2;
     e->mChainSlot = 3;
     Change(kParamChainProg1 + 2, 7);
-    EXPECT_EQ(e->mSlotReloadPending, 0);
+    EXPECT_EQ(e->mOneShot.slotReloadPending, 0);
     Change(kParamChainProg1 + 3, 7);
-    EXPECT_EQ(e->mSlotReloadPending, 1);
-    e->mSlotReloadPending = 0;
+    EXPECT_EQ(e->mOneShot.slotReloadPending, 1);
+    e->mOneShot.slotReloadPending = 0;
     e->mChainSlot = -1;
     Change(kParamChainProg1, 7);
-    EXPECT_EQ(e->mSlotReloadPending, 1);
+    EXPECT_EQ(e->mOneShot.slotReloadPending, 1);
 }
 
 TEST_F(ParamReactions, ConditionInputResetsItsOperatorAndValues) {
@@ -362,7 +362,7 @@ TEST_F(ParamReactions, ChainVariationNowOrAtTheNextStep) {
     e->SetParam(kParamInputQuantize, 0, 2, false);  // 'Input quantize'
     Change(kParamChainVariation, 2, 1);
     EXPECT_EQ(e->mVariation, 1);
-    EXPECT_EQ(e->mVariationPending, 1);
+    EXPECT_EQ(e->mOneShot.variationPending, 1);
 
     e->mBank.b[13] = 77;  // a stored byte naming no variation
     e->OnParamChange(kParamChainVariation, 0x10);
