@@ -15,6 +15,7 @@
 namespace cindral {
 
 struct ChunkBuf_t;
+enum class LoadStatus;
 
 // The arpeggiator's step record, filled anew for each step.
 struct ArpStep_t {
@@ -318,19 +319,21 @@ public:
     // does not fit. They write the version bytes (22) into the engine.
     bool Bank_GetChunk(ChunkBuf_t* buf, bool compress);
     bool Program_GetChunk(ChunkBuf_t* buf, int program, bool compress);
-    // Readers leave an error text (empty on success). A failed bank read leaves
-    // the bank exactly as it was. Load mode 1 takes the whole bank area; 2
-    // keeps bytes 0-9 and 21-23 (channels, ports, state, mode, selection).
-    void Bank_SetChunk(ChunkBuf_t* buf, int start, int loadMode, char* err, size_t errSize);
-    // Gives the position after the chunk, or -1 on error (text appended).
-    int Program_SetChunk(ChunkBuf_t* buf, int aProgram, int pos, bool keepVersion, char* err,
-                         size_t errSize);
+    // Readers answer how they ended and leave an error text (empty on
+    // success). A failed bank read leaves the bank exactly as it was. Load
+    // mode 1 takes the whole bank area; 2 keeps bytes 0-9 and 21-23
+    // (channels, ports, state, mode, selection).
+    LoadStatus Bank_SetChunk(ChunkBuf_t* buf, int start, int loadMode, char* err, size_t errSize);
+    // On success *next (when given) is the position after the chunk; a
+    // failure appends its text and leaves the program as it was.
+    LoadStatus Program_SetChunk(ChunkBuf_t* buf, int aProgram, int pos, bool keepVersion, char* err,
+                                size_t errSize, int* next = nullptr);
     void LoadDefaultBank(int loadMode, bool applyHostRule);
     // Preset files; failures leave a text in the caller's buffer.
     void SaveBankFile(const char* path, char* text, size_t textSize);
-    void LoadBankFile(const char* path, char* text, size_t textSize);
+    LoadStatus LoadBankFile(const char* path, char* text, size_t textSize);
     void WriteProgramFXP(const char* path, char* text, size_t textSize);
-    void ReadProgramFXP(const char* path, char* text, size_t textSize);
+    LoadStatus ReadProgramFXP(const char* path, char* text, size_t textSize);
     bool WriteFXBHeader(ChunkBuf_t* buf) const;
     // Upgrades of chunks written by older versions; both give the stored
     // version (0: not recognised) and may rewrite the buffer and move *pos.

@@ -330,11 +330,11 @@ bool ArpEngine::Bank_GetChunk(ChunkBuf_t* buf, bool compress) {
 
 // ---- Readers -----------------------------------------------------------------
 
-int ArpEngine::Program_SetChunk(ChunkBuf_t* buf, int aProgram, int pos, bool keepVersion, char* err,
-                                size_t errSize) {
+LoadStatus ArpEngine::Program_SetChunk(ChunkBuf_t* buf, int aProgram, int pos, bool keepVersion, char* err,
+                                       size_t errSize, int* next) {
     if (!buf) {
         ProgramError(err, errSize, "prog", aProgram);
-        return -1;
+        return LoadStatus::kFailed;
     }
     int at = pos;
     const int converted = Convert_Program(buf, &at);
@@ -345,15 +345,16 @@ int ArpEngine::Program_SetChunk(ChunkBuf_t* buf, int aProgram, int pos, bool kee
     ProgramName_t name = mNames[p];
     StepBlock_t steps = mSteps[p];
     int stored = 0;
-    const int64_t next = ReadProgramChunk(buf, at, ProgramImage{&rec, &name, &steps}, aProgram, &stored, err, errSize);
-    if (next < 0) return -1;
+    const int64_t after = ReadProgramChunk(buf, at, ProgramImage{&rec, &name, &steps}, aProgram, &stored, err, errSize);
+    if (after < 0) return LoadStatus::kFailed;
     FixupProgramBytes(rec, steps, Mode(), p == ProgramIndex(mProgram) ? &mBank : nullptr);
     if (keepVersion) rec.b[prog::kVersion] = static_cast<int8_t>(upgraded ? converted : stored);
     mPrograms[p] = rec;
     mNames[p] = name;
     mSteps[p] = steps;
-    if (keepVersion && mIndex == 0 && mPlug) mPlug->RefreshProgramView();
-    return static_cast<int>(next);
+    if (keepVersion && IsLiveEngine()) mPlug->RefreshProgramView();
+    if (next) *next = static_cast<int>(after);
+    return LoadStatus::kOk;
 }
 
 namespace {
@@ -514,17 +515,17 @@ void FollowMode(ArpEngine& e, int oldMode, int newMode) {
 
 }  // namespace
 
-void ArpEngine::Bank_SetChunk(ChunkBuf_t* buf, int start, int loadMode, char* err, size_t errSize) {
+LoadStatus ArpEngine::Bank_SetChunk(ChunkBuf_t* buf, int start, int loadMode, char* err, size_t errSize) {
     CopyText(err, errSize, "");
     mBankLoaded = 1;
     if (!buf) {
         BankError(err, errSize, "bbnk chunk not found (2)");
-        return;
+        return LoadStatus::kFailed;
     }
     BankRead read(*this, buf, loadMode, err, errSize);
-    if (!read.FindStart(start)) return;
+    if (!read.FindStart(start)) return LoadStatus::kFailed;
     read.StartImage();
-    if (!read.ReadBankAndChains() || !read.ReadPrograms()) return;
+    if (!read.ReadBankAndChains() || !read.ReadPrograms()) return LoadStatus::kFailed;
 
     TakeImage(*this, *read.img);
     read.img.reset();
@@ -546,6 +547,7 @@ void ArpEngine::Bank_SetChunk(ChunkBuf_t* buf, int start, int loadMode, char* er
         mPlug->RefreshProgramView();
         mPlug->RefreshChainHeader();
     }
+    return LoadStatus::kOk;
 }
 
 }  // namespace cindral

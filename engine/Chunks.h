@@ -22,6 +22,13 @@ constexpr int kFxbHeaderSize = 160;
 constexpr int kFxpHeaderSize = 60;
 constexpr int kErrorTextSize = 256;
 
+// How a chunk or preset-file load ended. A failure also leaves its text in
+// the caller's buffer; the status, not the text, tells the caller.
+enum class LoadStatus {
+    kOk,
+    kFailed,
+};
+
 struct ChunkBuf_t {
     int32_t length;
     int32_t capacity;

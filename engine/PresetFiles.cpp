@@ -211,18 +211,18 @@ void ArpEngine::SaveBankFile(const char* path, char* text, size_t textSize) {
     WriteImage(path, buf.get(), path && IsDeveloperPath(path), text, textSize);
 }
 
-void ArpEngine::LoadBankFile(const char* path, char* text, size_t textSize) {
+LoadStatus ArpEngine::LoadBankFile(const char* path, char* text, size_t textSize) {
     auto buf = ReadPresetImage(path, path && IsDeveloperPath(path), text, textSize);
-    if (!buf) return;
+    if (!buf) return LoadStatus::kFailed;
     if (!TagIs(buf->data, buf->capacity, 0, "CcnK") || !IsOurId(buf.get())) {
         CopyText(text, textSize, "error: invalid FXB header");
-        return;
+        return LoadStatus::kFailed;
     }
     if (!TagIs(buf->data, buf->capacity, 8, "FBCh")) {
         CopyText(text, textSize, "error: invalid FXB header (FBCh)");
-        return;
+        return LoadStatus::kFailed;
     }
-    Bank_SetChunk(buf.get(), kFxbHeaderSize, 1, text, textSize);
+    return Bank_SetChunk(buf.get(), kFxbHeaderSize, 1, text, textSize);
 }
 
 // ---- Program files -------------------------------------------------------------
@@ -247,21 +247,23 @@ void ArpEngine::WriteProgramFXP(const char* path, char* text, size_t textSize) {
     WriteImage(path, buf.get(), false, text, textSize);
 }
 
-void ArpEngine::ReadProgramFXP(const char* path, char* text, size_t textSize) {
+LoadStatus ArpEngine::ReadProgramFXP(const char* path, char* text, size_t textSize) {
     auto buf = ReadPresetImage(path, false, text, textSize);
-    if (!buf) return;
-    if (!TagIs(buf->data, buf->capacity, 0, "CcnK")) {
-        AppendText(text, textSize, "error: chunkMagic != CcnK");
-    } else if (ReadU32BE(buf.get(), 12) != kFxpVersion) {
-        AppendText(text, textSize, "error: fxpVersion != kFXPVersionNum");
-    } else if (!IsOurId(buf.get())) {
-        AppendText(text, textSize, "error: pluginID != PLUG_UNIQUE_ID");
-    } else if (!TagIs(buf->data, buf->capacity, 8, "FPCh")) {
-        // Loading nothing is a failure, not a silent success.
-        AppendText(text, textSize, "error: invalid FXP header (FPCh)");
-    } else {
-        Program_SetChunk(buf.get(), mProgram, kFxpHeaderSize, true, text, textSize);
+    if (!buf) return LoadStatus::kFailed;
+    const char* fault = nullptr;
+    if (!TagIs(buf->data, buf->capacity, 0, "CcnK"))
+        fault = "error: chunkMagic != CcnK";
+    else if (ReadU32BE(buf.get(), 12) != kFxpVersion)
+        fault = "error: fxpVersion != kFXPVersionNum";
+    else if (!IsOurId(buf.get()))
+        fault = "error: pluginID != PLUG_UNIQUE_ID";
+    else if (!TagIs(buf->data, buf->capacity, 8, "FPCh"))
+        fault = "error: invalid FXP header (FPCh)";  // loading nothing is a failure, not a silent success
+    if (fault) {
+        AppendText(text, textSize, fault);
+        return LoadStatus::kFailed;
     }
+    return Program_SetChunk(buf.get(), mProgram, kFxpHeaderSize, true, text, textSize);
 }
 
 }  // namespace cindral

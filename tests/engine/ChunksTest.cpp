@@ -34,10 +34,12 @@ protected:
         return Bytes(*buf);
     }
 
-    // Loads `bytes` into dst; answers the error text.
+    // Loads `bytes` into dst; answers the error text, which is empty exactly
+    // when the load reports success.
     std::string Load(const std::vector<uint8_t>& bytes, int mode = 1) {
         auto buf = ChunkFrom(bytes);
-        dst->Bank_SetChunk(buf.get(), 0, mode, err, sizeof err);
+        const LoadStatus status = dst->Bank_SetChunk(buf.get(), 0, mode, err, sizeof err);
+        EXPECT_EQ(status == LoadStatus::kOk, err[0] == '\0') << err;
         return err;
     }
 
@@ -127,7 +129,8 @@ TEST_F(ChunksTest, EveryProgramRoundTripsInBothForms) {
                 ASSERT_EQ(buf->length, kProgramChunkSize);
             }
             const std::vector<uint8_t> first = Bytes(*buf);
-            const int next = dst->Program_SetChunk(buf.get(), 7, 0, false, err, sizeof err);
+            int next = -1;
+            ASSERT_EQ(dst->Program_SetChunk(buf.get(), 7, 0, false, err, sizeof err, &next), LoadStatus::kOk) << err;
             ASSERT_STREQ(err, "") << p;
             ASSERT_EQ(next, static_cast<int>(first.size()));
             auto again = NewChunkBuf();
@@ -263,7 +266,9 @@ TEST_F(ChunksTest, ProgramChunkErrorLeavesProgramAsItWas) {
     std::memcpy(buf->data + 379, "stp4", 4);
     test::FillRandomBank(*dst, 8);
     const std::vector<uint8_t> before = test::BankSnapshot(*dst);
-    EXPECT_EQ(dst->Program_SetChunk(buf.get(), 5, 0, false, err, sizeof err), -1);
+    int next = 99;
+    EXPECT_EQ(dst->Program_SetChunk(buf.get(), 5, 0, false, err, sizeof err, &next), LoadStatus::kFailed);
+    EXPECT_EQ(next, 99) << "no position after a failed read";
     EXPECT_STREQ(err, "error:\nProgram_SetChunk: stp3, aProgram = 5");
     EXPECT_EQ(test::BankSnapshot(*dst), before);
 }
