@@ -68,6 +68,10 @@ struct OneShotFlags {
     }
 };
 
+// Threads: ProcessMidiInput and ProcessBlock run on the host's audio thread,
+// which holds the plug-in lock for the block; every other call comes from the
+// host's or the editor's thread and holds the plug-in lock while it touches
+// the engine. Each entry point below names the threads that may call it.
 class ArpEngine {
 public:
     ArpEngine() = default;
@@ -78,17 +82,22 @@ public:
 
     // Without a plug-in object the engine talks to a host that ignores
     // everything, so no call site has to test for one.
+    // Thread: creation only, before any other thread sees the engine.
     void SetHost(EngineHost* host) { mPlug = host ? host : &NullEngineHost(); }
+    // Thread: any.
     EngineHost* Host() const { return mPlug; }
     // The plug-in object's own engine (index 0 of its engine table): the one
     // the editor shows. Other engines make no editor call.
+    // Thread: any.
     bool IsLiveEngine() const { return mIndex == 0; }
 
     // ---- Engine object ----------------------------------------------------
+    // Thread: creation only, before any other thread sees the engine.
     void InitEngine();
 
     // Views of the current program and of the mode-specific tails. They are
     // computed from mProgram, so they follow every program change.
+    // Thread (each below): any, with the plug-in lock held.
     ProgramParams_t& CurProgram() { return mPrograms[ProgramIndex(mProgram)]; }
     const ProgramParams_t& CurProgram() const { return mPrograms[ProgramIndex(mProgram)]; }
     int8_t* ArpProg() { return &CurProgram().b[prog::kTail]; }
@@ -99,18 +108,23 @@ public:
     int8_t* GuitarBank() { return ArpBank(); }
     // The operation mode as the engine acts on it: an unknown stored mode
     // behaves as mode 1.
+    // Thread: any, with the plug-in lock held.
     int Mode() const { return (mMode >= 1 && mMode <= 4) ? mMode : 1; }
+    // Thread: any; works on its arguments only.
     static int ProgramIndex(int p) { return (p >= 0 && p < kNumPrograms) ? p : 0; }
+    // Thread (each below): any, with the plug-in lock held.
     Chain_t* ActiveChain();
     ChainVar_t* ActiveVariation();
 
     // ---- Parameter table ---------------------------------------------------
     // The descriptor of an index in this engine's mode and state, by value:
     // ranges that follow the bank are worked out from this engine alone.
+    // Thread (each below): any, with the plug-in lock held.
     ParamInfo_t GetParamInfo(int index) const;
     ParamInfo_t GetChainVarValueInfo(int index, int chain, int variation) const;
 
     // ---- Parameter access and value text -----------------------------------
+    // Thread (each below): any, with the plug-in lock held.
     int32_t GetParam(int index, int program, bool highestBit) const;
     bool SetParam(int index, int program, int32_t value, bool asMember);
     float GetParamNormalized(int index) const;
@@ -128,11 +142,13 @@ public:
     void GetParamLabel(int index, char* out, size_t size) const;
     // Answers the value whose text equals `text`, 0 when none matches; `found`
     // tells the two apart. The caller's text is never changed.
+    // Thread: any, with the plug-in lock held.
     int32_t ParamValueFromText(int index, const char* text, bool* found = nullptr) const;
 
     // ---- Bank records and bank, program and page edits ---------------------
     // Edit flags (kEditRefresh ...) and the scope of an initialisation are
     // named in EngineEnums.h.
+    // Thread (each below): any, with the plug-in lock held.
     void InitBank(InitScope scope, int flags);
     void InitProgram(int program, InitScope scope, int flags);
     void InsertProgram(int program, int flags);
@@ -151,20 +167,27 @@ public:
     void ConvertOneStringRow(int toBits);
     // Ends the output notes that wait for a key, a restrike or an
     // all-notes-off (the block pass sends their note-offs).
+    // Thread: any, with the plug-in lock held.
     void EndHeldNotes();
     // EndHeldNotes when the program plays fewer than 2 steps.
+    // Thread: any, with the plug-in lock held.
     void StopHeldNotes(int program);
     // After a program change: thru, step keys, pattern shift, order, pages.
+    // Thread: any, with the plug-in lock held.
     void UpdateRunState();
     // 'Steps' of a program, limited to 0..64.
+    // Thread: any, with the plug-in lock held.
     int ProgramSteps(int program) const;
     // 16-step pages of a program of `steps` steps (1 for 0..16).
+    // Thread: any; works on its arguments only.
     static int PageCount(int steps);
 
     // ---- MIDI input --------------------------------------------------------
     // One incoming message: type is the status with the channel bits cleared.
+    // Thread: audio, with the plug-in lock held for the block.
     void ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t data1, uint8_t data2);
     // What the held keys do now (RunMode).
+    // Thread (each below): any, with the plug-in lock held.
     int32_t GetRunMode();
     void SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool bypass);
     void ThruHeldKeys();
@@ -174,21 +197,27 @@ public:
     // Sends one message at an offset inside the current (sub-)block, which
     // goes to the host counted from its block's start; refuses (false) data bytes
     // outside 0..127 and offsets below 0, so no invalid byte ever leaves.
+    // Thread: any, with the plug-in lock held.
     bool SendOutMsg(int32_t offset, int status, int data1, int data2);
     // The plug-in's MIDI output channel, 0-15: controllers, program changes
     // and bank selects go out on it.
+    // Thread: any, with the plug-in lock held.
     int OutChannel();
     // 'MIDI Out Channel' as a note record carries it: the byte when it names
     // a channel, else (a damaged byte) kChannelOfPlugIn. Generated, thru and
     // preview notes and the all-notes-off all take their channel from here.
+    // Thread: any, with the plug-in lock held.
     uint8_t NoteChannel() const;
     // 'Palm mute: channel' as a record carries it: 1-16 name channels 0-15;
     // "---" (0) and damaged bytes take NoteChannel().
+    // Thread: any, with the plug-in lock held.
     uint8_t PalmMuteChannel() const;
     // The channel a record channel is sent on: above 15 the output channel.
+    // Thread (each below): any, with the plug-in lock held.
     int SendChannel(int recordChannel);
     int RecordChannel(const NoteRec_t& rec);
     // A note held until this key's release is sounding.
+    // Thread: any, with the plug-in lock held.
     bool SoundingThruNote(uint8_t key) const;
 
     // ---- Input keys and chord recognition ----------------------------------
@@ -196,174 +225,226 @@ public:
     // and dense; a full list drops record 0 to make room.
     // Appends rec; answers the stored record. When record 0 had to go, it is
     // copied to *dropped (when given) and true goes to *wasDropped.
+    // Thread (each below): any; works on its arguments only.
     static NoteRec_t* AppendNote(NoteList_t* list, const NoteRec_t& rec,
                                  NoteRec_t* dropped = nullptr, bool* wasDropped = nullptr);
     static void RemoveNoteAt(NoteList_t* list, int i);
     // Removes the first record whose inNote is key.
+    // Thread: any; works on its arguments only.
     static bool RemoveNoteByPitch(NoteList_t* list, uint8_t key);
     // Drops every record in state 0, keeping the order.
+    // Thread (each below): any; works on its arguments only.
     static void CompactNoteList(NoteList_t* list);
     static void CopyActiveKeys(NoteList_t* to, const NoteList_t* from);
     // Index of the first record whose outNote has the pitch class of note, or -1.
+    // Thread (each below): any; works on its arguments only.
     static int8_t FindPitchClass(const NoteList_t* list, uint8_t note);
     static int CountActive(const NoteList_t* list);
     // Adds or updates an output note (AddNoteMode). When the full list has to drop its oldest record and that note
     // may be sounding, its note-off (velocity 64, offset mDropOffset, its own channel)
     // is sent here, so callers send nothing more. *dropped (when given) gets
     // the dropped note, -1 when none.
+    // Thread: any, with the plug-in lock held.
     NoteRec_t* AddOutputNote(NoteList_t* list, const NoteRec_t* rec, int* dropped, int32_t mode);
 
     // Held keys.
+    // Thread: any, with the plug-in lock held.
     void AddInputNote(uint8_t key, uint8_t velocity);
     // Releases latched keys no longer down (with onlyUsed: only those a step
     // has taken); answers whether any was released.
+    // Thread: any, with the plug-in lock held.
     bool ReleaseInputNotes(bool onlyUsed);
 
     // Chord recognition of a key list sorted by ascending outNote.
+    // Thread: any, with the plug-in lock held.
     void DetectChord(ChordInfo_t* out, const NoteList_t* keys);
 
     // The step's keys: mStepSnapshot and mStepKeys for the coming step.
+    // Thread: any, with the plug-in lock held.
     void PrepareStepKeys();
     // Order algorithms 0-5; other values keep the order.
+    // Thread: any; works on its arguments only.
     static void SortKeys(NoteList_t* list, int32_t algorithm);
     // Chord algorithms 6-9; algorithms 8 and 9 write the lowered root back.
+    // Thread (each below): any, with the plug-in lock held.
     void BuildChordKeys(ChordInfo_t* chord, const NoteList_t* keys, int32_t algorithm,
                         NoteList_t* out) const;
     void FillMissingKeys();
     // Folds a note by octaves into lo..hi; a note no octave brings inside
     // takes the nearer end it was folded from (lo from below, hi from above).
+    // Thread: any; works on its arguments only.
     static int FoldIntoRange(int note, int lo, int hi);
     // Folds a note into 'Input rng wrap (low)' .. 'Input rng wrap (high)'.
+    // Thread (each below): any, with the plug-in lock held.
     void WrapToInputRange(int8_t* note) const;
     int WrapToInputRange(int note) const;
     // The keys of one arpeggiator step from mStepKeys.
+    // Thread: any, with the plug-in lock held.
     void SelectStepKeys(const ArpStep_t* step, NoteList_t* out);
 
     // Display texts; out holds at least 32 bytes for the engine's text fields.
+    // Thread (each below): any; works on its arguments only.
     static void FormatKeyList(const NoteList_t* list, char* out, size_t size, int octNumbering);
     static void FormatNoteList(const NoteList_t* list, char* out, size_t size, int octNumbering);
     // Rebuilds mNotesText from the output notes; answers whether it changed.
+    // Thread: any, with the plug-in lock held.
     bool RebuildNotesText();
 
     // ---- Clock and step timing ---------------------------------------------
     // Beats of the sync, input-quantize and chain-quantize tables; an index
     // outside a table is clamped into it (the quantize tables give 0 below 0).
+    // Thread (each below): any; works on its arguments only.
     static double SyncBeats(int syncIndex);
     static double InputQuantBeats(int index);
     static double ChainQuantBeats(int index);
+    // Thread: any, with the plug-in lock held.
     void UpdateStepLength();
     // Positions are those of the block's last sample: a step that begins in
     // this block is found in it, and its offset puts it on its first sample.
+    // Thread: audio, inside the block pass.
     void UpdateSongPosition(int32_t nFrames);
+    // Thread: any, with the plug-in lock held.
     bool IsArpActive();
     // The pattern runs: host playing or internal clock on, and 'ARP State'
     // "ON" or an auto state.
+    // Thread: any, with the plug-in lock held.
     bool IsPatternRunning();
+    // Thread: audio, inside the block pass.
     void CheckStepBoundary();
+    // Thread (each below): any, with the plug-in lock held.
     void UpdateChainPosition();
     void UpdateStepIndex(int32_t runMode, int32_t nFrames);
+    // Thread: audio, inside the block pass.
     void ResetTiming();
     // flags: ChangeFlags (kChangeRefresh, kChangeReport); a chain slot that
     // loads its program passes them on as edit flags.
+    // Thread (each below): any, with the plug-in lock held.
     void SelectChain(int chain, uint8_t flags);
     void ApplyChainSelection(bool immediate, uint8_t flags);
     void SwitchChain(int chain);
+    // Thread: audio, inside the block pass.
     bool AdvanceChain();
+    // Thread: any, with the plug-in lock held.
     void SendBankSelect(int bank);
     // flags: EditFlags for SelectProgram.
+    // Thread: any, with the plug-in lock held.
     bool LoadChainSlotProgram(uint8_t flags);
     // The block pass's chain and variation switching (advance, chain grid,
     // variation grid, slot program reload); skipped while 'Page lock' is on.
+    // Thread: audio, inside the block pass.
     void SwitchChainsAndVariations(int32_t nFrames);
 
     // ---- Block processing and arpeggiator generator ------------------------
     // One audio block: clock, chains, step keys, note-offs, the generator of
     // the mode, note-ons and the step display. Allocates nothing, locks nothing.
+    // Thread: audio, with the plug-in lock held for the block.
     void ProcessBlock(int32_t nFrames);
     // The block pass over nFrames from mSubBlockStart on, as if they were
     // a block of their own; ProcessBlock has read the host's state and the
     // step length.
+    // Thread: audio, inside the block pass.
     void ProcessSubBlock(int32_t nFrames);
     // The longest sub-block that cannot hold two step boundaries (nor two
     // points of a quantize grid).
+    // Thread: audio, inside the block pass.
     int32_t SubBlockFrames();
     // Frames the next sub-block may take so that the next point of a
     // quantize grid (input, chain, variation) starts a sub-block.
+    // Thread: audio, inside the block pass.
     int32_t FramesBeforeNextGrid();
     // The generator of the operation mode for one step, into mOutNotes.
+    // Thread: audio, inside the block pass.
     void PlayStep(int32_t runMode);
     // The arpeggiator generator of modes 1 and 2.
+    // Thread: audio, inside the block pass.
     void PlayArpStep(int32_t runMode, NoteList_t* out);
     // Force to scale (modes 1 and 2), 'Master transp. semi', and with
     // `transpose` 12 x 'Master transp. oct.' and, in mode 1, the output wrap
     // range. The result is always a valid note 0..127.
+    // Thread: any, with the plug-in lock held.
     int8_t TransformNote(int16_t note, bool force, int16_t scaleStep, bool transpose);
     // Timing of an output note as the block pass reads it. `start`: samples
     // from the first sample of the current block to the note-on (generators
     // pass the step offset plus their own delay); `length`: samples from the
     // note-on to the note-off. With 'Sample-accurate timing' on, a note starts
     // and ends on its own sample, also in a later block.
+    // Thread (each below): any, with the plug-in lock held.
     void SetNoteTiming(NoteRec_t* rec, double start, double length) const;
     bool SampleAccurate() const;
 
     // ---- Drum and guitar strum generators ----------------------------------
     // Called by the block pass on each new step in modes 3 and 4.
+    // Thread (each below): audio, inside the block pass.
     void PlayDrumStep(int32_t runMode, NoteList_t* out);
     void PlayStrumStep(int32_t runMode, NoteList_t* out);
     // The dynamics curve of 'Velo amp: value' around 'Velo amp: base
     // velocity' (amp 64 keeps the velocity); the result lies in 1..127.
+    // Thread: any; works on its arguments only.
     static int ApplyVelocityAmp(int velocity, int amp, int base);
 
     // ---- State chunks, preset files, upgrades ------------------------------
     // Writers append at the buffer's length and answer false when the chunk
     // does not fit. They write the version bytes (22) into the engine.
+    // Thread (each below): host or editor, with the plug-in lock held; never the audio thread.
     bool Bank_GetChunk(ChunkBuf_t* buf, bool compress);
     bool Program_GetChunk(ChunkBuf_t* buf, int program, bool compress);
     // Readers answer how they ended and leave an error text (empty on
     // success). A failed bank read leaves the bank exactly as it was. Load
     // mode 1 takes the whole bank area; 2 keeps bytes 0-9 and 21-23
     // (channels, ports, state, mode, selection).
+    // Thread: host or editor, with the plug-in lock held; never the audio thread.
     LoadStatus Bank_SetChunk(ChunkBuf_t* buf, int start, int loadMode, char* err, size_t errSize);
     // On success *next (when given) is the position after the chunk; a
     // failure appends its text and leaves the program as it was.
+    // Thread (each below): host or editor, with the plug-in lock held; never the audio thread.
     LoadStatus Program_SetChunk(ChunkBuf_t* buf, int aProgram, int pos, bool keepVersion, char* err,
                                 size_t errSize, int* next = nullptr);
     void LoadDefaultBank(int loadMode, bool applyHostRule);
     // Preset files; failures leave a text in the caller's buffer.
+    // Thread (each below): host or editor, with the plug-in lock held; file I/O, never the audio thread.
     void SaveBankFile(const char* path, char* text, size_t textSize);
     LoadStatus LoadBankFile(const char* path, char* text, size_t textSize);
     void WriteProgramFXP(const char* path, char* text, size_t textSize);
     LoadStatus ReadProgramFXP(const char* path, char* text, size_t textSize);
+    // Thread: any, with the plug-in lock held.
     bool WriteFXBHeader(ChunkBuf_t* buf) const;
     // Upgrades of chunks written by older versions; both give the stored
     // version (0: not recognised) and may rewrite the buffer and move *pos.
+    // Thread (each below): host or editor, with the plug-in lock held; never the audio thread.
     int Convert_Bank(ChunkBuf_t* buf, int* pos);
     int Convert_Program(ChunkBuf_t* buf, int* pos);
     // The in-memory fix-ups of a version-20/21 program record, in this
     // engine's mode.
+    // Thread: any, with the plug-in lock held.
     void FixupProgramRecord(int program);
 
     // ---- Parameter-change reactions ----------------------------------------
     // flags: ChangeFlags.
+    // Thread: any, with the plug-in lock held.
     void OnParamChange(int index, int flags);
-    // Keeps 'Selected lane' (9) and 'Drum lane (selected)' (86) equal in drum mode.
+    // Keeps 'Selected lane' and 'Drum lane (selected)' equal in drum mode.
+    // Thread: any, with the plug-in lock held.
     void SelectLane(int index, int lane);
     // Lane code (first step index) of the row 'Selected lane' shows.
+    // Thread: any, with the plug-in lock held.
     int GetSelectedLaneCode() const;
 
     // ---- Chains and chain variations ---------------------------------------
+    // Thread (each below): any, with the plug-in lock held.
     void InitChain(int chain, int flags);
     void InitChainVar(int chain, int variation, int flags);
     // The variation 0-2 whose conditions hold for the active chain, or -1.
+    // Thread (each below): any, with the plug-in lock held.
     int EvalChainVariation();
     bool EvalConditionValues(int variation, int condition, int op, const int* values, int count);
     bool EvalConditionText(int variation, int condition, int op, const char* text);
     // Evaluates and applies the variation now (reported to the host).
+    // Thread: any, with the plug-in lock held.
     void UpdateChainVariation();
 
     // ------------------------------------------------------------------------
-    // Fields. The records are shared by the audio, host and editor threads as
-    // the host sequences them; nothing here is allocated.
+    // Fields. The audio, host and editor threads share them under the
+    // plug-in lock; nothing here is allocated.
 
     // Identity and selection
     EngineHost* mPlug = &NullEngineHost();
