@@ -69,8 +69,8 @@ TEST(ArpEngineViews, FollowTheCurrentProgramAndStayInBounds) {
     auto e = test::MakeEngine(&host);
     e->mProgram = 5;
     EXPECT_EQ(&e->CurProgram(), &e->mPrograms[5]);
-    EXPECT_EQ(e->ArpProg(), &e->mPrograms[5].b[23]);
-    EXPECT_EQ(e->DrumBank(), &e->mBank.b[46]);
+    EXPECT_EQ(e->ArpProg(), &e->mPrograms[5].b[prog::kTail]);
+    EXPECT_EQ(e->DrumBank(), &e->mBank.b[bank::kTail]);
     e->mProgram = -3;  // a corrupt index never reaches outside the records
     EXPECT_EQ(&e->CurProgram(), &e->mPrograms[0]);
     e->mMode = 9;

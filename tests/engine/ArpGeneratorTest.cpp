@@ -12,13 +12,6 @@ namespace {
 using test::EngineFixture;
 
 // Program and bank bytes of the transform.
-constexpr int kProgTranspOct = 7;
-constexpr int kProgScaleKey = 9;
-constexpr int kProgScale = 10;
-constexpr int kProgScaleMode = 11;
-constexpr int kBankOutWrapLow = 24;
-constexpr int kBankOutWrapHigh = 25;
-constexpr int kBankTranspSemi = 27;
 
 constexpr int kK1 = 4, kK2 = 8;  // "KeySelect_" bits
 
@@ -81,13 +74,13 @@ TEST_P(TransformNoteTest, Case) {
     const TransformCase& c = GetParam();
     e->mMode = static_cast<uint8_t>(c.mode);
     int8_t* prog = e->CurProgram().b;
-    prog[kProgScaleKey] = static_cast<int8_t>(c.keyByte);
-    prog[kProgScale] = static_cast<int8_t>(c.scale);
-    prog[kProgScaleMode] = static_cast<int8_t>(c.scaleMode);
-    prog[kProgTranspOct] = static_cast<int8_t>(c.oct);
-    e->mBank.b[kBankTranspSemi] = static_cast<int8_t>(c.semi);
-    e->mBank.b[kBankOutWrapLow] = static_cast<int8_t>(c.wrapLow);
-    e->mBank.b[kBankOutWrapHigh] = static_cast<int8_t>(c.wrapHigh);
+    prog[prog::kScaleKey] = static_cast<int8_t>(c.keyByte);
+    prog[prog::kScale] = static_cast<int8_t>(c.scale);
+    prog[prog::kScaleMode] = static_cast<int8_t>(c.scaleMode);
+    prog[prog::kTranspOct] = static_cast<int8_t>(c.oct);
+    e->mBank.b[bank::kTranspSemi] = static_cast<int8_t>(c.semi);
+    e->mBank.b[bank::kOutWrapLow] = static_cast<int8_t>(c.wrapLow);
+    e->mBank.b[bank::kOutWrapHigh] = static_cast<int8_t>(c.wrapHigh);
     EXPECT_EQ(e->TransformNote(static_cast<int16_t>(c.note), c.force, static_cast<int16_t>(c.scaleStep),
                                c.transpose),
               c.expected);
@@ -98,8 +91,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TransformNoteTest, ::testing::ValuesIn(kTransfor
 
 TEST_F(EngineFixture, TransformNoteKeyOneUsesTheFirstStepKey) {
     // "off / key1": the key is the first step key's pitch class (D here).
-    e->CurProgram().b[kProgScaleKey] = 0;
-    e->CurProgram().b[kProgScale] = 2;
+    e->CurProgram().b[prog::kScaleKey] = 0;
+    e->CurProgram().b[prog::kScale] = 2;
     e->mStepKeys.count = 1;
     e->mStepKeys.notes[0].outNote = 62;
     EXPECT_EQ(e->TransformNote(60, true, 0, true), 59);  // C is no degree of D major

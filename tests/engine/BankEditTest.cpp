@@ -8,12 +8,11 @@
 #include "engine/EditClipboard.h"
 #include "engine/Random.h"
 #include "support/FakeHost.h"
+#include "support/TestRandom.h"
 
 namespace cindral {
 namespace {
 
-constexpr int kProgSteps = 1, kProgGate = 2, kProgSync = 3, kProgOrderAlg = 5,
-              kProgPolyOctave = 12, kProgPolyKeySel = 13, kProgGateLane = 16;
 
 class BankEdit : public ::testing::Test {
 protected:
@@ -24,15 +23,13 @@ protected:
 
     // A fresh bank of operation mode m, the editor log emptied.
     void InitInMode(int m) {
-        e->mBank.b[bank::kMode] = static_cast<int8_t>(m);
-        e->mMode = static_cast<uint8_t>(m);
-        e->InitBank(InitScope::kWholeBank, kEditRefresh);
+        test::SetOperationMode(*e, m, kEditRefresh);
         host = test::FakeHost{};
     }
     int8_t* Row(int row, int p) { return e->mSteps[p].rows[row]; }
     uint8_t Cell(int row, int p, int s) { return static_cast<uint8_t>(e->mSteps[p].rows[row][s]); }
     void SetSteps(int n, int p = -1) {
-        e->mPrograms[p < 0 ? e->mProgram : p].b[kProgSteps] = static_cast<int8_t>(n);
+        e->mPrograms[p < 0 ? e->mProgram : p].b[prog::kSteps] = static_cast<int8_t>(n);
     }
     // Tags program i so that moves can be followed: velocity of step 0 = i.
     void TagPrograms() {
@@ -61,10 +58,10 @@ TEST_F(BankEdit, InitBankGivesNamesDefaultsAndChainsInEveryMode) {
             char want[32];
             std::snprintf(want, sizeof want, "Program %02d", p + 1);
             ASSERT_STREQ(e->mNames[p].text, want);
-            ASSERT_EQ(e->mPrograms[p].b[0], 22);
-            ASSERT_EQ(e->mPrograms[p].b[kProgSteps], 16);
-            ASSERT_EQ(e->mPrograms[p].b[kProgGate], 90);
-            ASSERT_EQ(e->mPrograms[p].b[kProgSync], 5);
+            ASSERT_EQ(e->mPrograms[p].b[prog::kVersion], 22);
+            ASSERT_EQ(e->mPrograms[p].b[prog::kSteps], 16);
+            ASSERT_EQ(e->mPrograms[p].b[prog::kGate], 90);
+            ASSERT_EQ(e->mPrograms[p].b[prog::kSync], 5);
         }
         for (int c = 0; c < kNumChains; ++c) {
             char want[32];
@@ -109,18 +106,18 @@ TEST_F(BankEdit, InitBankInDrumModeSetsCellsPatternAndTail) {
     e->mSteps[5].rows[2][7] = 0x3B;  // stale bytes are replaced
     InitInMode(3);
     EXPECT_EQ(e->GetParam(kParamSelectedLane, 0, false), 0);
-    EXPECT_EQ(e->mBank.b[46], 0);   // 'Drum lane (selected)'
-    EXPECT_EQ(e->mBank.b[47], 64);  // 'Velo amp: value'
-    EXPECT_EQ(e->mBank.b[48], 64);  // 'Velo amp: base velocity'
-    EXPECT_EQ(e->mBank.b[49], 0);   // 'Drum lane solo'
+    EXPECT_EQ(e->mBank.b[bank::drum::kSelectedLane], 0);
+    EXPECT_EQ(e->mBank.b[bank::drum::kVeloAmp], 64);
+    EXPECT_EQ(e->mBank.b[bank::drum::kVeloBase], 64);
+    EXPECT_EQ(e->mBank.b[bank::drum::kSolo], 0);
     for (int p = 0; p < kNumPrograms; ++p)
         for (int r = 0; r < kNumRows; ++r)
             for (int s = 0; s < kNumSteps; ++s) {
                 const uint8_t want = (p == 0 && r == 0 && s % 4 == 0) ? 0x81 : 0x80;
                 ASSERT_EQ(Cell(r, p, s), want) << "p " << p << " row " << r << " step " << s;
             }
-    EXPECT_EQ(e->mPrograms[9].b[31], 42);  // 'Drum1: Note1'
-    EXPECT_EQ(e->mPrograms[9].b[81], 66);  // 'Drum6: Note1'
+    EXPECT_EQ(e->mPrograms[9].b[prog::drum::kNote1], 42);
+    EXPECT_EQ(e->mPrograms[9].b[prog::drum::kNote1 + prog::drum::kLaneStride * 5], 66);  // lane 6
 }
 
 TEST_F(BankEdit, InitBankInStrumModeSetsStepTypePatternOnProgramZero) {
@@ -131,7 +128,7 @@ TEST_F(BankEdit, InitBankInStrumModeSetsStepTypePatternOnProgramZero) {
         ASSERT_EQ(Row(row::kStepType, 1)[s], 0) << s;
         ASSERT_EQ(Row(row::kVelocity, 1)[s], 96) << s;
     }
-    EXPECT_EQ(e->mPrograms[3].b[23], 1);  // 'Gtr chord voicing'
+    EXPECT_EQ(e->mPrograms[3].b[prog::guitar::kVoicing], 1);
 }
 
 TEST_F(BankEdit, InitBankScopeTwoKeepsTheLowBankBytesAndTheInputRange) {
@@ -139,16 +136,16 @@ TEST_F(BankEdit, InitBankScopeTwoKeepsTheLowBankBytesAndTheInputRange) {
     e->SetParam(kParamInputRangeLow, 0, 30, false);  // 'Input range (low)', byte 22
     e->SetParam(kParamChainQuantize, 0, 2, false);   // 'Chain quantize', byte 12
     e->InitBank(InitScope::kModeSwitch, 0);
-    EXPECT_EQ(e->mBank.b[2], 9);
-    EXPECT_EQ(e->mBank.b[22], 30);
-    EXPECT_EQ(e->mBank.b[12], 6);  // reset to its default
+    EXPECT_EQ(e->mBank.b[bank::kOutChannel], 9);
+    EXPECT_EQ(e->mBank.b[bank::kInRangeLow], 30);
+    EXPECT_EQ(e->mBank.b[bank::kChainQuant], 6);  // reset to its default
 }
 
 TEST_F(BankEdit, InitialisingProgramsIgnoresTheCurrentProgramsGateLaneMode) {
     // The current program shows row 4 as "Chance_" (default 100); the other
     // programs' rows must still get the plain gate default 0.
     e->SelectProgram(5, 0);
-    e->mPrograms[5].b[kProgGateLane] = 2;
+    e->mPrograms[5].b[prog::kGateLaneMode] = 2;
     e->InsertProgram(10, 0);
     for (int s = 0; s < kNumSteps; ++s) ASSERT_EQ(Row(row::kGate, 10)[s], 0);
     e->InitBank(InitScope::kProgramOnly, 0);
@@ -168,7 +165,7 @@ TEST_F(BankEdit, AFreshBankTakesTheEnginesOperationMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         e->mMode = static_cast<uint8_t>(c.engineMode);
-        e->mBank.b[6] = static_cast<int8_t>(c.storedMode);
+        e->mBank.b[bank::kMode] = static_cast<int8_t>(c.storedMode);
         e->InitBank(InitScope::kWholeBank, 0);
         EXPECT_EQ(e->mMode, c.want);
         EXPECT_EQ(e->GetParam(kParamOperationMode, 0, false), c.want);
@@ -310,12 +307,12 @@ TEST_F(BankEdit, SelectProgramClampsToTheProgramsPresent) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         e->SelectProgram(1, 0);
-        e->mBank.b[7] = static_cast<int8_t>(c.numPrograms);
+        e->mBank.b[bank::kNumPrograms] = static_cast<int8_t>(c.numPrograms);
         e->SelectProgram(c.p, 0);
         EXPECT_EQ(e->mProgram, c.want);
-        EXPECT_EQ(e->mBank.b[8], c.want);
+        EXPECT_EQ(e->mBank.b[bank::kCurProgram], c.want);
         EXPECT_EQ(&e->CurProgram(), &e->mPrograms[c.want]);
-        EXPECT_EQ(e->ArpProg(), &e->mPrograms[c.want].b[23]);
+        EXPECT_EQ(e->ArpProg(), &e->mPrograms[c.want].b[prog::kTail]);
     }
 }
 
@@ -336,7 +333,7 @@ TEST_F(BankEdit, SelectProgramFlags) {
 }
 
 TEST_F(BankEdit, SelectProgramUpdatesTheRunState) {
-    e->mPrograms[7].b[kProgOrderAlg] = 3;
+    e->mPrograms[7].b[prog::kOrder] = 3;
     e->mShiftSum = 5;
     e->mRuntime[1] = 5;
     e->SelectProgram(7, 0);
@@ -393,13 +390,13 @@ TEST_F(BankEdit, NamesKeepAtMost47Characters) {
 TEST_F(BankEdit, CopyProgramReadsAnotherEngine) {
     test::FakeHost otherHost;
     auto other = test::MakeEngine(&otherHost);
-    other->mBank.b[6] = 1;
+    other->mBank.b[bank::kMode] = 1;
     other->InitBank(InitScope::kWholeBank, 0);
-    other->mPrograms[3].b[kProgGate] = 40;
+    other->mPrograms[3].b[prog::kGate] = 40;
     other->mSteps[3].rows[row::kVelocity][9] = 11;
     other->SetProgramName(3, "Lead");
     e->CopyProgram(50, 3, other.get());
-    EXPECT_EQ(e->mPrograms[50].b[kProgGate], 40);
+    EXPECT_EQ(e->mPrograms[50].b[prog::kGate], 40);
     EXPECT_EQ(e->mSteps[50].rows[row::kVelocity][9], 11);
     EXPECT_STREQ(e->mNames[50].text, "Lead");
 }
@@ -421,7 +418,7 @@ TEST_F(BankEdit, PageCountAndStepsOnTheLastPage) {
         EXPECT_EQ(e->mPageCount, c.count);
         EXPECT_EQ(e->mPage, c.count - 1);
         EXPECT_EQ(e->mStepsOnPage, c.onLast);
-        EXPECT_EQ(e->mBank.b[30], c.count - 1);  // 'Pattern page'
+        EXPECT_EQ(e->mBank.b[bank::kPatternPage], c.count - 1);  // 'Pattern page'
         EXPECT_EQ(e->GetParamInfo(kParamPatternPage).max, c.count - 1);
         if (c.count > 1) {
             e->SelectPage(0);
@@ -586,18 +583,18 @@ TEST_F(BankEdit, MirrorKeySelectRowSwapsKeysBelowTheHighest) {
 }
 
 TEST_F(BankEdit, ConvertRowPolyModeKeepsTheHighestMember) {
-    e->mPrograms[0].b[kProgPolyKeySel] = 0;
+    e->mPrograms[0].b[prog::kPolyKeySel] = 0;
     Row(row::kKeySelect, 0)[0] = 0x14;  // k1, k3
     Row(row::kKeySelect, 0)[1] = 0x03;  // Fix, Rt
     e->ConvertRowPolyMode(kParamPolyKeySel);
     EXPECT_EQ(Cell(row::kKeySelect, 0, 0), 0x10);
     EXPECT_EQ(Cell(row::kKeySelect, 0, 1), 0x02);
 
-    e->mPrograms[0].b[kProgPolyOctave] = 1;  // still polyphonic: nothing changes
+    e->mPrograms[0].b[prog::kPolyOctave] = 1;  // still polyphonic: nothing changes
     Row(row::kOctave, 0)[0] = 0x09;
     e->ConvertRowPolyMode(kParamPolyOctave);
     EXPECT_EQ(Cell(row::kOctave, 0, 0), 0x09);
-    e->mPrograms[0].b[kProgPolyOctave] = 0;
+    e->mPrograms[0].b[prog::kPolyOctave] = 0;
     e->ConvertRowPolyMode(kParamPolyOctave);
     EXPECT_EQ(Cell(row::kOctave, 0, 0), 0x08);
 }
@@ -698,7 +695,7 @@ TEST_F(BankEdit, RefusedIndexesChangeNothing) {
 // step or reach outside them (the sanitizer build watches the latter).
 TEST_F(BankEdit, RandomEditsKeepTheBankConsistent) {
     ArpSeed(2024);
-    auto rnd = [](int lo, int hi) { return lo + ArpRand() % (hi - lo + 1); };
+    const auto rnd = test::RandIn;
     for (int c = 0; c < kNumChains; ++c)
         for (int s = 0; s < kNumSlots; ++s) e->mChains[c].slots[s] = static_cast<int8_t>(rnd(-1, 126));
     for (int i = 0; i < 3000; ++i) {
@@ -712,7 +709,7 @@ TEST_F(BankEdit, RandomEditsKeepTheBankConsistent) {
         case 6: e->SwapSteps(rnd(-5, 70), rnd(-5, 70), 1); break;
         case 7: SetSteps(rnd(-128, 127)); e->ClampPage(); break;
         case 8: e->mCursorStep = static_cast<int8_t>(rnd(-128, 127)); e->UpdatePages(); break;
-        case 9: e->mBank.b[7] = static_cast<int8_t>(rnd(-128, 127)); break;
+        case 9: e->mBank.b[bank::kNumPrograms] = static_cast<int8_t>(rnd(-128, 127)); break;
         case 10: e->MirrorKeySelectRow(rnd(-2, 130)); break;
         case 11:
             std::memset(e->mNames[rnd(0, 127)].text, 'N', kNameSize);
@@ -720,7 +717,7 @@ TEST_F(BankEdit, RandomEditsKeepTheBankConsistent) {
             break;
         }
         ASSERT_GE(e->mProgram, 0);
-        ASSERT_EQ(e->mBank.b[8], e->mProgram);
+        ASSERT_EQ(e->mBank.b[bank::kCurProgram], e->mProgram);
         ASSERT_GE(e->mPageCount, 1);
         ASSERT_LE(e->mPageCount, 4);
         ASSERT_LT(e->mPage, e->mPageCount);

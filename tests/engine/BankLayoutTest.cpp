@@ -164,8 +164,7 @@ protected:
     std::unique_ptr<ArpEngine> e = test::MakeEngine(&host);
 
     void SetMode(int mode) {
-        e->mMode = static_cast<uint8_t>(mode);
-        e->mBank.b[bank::kMode] = static_cast<int8_t>(mode);
+        test::SetModeOnly(*e, mode);
     }
 
     // The bytes of `rec` that some parameter stores to in `mode`.

@@ -193,9 +193,7 @@ TEST_F(BlockPass, TheStopOfTheInternalClockEndsEveryNote) {
 TEST_F(BlockPass, AStoppedTransportStartsNoChordOfTheFixedKeys) {
     // Mode 2 plays its fixed input keys; with 'Steps' 1 the chord lasts
     // until an all-notes-off. The stop must not start one more.
-    e->mBank.b[6] = 2;
-    e->mMode = 2;
-    e->InitBank(InitScope::kWholeBank, 0);
+    test::SetOperationMode(*e, kModeFixedKeys);
     Param(kParamSteps, 1);
     host.playing = true;
     Run(30000);
@@ -218,9 +216,7 @@ TEST_F(BlockPass, ADelayedNoteBeforeTheNextStepKeepsItsSample) {
         out.clear();
         now = 0;
         collected = 0;
-        e->mBank.b[6] = 3;  // drum mode
-        e->mMode = 3;
-        e->InitBank(InitScope::kWholeBank, 0);
+        test::SetOperationMode(*e, kModeDrum);
         Param(kParamSwing, -25);  // 'Swing': step 1 at 4,500
         Param(kParamDrumRoll, 3);   // 'Drum1: Roll' "1/32": notes 3,000 apart
         host.playing = true;
@@ -318,7 +314,7 @@ const LongBlockCase kLongBlockCases[] = {
      [](ArpEngine& e, test::RefreshHost& h) {
          h.tempo = 300;
          h.playing = true;
-         e.CurProgram().b[3] = 0;  // "1/64"
+         e.CurProgram().b[prog::kSync] = 0;  // "1/64"
          for (int s = 0; s < 16; ++s) e.SetParam(kRowStepType + s, e.mProgram, 4, false);  // "Chr"
          for (int k = 0; k < 24; ++k) e.ProcessMidiInput(0x90, 0, static_cast<uint8_t>(48 + k), 100);
      },
@@ -328,14 +324,14 @@ const LongBlockCase kLongBlockCases[] = {
      // the block that reaches it must already be cut to them.
      [](ArpEngine& e, test::RefreshHost& h) {
          h.playing = true;
-         e.mBank.b[10] = 16;  // 'Num. chains'
-         e.mPrograms[3].b[1] = 2;
-         e.mPrograms[3].b[3] = 5;  // "1/16"
-         e.mPrograms[4].b[1] = 8;
-         e.mPrograms[4].b[3] = 0;  // "1/64"
+         e.mBank.b[bank::kNumChains] = 16;  // 'Num. chains'
+         e.mPrograms[3].b[prog::kSteps] = 2;
+         e.mPrograms[3].b[prog::kSync] = 5;  // "1/16"
+         e.mPrograms[4].b[prog::kSteps] = 8;
+         e.mPrograms[4].b[prog::kSync] = 0;  // "1/64"
          e.mChains[0].slots[0] = 3;
          e.mChains[0].slots[1] = 4;
-         e.mBank.b[11] = 0;
+         e.mBank.b[bank::kCurChain] = 0;
          e.ApplyChainSelection(true, 0);
          e.ProcessMidiInput(0x90, 0, 60, 100);
          e.ProcessMidiInput(0x90, 0, 64, 100);
@@ -347,9 +343,9 @@ const LongBlockCase kLongBlockCases[] = {
      [](ArpEngine& e, test::RefreshHost& h) {
          h.tempo = 300;
          h.playing = true;
-         e.CurProgram().b[1] = 1;
-         e.CurProgram().b[3] = 16;  // "1 bar"
-         e.mBank.b[26] = 1;         // 'Input quantize' 1/4
+         e.CurProgram().b[prog::kSteps] = 1;
+         e.CurProgram().b[prog::kSync] = 16;  // "1 bar"
+         e.mBank.b[bank::kInputQuant] = 1;         // 'Input quantize' 1/4
          e.SetParam(kRowStepType, e.mProgram, 4, false);  // "Chr": every held key
          e.ProcessMidiInput(0x90, 0, 60, 100);
      },
@@ -357,9 +353,9 @@ const LongBlockCase kLongBlockCases[] = {
     {"internal_clock_with_swing_and_random_start",
      [](ArpEngine& e, test::RefreshHost& h) {
          h.tempo = 200;
-         e.CurProgram().b[3] = 2;    // "1/32"
-         e.CurProgram().b[8] = -40;  // 'Swing'
-         e.CurProgram().b[1] = 3;
+         e.CurProgram().b[prog::kSync] = 2;    // "1/32"
+         e.CurProgram().b[prog::kSwing] = -40;  // 'Swing'
+         e.CurProgram().b[prog::kSteps] = 3;
          ArpSeed(5);
          e.SetParam(kParamRandStart, e.mProgram, 70, false);  // 'Randomize start time'
          e.ProcessMidiInput(0x90, 0, 60, 100);

@@ -10,44 +10,12 @@
 #include "engine/ChordTables.h"
 #include "engine/NoteNames.h"
 #include "support/FakeHost.h"
+#include "tests/support/KeyFixture.h"
 
 namespace cindral {
 namespace {
 
-constexpr int kInWrapLow = bank::kInWrapLow;
-constexpr int kInWrapHigh = bank::kInWrapHigh;
-
-class ChordsTest : public ::testing::Test {
-protected:
-    test::FakeHost host;
-    std::unique_ptr<ArpEngine> e = test::MakeEngine(&host);
-
-    void SetUp() override {
-        e->mBank.b[kInWrapLow] = 0;
-        e->mBank.b[kInWrapHigh] = 127;
-    }
-
-    // A sorted key list, as the recogniser reads it.
-    static NoteList_t Keys(std::vector<int> notes) {
-        NoteList_t l{};
-        std::sort(notes.begin(), notes.end());
-        for (int n : notes) {
-            NoteRec_t r{};
-            r.inNote = r.outNote = static_cast<uint8_t>(n);
-            r.velocity = 100;
-            r.state = kNoteNew;
-            l.notes[l.count++] = r;
-        }
-        return l;
-    }
-
-    ChordInfo_t Detect(std::vector<int> notes) {
-        NoteList_t keys = Keys(std::move(notes));
-        ChordInfo_t c{};
-        e->DetectChord(&c, &keys);
-        return c;
-    }
-};
+using ChordsTest = test::KeyFixture;
 
 std::vector<int> Intervals(uint16_t mask) {
     std::vector<int> v;
@@ -302,16 +270,16 @@ TEST_F(ChordsTest, SimplifiedTextIsAKeyNameForEverySet) {
 }
 
 TEST_F(ChordsTest, RootAndBassFoldIntoTheInputWrapRange) {
-    e->mBank.b[kInWrapLow] = 60;
-    e->mBank.b[kInWrapHigh] = 71;
+    e->mBank.b[bank::kInWrapLow] = 60;
+    e->mBank.b[bank::kInWrapHigh] = 71;
     ChordInfo_t c = Detect({40, 44, 47});  // E major, two octaves low
     EXPECT_EQ(c.root, 64);
     EXPECT_EQ(c.bass, 64);
     EXPECT_STREQ(c.text, "EMaj");
 
     // Record 86 puts the root 8 above a lowest key of 120: 128 is no note.
-    e->mBank.b[kInWrapLow] = 0;
-    e->mBank.b[kInWrapHigh] = 127;
+    e->mBank.b[bank::kInWrapLow] = 0;
+    e->mBank.b[bank::kInWrapHigh] = 127;
     c = Detect({120, 121, 123});
     EXPECT_EQ(c.shape, 86);
     EXPECT_EQ(c.root, 116);

@@ -154,7 +154,7 @@ TEST_F(ChunksTest, ShortAndLongBankAreaPayloads) {
         }
     // A longer payload of a newer writer: 62 bytes taken, the rest skipped.
     ASSERT_EQ(Load(BankWith(BankBody(70), 128)), "");
-    EXPECT_EQ(dst->mBank.b[61], src->mBank.b[61]);
+    EXPECT_EQ(dst->mBank.b[bank::kSize - 1], src->mBank.b[bank::kSize - 1]);
     EXPECT_EQ(0, std::memcmp(dst->mChains, src->mChains, sizeof src->mChains));
 }
 
@@ -181,7 +181,7 @@ TEST_F(ChunksTest, FewerProgramsAreFilledWithInitialisedCopies) {
         test::FillRandomBank(*dst, 5);
         StepBlock_t kept = dst->mSteps[c.programs];
         ASSERT_EQ(Load(BankWith(BankBody(), c.programs)), "");
-        EXPECT_EQ(dst->mBank.b[7], 120);
+        EXPECT_EQ(dst->mBank.b[bank::kNumPrograms], 120);
         for (int p = 0; p < c.programs; ++p) EXPECT_STREQ(dst->mNames[p].text, src->mNames[p].text);
         if (c.firstInitialised > c.programs) {
             EXPECT_EQ(0, std::memcmp(&dst->mSteps[c.programs], &kept, sizeof kept));
@@ -213,18 +213,18 @@ TEST_F(ChunksTest, Version21BankAreaIsFixedUp) {
         int chainQuant, expected;
     } cases[] = {{7, 9}, {11, 11}, {0, 0}, {10, 12}};
     for (const Case& c : cases) {
-        src->mBank.b[12] = static_cast<int8_t>(c.chainQuant);
-        src->mBank.b[26] = static_cast<int8_t>(c.chainQuant);
-        src->mBank.b[43] = 0;
-        src->mBank.b[44] = 33;
+        src->mBank.b[bank::kChainQuant] = static_cast<int8_t>(c.chainQuant);
+        src->mBank.b[bank::kInputQuant] = static_cast<int8_t>(c.chainQuant);
+        src->mBank.b[bank::kSampleAccurate] = 0;
+        src->mBank.b[bank::kClockOffset] = 33;
         std::vector<uint8_t> b = BankWith(BankBody(), 128);
         b[16] = 21;  // the bank version
         ASSERT_EQ(Load(b), "");
-        EXPECT_EQ(dst->mBank.b[12], c.expected) << c.chainQuant;
-        EXPECT_EQ(dst->mBank.b[26], c.expected) << c.chainQuant;
-        EXPECT_EQ(dst->mBank.b[43], 1);
-        EXPECT_EQ(dst->mBank.b[44], 0);
-        EXPECT_EQ(dst->mBank.b[0], 22);
+        EXPECT_EQ(dst->mBank.b[bank::kChainQuant], c.expected) << c.chainQuant;
+        EXPECT_EQ(dst->mBank.b[bank::kInputQuant], c.expected) << c.chainQuant;
+        EXPECT_EQ(dst->mBank.b[bank::kSampleAccurate], 1);
+        EXPECT_EQ(dst->mBank.b[bank::kClockOffset], 0);
+        EXPECT_EQ(dst->mBank.b[bank::kVersion], 22);
     }
 }
 
@@ -322,9 +322,9 @@ TEST_F(ChunksTest, ReadingFixesUpInTheBanksOwnMode) {
     // lane 5 must not get the gate-lane fix-up of modes 1 and 2.
     test::FillRandomBank(*src, 11, 3);
     for (int p = 0; p < kNumPrograms; ++p) {
-        src->mPrograms[p].b[0] = 21;
-        src->mPrograms[p].b[3] = 9;
-        src->mPrograms[p].b[16] = 0;
+        src->mPrograms[p].b[prog::kVersion] = 21;
+        src->mPrograms[p].b[prog::kSync] = 9;
+        src->mPrograms[p].b[prog::kGateLaneMode] = 0;
     }
     Tlv all = BankBody();
     for (int p = 0; p < kNumPrograms; ++p)
@@ -337,38 +337,38 @@ TEST_F(ChunksTest, ReadingFixesUpInTheBanksOwnMode) {
     EXPECT_EQ(dst->mMode, 3);
     for (int p = 0; p < kNumPrograms; ++p) {
         EXPECT_EQ(0, std::memcmp(&dst->mSteps[p], &src->mSteps[p], sizeof(StepBlock_t))) << p;
-        EXPECT_EQ(dst->mPrograms[p].b[3], 3);
-        EXPECT_EQ(dst->mPrograms[p].b[0], 22);
+        EXPECT_EQ(dst->mPrograms[p].b[prog::kSync], 3);
+        EXPECT_EQ(dst->mPrograms[p].b[prog::kVersion], 22);
     }
 }
 
 TEST_F(ChunksTest, RunTimeSelectionsAreClampedAfterALoad) {
-    src->mBank.b[10] = 4;   // 'Num. chains'
-    src->mBank.b[11] = 12;  // 'Current chain' beyond them
-    src->mBank.b[6] = 9;    // no such mode
+    src->mBank.b[bank::kNumChains] = 4;   // 'Num. chains'
+    src->mBank.b[bank::kCurChain] = 12;  // 'Current chain' beyond them
+    src->mBank.b[bank::kMode] = 9;    // no such mode
     ASSERT_EQ(Load(Save(*src, true)), "");
     // The chain selection never names a chain beyond those in use.
     EXPECT_GE(dst->mChain, kNone);
     EXPECT_LT(dst->mChain, 4);
     EXPECT_EQ(dst->mMode, 1);
-    src->mBank.b[11] = 3;
-    src->mBank.b[6] = 1;
+    src->mBank.b[bank::kCurChain] = 3;
+    src->mBank.b[bank::kMode] = 1;
     ASSERT_EQ(Load(Save(*src, true)), "");
     EXPECT_EQ(dst->mChain, 3);
     EXPECT_EQ(dst->mOneShot.chainSwitchPending, 1);
     EXPECT_EQ(dst->mVariation, kNone);
-    EXPECT_EQ(dst->mBank.b[13], kNone);
+    EXPECT_EQ(dst->mBank.b[bank::kChainVariation], kNone);
 }
 
 TEST_F(ChunksTest, WritersSetVersionBytesAndRefuseWhatDoesNotFit) {
-    src->mBank.b[0] = 3;
-    src->mPrograms[9].b[0] = 4;
+    src->mBank.b[bank::kVersion] = 3;
+    src->mPrograms[9].b[prog::kVersion] = 4;
     auto buf = NewChunkBuf();
     ASSERT_TRUE(src->Bank_GetChunk(buf.get(), false));
-    EXPECT_EQ(src->mBank.b[0], 22);
-    EXPECT_EQ(src->mPrograms[9].b[0], 22);
+    EXPECT_EQ(src->mBank.b[bank::kVersion], 22);
+    EXPECT_EQ(src->mPrograms[9].b[prog::kVersion], 22);
     // A bank with byte 7 lowered writes fewer programs.
-    src->mBank.b[7] = 12;
+    src->mBank.b[bank::kNumPrograms] = 12;
     EXPECT_EQ(Save(*src, false).size(), 8u + 3622u + 20u * 595u);
     buf->length = kChunkCapacity - 100;
     const int before = buf->length;

@@ -30,8 +30,7 @@ protected:
 
     void SetUp() override {
         e = test::MakeEngine(&host);
-        e->mBank.b[6] = 1;
-        e->InitBank(InitScope::kWholeBank, 0);
+        test::SetOperationMode(*e, kModeArp);
         host.midi.clear();
         Bank(bank::kInputQuant) = 0;
     }

@@ -76,9 +76,7 @@ TEST(DefaultBanks, EachModeLoadsItsBank) {
         SCOPED_TRACE(c.name);
         test::FakeHost host;
         auto e = test::MakeEngine(&host);
-        e->mBank.b[6] = static_cast<int8_t>(c.mode);
-        e->mMode = static_cast<uint8_t>(c.mode);
-        e->InitBank(InitScope::kWholeBank, 0);
+        test::SetOperationMode(*e, c.mode);
         e->LoadDefaultBank(1, true);
         const int8_t* b = e->mBank.b;
         EXPECT_EQ(b[0], 22);
@@ -127,17 +125,16 @@ TEST(DefaultBanks, TextFormValuesReachTheRecords) {
     // "Simple 4k Up 4 beats": KeySelect k1 k2 k3 k4 as bits, 16 steps.
     const int8_t keys[4] = {4, 8, 16, 32};
     EXPECT_EQ(0, std::memcmp(e->mSteps[3].rows[2], keys, 4));
-    EXPECT_EQ(e->mPrograms[3].b[1], 16);
+    EXPECT_EQ(e->mPrograms[3].b[prog::kSteps], 16);
     EXPECT_EQ(e->mSteps[3].rows[5][0], 112);
     // "Simple 3k Up 8th": 'Sync' "1/8" is entry 8.
-    EXPECT_EQ(e->mPrograms[6].b[3], 8);
+    EXPECT_EQ(e->mPrograms[6].b[prog::kSync], 8);
     // Drum cells: "A" is n1 at velocity 124 (code 31).
-    e->mBank.b[6] = 3;
-    e->mMode = 3;
+    test::SetModeOnly(*e, kModeDrum);
     e->LoadDefaultBank(1, false);
     EXPECT_EQ(static_cast<uint8_t>(e->mSteps[0].rows[0][0]), (31 << 3) | 1);
     EXPECT_EQ(static_cast<uint8_t>(e->mSteps[0].rows[0][1]), 0x80);
-    EXPECT_EQ(e->mPrograms[0].b[31], 36);  // lane 1, note 1: kick
+    EXPECT_EQ(e->mPrograms[0].b[prog::drum::kNote1], 36);  // lane 1, note 1: kick
 }
 
 TEST(DefaultBanks, DrumBankGroovesUseAllSixLanes) {
@@ -158,16 +155,15 @@ TEST(DefaultBanks, HostRuleAndLoadMode2) {
     host.hostCode = 7;
     auto e = test::MakeEngine(&host);
     e->LoadDefaultBank(1, true);
-    EXPECT_EQ(e->mBank.b[43], 0);
+    EXPECT_EQ(e->mBank.b[bank::kSampleAccurate], 0);
     // A mode switch to drums keeps the channels and selection bytes.
-    e->mBank.b[1] = 4;
-    e->mBank.b[6] = 3;
-    e->mMode = 3;
-    e->mBank.b[22] = 30;
+    e->mBank.b[bank::kInChannel] = 4;
+    test::SetModeOnly(*e, kModeDrum);
+    e->mBank.b[bank::kInRangeLow] = 30;
     e->LoadDefaultBank(2, false);
-    EXPECT_EQ(e->mBank.b[1], 4);
-    EXPECT_EQ(e->mBank.b[22], 30);
-    EXPECT_EQ(e->mBank.b[12], 5);
+    EXPECT_EQ(e->mBank.b[bank::kInChannel], 4);
+    EXPECT_EQ(e->mBank.b[bank::kInRangeLow], 30);
+    EXPECT_EQ(e->mBank.b[bank::kChainQuant], 5);
     EXPECT_STREQ(e->mNames[0].text, "Basic 4x4 120bpm, main");
 }
 

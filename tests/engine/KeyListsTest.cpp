@@ -7,62 +7,15 @@
 
 #include "engine/Random.h"
 #include "support/FakeHost.h"
+#include "tests/support/KeyFixture.h"
 
 namespace cindral {
 namespace {
 
-// Record bytes this area reads.
-constexpr int kProgSteps = 1;
-constexpr int kProgMissingKey = 4;
-constexpr int kProgOrderAlg = 5;
-constexpr int kProgFixedKey = 6;
-constexpr int kProgMissingTransp = 14;
-constexpr int kProgFixedInputKey1 = 23;
-constexpr int kBankLatch = 21;
-constexpr int kBankRestartOn = 29;
-constexpr int kInWrapLow = 31;
-constexpr int kInWrapHigh = 32;
-
-NoteRec_t Rec(int note, int velocity = 100, int state = kNoteNew) {
-    NoteRec_t r{};
-    r.inNote = r.outNote = static_cast<uint8_t>(note);
-    r.velocity = static_cast<uint8_t>(velocity);
-    r.state = state;
-    return r;
-}
-
-NoteList_t List(std::initializer_list<NoteRec_t> recs) {
-    NoteList_t l{};
-    for (const NoteRec_t& r : recs) l.notes[l.count++] = r;
-    return l;
-}
-
-std::vector<int> Notes(const NoteList_t& l) {
-    std::vector<int> v;
-    for (int i = 0; i < l.count; ++i) v.push_back(l.notes[i].outNote);
-    return v;
-}
-
-class KeyListsTest : public ::testing::Test {
-protected:
-    test::FakeHost host;
-    std::unique_ptr<ArpEngine> e = test::MakeEngine(&host);
-
-    void SetUp() override {
-        e->mBank.b[kInWrapLow] = 0;
-        e->mBank.b[kInWrapHigh] = 127;
-        e->mBank.b[kBankLatch] = 0;
-        Prog()[kProgSteps] = 16;
-        Prog()[kProgFixedKey] = 57;
-    }
-    int8_t* Prog() { return e->CurProgram().b; }
-
-    // As the MIDI input does on a note-off.
-    void KeyUp(int key) {
-        for (int i = 0; i < e->mKeysDown.count; ++i)
-            if (e->mKeysDown.notes[i].inNote == key) e->mKeysDown.notes[i].state = kNoteFree;
-    }
-};
+using test::List;
+using test::Notes;
+using test::Rec;
+using KeyListsTest = test::KeyFixture;
 
 // ---- Note lists ---------------------------------------------------------------
 
@@ -142,7 +95,7 @@ TEST_F(KeyListsTest, DroppingKeyZeroLeavesNoPhantomInTheSortedList) {
 }
 
 TEST_F(KeyListsTest, ReleaseHonoursTheUsedFlag) {
-    e->mBank.b[kBankLatch] = 3;  // sustain: adding keys releases nothing
+    e->mBank.b[bank::kLatch] = 3;  // sustain: adding keys releases nothing
     e->AddInputNote(60, 100);
     e->AddInputNote(64, 100);
     KeyUp(60);
@@ -168,7 +121,7 @@ TEST_F(KeyListsTest, ANewKeyReleasesUsedKeysThatAreUpUnlessSustained) {
         SCOPED_TRACE("latch " + std::to_string(c.latch));
         e->InitEngine();
         SetUp();
-        e->mBank.b[kBankLatch] = static_cast<int8_t>(c.latch);
+        e->mBank.b[bank::kLatch] = static_cast<int8_t>(c.latch);
         e->AddInputNote(60, 100);
         e->mKeysLatched.notes[0].used = 1;
         KeyUp(60);
@@ -379,13 +332,13 @@ TEST_F(KeyListsTest, WrapToInputRange) {
         {-20, 127, -5, 7},  // a stored byte outside 0..127 is no limit
     };
     for (const Case& c : cases) {
-        e->mBank.b[kInWrapLow] = static_cast<int8_t>(c.lo);
-        e->mBank.b[kInWrapHigh] = static_cast<int8_t>(c.hi);
+        e->mBank.b[bank::kInWrapLow] = static_cast<int8_t>(c.lo);
+        e->mBank.b[bank::kInWrapHigh] = static_cast<int8_t>(c.hi);
         EXPECT_EQ(e->WrapToInputRange(c.note), c.expected) << c.lo << ".." << c.hi << " " << c.note;
     }
     int8_t n = 30;
-    e->mBank.b[kInWrapLow] = 48;
-    e->mBank.b[kInWrapHigh] = 72;
+    e->mBank.b[bank::kInWrapLow] = 48;
+    e->mBank.b[bank::kInWrapHigh] = 72;
     e->WrapToInputRange(&n);
     EXPECT_EQ(n, 54);
 }
@@ -441,8 +394,8 @@ TEST_F(KeyListsTest, FillMissingKeys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         e->mMode = static_cast<uint8_t>(c.mode);
-        Prog()[kProgMissingKey] = static_cast<int8_t>(c.subst);
-        Prog()[kProgMissingTransp] = static_cast<int8_t>(c.transpose);
+        Prog()[prog::kMissingKey] = static_cast<int8_t>(c.subst);
+        Prog()[prog::kMissingTransp] = static_cast<int8_t>(c.transpose);
         e->mStepKeys = NoteList_t{};
         for (int k : c.keys) ArpEngine::AppendNote(&e->mStepKeys, Rec(k));
         e->FillMissingKeys();
@@ -450,8 +403,8 @@ TEST_F(KeyListsTest, FillMissingKeys) {
     }
     // A fixed-key record is a key of its own at velocity 96.
     e->mMode = 1;
-    Prog()[kProgMissingKey] = 4;
-    Prog()[kProgMissingTransp] = 0;
+    Prog()[prog::kMissingKey] = 4;
+    Prog()[prog::kMissingTransp] = 0;
     e->mStepKeys = List({Rec(60, 20)});
     e->FillMissingKeys();
     EXPECT_EQ(e->mStepKeys.notes[4].inNote, 57);
@@ -676,7 +629,7 @@ TEST_F(StepKeysTest, SelectedNotesAlwaysStayInTheMidiRange) {
 // ---- PrepareStepKeys ---------------------------------------------------------------
 
 TEST_F(KeyListsTest, PrepareOrdersTheHeldKeysAndRemembersTheChord) {
-    Prog()[kProgOrderAlg] = 0;
+    Prog()[prog::kOrder] = 0;
     for (int k : {64, 60, 67}) {
         e->AddInputNote(static_cast<uint8_t>(k), 100);
         e->DetectChord(&e->mChord, &e->mKeysSorted);
@@ -706,7 +659,7 @@ TEST_F(KeyListsTest, AKeyTappedBetweenStepsPlaysOnceThenGoes) {
 }
 
 TEST_F(KeyListsTest, OneStepRetriggersAKeyPressedAgain) {
-    Prog()[kProgSteps] = 1;
+    Prog()[prog::kSteps] = 1;
     e->AddInputNote(60, 100);
     e->PrepareStepKeys();
     KeyUp(60);
@@ -723,7 +676,7 @@ TEST_F(KeyListsTest, OneStepRetriggersAKeyPressedAgain) {
 TEST_F(KeyListsTest, ModeTwoPlaysTheFixedInputKeys) {
     e->mMode = 2;
     const int8_t fixed[5] = {49, 51, 0, 56, 58};  // value - 1; 0 none
-    for (int i = 0; i < 5; ++i) Prog()[kProgFixedInputKey1 + i] = fixed[i];
+    for (int i = 0; i < 5; ++i) Prog()[prog::fixed::kInputKey1 + i] = fixed[i];
     for (int round = 0; round < 3; ++round) {
         e->PrepareStepKeys();
         EXPECT_EQ(Notes(e->mStepKeys), (std::vector<int>{48, 50, 55, 57}));
@@ -731,7 +684,7 @@ TEST_F(KeyListsTest, ModeTwoPlaysTheFixedInputKeys) {
     }
     EXPECT_EQ(e->mStepKeys.notes[0].velocity, 96);
     // 'Restart On' "key" with no key held: silence.
-    e->mBank.b[kBankRestartOn] = 1;
+    e->mBank.b[bank::kRestartOn] = 1;
     e->PrepareStepKeys();
     EXPECT_EQ(e->mStepKeys.count, 0);
     e->AddInputNote(30, 100);
@@ -740,10 +693,10 @@ TEST_F(KeyListsTest, ModeTwoPlaysTheFixedInputKeys) {
 }
 
 TEST_F(KeyListsTest, ModeOneFoldsBuildsAndFills) {
-    e->mBank.b[kInWrapLow] = 60;
-    e->mBank.b[kInWrapHigh] = 71;
-    Prog()[kProgOrderAlg] = 0;
-    Prog()[kProgMissingKey] = 1;
+    e->mBank.b[bank::kInWrapLow] = 60;
+    e->mBank.b[bank::kInWrapHigh] = 71;
+    Prog()[prog::kOrder] = 0;
+    Prog()[prog::kMissingKey] = 1;
     e->AddInputNote(40, 100);
     e->AddInputNote(74, 100);
     e->PrepareStepKeys();
@@ -752,7 +705,7 @@ TEST_F(KeyListsTest, ModeOneFoldsBuildsAndFills) {
     // A chord algorithm rebuilds from the step's chord.
     e->InitEngine();
     SetUp();
-    Prog()[kProgOrderAlg] = 6;
+    Prog()[prog::kOrder] = 6;
     for (int k : {52, 55, 60}) e->AddInputNote(static_cast<uint8_t>(k), 100);
     e->DetectChord(&e->mChord, &e->mKeysSorted);
     e->PrepareStepKeys();

@@ -2,6 +2,7 @@
 // out-of-range keys, learn, program change, filters and the run mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "engine/BankLayout.h"
 #include "engine/Random.h"
 #include "tests/support/FakeHost.h"
+#include "tests/support/MidiOracle.h"
+#include "tests/support/TestRandom.h"
 
 namespace cindral {
 namespace {
@@ -28,8 +31,7 @@ protected:
 
     void SetUp() override {
         e = test::MakeEngine(&host);
-        e->mBank.b[6] = 1;
-        e->InitBank(InitScope::kWholeBank, 0);
+        test::SetOperationMode(*e, kModeArp);
         e->mSampleRate = 48000;
         e->UpdateStepLength();
         host.midi.clear();
@@ -516,38 +518,48 @@ TEST_P(MidiInputRandomTest, EveryThruAndArpNoteIsEnded) {
         ArpSeed(seed * 131u + static_cast<uint32_t>(mode));
         FakeHost host;
         auto e = test::MakeEngine(&host);
-        e->mBank.b[6] = static_cast<int8_t>(mode);
-        e->InitBank(InitScope::kWholeBank, 0);
-        auto rnd = [](int lo, int hi) { return lo + ArpRand() % (hi - lo + 1); };
+        test::SetOperationMode(*e, mode);
+        const auto rnd = test::RandIn;
         std::string log;  // the actions, so that a failure names its script
+        std::vector<test::SentMsg> out;
+        int64_t now = 0;
+        size_t collected = 0;
+        // What the engine sent since the last look; blockFrames 0: between blocks.
+        auto collect = [&](int blockFrames) {
+            const size_t first = out.size();
+            for (size_t i = collected; i < host.midi.size(); ++i) {
+                const IMidiMsg& m = host.midi[i];
+                out.push_back({now + m.offset, m.offset, blockFrames, m.status, m.data1, m.data2});
+                log += "  -> " + std::to_string(m.status) + " " + std::to_string(m.data1) + " " +
+                       std::to_string(m.data2) + "\n";
+            }
+            collected = host.midi.size();
+            // In time order, as a host's output queue keeps them.
+            std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+                             [](const test::SentMsg& a, const test::SentMsg& b) { return a.sample < b.sample; });
+        };
         auto param = [&](int index, int value) {
             log += "param " + std::to_string(index) + " " + std::to_string(value) + "\n";
             e->SetParam(index, e->mProgram, value, false);
             e->OnParamChange(index, 1);
+            collect(0);
         };
         auto midi = [&](int status, int d1, int d2) {
             log += "midi " + std::to_string(status) + " " + std::to_string(d1) + " " + std::to_string(d2) + "\n";
             e->ProcessMidiInput(static_cast<uint8_t>(status & 0xF0), static_cast<uint8_t>(status & 0x0F),
                                 static_cast<uint8_t>(d1), static_cast<uint8_t>(d2));
+            collect(0);
         };
         // Routing is set once: raw thru of a message passes or not as the
         // routing stands when it arrives, as in any MIDI router.
         param(kParamMidiInChannel, rnd(-1, 1));
         param(kParamMidiThruMode, rnd(0, 2));
         std::vector<int> held;
-        std::vector<std::pair<int64_t, IMidiMsg>> out;
-        int64_t now = 0;
-        size_t collected = 0;  // input sends land at the start of the next block, as in a host
         auto block = [&](int n) {
             log += "block " + std::to_string(n) + (host.playing ? " playing " : " stopped ") +
                    std::to_string(host.songPos) + "\n";
             e->ProcessBlock(n);
-            for (size_t i = collected; i < host.midi.size(); ++i) {
-                out.push_back({now + host.midi[i].offset, host.midi[i]});
-                log += "  -> " + std::to_string(host.midi[i].status) + " " + std::to_string(host.midi[i].data1) +
-                       " " + std::to_string(host.midi[i].data2) + "\n";
-            }
-            collected = host.midi.size();
+            collect(n);
             now += n;
             if (host.playing) host.songPos += n / host.sampleRate * host.tempo / 60.0;
         };
@@ -571,7 +583,7 @@ TEST_P(MidiInputRandomTest, EveryThruAndArpNoteIsEnded) {
             } else if (r < 60) {
                 param(kParamArpState, rnd(0, 7));  // every 'ARP State'
             } else if (r < 63) {
-                param(rnd(0, 1) ? 45 : 46, rnd(0, 1) ? rnd(0, 70) : rnd(50, 127));
+                param(rnd(0, 1) ? kParamInputRangeLow : kParamInputRangeHigh, rnd(0, 1) ? rnd(0, 70) : rnd(50, 127));
             } else if (r < 66) {
                 param(kParamOutOfRangeKeys, rnd(0, 2));
             } else if (r < 68) {
@@ -615,19 +627,12 @@ TEST_P(MidiInputRandomTest, EveryThruAndArpNoteIsEnded) {
                    std::to_string(r.state) + " held " + std::to_string(r.held) + " countdown " +
                    std::to_string(r.offCountdown) + "\n";
         }
-        log += "arp state " + std::to_string(e->mBank.b[5]) + " clock " + std::to_string(e->mClockState) + "\n";
-        int sounding[16 * 128] = {};
-        for (const auto& [at, m] : out) {
-            ASSERT_LE(m.data1, 127);
-            ASSERT_LE(m.data2, 127);
-            const int type = m.status & 0xF0;
-            const int key = (m.status & 0x0F) * 128 + m.data1;
-            if (type == 0x90 && m.data2 > 0) ++sounding[key];
-            else if ((type == 0x80 || type == 0x90) && sounding[key] > 0) --sounding[key];
-        }
-        for (int k = 0; k < 16 * 128; ++k)
-            ASSERT_EQ(sounding[k], 0) << "note " << k % 128 << " on channel " << k / 128 + 1 << " never ended\n"
-                                      << log;
+        log += "arp state " + std::to_string(e->mBank.b[bank::kArpState]) + " clock " +
+               std::to_string(e->mClockState) + "\n";
+        // The script strikes keys again without releasing them, and 'MIDI
+        // Thru Mode' passes such input on as it came: each strike needs its
+        // own note-off.
+        ASSERT_EQ(test::CheckOutput(out, test::Restrikes::kCounted), "") << log;
     }
 }
 
@@ -639,8 +644,7 @@ TEST_P(MidiInputRandomTest, EveryThruAndArpNoteIsEnded) {
 TEST(MidiInputFindings, LatchOffEndsLatchSustNotesAfterArpStateOff) {
     FakeHost host;
     auto e = test::MakeEngine(&host);
-    e->mBank.b[6] = 1;
-    e->InitBank(InitScope::kWholeBank, 0);
+    test::SetOperationMode(*e, kModeArp);
     auto param = [&](int index, int value) {
         e->SetParam(index, e->mProgram, value, false);
         e->OnParamChange(index, 1);

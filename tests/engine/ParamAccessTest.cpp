@@ -37,8 +37,7 @@ protected:
     void TearDown() override { gSettings = GlobalSettings_t{}; }
 
     void SetMode(int m) {
-        e->mMode = static_cast<uint8_t>(m);
-        e->mBank.b[bank::kMode] = static_cast<int8_t>(m);
+        test::SetModeOnly(*e, m);
     }
     int8_t& Prog(int offset, int program = 0) { return e->mPrograms[program].b[offset]; }
     int8_t& Step(int index, int program = 0) {
@@ -168,12 +167,12 @@ TEST_F(ParamAccess, NumProgramsTakesMaxForAnyValueOutOfRange) {
 }
 
 TEST_F(ParamAccess, VersionBytesAreNeverWritten) {
-    e->mBank.b[0] = 22;
+    e->mBank.b[bank::kVersion] = 22;
     Prog(0) = 22;
     for (int index : {0, 39})
         for (int v : {0, 5, 22, 127}) EXPECT_FALSE(e->SetParam(index, 0, v, false));
     EXPECT_FALSE(e->SetParamNormalized(kParamPatchVerProg, 0.5f));
-    EXPECT_EQ(e->mBank.b[0], 22);
+    EXPECT_EQ(e->mBank.b[bank::kVersion], 22);
     EXPECT_EQ(Prog(0), 22);
     EXPECT_EQ(e->GetParam(kParamPatchVerProg, 0, false), 22);
     EXPECT_EQ(e->GetParam(kParamPatchVer, 0, false), 22);
@@ -721,7 +720,7 @@ TEST_F(ParamAccess, CurrentValueTexts) {
     Prog(8) = 10;
     EXPECT_EQ(Display(kParamSwing), "+10 %");
     // A stored byte below a list's first entry.
-    e->mBank.b[2] = -3;
+    e->mBank.b[bank::kOutChannel] = -3;
     EXPECT_EQ(Display(kParamMidiOutChannel), "n/a");
     // Drum rows show only through their value text.
     SetMode(3);
@@ -729,7 +728,7 @@ TEST_F(ParamAccess, CurrentValueTexts) {
     EXPECT_EQ(Display(LaneCode(4)), "");
     EXPECT_EQ(ValueText(LaneCode(4), true), "Rnd");
     // Amplification.
-    e->mBank.b[47] = 65;
+    e->mBank.b[bank::drum::kVeloAmp] = 65;
     EXPECT_EQ(Display(kParamDrumVeloAmp), "1.02");
     EXPECT_EQ(ValueText(kParamDrumVeloAmp, false), "1.02");
 }
@@ -868,7 +867,7 @@ TEST_P(RoundTrip, TextReadsBackToTheSameText) {
     Prog(prog::kGateLaneMode) = static_cast<int8_t>(s.gateLane);
     Prog(prog::guitar::kOneStringPoly) = static_cast<int8_t>(s.oneStringPoly);
     e->mBank.b[bank::guitar::kChuckMode] = static_cast<int8_t>(s.chuckMode);
-    e->mBank.b[14] = static_cast<int8_t>(s.semitoneRange);
+    e->mBank.b[bank::kSemitoneRange] = static_cast<int8_t>(s.semitoneRange);
     e->mBank.b[bank::kNumChains] = 16;
     e->mPageCount = 4;
     e->mChain = 3;

@@ -213,8 +213,7 @@ protected:
 
     // The descriptor of `index` in `mode`, with a bank of that mode's defaults.
     ParamInfo_t InfoIn(int mode, int index) {
-        e->mMode = static_cast<uint8_t>(mode);
-        e->mBank.b[bank::kMode] = static_cast<int8_t>(mode);
+        test::SetModeOnly(*e, mode);
         e->mBank.b[bank::guitar::kChuckMode] = 0;
         return e->GetParamInfo(index);
     }

@@ -19,9 +19,7 @@ protected:
 
     void SetUp() override { InitInMode(1); }
     void InitInMode(int m) {
-        e->mBank.b[6] = static_cast<int8_t>(m);
-        e->mMode = static_cast<uint8_t>(m);
-        e->InitBank(InitScope::kWholeBank, kEditRefresh);
+        test::SetOperationMode(*e, m, kEditRefresh);
         host = test::FakeHost{};
     }
     // What an editor control does: store, then react.
@@ -71,7 +69,7 @@ TEST_F(ParamReactions, ProgramPageAndShiftParameters) {
     Change(kParamNumPrograms, 2);  // 'Num. programs' 10: the current program moves down to 9
     EXPECT_EQ(e->mProgram, 9);
 
-    e->mPrograms[9].b[1] = 40;
+    e->mPrograms[9].b[prog::kSteps] = 40;
     Change(kParamSteps, 40);  // 'Steps'
     Change(kParamPatternPage, 2);   // 'Pattern page'
     EXPECT_EQ(e->mPage, 2);
@@ -92,26 +90,26 @@ TEST_F(ParamReactions, ProgramPageAndShiftParameters) {
 
 TEST_F(ParamReactions, OperationModeSwitches) {
     // 1 -> 2: the fixed input keys of every program return to their defaults.
-    e->mPrograms[50].b[23] = 7;
-    e->mPrograms[50].b[41] = 9;  // outside the mode-2 tail: kept
+    e->mPrograms[50].b[prog::fixed::kInputKey1] = 7;
+    e->mPrograms[50].b[prog::drum::kNote1 + prog::drum::kLaneStride] = 9;  // outside the mode-2 tail: kept
     Change(kParamOperationMode, 2);
     EXPECT_EQ(e->mMode, 2);
-    EXPECT_EQ(e->mPrograms[50].b[23], 49);
-    EXPECT_EQ(e->mPrograms[127].b[27], 58);
-    EXPECT_EQ(e->mPrograms[50].b[41], 9);
+    EXPECT_EQ(e->mPrograms[50].b[prog::fixed::kInputKey1], 49);
+    EXPECT_EQ(e->mPrograms[127].b[prog::fixed::kInputKey1 + 4], 58);
+    EXPECT_EQ(e->mPrograms[50].b[prog::drum::kNote1 + prog::drum::kLaneStride], 9);
     EXPECT_TRUE(Called("ShowModeScreen"));
 
     // 2 -> 1: the bank stays.
-    e->mPrograms[50].b[23] = 7;
+    e->mPrograms[50].b[prog::fixed::kInputKey1] = 7;
     Change(kParamOperationMode, 1);
     EXPECT_EQ(e->mMode, 1);
-    EXPECT_EQ(e->mPrograms[50].b[23], 7);
+    EXPECT_EQ(e->mPrograms[50].b[prog::fixed::kInputKey1], 7);
 
     // 1 -> 3: a fresh drum bank.
     e->SetParam(kParamMidiOutChannel, 0, 5, false);  // 'MIDI Out Channel', kept by the re-initialisation
     Change(kParamOperationMode, 3);
     EXPECT_EQ(e->mMode, 3);
-    EXPECT_EQ(e->mBank.b[2], 5);
+    EXPECT_EQ(e->mBank.b[bank::kOutChannel], 5);
     EXPECT_EQ(static_cast<uint8_t>(e->mSteps[0].rows[0][4]), 0x81);
     EXPECT_EQ(static_cast<uint8_t>(e->mSteps[9].rows[3][9]), 0x80);
 
@@ -138,9 +136,9 @@ TEST_F(ParamReactions, DrumLaneSelectionsStayEqual) {
     EXPECT_EQ(host.refreshedParams, (std::vector<int>{99, 112, 125, 138, 151, 164}));
 
     InitInMode(1);
-    const int8_t drumLane = e->mBank.b[46];
+    const int8_t drumLane = e->mBank.b[bank::drum::kSelectedLane];
     Change(kParamSelectedLane, 4);  // outside drum mode only the matrix row follows
-    EXPECT_EQ(e->mBank.b[46], drumLane);
+    EXPECT_EQ(e->mBank.b[bank::drum::kSelectedLane], drumLane);
     EXPECT_TRUE(Called("ShowMatrixRow"));
 }
 
@@ -320,7 +318,7 @@ TEST_F(ParamReactions, ChainMessagesGoOutOnTheOutputChannel) {
 }
 
 TEST_F(ParamReactions, SendAllNotesOffClearsTheKeys) {
-    e->mBank.b[2] = 4;  // 'MIDI Out Channel'
+    e->mBank.b[bank::kOutChannel] = 4;  // 'MIDI Out Channel'
     e->mKeysDown.count = 2;
     e->mKeysLatched.count = 2;
     e->mChord.type = 3;
@@ -364,7 +362,7 @@ TEST_F(ParamReactions, ChainVariationNowOrAtTheNextStep) {
     EXPECT_EQ(e->mVariation, 1);
     EXPECT_EQ(e->mOneShot.variationPending, 1);
 
-    e->mBank.b[13] = 77;  // a stored byte naming no variation
+    e->mBank.b[bank::kChainVariation] = 77;  // a stored byte naming no variation
     e->OnParamChange(kParamChainVariation, 0x10);
     EXPECT_EQ(e->mVariation, kNone);
     EXPECT_EQ(e->mVariationFlag, 0);

@@ -45,10 +45,7 @@ void Apply(ArpEngine& e, const Poke& p) {
     }
 }
 
-void SetMode(ArpEngine& e, int mode) {
-    e.mMode = static_cast<uint8_t>(mode);
-    e.mBank.b[6] = static_cast<int8_t>(mode);
-}
+void SetMode(ArpEngine& e, int mode) { test::SetModeOnly(e, mode); }
 
 void ExpectInfo(const ParamInfo_t& p, const Expect& x) {
     EXPECT_STREQ(p.name, x.name);
@@ -80,15 +77,15 @@ struct Case {
 
 const Case kCases[] = {
     // Dynamic ranges, per engine.
-    {"11 follows Num. chains 8", 1, {{Poke::kBank, 10, 8}}, 11,
+    {"11 follows Num. chains 8", 1, {{Poke::kBank, bank::kNumChains, 8}}, 11,
      {"Current chain", -1, 7, -1, 2, 11, 21, 1, ""}},
-    {"11 with Num. chains 1", 3, {{Poke::kBank, 10, 1}}, 11,
+    {"11 with Num. chains 1", 3, {{Poke::kBank, bank::kNumChains, 1}}, 11,
      {"Current chain", -1, 0, -1, 2, 11, 21, 1, ""}},
-    {"11 with stored Num. chains 0 clamps to 1", 1, {{Poke::kBank, 10, 0}}, 11,
+    {"11 with stored Num. chains 0 clamps to 1", 1, {{Poke::kBank, bank::kNumChains, 0}}, 11,
      {"Current chain", -1, 0, -1, 2, 11, 21, 1, ""}},
-    {"11 with stored Num. chains 100 clamps to 16", 4, {{Poke::kBank, 10, 100}}, 11,
+    {"11 with stored Num. chains 100 clamps to 16", 4, {{Poke::kBank, bank::kNumChains, 100}}, 11,
      {"Current chain", -1, 15, -1, 2, 11, 21, 1, ""}},
-    {"11 with stored Num. chains -5 clamps to 1", 1, {{Poke::kBank, 10, -5}}, 11,
+    {"11 with stored Num. chains -5 clamps to 1", 1, {{Poke::kBank, bank::kNumChains, -5}}, 11,
      {"Current chain", -1, 0, -1, 2, 11, 21, 1, ""}},
     {"61 is Page selected over 2 pages", 1, {{Poke::kPages, 0, 2}}, 61,
      {"Page selected", 0, 1, 0, 5, 30, 16, 1, ""}},
@@ -100,24 +97,24 @@ const Case kCases[] = {
      {"Page selected", 0, 3, 0, 5, 30, 16, 1, ""}},
 
     // Chuck strum variants (mode 4, index 90 by bank byte 50).
-    {"chuck none", 4, {{Poke::kBank, 50, 0}}, 90,
+    {"chuck none", 4, {{Poke::kBank, bank::guitar::kChuckMode, 0}}, 90,
      {"Chuck strum: none", 0, 0, 0, 2, 51, 58, 1, ""}},
-    {"chuck channel", 4, {{Poke::kBank, 50, 1}}, 90,
+    {"chuck channel", 4, {{Poke::kBank, bank::guitar::kChuckMode, 1}}, 90,
      {"Chuck strum: channel", 0, 16, 0, 2, 51, 21, 1, ""}},
-    {"chuck octave", 4, {{Poke::kBank, 50, 2}}, 90,
+    {"chuck octave", 4, {{Poke::kBank, bank::guitar::kChuckMode, 2}}, 90,
      {"Chuck strum: octave", -3, 3, 0, 2, 51, 0, 1, "oct."}},
-    {"chuck velocity", 4, {{Poke::kBank, 50, 3}}, 90,
+    {"chuck velocity", 4, {{Poke::kBank, bank::guitar::kChuckMode, 3}}, 90,
      {"Chuck strum: velocity", 0, 127, 112, 2, 51, 0, 1, ""}},
-    {"chuck AGML2 is empty", 4, {{Poke::kBank, 50, 4}}, 90,
+    {"chuck AGML2 is empty", 4, {{Poke::kBank, bank::guitar::kChuckMode, 4}}, 90,
      {"Chuck strum: AGML2", 0, 0, 0, 2, 51, 58, 1, ""}},
-    {"chuck mode 5 from a stored byte is none", 4, {{Poke::kBank, 50, 5}}, 90,
+    {"chuck mode 5 from a stored byte is none", 4, {{Poke::kBank, bank::guitar::kChuckMode, 5}}, 90,
      {"Chuck strum: none", 0, 0, 0, 2, 51, 58, 1, ""}},
-    {"chuck mode -1 from a stored byte is none", 4, {{Poke::kBank, 50, -1}}, 90,
+    {"chuck mode -1 from a stored byte is none", 4, {{Poke::kBank, bank::guitar::kChuckMode, -1}}, 90,
      {"Chuck strum: none", 0, 0, 0, 2, 51, 58, 1, ""}},
     {"chuck mode itself", 4, {}, 89, {"Chuck strum mode", 0, 4, 0, 2, 50, 58, 1, ""}},
-    {"90 outside mode 4 ignores the chuck byte", 2, {{Poke::kBank, 50, 2}}, 90,
+    {"90 outside mode 4 ignores the chuck byte", 2, {{Poke::kBank, bank::guitar::kChuckMode, 2}}, 90,
      {"Fixed input key 5", 0, 127, 58, 1, 27, -3, 1, ""}},
-    {"90 in mode 3", 3, {{Poke::kBank, 50, 2}}, 90, kEmptyInfo},
+    {"90 in mode 3", 3, {{Poke::kBank, bank::guitar::kChuckMode, 2}}, 90, kEmptyInfo},
 
     // The mode picks the table for 39-171.
     {"84 in mode 1", 1, {}, 84, {"Clock offset, ms", -128, 127, 0, 2, 44, 0, 1, "ms"}},
@@ -164,38 +161,38 @@ const Case kCases[] = {
     {"Pattern shift is run-time byte 1", 2, {}, 62, {"Pattern shift", -8, 8, 0, 0, 1, 0, 1, ""}},
 
     // Step rows.
-    {"ScaleStep range 0", 1, {{Poke::kBank, 14, 0}}, 192, {"ScaleStep_", -12, 12, 0, 1, 0, 0, 1, ""}},
-    {"ScaleStep range 1", 1, {{Poke::kBank, 14, 1}}, 200, {"ScaleStep_", 0, 12, 0, 1, 0, 0, 1, ""}},
-    {"ScaleStep range 2", 2, {{Poke::kBank, 14, 2}}, 255, {"ScaleStep_", -7, 7, 0, 1, 0, 0, 1, ""}},
-    {"ScaleStep range 3", 2, {{Poke::kBank, 14, 3}}, 192, {"ScaleStep_", 0, 7, 0, 1, 0, 0, 1, ""}},
-    {"ScaleStep stored range 9", 1, {{Poke::kBank, 14, 9}}, 192,
+    {"ScaleStep range 0", 1, {{Poke::kBank, bank::kSemitoneRange, 0}}, 192, {"ScaleStep_", -12, 12, 0, 1, 0, 0, 1, ""}},
+    {"ScaleStep range 1", 1, {{Poke::kBank, bank::kSemitoneRange, 1}}, 200, {"ScaleStep_", 0, 12, 0, 1, 0, 0, 1, ""}},
+    {"ScaleStep range 2", 2, {{Poke::kBank, bank::kSemitoneRange, 2}}, 255, {"ScaleStep_", -7, 7, 0, 1, 0, 0, 1, ""}},
+    {"ScaleStep range 3", 2, {{Poke::kBank, bank::kSemitoneRange, 3}}, 192, {"ScaleStep_", 0, 7, 0, 1, 0, 0, 1, ""}},
+    {"ScaleStep stored range 9", 1, {{Poke::kBank, bank::kSemitoneRange, 9}}, 192,
      {"ScaleStep_", -12, 12, 0, 1, 0, 0, 1, ""}},
-    {"ScaleStep stored range -2", 1, {{Poke::kBank, 14, -2}}, 192,
+    {"ScaleStep stored range -2", 1, {{Poke::kBank, bank::kSemitoneRange, -2}}, 192,
      {"ScaleStep_", -12, 12, 0, 1, 0, 0, 1, ""}},
     {"Octave row is a bit set", 1, {}, 256, {"Octave_", -3, 3, 0, 1, 0, 0, 2, ""}},
     {"KeySelect row", 2, {}, 383, {"KeySelect_", -1, 5, 1, 1, 0, 19, 2, ""}},
     {"StepType row", 1, {}, 384, {"StepType_", 0, 5, 1, 1, 0, 18, 1, ""}},
-    {"gate lane mode 0", 1, {{Poke::kProg, 16, 0}}, 448, {"GateStep_", -47, 80, 0, 1, 0, 0, 1, ""}},
-    {"gate lane mode 1", 1, {{Poke::kProg, 16, 1}}, 448, {"GateStep_", 0, 16, 0, 1, 0, 0, 1, ""}},
-    {"gate lane mode 2", 1, {{Poke::kProg, 16, 2}}, 511, {"Chance_", 0, 100, 100, 1, 0, 0, 1, "%"}},
-    {"gate lane mode 2 in mode 2", 2, {{Poke::kProg, 16, 2}}, 448,
+    {"gate lane mode 0", 1, {{Poke::kProg, prog::kGateLaneMode, 0}}, 448, {"GateStep_", -47, 80, 0, 1, 0, 0, 1, ""}},
+    {"gate lane mode 1", 1, {{Poke::kProg, prog::kGateLaneMode, 1}}, 448, {"GateStep_", 0, 16, 0, 1, 0, 0, 1, ""}},
+    {"gate lane mode 2", 1, {{Poke::kProg, prog::kGateLaneMode, 2}}, 511, {"Chance_", 0, 100, 100, 1, 0, 0, 1, "%"}},
+    {"gate lane mode 2 in mode 2", 2, {{Poke::kProg, prog::kGateLaneMode, 2}}, 448,
      {"Chance_", 0, 100, 100, 1, 0, 0, 1, "%"}},
-    {"stored gate lane mode 3", 1, {{Poke::kProg, 16, 3}}, 448,
+    {"stored gate lane mode 3", 1, {{Poke::kProg, prog::kGateLaneMode, 3}}, 448,
      {"GateStep_", -47, 80, 0, 1, 0, 0, 1, ""}},
-    {"gate lane mode leaves row 5 alone", 1, {{Poke::kProg, 16, 2}}, 512,
+    {"gate lane mode leaves row 5 alone", 1, {{Poke::kProg, prog::kGateLaneMode, 2}}, 512,
      {"Velocity_", 0, 127, 96, 1, 0, 0, 1, ""}},
-    {"drum row 1", 3, {{Poke::kBank, 14, 3}}, 192, {"DrumLane1_", 0, 7, 0, 1, 0, 48, 3, ""}},
-    {"drum row 5 ignores gate lane mode", 3, {{Poke::kProg, 16, 2}}, 448,
+    {"drum row 1", 3, {{Poke::kBank, bank::kSemitoneRange, 3}}, 192, {"DrumLane1_", 0, 7, 0, 1, 0, 48, 3, ""}},
+    {"drum row 5 ignores gate lane mode", 3, {{Poke::kProg, prog::kGateLaneMode, 2}}, 448,
      {"DrumLane5_", 0, 7, 0, 1, 0, 48, 3, ""}},
     {"drum row 6", 3, {}, 575, {"DrumLane6_", 0, 7, 0, 1, 0, 48, 3, ""}},
-    {"OneString single", 4, {{Poke::kProg, 34, 0}}, 192, {"OneString_", -2, 6, 0, 1, 0, 57, 1, ""}},
-    {"OneString poly", 4, {{Poke::kProg, 34, 1}}, 255, {"OneString_", -2, 6, 0, 1, 0, 57, 2, ""}},
-    {"OneString poly byte 2", 4, {{Poke::kProg, 34, 2}}, 192,
+    {"OneString single", 4, {{Poke::kProg, prog::guitar::kOneStringPoly, 0}}, 192, {"OneString_", -2, 6, 0, 1, 0, 57, 1, ""}},
+    {"OneString poly", 4, {{Poke::kProg, prog::guitar::kOneStringPoly, 1}}, 255, {"OneString_", -2, 6, 0, 1, 0, 57, 2, ""}},
+    {"OneString poly byte 2", 4, {{Poke::kProg, prog::guitar::kOneStringPoly, 2}}, 192,
      {"OneString_", -2, 6, 0, 1, 0, 57, 1, ""}},
-    {"OneString poly leaves row 1 alone", 4, {{Poke::kProg, 34, 1}}, 256,
+    {"OneString poly leaves row 1 alone", 4, {{Poke::kProg, prog::guitar::kOneStringPoly, 1}}, 256,
      {"StringsHit_", -5, 5, 0, 1, 0, 55, 1, ""}},
     {"guitar step type", 4, {}, 384, {"StepType_", -3, 4, 0, 1, 0, 54, 1, ""}},
-    {"guitar velocity spread ignores gate lane mode", 4, {{Poke::kProg, 16, 2}}, 448,
+    {"guitar velocity spread ignores gate lane mode", 4, {{Poke::kProg, prog::kGateLaneMode, 2}}, 448,
      {"VeloSpread_", -5, 5, 0, 1, 0, 0, 1, ""}},
 
     // Host controllers and the gaps around them.
@@ -272,8 +269,8 @@ TEST_F(ParamTableTest, EmptyDescriptorHasStepOneAndNoName) {
 
 TEST_F(ParamTableTest, BaseDescriptorIgnoresModeAndState) {
     SetMode(*e, 4);
-    e->mBank.b[14] = 3;
-    e->CurProgram().b[16] = 2;
+    e->mBank.b[bank::kSemitoneRange] = 3;
+    e->CurProgram().b[prog::kGateLaneMode] = 2;
     struct BaseCase {
         int index;
         const char* name;
@@ -315,7 +312,7 @@ TEST_F(ParamTableTest, ChainVarValueInfoUsesTheGivenVariation) {
         {"negative chain", 682, -1, 1, "chainVar: valueLo 1", -1, -1},
         {"other index asks GetParamInfo", 11, 2, 1, "Current chain", -1, 15},
     };
-    e->mBank.b[10] = 16;
+    e->mBank.b[bank::kNumChains] = 16;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const ParamInfo_t p = e->GetChainVarValueInfo(c.index, c.chain, c.variation);
@@ -334,12 +331,12 @@ void ForEachState(const std::function<void(ArpEngine&, const std::string&)>& fn)
         for (int variant = 0; variant < 16; ++variant) {
             auto eng = test::MakeEngine(&host);
             SetMode(*eng, mode);
-            eng->mBank.b[10] = static_cast<int8_t>(1 + variant);
-            eng->mBank.b[14] = static_cast<int8_t>(variant % 4);
-            eng->mBank.b[50] = static_cast<int8_t>(variant % 5);
+            eng->mBank.b[bank::kNumChains] = static_cast<int8_t>(1 + variant);
+            eng->mBank.b[bank::kSemitoneRange] = static_cast<int8_t>(variant % 4);
+            eng->mBank.b[bank::guitar::kChuckMode] = static_cast<int8_t>(variant % 5);
             eng->mPageCount = static_cast<uint8_t>(variant % 5);
-            eng->CurProgram().b[16] = static_cast<int8_t>(variant % 3);
-            eng->CurProgram().b[34] = static_cast<int8_t>(variant % 2);
+            eng->CurProgram().b[prog::kGateLaneMode] = static_cast<int8_t>(variant % 3);
+            eng->CurProgram().b[prog::guitar::kOneStringPoly] = static_cast<int8_t>(variant % 2);
             if (variant > 0) {
                 eng->mChain = 1;
                 eng->mVariation = static_cast<int8_t>(variant % 3);
@@ -465,11 +462,11 @@ TEST(ParamTableInvariants, EnginesAnswerFromTheirOwnState) {
     test::FakeHost host;
     auto a = test::MakeEngine(&host);
     auto b = test::MakeEngine(&host);
-    a->mBank.b[14] = 0;
-    a->mBank.b[10] = 8;
+    a->mBank.b[bank::kSemitoneRange] = 0;
+    a->mBank.b[bank::kNumChains] = 8;
     a->mPageCount = 4;
-    b->mBank.b[14] = 3;
-    b->mBank.b[10] = 3;
+    b->mBank.b[bank::kSemitoneRange] = 3;
+    b->mBank.b[bank::kNumChains] = 3;
     b->mPageCount = 2;
     // Ask b after a and a again after b: neither answer may leak into the other.
     for (int round = 0; round < 2; ++round) {

@@ -76,12 +76,17 @@ inline std::unique_ptr<ArpEngine> MakeEngine(FakeHost* host) {
     return e;
 }
 
-// Switches an engine to operation mode `mode` the way a test wants it: the
-// bank's own byte and the engine's mode, then a bank of that mode's defaults.
-inline void SetOperationMode(ArpEngine& e, int mode) {
+// The operation mode as both the engine and its bank area hold it; the bank
+// keeps its contents.
+inline void SetModeOnly(ArpEngine& e, int mode) {
     e.mBank.b[bank::kMode] = static_cast<int8_t>(mode);
     e.mMode = static_cast<uint8_t>(mode);
-    e.InitBank(InitScope::kWholeBank, 0);
+}
+
+// Operation mode `mode` with a fresh bank of that mode's defaults.
+inline void SetOperationMode(ArpEngine& e, int mode, int flags = 0) {
+    SetModeOnly(e, mode);
+    e.InitBank(InitScope::kWholeBank, flags);
 }
 
 // An initialised bank in `mode` with the step timing of 120 BPM at 48 kHz

@@ -130,7 +130,7 @@ TEST_P(BlockPassAllocationByMode, ChainsProgramChangesAndLongBlocksAllocateNothi
     auto e = std::make_unique<ArpEngine>();
     e->SetHost(host.get());
     e->InitEngine();
-    e->mBank.b[6] = static_cast<int8_t>(mode);
+    e->mBank.b[bank::kMode] = static_cast<int8_t>(mode);
     e->mMode = static_cast<uint8_t>(mode);
     e->InitBank(InitScope::kWholeBank, kEditRefresh);
     auto param = [&](int index, int value, int program) {

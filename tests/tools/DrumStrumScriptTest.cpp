@@ -9,6 +9,8 @@
 
 #include "engine/ArpEngine.h"
 #include "engine/Random.h"
+#include "tests/support/MidiOracle.h"
+#include "tests/support/TestRandom.h"
 #include "tests/tools/RenderTestSupport.h"
 
 namespace cindral::render::test {
@@ -41,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, DrumStrumGolden,
 
 // ---- Random scripts -----------------------------------------------------------
 
-int Pick(int lo, int hi) { return lo + ArpRand() % (hi - lo + 1); }
+int Pick(int lo, int hi) { return cindral::test::RandIn(lo, hi); }
 
 // Parameters of each mode worth moving, with a range a little wider than
 // their own (the setter clamps).
@@ -141,32 +143,6 @@ std::string RandomScript(int mode) {
     return s.str();
 }
 
-// Sounding notes per channel and pitch: every note-on has its note-off on
-// its own channel, every byte is MIDI, every offset lies inside its block
-// and time never goes back.
-void CheckOutput(const std::vector<RenderEvent>& events, const std::string& script) {
-    int sounding[16][128] = {};
-    int64_t last = 0;
-    for (const RenderEvent& e : events) {
-        ASSERT_GE(e.sample, last) << script;
-        last = e.sample;
-        ASSERT_GE(e.status, 0x80) << script;
-        ASSERT_LE(e.data1, 127) << script;
-        ASSERT_LE(e.data2, 127) << script;
-        if (e.blockFrames > 0) {
-            ASSERT_GE(e.offset, 0) << script;
-            ASSERT_LT(e.offset, e.blockFrames) << script;
-        }
-        const int type = e.status & 0xF0, ch = e.status & 0x0F;
-        if (type == 0x90 && e.data2 > 0)
-            ++sounding[ch][e.data1];
-        else if ((type == 0x80 || type == 0x90) && sounding[ch][e.data1] > 0)
-            --sounding[ch][e.data1];
-    }
-    for (int ch = 0; ch < 16; ++ch)
-        for (int n = 0; n < 128; ++n) ASSERT_EQ(sounding[ch][n], 0) << "channel " << ch << " note " << n << "\n" << script;
-}
-
 // Bytes of the mode tails and step rows as a loaded bank may hold them.
 void PokeStoredBytes(ArpEngine& e) {
     const int8_t v = static_cast<int8_t>(Pick(-128, 127));
@@ -193,8 +169,10 @@ TEST_P(DrumStrumInvariants, RandomScriptsLeaveNothingSounding) {
             if (poke && line.rfind("run", 0) == 0)
                 for (int i = 0; i < 3; ++i) PokeStoredBytes(runner.Engine());
         }
-        CheckOutput(runner.Events(), script);
-        if (HasFatalFailure()) return;
+        // Drum rolls may overlap their own notes; each strike still needs its note-off.
+        const auto restrikes = mode == kModeDrum ? cindral::test::Restrikes::kCounted : cindral::test::Restrikes::kForbidden;
+        ASSERT_EQ(cindral::test::CheckOutput(runner.Events(), restrikes), "")
+            << "mode " << mode << ", seed " << seed << "\n" << script;
     }
 }
 

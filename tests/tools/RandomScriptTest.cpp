@@ -13,6 +13,7 @@
 
 #include "engine/ParamIndex.h"
 #include "engine/Random.h"
+#include "tests/support/MidiOracle.h"
 #include "tests/tools/RenderTestSupport.h"
 
 namespace cindral::render::test {
@@ -137,35 +138,7 @@ private:
     std::ostringstream mText;
 };
 
-// Empty when the output keeps every invariant, else the first broken one.
-std::string CheckOutput(const std::vector<RenderEvent>& events) {
-    std::map<int, int> sounding;  // channel x 128 + note -> note-ons not yet ended
-    int64_t last = 0;
-    for (const RenderEvent& e : events) {
-        std::ostringstream where;
-        where << "at '" << FormatEvent(e) << "' (offset " << e.offset << ", block " << e.blockFrames << "): ";
-        if (e.status < 0x80 || e.data1 > 127 || e.data2 > 127) return where.str() + "invalid MIDI bytes";
-        if (e.offset < 0 || (e.blockFrames > 0 ? e.offset >= e.blockFrames : e.offset != 0))
-            return where.str() + "offset outside its block";
-        if (e.sample < last) return where.str() + "time went back";
-        last = e.sample;
-        const int type = e.status & 0xF0;
-        const int key = (e.status & 0x0F) * 128 + e.data1;
-        if (type == 0x90 && e.data2 > 0) {
-            if (sounding[key] > 0) return where.str() + "note-on of a note still sounding";
-            ++sounding[key];
-        } else if (type == 0x80 || type == 0x90) {
-            if (sounding[key] > 0) --sounding[key];
-        }
-    }
-    for (const auto& [key, count] : sounding)
-        if (count > 0) {
-            std::ostringstream s;
-            s << "note " << key % 128 << " on channel " << key / 128 + 1 << " never ended";
-            return s.str();
-        }
-    return "";
-}
+using cindral::test::CheckOutput;
 
 class RandomScripts : public ::testing::TestWithParam<int> {};
 
@@ -207,23 +180,32 @@ TEST(RandomScriptFindings, RangeChangeReleasesHeldKeys) {
 
 // The checker itself catches what it is there for.
 TEST(RandomScriptCheck, FindsEachKindOfFault) {
+    using cindral::test::Restrikes;
     struct Case {
         const char* name;
         std::vector<RenderEvent> events;
+        Restrikes restrikes;
         const char* fault;
     };
+    const Restrikes kNo = Restrikes::kForbidden, kCounted = Restrikes::kCounted;
     const Case cases[] = {
-        {"ok", {{0, 0, 64, 0x90, 60, 9}, {10, 10, 64, 0x80, 60, 0}}, ""},
-        {"stuck", {{0, 0, 64, 0x90, 60, 9}}, "never ended"},
-        {"off_on_other_channel", {{0, 0, 64, 0x90, 60, 9}, {5, 5, 64, 0x81, 60, 0}}, "never ended"},
-        {"double_on", {{0, 0, 64, 0x90, 60, 9}, {1, 1, 64, 0x90, 60, 9}, {2, 2, 64, 0x80, 60, 0}},
+        {"ok", {{0, 0, 64, 0x90, 60, 9}, {10, 10, 64, 0x80, 60, 0}}, kNo, ""},
+        {"stuck", {{0, 0, 64, 0x90, 60, 9}}, kNo, "never ended"},
+        {"off_on_other_channel", {{0, 0, 64, 0x90, 60, 9}, {5, 5, 64, 0x81, 60, 0}}, kNo, "never ended"},
+        {"double_on", {{0, 0, 64, 0x90, 60, 9}, {1, 1, 64, 0x90, 60, 9}, {2, 2, 64, 0x80, 60, 0}}, kNo,
          "still sounding"},
-        {"offset", {{70, 70, 64, 0x90, 60, 9}, {80, 16, 64, 0x80, 60, 0}}, "outside its block"},
-        {"time", {{70, 6, 64, 0x90, 60, 9}, {60, 60, 64, 0x80, 60, 0}}, "time went back"},
-        {"bytes", {{0, 0, 64, 0x90, 128, 9}}, "invalid MIDI bytes"},
+        {"double_on_counted_one_off", {{0, 0, 64, 0x90, 60, 9}, {1, 1, 64, 0x90, 60, 9}, {2, 2, 64, 0x80, 60, 0}},
+         kCounted, "never ended"},
+        {"double_on_counted_two_offs",
+         {{0, 0, 64, 0x90, 60, 9}, {1, 1, 64, 0x90, 60, 9}, {2, 2, 64, 0x80, 60, 0}, {3, 3, 64, 0x80, 60, 0}},
+         kCounted, ""},
+        {"offset", {{70, 70, 64, 0x90, 60, 9}, {80, 16, 64, 0x80, 60, 0}}, kNo, "outside its block"},
+        {"between_blocks_offset", {{70, 3, 0, 0x90, 60, 9}}, kNo, "outside its block"},
+        {"time", {{70, 6, 64, 0x90, 60, 9}, {60, 60, 64, 0x80, 60, 0}}, kNo, "time went back"},
+        {"bytes", {{0, 0, 64, 0x90, 128, 9}}, kNo, "invalid MIDI bytes"},
     };
     for (const Case& c : cases) {
-        const std::string got = CheckOutput(c.events);
+        const std::string got = CheckOutput(c.events, c.restrikes);
         if (c.fault[0] == '\0') EXPECT_EQ(got, "") << c.name;
         else EXPECT_NE(got.find(c.fault), std::string::npos) << c.name << ": " << got;
     }
