@@ -260,7 +260,7 @@ private:
             mProgram = p;
             E().mProgram = static_cast<int8_t>(p);
             for (const Vary& v : mVary) Set(v.index, v.values[static_cast<size_t>(round) % v.values.size()]);
-            char name[64];
+            char name[64] = {};  // the whole field is stored: no stack bytes after the text
             std::snprintf(name, sizeof name, "%.40s v%d", E().mNames[src].text, round + 2);
             name[kNameSize - 1] = '\0';
             std::memcpy(E().mNames[p].text, name, kNameSize);

@@ -38,10 +38,10 @@ struct BankCase {
 };
 
 const BankCase kBanks[] = {
-    {"arpeggiator", 1, 0, 3, 12, 6,
+    {"arpeggiator", 1, 0, 3, bank::kChainQuant, 6,
      {"- Initial program -", "- Silent dummy -", "- MIDI Thru dummy -", "Simple 4k Up 4 beats"}, nullptr},
-    {"drum", 3, 1, 0, 12, 5, {"Basic 4x4 120bpm, main", "Basic 4x4 120bpm, kick off v1"}, "Initial program (silent)"},
-    {"guitar", 4, 2, 1, 23, 58, {"Ballad 1, 90 bpm", "Ballad 2, 85 bpm"}, "Silent Dummy"},
+    {"drum", 3, 1, 0, bank::kChainQuant, 5, {"Basic 4x4 120bpm, main", "Basic 4x4 120bpm, kick off v1"}, "Initial program (silent)"},
+    {"guitar", 4, 2, 1, bank::kInRangeHigh, 58, {"Ballad 1, 90 bpm", "Ballad 2, 85 bpm"}, "Silent Dummy"},
 };
 
 TEST(DefaultBanks, ImagesAreCompleteBankFilesThatReencodeToThemselves) {
@@ -79,17 +79,17 @@ TEST(DefaultBanks, EachModeLoadsItsBank) {
         test::SetOperationMode(*e, c.mode);
         e->LoadDefaultBank(1, true);
         const int8_t* b = e->mBank.b;
-        EXPECT_EQ(b[0], 22);
-        EXPECT_EQ(b[6], c.mode);
+        EXPECT_EQ(b[bank::kVersion], kBankVersion);
+        EXPECT_EQ(b[bank::kMode], c.mode);
         EXPECT_EQ(e->mMode, c.mode);
-        EXPECT_EQ(b[7], 120);
-        EXPECT_EQ(b[8], 0);
-        EXPECT_EQ(b[9], c.selectedLane);
-        EXPECT_EQ(b[10], 8);
-        EXPECT_EQ(b[11], -1);
-        EXPECT_EQ(b[13], -1);
+        EXPECT_EQ(b[bank::kNumPrograms], 120);
+        EXPECT_EQ(b[bank::kCurProgram], 0);
+        EXPECT_EQ(b[bank::kSelectedLane], c.selectedLane);
+        EXPECT_EQ(b[bank::kNumChains], 8);
+        EXPECT_EQ(b[bank::kCurChain], -1);
+        EXPECT_EQ(b[bank::kChainVariation], -1);
         EXPECT_EQ(b[c.byteIndex], c.byteValue);
-        EXPECT_EQ(b[43], 1);
+        EXPECT_EQ(b[bank::kSampleAccurate], 1);
         for (size_t i = 0; i < c.firstNames.size(); ++i) EXPECT_STREQ(e->mNames[i].text, c.firstNames[i]);
         if (c.lastName) {
             EXPECT_STREQ(e->mNames[127].text, c.lastName);
