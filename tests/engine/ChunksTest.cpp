@@ -106,6 +106,36 @@ TEST_F(ChunksTest, CompressedBankLayout) {
     EXPECT_EQ(0, std::memcmp(b.data() + 16 + L, "prgc", 4));
 }
 
+// The compressed chunks of the built-in banks, byte for byte as the encoder
+// has always written them (length and FNV-1a hash): a project saved today
+// holds the same bytes as before, whatever the encoder does to go faster,
+// and the same bytes from every build of the banks.
+TEST(CompressedChunks, BuiltInBanksKeepTheirBytes) {
+    struct Case {
+        int mode;
+        bool wholeBank;
+        int length;
+        uint64_t hash;
+    } cases[] = {
+        {kModeArp, true, 19086, 0x00818e20b153e51dull},   {kModeArp, false, 143, 0x7958041ef74ef437ull},
+        {kModeDrum, true, 24676, 0x75d895df953ace79ull},  {kModeDrum, false, 180, 0x904445da9d4a3258ull},
+        {kModeGuitar, true, 19559, 0xcadbd0093dc489cdull}, {kModeGuitar, false, 146, 0xd2249c37df542b7eull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.wholeBank ? " bank" : " program 6"));
+        test::FakeHost host;
+        auto e = test::MakeEngine(&host);
+        test::SetOperationMode(*e, c.mode);
+        e->LoadDefaultBank(1, false);
+        auto buf = NewChunkBuf();
+        ASSERT_TRUE(c.wholeBank ? e->Bank_GetChunk(buf.get(), true) : e->Program_GetChunk(buf.get(), 5, true));
+        uint64_t hash = 1469598103934665603ull;
+        for (int i = 0; i < buf->length; ++i) hash = (hash ^ buf->data[i]) * 1099511628211ull;
+        EXPECT_EQ(buf->length, c.length);
+        EXPECT_EQ(hash, c.hash);
+    }
+}
+
 TEST_F(ChunksTest, BankRoundTripsInBothForms) {
     for (bool compress : {false, true}) {
         SCOPED_TRACE(compress ? "compressed" : "plain");
