@@ -9,7 +9,8 @@
 //
 // The encoder's choices are fixed (greedy, longest match of the last 256
 // bytes, nearest of equals, never past the end of the input), so a decoded
-// stream encodes again to the same bytes however the input was split.
+// stream encodes again to the same bytes however the input was split, and
+// the bytes stay those every earlier version wrote.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +21,8 @@ constexpr int kLzssWindowSize = 256;
 constexpr int kLzssMaxMatch = 16;
 constexpr int kLzssDecoderInputSize = 32;
 constexpr uint16_t kLzssNoBits = 0xFFFF;
+constexpr int kLzssBucketBits = 10;   // encoder's match index: buckets of first bytes
+constexpr int kLzssBuckets = 1 << kLzssBucketBits;
 
 // Poll results shared by both directions.
 constexpr int kLzssEmpty = 0;       // needs more input, or finished
@@ -38,7 +41,15 @@ struct LzssEncoder_t {
     uint8_t state;
     uint8_t curByte;        // output bits collected so far
     uint8_t bitMask;        // where the next bit goes; 0x80 = byte empty
-    int16_t index[512];     // previous position holding the same byte, -1 for none
+    uint16_t indexed;       // buffer positions below this are in the chains
+    uint32_t origin;        // input position of buffer[0], the window's zeros counted
+    // Per buffer position, how far back the previous one is whose first 2 or
+    // 4 bytes fall in the same bucket; 0 for none within the window.
+    uint16_t chain2[512];
+    uint16_t chain4[512];
+    // Per bucket, its latest input position + 1; 0 for none yet.
+    uint32_t head2[kLzssBuckets];
+    uint32_t head4[kLzssBuckets];
     uint8_t buffer[512];    // 0-255 window, 256-511 input half
 };
 
