@@ -16,6 +16,34 @@ constexpr int kNumSteps = 64;
 constexpr int kStepBlockSize = kNumRows * kNumSteps;  // 384
 constexpr int kNameSize = 48;                          // 47 characters and a zero
 constexpr int kMaxNotes = 24;
+// The version every bank and program is written with (byte 0 of the bank
+// area and of each program record). What each stored version changed, as the
+// upgrades know it (Upgrades.cpp rewrites 8-19 into the layout of 20; the
+// fix-ups after each read bring 20 and 21 to 22):
+//   8   one 576-byte record per program, the bank and chain settings inside
+//       the records
+//   9   "tffp" header; 20-byte bank area, 16 chains of 19 bytes, 64 program
+//       records of 585 bytes (name at 537, steps from 25)
+//   10  the step rows move to byte 89 of the record
+//   11  'Order algorithm' renumbered; record bytes 18 and 19 one higher;
+//       key-select values renumbered (6 became 1, 0 became -1)
+//   12  bank byte 11 one lower, bank bytes 16 and 17 cleared
+//   13  'Polyphonic octave'; the octave row becomes bits
+//   14  'Polyphonic key sel.'; the key-select row becomes bits
+//   15  128 programs; 'Sync' one higher; 'Force scale: scale' reordered;
+//       chain slots one lower
+//   16  tagged elements ("bbnk", "fixp", "fpgp", "chnp", "chns", "prog");
+//       'Order algorithm' split in two
+//   17  chain names ("chnn") and a fifth chain byte; MIDI channels one lower
+//   18  never read: a version-18 bank fails in the reader
+//   19  109-byte program records; 'Operation Mode'; rows 2 and 3, 4 and 5
+//       exchange places
+//   20  62-byte bank area ("bnkp") holding the bank-wide program settings;
+//       83-byte program records; operation modes renumbered
+//   21  'Fixed input key' bytes one higher
+//   22  palm-mute and chuck settings in the bank area; longer 'Sync' and
+//       quantize tables; the gate lane in 1/16 of a step; 'Sample-accurate
+//       timing' and 'Clock offset, ms'; chain variations
 constexpr int kBankVersion = 22;
 constexpr int8_t kNone = -1;  // "255" in an s8: no chain, variation, step, page ...
 
