@@ -447,7 +447,7 @@ public:
     // plug-in lock; nothing here is allocated.
 
     // Identity and selection
-    EngineHost* mPlug = &NullEngineHost();
+    EngineHost* mPlug = &NullEngineHost();  // never null (SetHost)
     int8_t mChain = kNone;
     int8_t mPrevChain = kNone;
     uint8_t mChainAdvanced = 0;

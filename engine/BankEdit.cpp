@@ -126,9 +126,9 @@ void ArpEngine::InitProgram(int p, InitScope scope, int flags) {
 
     if (flags & kEditRefresh) {
         UpdateRunState();
-        if (mIndex == 0 && mPlug) mPlug->RefreshProgramView();
+        if (IsLiveEngine()) mPlug->RefreshProgramView();
     }
-    if ((flags & kEditStatus) && mPlug) {
+    if (flags & kEditStatus) {
         char text[64];
         std::snprintf(text, sizeof text, "Program %sP%03d was initialized", "", p + 1);
         mPlug->ShowStatusTextTimed(text);
@@ -162,12 +162,12 @@ void ArpEngine::InitBank(InitScope scope, int flags) {
 
     ResetPageState();
 
-    if ((flags & kEditRefresh) && mIndex == 0 && mPlug) {
+    if ((flags & kEditRefresh) && IsLiveEngine()) {
         mPlug->RefreshModeView();
         mPlug->RefreshProgramView();
         mPlug->RefreshChainHeader();
     }
-    if ((flags & kEditStatus) && mPlug) mPlug->ShowStatusTextTimed("Bank was initialized");
+    if (flags & kEditStatus) mPlug->ShowStatusTextTimed("Bank was initialized");
     // Whatever was copied from this bank is gone; another engine's copy stays.
     if (gClipboard.srcEngine == this) gClipboard.kind = kClipEmpty;
 }
@@ -196,13 +196,13 @@ void ArpEngine::InsertProgram(int p, int flags) {
 
     if (flags & kEditRefresh) {
         UpdateRunState();
-        if (mIndex == 0 && mPlug) {
+        if (IsLiveEngine()) {
             mPlug->RefreshModeView();
             mPlug->RefreshProgramView();
             mPlug->RefreshChainHeader();
         }
     }
-    if ((flags & kEditStatus) && mPlug) {
+    if (flags & kEditStatus) {
         char text[64];
         std::snprintf(text, sizeof text, "Inserted initial Program at %sP%03d", "", p + 1);
         mPlug->ShowStatusTextTimed(text);
@@ -229,16 +229,14 @@ void ArpEngine::DeleteProgram(int p) {
     }
 
     UpdateRunState();
-    if (mIndex == 0 && mPlug) {
+    if (IsLiveEngine()) {
         mPlug->RefreshModeView();
         mPlug->RefreshProgramView();
         mPlug->RefreshChainHeader();
     }
-    if (mPlug) {
-        char text[64];
-        std::snprintf(text, sizeof text, "Program %sP%03d was deleted", "", p + 1);
-        mPlug->ShowStatusTextTimed(text);
-    }
+    char text[64];
+    std::snprintf(text, sizeof text, "Program %sP%03d was deleted", "", p + 1);
+    mPlug->ShowStatusTextTimed(text);
 }
 
 void ArpEngine::CopyProgram(int dst, int src, const ArpEngine* srcEngine) {
@@ -262,8 +260,8 @@ void ArpEngine::SelectProgram(int p, int flags) {
     mProgram = static_cast<int8_t>(p);
     mBank.b[bank::kCurProgram] = static_cast<int8_t>(p);
     UpdateRunState();
-    if ((flags & kEditRefresh) && mIndex == 0 && mPlug) mPlug->RefreshProgramView();
-    if ((flags & kEditReport) && mPlug) mPlug->InformHostOfProgramParam();
+    if ((flags & kEditRefresh) && IsLiveEngine()) mPlug->RefreshProgramView();
+    if (flags & kEditReport) mPlug->InformHostOfProgramParam();
 }
 
 void ArpEngine::SetProgramName(int p, const char* text) {
@@ -271,13 +269,13 @@ void ArpEngine::SetProgramName(int p, const char* text) {
     const size_t n = text ? strnlen(text, kNameSize - 1) : 0;
     if (n) std::memcpy(mNames[p].text, text, n);
     mNames[p].text[n] = 0;
-    if (mIndex == 0 && mPlug) mPlug->RefreshProgramName();
+    if (IsLiveEngine()) mPlug->RefreshProgramName();
 }
 
 void ArpEngine::SelectPage(int page) {
     const int count = PageCount(ProgramSteps(mProgram));
     page = std::clamp(page, 0, count - 1);
-    const bool live = mIndex == 0 && mPlug;
+    const bool live = IsLiveEngine();
     if (page != mPage) {
         mPageCount = static_cast<uint8_t>(count);  // the range of parameter 61
         mPage = static_cast<uint8_t>(page);
@@ -307,7 +305,7 @@ void ArpEngine::ResetPageState() {
 }
 
 void ArpEngine::UpdatePages() {
-    if (mIndex == 0 && mPlug) mPlug->ClearStepLedHighlight();
+    if (IsLiveEngine()) mPlug->ClearStepLedHighlight();
     const int s = ProgramSteps(mProgram);
     const int count = PageCount(s);
     mPageCount = static_cast<uint8_t>(count);
@@ -346,7 +344,7 @@ void ArpEngine::ClampPage() {
 void ArpEngine::SwapSteps(int a, int b, int flags) {
     if (a < 0 || a >= kNumSteps || b < 0 || b >= kNumSteps) return;
     for (auto& row : mSteps[ProgramIndex(mProgram)].rows) std::swap(row[a], row[b]);
-    if ((flags & kEditRefresh) && mIndex == 0 && mPlug) mPlug->RefreshProgramView();
+    if ((flags & kEditRefresh) && IsLiveEngine()) mPlug->RefreshProgramView();
 }
 
 void ArpEngine::ShiftPattern(int n) {
@@ -355,7 +353,7 @@ void ArpEngine::ShiftPattern(int n) {
     mShiftSum = static_cast<int32_t>(
         std::clamp<int64_t>(static_cast<int64_t>(mShiftSum) + n, -kMaxShift, kMaxShift));
     SetParam(kParamPatternShift, mProgram, mShiftSum, false);
-    if (mPlug) mPlug->ReportParamChange(kParamPatternShift);
+    mPlug->ReportParamChange(kParamPatternShift);
 
     if (s >= 2) {
         const int shift = PositiveMod(n, s);
@@ -365,7 +363,7 @@ void ArpEngine::ShiftPattern(int n) {
             for (int i = 0; i < s; ++i) row[(i + shift) % s] = old[i];
         }
     }
-    if (mIndex == 0 && mPlug) mPlug->RefreshProgramView();
+    if (IsLiveEngine()) mPlug->RefreshProgramView();
 }
 
 void ArpEngine::MirrorKeySelectRow(int p) {
@@ -393,7 +391,7 @@ void ArpEngine::ConvertRowPolyMode(int param) {
         for (int s = 0; s < kNumSteps; ++s)
             SetParam(base + s, mProgram, GetParam(base + s, mProgram, true), true);
     }
-    if (mIndex == 0 && mPlug) {
+    if (IsLiveEngine()) {
         mPlug->RefreshLaneGroups();
         mPlug->MarkLaneBarDirty(bitsRow);
     }
@@ -422,7 +420,7 @@ void ArpEngine::ConvertOneStringRow(int toBits) {
             strings[s] = static_cast<int8_t>(v);
         }
     }
-    if (mIndex == 0 && mPlug) {
+    if (IsLiveEngine()) {
         mPlug->RefreshLaneGroups();
         mPlug->MarkLaneBarDirty(row::guitar::kOneString);
     }

@@ -382,7 +382,7 @@ struct BlockPass {
         const int playPage = e.mStep >= 0 ? e.mStep / 16 : -1;
         const bool scroll = e.mBank.b[bank::kPageScroll] != 0;
         const int shownPage = scroll ? playPage : e.mBank.b[bank::kPatternPage];
-        const bool live = e.mIndex == 0;
+        const bool live = e.IsLiveEngine();
         if (live) e.mPlug->MatrixSetLit(playPage >= 0 && playPage == shownPage ? e.mStep % 16 : -1);
         if (scroll && playPage >= 0 && playPage != e.mPage) e.SelectPage(playPage);
         if (playPage != e.mShownPlayPage) {
@@ -400,7 +400,7 @@ struct BlockPass {
 }  // namespace
 
 void ArpEngine::ProcessBlock(int32_t n) {
-    if (n <= 0 || mPlug == nullptr) return;
+    if (n <= 0) return;
 
     // Host state. Nothing can be timed without a sample rate.
     mHostPlaying = mPlug->IsTransportPlaying() ? 1 : 0;

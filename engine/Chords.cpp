@@ -55,7 +55,7 @@ void ArpEngine::DetectChord(ChordInfo_t* out, const NoteList_t* keys) {
     if (std::strcmp(mShownChordText, out->text) != 0) {
         std::memset(mShownChordText, 0, sizeof mShownChordText);
         CopyText(mShownChordText, sizeof mShownChordText, out->text);
-        if (mIndex == 0) mDisplayDirty = 1;
+        if (IsLiveEngine()) mDisplayDirty = 1;
     }
 }
 

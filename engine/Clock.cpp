@@ -72,7 +72,7 @@ bool ArpEngine::IsArpActive() {
 
 void ArpEngine::ResetTiming() {
     mBank.b[bank::kChainVariation] = kNone;
-    if (mIndex == 0 && mPlug) mPlug->RefreshParamControls(kParamChainVariation);
+    if (IsLiveEngine()) mPlug->RefreshParamControls(kParamChainVariation);
     mSongPos = mPrevSongPos = mShownBeat = mRestartOrigin = 0;
     if (!mOneShot.keyDown) {
         mRestartState = kRestartIdle;
@@ -123,7 +123,7 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
         }
     } else {
         // The host reports the block's start; a sub-block starts later.
-        hostStart = (mPlug ? mPlug->GetSongPosPPQ() : 0.0) + (spb > 0 ? mSubBlockStart / spb : 0.0);
+        hostStart = mPlug->GetSongPosPPQ() + (spb > 0 ? mSubBlockStart / spb : 0.0);
         mSongPos = hostStart + mBlockBeats;
     }
 
@@ -380,7 +380,7 @@ void ArpEngine::SelectChain(int chain, uint8_t flags) {
     mBank.b[bank::kCurChain] = static_cast<int8_t>(chain);
     mBank.b[bank::kChainVariation] = kNone;
     ApplyChainSelection(false, flags);
-    if ((flags & kChangeReport) && mIndex == 0 && mPlug) {
+    if ((flags & kChangeReport) && IsLiveEngine()) {
         mPlug->ReportParamChange(kParamCurrentChain);
         mPlug->ReportParamChange(kParamChainVariation);
     }
@@ -411,7 +411,7 @@ void ArpEngine::ApplyChainSelection(bool immediate, uint8_t flags) {
         mRunMode = GetRunMode();
         UpdateStepIndex(mRunMode, 0);
     }
-    if ((flags & kChangeRefresh) && mIndex == 0 && mPlug) {
+    if ((flags & kChangeRefresh) && IsLiveEngine()) {
         mPlug->RefreshChainHeader();
         mPlug->HighlightChainSlot(mChainSlot);
     }
@@ -487,7 +487,7 @@ bool ArpEngine::AdvanceChain() {
         mChainAdvanced = 1;
     }
     if (mBank.b[bank::kChainQuant] == 0) mOneShot.chainReset = 1;
-    if (mIndex == 0 && mPlug) {
+    if (IsLiveEngine()) {
         mPlug->RefreshParamControls(kParamCurrentChain);
         mPlug->ReportParamChange(kParamCurrentChain);
     }
@@ -526,7 +526,7 @@ void ArpEngine::SwitchChainsAndVariations(int32_t nFrames) {
             mChainAdvanced = 0;
         } else if (cq == kChainQuantOnePlusOne && !mChainWaitTaken && !mOneShot.chainReset) {
             mChainWaitTaken = 1;
-            if (mIndex == 0 && mPlug) mPlug->RefreshParamControls(kParamCurrentChain);
+            if (IsLiveEngine()) mPlug->RefreshParamControls(kParamCurrentChain);
             mOneShot.chainRestartPending = 0;
             mChainAdvanced = 0;
         } else {
@@ -566,7 +566,7 @@ void ArpEngine::SwitchChainsAndVariations(int32_t nFrames) {
     // A switch may have moved the pattern's origin even when the program
     // stayed: the step of this block is placed again.
     if (loaded || (switched && IsPatternRunning())) UpdateStepIndex(loaded ? mRunMode : GetRunMode(), nFrames);
-    if (switched && mIndex == 0 && mPlug) {
+    if (switched && IsLiveEngine()) {
         mPlug->RefreshParamControls(kParamCurrentChain);
         mPlug->RefreshParamControls(kParamChainVariation);
         mPlug->RefreshChainHeader();

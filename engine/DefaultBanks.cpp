@@ -35,7 +35,7 @@ void ArpEngine::LoadDefaultBank(int loadMode, bool applyHostRule) {
     buf->length = size;
     char err[kErrorTextSize] = {};
     Bank_SetChunk(buf.get(), kFxbHeaderSize, loadMode, err, sizeof err);
-    if (applyHostRule && mPlug && mPlug->GetHostCode() == kHostCodeNoSampleAccurate)
+    if (applyHostRule && mPlug->GetHostCode() == kHostCodeNoSampleAccurate)
         mBank.b[bank::kSampleAccurate] = 0;
 }
 

@@ -90,9 +90,9 @@ void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
                 inNote = key.inNote;
             } else {
                 note = v - kFirstMidiNoteValue;
-                if (lane == selected && mIndex == 0) {
+                if (lane == selected && IsLiveEngine()) {
                     mDrumNoteLight[c - 1] = 3;
-                    if (mPlug) mPlug->DrumNoteLightOn(c - 1);
+                    mPlug->DrumNoteLightOn(c - 1);
                 }
             }
             // Following "Tie" cells lengthen the note, round the pattern's

@@ -17,7 +17,7 @@ bool IsData(int b) { return b >= 0 && b <= 127; }
 
 }  // namespace
 
-int ArpEngine::OutChannel() { return std::clamp(mPlug ? mPlug->GetMidiOutChannel() : 0, 0, 15); }
+int ArpEngine::OutChannel() { return std::clamp(mPlug->GetMidiOutChannel(), 0, 15); }
 
 uint8_t ArpEngine::NoteChannel() const {
     const int byte = mBank.b[bank::kOutChannel];
@@ -34,7 +34,7 @@ int ArpEngine::SendChannel(int recordChannel) { return recordChannel > 15 ? OutC
 int ArpEngine::RecordChannel(const NoteRec_t& rec) { return SendChannel(rec.channel); }
 
 bool ArpEngine::SendOutMsg(int32_t offset, int status, int data1, int data2) {
-    if (!mPlug || status < 0x80 || status > 0xFF || !IsData(data1) || !IsData(data2) || offset < 0) return false;
+    if (status < 0x80 || status > 0xFF || !IsData(data1) || !IsData(data2) || offset < 0) return false;
     IMidiMsg m;
     m.offset = offset + mSubBlockStart;
     m.status = static_cast<uint8_t>(status);
@@ -162,7 +162,7 @@ void ArpEngine::SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool by
 
     // Sounding-notes text.
     if (RebuildNotesText()) {
-        if (mIndex == 0 && mPlug) mPlug->RequestRefresh(kRefreshKeys | kRefreshNotesText);
+        if (IsLiveEngine()) mPlug->RequestRefresh(kRefreshKeys | kRefreshNotesText);
         mDisplayDirty = 1;
     }
 }

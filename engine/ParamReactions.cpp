@@ -11,8 +11,6 @@ namespace cindral {
 
 namespace {
 
-bool Live(const ArpEngine& e) { return e.mIndex == 0 && e.mPlug; }
-
 // Order direction: odd algorithms descend; the chord algorithms 6-9 count as even.
 int OrderParity(int alg) { return alg >= kOrderChordNormalized ? 0 : (alg & 1); }
 
@@ -25,16 +23,16 @@ int ArpEngine::GetSelectedLaneCode() const {
 }
 
 void ArpEngine::SelectLane(int index, int lane) {
-    if (Live(*this)) mPlug->ShowMatrixRow(lane);
+    if (IsLiveEngine()) mPlug->ShowMatrixRow(lane);
     if (Mode() != kModeDrum) return;
     SetParam(index == kParamSelectedLane ? kParamDrumSelectedLane : kParamSelectedLane, mProgram, lane, false);
-    if (Live(*this)) mPlug->BindDrumLaneControls(lane);
+    if (IsLiveEngine()) mPlug->BindDrumLaneControls(lane);
     for (int i = 0; i < 5; ++i) {
         if (!mDrumNoteLight[i]) continue;
         mDrumNoteLight[i] = 0;
-        if (Live(*this)) mPlug->DrumNoteLightOff(i);
+        if (IsLiveEngine()) mPlug->DrumNoteLightOff(i);
     }
-    if (GetParam(kParamDrumLaneSolo, mProgram, false) == 1 && Live(*this))
+    if (GetParam(kParamDrumLaneSolo, mProgram, false) == 1 && IsLiveEngine())
         for (int k = 0; k < prog::drum::kNumLanes; ++k) mPlug->RefreshParamControls(kParamDrumActive + kDrumLaneParams * k);
 }
 
@@ -58,7 +56,7 @@ void ChangeArpState(ArpEngine& e, int state) {
     }
     if (state != kArpOff && state != kArpThru && state != kArpOffCcThru) {
         e.StartInternalClock();
-    } else if (!(e.mPlug && e.mPlug->IsTransportPlaying())) {
+    } else if (!e.mPlug->IsTransportPlaying()) {
         e.mClockState = kClockOff;
         e.mOneShot.inputEvent = 1;
         e.mOneShot.keysChanged = 1;
@@ -72,7 +70,7 @@ void ChangeArpState(ArpEngine& e, int state) {
 void ChangeMode(ArpEngine& e, int next, int flags) {
     const int old = e.Mode();
     if (!IsValidMode(next) || next == old) return;
-    const bool live = Live(e);
+    const bool live = e.IsLiveEngine();
     // Between the two arpeggiator modes the bank stays.
     const bool arpPair = IsArpMode(old) && IsArpMode(next);
     if (old == kModeFixedKeys || next == kModeFixedKeys) e.mOneShot.inputEvent = 1;
@@ -156,8 +154,8 @@ void PreviewNote(ArpEngine& e, int index, int value) {
 
 void ArpEngine::OnParamChange(int index, int flags) {
     const int32_t value = GetParam(index, mProgram, false);
-    const bool live = Live(*this);
-    if ((flags & kChangeReport) && mPlug) {
+    const bool live = IsLiveEngine();
+    if (flags & kChangeReport) {
         mPlug->ReportParamChange(index);
         if (index >= kFirstSettingParam) mPlug->SaveSettings();
     }
