@@ -450,14 +450,17 @@ public:
     EngineHost* mPlug = &NullEngineHost();  // never null (SetHost)
     int8_t mChain = kNone;
     int8_t mPrevChain = kNone;
-    uint8_t mChainAdvanced = 0;
     int8_t mVariation = kNone;
+    // The condition view flag: the editor's condition button toggles it and
+    // shows its state; it clears whenever no variation plays.
     uint8_t mVariationFlag = 0;
     int8_t mProgram = 0;
     uint8_t mArpStateInEffect = 1;
     uint8_t mMode = 1;
     int16_t mLearnParam = 0;
     int16_t mLearnKind = 0;
+    // The stored version the last bank load found, for the main menu's debug
+    // information.
     int32_t mLoadedBankVersion = 0;
     uint8_t mIndex = 0;
     int8_t mPrevOrderAlg = 0;
@@ -477,6 +480,8 @@ public:
     double mToleranceDeadline = -1.0;
     double mLastSelectPos = 0;
     uint8_t mReleaseCount = 0;
+    // Samples since the internal clock started. Nothing reads it yet: the
+    // internal clock still sums each block's length into mSongPos.
     double mClockSamples = 0;
     int32_t mClockState = 0;
     double mStopSamples = 0;
@@ -500,22 +505,20 @@ public:
     uint8_t mArpActive = 0;
     double mLatchOffset = 0;
     double mStepPosSteps = 0;
-    double mShownStepPos = 0;
-    int16_t mHeldKeyCount = 0;
     int16_t mStepKeyCount = 0;
     int8_t mChainSlot = kNone;
     int8_t mPrevChainSlot = 0;
-    uint8_t mSlotCount = 0;
-    double mChainLength = 0, mSlotPos = 0, mPrevSlotPos = 0, mSlotOrigin = 0;
+    double mChainLength = 0, mSlotPos = 0, mSlotOrigin = 0;
     // Whole chain cycles played, as last seen: a cycle ends when it grows.
     int32_t mChainCycles = 0, mPrevChainCycles = 0;
     uint8_t mPageCount = 0;
     uint8_t mPage = 0;
-    int8_t mPlayPage = 0;
     int8_t mShownPlayPage = kNone;
-    uint8_t mStepsOnPage = 0;
+    uint8_t mStepsOnPage = 0;  // for the editor's step matrix, which asks for it
     int8_t mCursorStep = 0;
     uint8_t mStepLedsDirty = 0;
+    // Held keys, chords or sounding notes changed: the editor's idle refresh
+    // rebuilds its key and note texts and clears the flag.
     uint8_t mDisplayDirty = 1;
     OneShotFlags mOneShot{};
     // A bank chunk was read into this engine: the plug-in object's creation
@@ -524,6 +527,8 @@ public:
 
     // Texts
     char mNotesText[32] = {};
+    // The sounding-notes text as the editor last showed it; the editor's idle
+    // refresh copies mNotesText here when the two differ.
     char mShownNotesText[32] = {};
     char mShownChordText[32] = "-";
     char mShownPrevChordText[32] = "-";
@@ -540,7 +545,6 @@ public:
     uint8_t mKeysReleased = 0;
 
     // Output notes
-    ArpEngine* mOutOwner = this;
     NoteList_t mOutNotes{};
 
     // Bank

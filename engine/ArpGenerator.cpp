@@ -116,9 +116,8 @@ int8_t ArpEngine::TransformNote(int16_t note, bool force, int16_t scaleStep, boo
 
 void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
     ArpStep_t& st = mArpStep;
-    // Key counts for the editor; only run modes 3 and 4 generate.
+    // Only run modes 3 and 4 generate.
     mStepKeyCount = static_cast<int16_t>(CountActive(&mStepSnapshot));
-    mHeldKeyCount = static_cast<int16_t>(CountActive(&mKeysLatched));
     if (runMode != kRunChord && runMode != kRunArp) {
         st.stepType = kStepOff;
         st.keySelect = 0;

@@ -297,7 +297,6 @@ void ArpEngine::SelectPage(int page) {
 void ArpEngine::ResetPageState() {
     mPageCount = 0;
     mPage = 0;
-    mPlayPage = 0;
     mShownPlayPage = 0;
     mStepsOnPage = 0;
     mCursorStep = 0;

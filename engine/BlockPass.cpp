@@ -363,7 +363,6 @@ struct BlockPass {
                 e.mStepLedsDirty = 1;
             }
             e.mShownStep = e.mStep;
-            e.mShownStepPos = e.mStepPosSteps;
         }
         if (refresh != 0 && e.IsLiveEngine()) e.mPlug->RequestRefresh(refresh);
     }
@@ -392,7 +391,6 @@ struct BlockPass {
                 e.mPlug->RefreshPanelSelector(playPage);
             }
         }
-        e.mPlayPage = static_cast<int8_t>(playPage);
         e.UpdatePages();
     }
 };

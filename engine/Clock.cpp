@@ -256,19 +256,15 @@ void ArpEngine::UpdateChainPosition() {
     const int8_t* slots = var ? var->slots : chain->slots;
     double spans[kNumSlots] = {};
     double length = 0;
-    int count = 0;
     for (int s = 0; s < kNumSlots; ++s) {
         if (slots[s] < 0) continue;
         const ProgramParams_t& p = mPrograms[ProgramIndex(slots[s])];
         spans[s] = StepsOf(p) * SyncBeats(p.b[prog::kSync]);
         length += spans[s];
-        count = s + 1;
     }
     const bool lengthChanged = length != mChainLength;
     mChainLength = length;
-    mSlotCount = static_cast<uint8_t>(count);
     const double cycles = length > 0 ? std::floor(pos / length + kPosTiny) : 0.0;
-    mPrevSlotPos = mSlotPos;
     mSlotPos = pos - length * cycles;
     int playing = kNone;
     double start = 0;
@@ -484,7 +480,6 @@ bool ArpEngine::AdvanceChain() {
         }
         const int numChains = std::clamp<int>(mBank.b[bank::kNumChains], 1, kNumChains);
         mBank.b[bank::kCurChain] = static_cast<int8_t>(std::clamp(target, -1, numChains - 1));
-        mChainAdvanced = 1;
     }
     if (mBank.b[bank::kChainQuant] == 0) mOneShot.chainReset = 1;
     if (IsLiveEngine()) {
@@ -523,17 +518,15 @@ void ArpEngine::SwitchChainsAndVariations(int32_t nFrames) {
     if (due) {
         const int selected = SelectedChain(mBank);
         if (selected == mChain && !mOneShot.chainRestartPending) {
-            mChainAdvanced = 0;
+            // The selected chain is the one playing and no restart is pending.
         } else if (cq == kChainQuantOnePlusOne && !mChainWaitTaken && !mOneShot.chainReset) {
             mChainWaitTaken = 1;
             if (IsLiveEngine()) mPlug->RefreshParamControls(kParamCurrentChain);
             mOneShot.chainRestartPending = 0;
-            mChainAdvanced = 0;
         } else {
             SwitchChain(selected);
             UpdateChainPosition();
             mOneShot.chainRestartPending = 0;
-            mChainAdvanced = 0;
             mBank.b[bank::kChainVariation] = static_cast<int8_t>(EvalChainVariation());
             mOneShot.variationChanged = mBank.b[bank::kChainVariation] != mVariation;
             switched = true;

@@ -43,9 +43,7 @@ int ArpEngine::ApplyVelocityAmp(int velocity, int amp, int base) {
 }
 
 void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
-    // Key counts for the editor.
     mStepKeyCount = static_cast<int16_t>(CountActive(&mStepSnapshot));
-    mHeldKeyCount = static_cast<int16_t>(CountActive(&mKeysLatched));
     if (!out || mStep < 0 || mStep >= kNumSteps) return;
 
     const int8_t* prog = CurProgram().b;

@@ -552,9 +552,7 @@ struct StrumPass {
 }  // namespace
 
 void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
-    // Key counts for the editor.
     mStepKeyCount = static_cast<int16_t>(CountActive(&mStepSnapshot));
-    mHeldKeyCount = static_cast<int16_t>(CountActive(&mKeysLatched));
     if (!out || mStep < 0 || mStep >= kNumSteps) return;
 
     StrumPass pass{*this, out};

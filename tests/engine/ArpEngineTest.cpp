@@ -29,7 +29,6 @@ TEST(ArpEngineInit, StartsFromTheDocumentedState) {
     EXPECT_EQ(e->mArpStateInEffect, 1);
     EXPECT_EQ(e->mDisplayDirty, 1);
     EXPECT_FLOAT_EQ(e->mToleranceDeadline, -1.0f);
-    EXPECT_EQ(e->mOutOwner, e.get());
     EXPECT_EQ(e->Host(), &host);
     for (const ChordInfo_t* c : {&e->mChord, &e->mPrevChord}) {
         EXPECT_EQ(c->shape, -1);

@@ -548,7 +548,6 @@ TEST_F(ChainClockTest, ChainPositionFindsTheSlot) {
     EXPECT_DOUBLE_EQ(e->mChainLength, 8.0);
     EXPECT_EQ(e->mChainSlot, 1);
     EXPECT_DOUBLE_EQ(e->mSlotOrigin, 4.0);
-    EXPECT_EQ(e->mSlotCount, 2);
 }
 
 TEST_F(ChainClockTest, SlotsOfDifferentSyncPlayBackToBack) {
@@ -659,7 +658,6 @@ TEST_F(ChainClockTest, NextChainRules) {
         e->mPrevChainCycles = 0;
         EXPECT_TRUE(e->AdvanceChain());
         EXPECT_EQ(Bank(bank::kCurChain), c.expected);
-        EXPECT_EQ(e->mChainAdvanced, 1);
         // The cycle end is taken once.
         EXPECT_FALSE(e->AdvanceChain());
     }
