@@ -137,8 +137,6 @@ void BM_BlockPassHeavy_Target0_1pct(benchmark::State& state) {
     // A chord of every key on each step of 1/16 beat: 600 samples at 300 BPM.
     Run(state, rig, keys, kSampleRate * 60.0 / 300.0 / 16.0);
 }
-BENCHMARK(BM_BlockPassHeavy_Target0_1pct)
-    ->ArgNames({"frames", "keys"})
-    ->ArgsProduct({{64, 512, 4096}, {6, 24}});
+BENCHMARK(BM_BlockPassHeavy_Target0_1pct)->ArgNames({"frames", "keys"})->ArgsProduct({{64, 512, 4096}, {6, 24}});
 
 }  // namespace

@@ -17,9 +17,7 @@ void ArpEngine::InitEngine() {
     if (IsLiveEngine()) gClipboard.Clear();
 }
 
-Chain_t* ArpEngine::ActiveChain() {
-    return (mChain >= 0 && mChain < kNumChains) ? &mChains[mChain] : nullptr;
-}
+Chain_t* ArpEngine::ActiveChain() { return (mChain >= 0 && mChain < kNumChains) ? &mChains[mChain] : nullptr; }
 
 ChainVar_t* ArpEngine::ActiveVariation() {
     Chain_t* c = ActiveChain();

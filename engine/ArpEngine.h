@@ -21,14 +21,14 @@ enum class LoadStatus;
 struct ArpStep_t {
     uint8_t fixedKey;
     uint8_t polyOctave;
-    int32_t stepType;      // StepType, after the chance rule
+    int32_t stepType;  // StepType, after the chance rule
     int32_t nextStepType;
-    uint8_t repeatNext;    // the next step's type was already decided by the chance rule
-    int16_t keySelect;     // "KeySelect_" bits
-    int16_t octaveBits;    // "Octave_" bits
+    uint8_t repeatNext;  // the next step's type was already decided by the chance rule
+    int16_t keySelect;   // "KeySelect_" bits
+    int16_t octaveBits;  // "Octave_" bits
     int16_t scaleStep;
     uint8_t velocityLane;
-    int16_t gate;          // percent of a step
+    int16_t gate;  // percent of a step
     uint8_t channel;
     uint8_t descending;
 };
@@ -39,12 +39,12 @@ struct ArpStep_t {
 // are taken, as noted.
 struct OneShotFlags {
     // From MIDI input and the parameter reactions.
-    uint8_t allNotesOff = 0;         // end every output note
-    uint8_t keyDown = 0;             // a key went down
-    uint8_t keyUp = 0;               // a key went up
-    uint8_t allKeysUp = 0;           // the last held key went up
-    uint8_t keysChanged = 0;         // the held keys changed; cleared by the next input event
-    uint8_t expireRequest = 0;       // release the notes of keys that are up; cleared when done
+    uint8_t allNotesOff = 0;    // end every output note
+    uint8_t keyDown = 0;        // a key went down
+    uint8_t keyUp = 0;          // a key went up
+    uint8_t allKeysUp = 0;      // the last held key went up
+    uint8_t keysChanged = 0;    // the held keys changed; cleared by the next input event
+    uint8_t expireRequest = 0;  // release the notes of keys that are up; cleared when done
     // From the clock.
     uint8_t generate = 0;            // a step is generated
     uint8_t inputEvent = 0;          // the step keys are rebuilt from the held keys
@@ -226,8 +226,8 @@ public:
     // Appends rec; answers the stored record. When record 0 had to go, it is
     // copied to *dropped (when given) and true goes to *wasDropped.
     // Thread (each below): any; works on its arguments only.
-    static NoteRec_t* AppendNote(NoteList_t* list, const NoteRec_t& rec,
-                                 NoteRec_t* dropped = nullptr, bool* wasDropped = nullptr);
+    static NoteRec_t* AppendNote(NoteList_t* list, const NoteRec_t& rec, NoteRec_t* dropped = nullptr,
+                                 bool* wasDropped = nullptr);
     static void RemoveNoteAt(NoteList_t* list, int i);
     // Removes the first record whose inNote is key.
     // Thread: any; works on its arguments only.
@@ -267,8 +267,7 @@ public:
     static void SortKeys(NoteList_t* list, int32_t algorithm);
     // Chord algorithms 6-9; algorithms 8 and 9 write the lowered root back.
     // Thread (each below): any, with the plug-in lock held.
-    void BuildChordKeys(ChordInfo_t* chord, const NoteList_t* keys, int32_t algorithm,
-                        NoteList_t* out) const;
+    void BuildChordKeys(ChordInfo_t* chord, const NoteList_t* keys, int32_t algorithm, NoteList_t* out) const;
     void FillMissingKeys();
     // Folds a note by octaves into lo..hi; a note no octave brings inside
     // takes the nearer end it was folded from (lo from below, hi from above).
@@ -397,8 +396,8 @@ public:
     // On success *next (when given) is the position after the chunk; a
     // failure appends its text and leaves the program as it was.
     // Thread (each below): host or editor, with the plug-in lock held; never the audio thread.
-    LoadStatus Program_SetChunk(ChunkBuf_t* buf, int aProgram, int pos, bool keepVersion, char* err,
-                                size_t errSize, int* next = nullptr);
+    LoadStatus Program_SetChunk(ChunkBuf_t* buf, int aProgram, int pos, bool keepVersion, char* err, size_t errSize,
+                                int* next = nullptr);
     void LoadDefaultBank(int loadMode, bool applyHostRule);
     // Preset files; failures leave a text in the caller's buffer.
     // Thread (each below): host or editor, with the plug-in lock held; file I/O, never the audio thread.

@@ -138,8 +138,8 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
     const int gateLaneMode = prog[prog::kGateLaneMode];
     if (gateLaneMode == kGateLaneChance) {
         const int c = block.rows[row::kGate][s];
-        if (!repeat && (st.stepType == kStepNrm || st.stepType == kStepChr || st.stepType == kStepRnd) &&
-            c < 100 && c < RandUnit() * 100)
+        if (!repeat && (st.stepType == kStepNrm || st.stepType == kStepChr || st.stepType == kStepRnd) && c < 100 &&
+            c < RandUnit() * 100)
             st.stepType = kStepOff;
         if (st.nextStepType == kStepRst || st.nextStepType == kStepTie) {
             const int c2 = GetStepParamAhead(kRowGateStep, s);
@@ -214,12 +214,14 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
         rec.channel = key.channel;
         rec.state = kNoteNew;
         int velocity = st.velocityLane;
-        if (veloMode == kVeloInputKey) velocity = key.velocity;
-        else if (veloMode == kVeloLanePlusKey) velocity = st.velocityLane + key.velocity - 96;
+        if (veloMode == kVeloInputKey)
+            velocity = key.velocity;
+        else if (veloMode == kVeloLanePlusKey)
+            velocity = st.velocityLane + key.velocity - 96;
         velocity = std::clamp<int>(velocity, 0, 127);
         if (randVelo != 0)
-            velocity = std::clamp<int>(velocity + static_cast<int>(RandCentered() / kRandSpan * randVelo * 1.27),
-                             0, 127);
+            velocity =
+                std::clamp<int>(velocity + static_cast<int>(RandCentered() / kRandSpan * randVelo * 1.27), 0, 127);
         rec.velocity = static_cast<uint8_t>(velocity);
         double factor = st.gate / 100.0;
         if (randGate != 0)

@@ -18,9 +18,7 @@ constexpr int kMaxShift = 8;
 bool ValidProgram(int p) { return p >= 0 && p < kNumPrograms; }
 
 // Kinds whose record names a program of the source engine.
-bool ClipNamesProgram(uint8_t kind) {
-    return kind == kClipPage || kind == kClipProgram || kind == kClipDrumNotes;
-}
+bool ClipNamesProgram(uint8_t kind) { return kind == kClipPage || kind == kClipProgram || kind == kClipDrumNotes; }
 
 template <class F>
 void ForEachSlot(Chain_t (&chains)[kNumChains], F f) {
@@ -312,8 +310,7 @@ void ArpEngine::UpdatePages() {
         SelectPage(count - 1);  // clamps, so it comes back here only once
         return;
     }
-    mStepsOnPage = static_cast<uint8_t>(mPage < count - 1 ? kStepsPerPage
-                                                          : s - kStepsPerPage * (count - 1));
+    mStepsOnPage = static_cast<uint8_t>(mPage < count - 1 ? kStepsPerPage : s - kStepsPerPage * (count - 1));
     if (mCursorStep < 0) return;  // no cursor
     if (s == 0) {
         mCursorStep = 0;
@@ -331,8 +328,7 @@ void ArpEngine::ClampPage() {
         SelectPage(count - 1);
         mCursorStep = static_cast<int8_t>(s > 0 ? s - 1 : 0);
     } else {
-        mStepsOnPage = static_cast<uint8_t>(mPage < count - 1 ? kStepsPerPage
-                                                              : s - kStepsPerPage * (count - 1));
+        mStepsOnPage = static_cast<uint8_t>(mPage < count - 1 ? kStepsPerPage : s - kStepsPerPage * (count - 1));
     }
     if (s == 0)
         mCursorStep = 0;
@@ -349,8 +345,7 @@ void ArpEngine::SwapSteps(int a, int b, int flags) {
 void ArpEngine::ShiftPattern(int n) {
     if (n == 0) return;
     const int s = ProgramSteps(mProgram);
-    mShiftSum = static_cast<int32_t>(
-        std::clamp<int64_t>(static_cast<int64_t>(mShiftSum) + n, -kMaxShift, kMaxShift));
+    mShiftSum = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(mShiftSum) + n, -kMaxShift, kMaxShift));
     SetParam(kParamPatternShift, mProgram, mShiftSum, false);
     mPlug->ReportParamChange(kParamPatternShift);
 
@@ -387,8 +382,7 @@ void ArpEngine::ConvertRowPolyMode(int param) {
     const int bitsRow = param == kParamPolyOctave ? row::kOctave : row::kKeySelect;
     if (GetParam(param, mProgram, false) == 0) {
         const int base = LaneCode(bitsRow);
-        for (int s = 0; s < kNumSteps; ++s)
-            SetParam(base + s, mProgram, GetParam(base + s, mProgram, true), true);
+        for (int s = 0; s < kNumSteps; ++s) SetParam(base + s, mProgram, GetParam(base + s, mProgram, true), true);
     }
     if (IsLiveEngine()) {
         mPlug->RefreshLaneGroups();
@@ -404,8 +398,10 @@ void ArpEngine::ConvertOneStringRow(int toBits) {
             // outside -2..6 have no bit.
             const int v = strings[s];
             unsigned out = 0;
-            if (v >= 1 && v <= 6) out = 1u << (v + 1);
-            else if (v == -1 || v == -2) out = 1u << (v + 2);
+            if (v >= 1 && v <= 6)
+                out = 1u << (v + 1);
+            else if (v == -1 || v == -2)
+                out = 1u << (v + 2);
             strings[s] = static_cast<int8_t>(out);
         } else {
             const unsigned m = static_cast<uint8_t>(strings[s]);

@@ -136,7 +136,7 @@ constexpr int kLaneUnused = 40;    // the lane's last byte holds no parameter
 
 // Guitar strum mode (4).
 namespace guitar {
-constexpr int kVoicing = 23;        // 'Gtr chord voicing'
+constexpr int kVoicing = 23;  // 'Gtr chord voicing'
 // Version-21 records kept the palm-mute and chuck settings in 24-27, in the
 // order of bank::guitar::kPalmNote to kChuckValue; the upgrade moves them.
 constexpr int kOldPalmNote = 24;

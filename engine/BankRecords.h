@@ -14,7 +14,7 @@ constexpr int kNumSlots = 8;
 constexpr int kNumRows = 6;
 constexpr int kNumSteps = 64;
 constexpr int kStepBlockSize = kNumRows * kNumSteps;  // 384
-constexpr int kNameSize = 48;                          // 47 characters and a zero
+constexpr int kNameSize = 48;                         // 47 characters and a zero
 constexpr int kMaxNotes = 24;
 // The version every bank and program is written with (byte 0 of the bank
 // area and of each program record). What each stored version changed, as the
@@ -82,15 +82,15 @@ struct ProgramName_t {
 
 // One note of the input-key lists or the output-note list.
 struct NoteRec_t {
-    uint8_t inNote;     // source key 0-127, or one of the no-key markers below
-    uint8_t outNote;    // the note that sounds
-    uint8_t velocity;   // 0-127
-    uint8_t channel;    // 0-15, or kChannelOfPlugIn
-    float offCountdown; // samples left until the note-off
-    float onDelay;      // samples left until the note-on
-    int32_t state;      // NoteState
-    uint8_t held;       // output list: NoteHeld
-    uint8_t used;       // latched-key list: a step has taken this key
+    uint8_t inNote;      // source key 0-127, or one of the no-key markers below
+    uint8_t outNote;     // the note that sounds
+    uint8_t velocity;    // 0-127
+    uint8_t channel;     // 0-15, or kChannelOfPlugIn
+    float offCountdown;  // samples left until the note-off
+    float onDelay;       // samples left until the note-on
+    int32_t state;       // NoteState
+    uint8_t held;        // output list: NoteHeld
+    uint8_t used;        // latched-key list: a step has taken this key
     uint8_t pad[2];
 };
 
@@ -103,9 +103,9 @@ enum NoteState : int32_t {
 
 // The held-note flag of an output note: a held note outlasts its countdown.
 enum NoteHeld : uint8_t {
-    kHeldNone = 0,     // ends with its countdown
-    kHeldSustained = 1,// ends with an all-notes-off or a new strike of its string
-    kHeldByKey = 2,    // a thru or one-chord note: its key's release ends it
+    kHeldNone = 0,       // ends with its countdown
+    kHeldSustained = 1,  // ends with an all-notes-off or a new strike of its string
+    kHeldByKey = 2,      // a thru or one-chord note: its key's release ends it
 };
 
 // inNote of an output note that stems from no input key (keys are 0-127).
@@ -137,15 +137,15 @@ inline int NoteCount(const NoteList_t& list) {
 }
 
 struct ChordInfo_t {
-    int16_t shape;       // shape record number, -1 none
-    uint8_t type;        // chord type 0-31, 255 none
-    char text[16];       // "CMaj", "Dm/A", "-" when none
+    int16_t shape;  // shape record number, -1 none
+    uint8_t type;   // chord type 0-31, 255 none
+    char text[16];  // "CMaj", "Dm/A", "-" when none
     char suffix[5];
     char simpleText[9];  // root pitch name and " Maj" / " m"
     int8_t root;         // MIDI note, -1 none
     int8_t rootOffset;   // semitones from the lowest key to the root
     int8_t bass;
-    uint8_t changed;     // differs from the previous step's chord
+    uint8_t changed;  // differs from the previous step's chord
 };
 
 // The record of no chord: number -1, type 255, no root or bass, texts "-".

@@ -15,7 +15,6 @@ namespace cindral {
 
 namespace {
 
-
 // As the clock's grid tests: a position a rounding error short of a grid
 // point counts as on it.
 constexpr double kGridTiny = 1e-9;
@@ -50,9 +49,9 @@ void ArpEngine::SetNoteTiming(NoteRec_t* rec, double start, double length) const
 
 void ArpEngine::PlayStep(int32_t runMode) {
     switch (Mode()) {
-    case 3: PlayDrumStep(runMode, &mOutNotes); break;
-    case 4: PlayStrumStep(runMode, &mOutNotes); break;
-    default: PlayArpStep(runMode, &mOutNotes); break;
+        case 3: PlayDrumStep(runMode, &mOutNotes); break;
+        case 4: PlayStrumStep(runMode, &mOutNotes); break;
+        default: PlayArpStep(runMode, &mOutNotes); break;
     }
 }
 
@@ -76,8 +75,7 @@ struct BlockPass {
     }
 
     void AllOutputNotesOff() {
-        for (int i = 0; i < NoteCount(e.mOutNotes); ++i)
-            e.mOutNotes.notes[i].state = kNoteFree;
+        for (int i = 0; i < NoteCount(e.mOutNotes); ++i) e.mOutNotes.notes[i].state = kNoteFree;
     }
 
     // A note whose end falls after the offset of a step generated
@@ -216,7 +214,8 @@ struct BlockPass {
     // after the last key went up.
     void KeyReleaseEnding() {
         const int8_t* bank = e.mBank.b;
-        if (bank[bank::kRestartOn] != kRestartKey || e.mPrevRunMode != kRunArp || bank[bank::kLatch] != kLatchOff) return;
+        if (bank[bank::kRestartOn] != kRestartKey || e.mPrevRunMode != kRunArp || bank[bank::kLatch] != kLatchOff)
+            return;
         if (e.mOneShot.allKeysUp) e.mReleaseCount = AnyLatchedUnused(e.mKeysLatched) ? 2 : 1;
         if (!e.mOneShot.inputEvent || e.mReleaseCount == 0) return;
         if (e.mReleaseCount > 1) {
@@ -230,8 +229,7 @@ struct BlockPass {
             if (bank[bank::kQuantTolerance] > 0) x += e.mTolerance;
             const float countdown = static_cast<float>(static_cast<int>(x * e.mSamplesPerBeat));
             for (int i = 0; i < NoteCount(e.mOutNotes); ++i)
-                if (e.mOutNotes.notes[i].state != kNoteFree)
-                    e.mOutNotes.notes[i].offCountdown = countdown;
+                if (e.mOutNotes.notes[i].state != kNoteFree) e.mOutNotes.notes[i].offCountdown = countdown;
         }
         e.mReleaseCount = 0;
     }
@@ -508,7 +506,8 @@ void ArpEngine::ProcessSubBlock(int32_t n) {
     // Note-offs, then the step. A stopped pattern generates nothing: the
     // stop itself raises the generate flag, and in mode 2 the fixed input
     // keys would then start a chord that nothing ends.
-    const bool generate = IsPatternRunning() && (mOneShot.generate || (mOneShot.toleranceRetrigger && mOneShot.keysChanged));
+    const bool generate =
+        IsPatternRunning() && (mOneShot.generate || (mOneShot.toleranceRetrigger && mOneShot.keysChanged));
     pass.NoteOffPass(generate);
     if (generate) pass.PlayStep();
 

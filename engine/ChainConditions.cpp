@@ -36,12 +36,24 @@ bool ArpEngine::EvalConditionValues(int variation, int condition, int op, const 
         const int e = static_cast<int8_t>(values[i]);
         const bool any = e == lo || (mid >= 0 && e == mid) || (hi >= 0 && e == hi);
         switch (op) {
-            case kOpEq: if (any) result = true; break;
-            case kOpNe: if (any) result = false; break;
-            case kOpGe: if (!(e >= lo)) result = false; break;
-            case kOpLe: if (!(e <= lo)) result = false; break;
-            case kOpIn: if (e < a || e > b) result = false; break;
-            case kOpNotIn: if (e >= a && e <= b) result = false; break;
+            case kOpEq:
+                if (any) result = true;
+                break;
+            case kOpNe:
+                if (any) result = false;
+                break;
+            case kOpGe:
+                if (!(e >= lo)) result = false;
+                break;
+            case kOpLe:
+                if (!(e <= lo)) result = false;
+                break;
+            case kOpIn:
+                if (e < a || e > b) result = false;
+                break;
+            case kOpNotIn:
+                if (e >= a && e <= b) result = false;
+                break;
             default: return false;  // an operator from a damaged bank never holds
         }
     }
@@ -88,26 +100,20 @@ int ArpEngine::EvalChainVariation() {
                 case kInRoot:
                     if (HasChord(mChord)) values[count++] = mChord.root % 12;
                     break;
-                case kInChordType:
-                    text = HasChord(mChord) ? ChordTypeName(mChord.type) : "none";
-                    break;
-                case kInSimpleChord:
-                    text = mChord.simpleText;
-                    break;
-                case kInNumKeys:
-                    values[count++] = nSorted;
-                    break;
+                case kInChordType: text = HasChord(mChord) ? ChordTypeName(mChord.type) : "none"; break;
+                case kInSimpleChord: text = mChord.simpleText; break;
+                case kInNumKeys: values[count++] = nSorted; break;
                 case kInLowVelo:
                 case kInHighVelo:
                     for (int i = 0; i < nSorted; ++i) {
                         const int vel = sorted.notes[i].velocity;
-                        if (count == 0) values[count++] = vel;
-                        else if (input == kInLowVelo ? vel < values[0] : vel > values[0]) values[0] = vel;
+                        if (count == 0)
+                            values[count++] = vel;
+                        else if (input == kInLowVelo ? vel < values[0] : vel > values[0])
+                            values[0] = vel;
                     }
                     break;
-                case kInAftertouch:
-                    values[count++] = mLastPressure;
-                    break;
+                case kInAftertouch: values[count++] = mLastPressure; break;
                 default:
                     if (input >= kInK1 && input <= kInK3Note) {
                         const bool pitchClass = input >= kInK1Note;

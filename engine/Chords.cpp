@@ -9,9 +9,7 @@
 
 namespace cindral {
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 void ArpEngine::DetectChord(ChordInfo_t* out, const NoteList_t* keys) {
     // No chord until the keys name one.

@@ -103,8 +103,8 @@ void ProgramError(char* err, size_t n, const char* what, int aProgram) {
 }
 
 // Reads the six body elements of a program from `v` at `p` into `img`.
-bool ReadProgramBody(View v, int64_t p, const ProgramImage& img, int aProgram, int* storedVersion,
-                     char* err, size_t n) {
+bool ReadProgramBody(View v, int64_t p, const ProgramImage& img, int aProgram, int* storedVersion, char* err,
+                     size_t n) {
     ElementReader r{v, p, {}};
     if (!r.Take("prgp", img.rec->b, sizeof img.rec->b)) {
         ProgramError(err, n, "prgp", aProgram);
@@ -131,8 +131,8 @@ bool ReadProgramBody(View v, int64_t p, const ProgramImage& img, int aProgram, i
 
 // Reads the program chunk at `pos` of the buffer into `img`; gives the
 // position after it, or -1 with the error text appended.
-int64_t ReadProgramChunk(const ChunkBuf_t* buf, int64_t pos, const ProgramImage& img, int aProgram,
-                         int* storedVersion, char* err, size_t n) {
+int64_t ReadProgramChunk(const ChunkBuf_t* buf, int64_t pos, const ProgramImage& img, int aProgram, int* storedVersion,
+                         char* err, size_t n) {
     const View whole{buf->data, std::clamp<int64_t>(buf->capacity, 0, kChunkCapacity)};
     const bool packed = TagIs(whole.d, whole.size, pos, "prgc");
     Element chunk = FindElement(whole, pos, packed ? "prgc" : "prog");
@@ -143,8 +143,7 @@ int64_t ReadProgramChunk(const ChunkBuf_t* buf, int64_t pos, const ProgramImage&
     if (packed) {
         uint8_t area[kProgramExpandArea];
         Expand(whole.d + chunk.payload, static_cast<int>(chunk.length), area, kProgramExpandArea);
-        if (!ReadProgramBody(View{area, kProgramExpandArea}, 0, img, aProgram, storedVersion, err, n))
-            return -1;
+        if (!ReadProgramBody(View{area, kProgramExpandArea}, 0, img, aProgram, storedVersion, err, n)) return -1;
     } else {
         const View body{whole.d, chunk.next};
         if (!ReadProgramBody(body, chunk.payload, img, aProgram, storedVersion, err, n)) return -1;
@@ -175,8 +174,8 @@ bool InLoadMode2Range(int i) {
 
 // The bank area and the chains from `v` at `*p`. `storedVersion` and
 // `storedMode` receive the chunk's own version and mode bytes.
-bool ReadBankBody(View v, int64_t* p, BankImage& img, int loadMode, int* storedVersion,
-                  int* storedMode, char* err, size_t n) {
+bool ReadBankBody(View v, int64_t* p, BankImage& img, int loadMode, int* storedVersion, int* storedMode, char* err,
+                  size_t n) {
     ElementReader r{v, *p, {}};
     if (!r.Next("bnkp")) {
         BankError(err, n, "bnkp chunk not found");
@@ -245,8 +244,8 @@ bool TagIs(const uint8_t* data, int64_t size, int64_t pos, const char* tag) {
 uint32_t ReadU32LE(const uint8_t* data, int64_t size, int64_t pos) {
     if (pos < 0 || pos + 4 > size) return 0;
     const uint8_t* p = data + pos;
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
 }
 
 void WriteU32LE(uint8_t* p, uint32_t v) {
@@ -297,9 +296,8 @@ bool ArpEngine::Bank_GetChunk(ChunkBuf_t* buf, bool compress) {
     ok = ok && buf->PutTag("bnkp") && buf->PutU32(sizeof(BankParams_t)) && buf->Put(mBank.b, sizeof(BankParams_t));
     for (int c = 0; ok && c < kNumChains; ++c) {
         const Chain_t& ch = mChains[c];
-        ok = buf->PutTag("chnp") && buf->PutU32(4) && buf->Put(ch.params, 4) && buf->PutTag("chns") &&
-             buf->PutU32(8) && buf->Put(ch.slots, 8) && buf->PutTag("chnn") && buf->PutU32(kNameSize) &&
-             buf->Put(ch.name, kNameSize);
+        ok = buf->PutTag("chnp") && buf->PutU32(4) && buf->Put(ch.params, 4) && buf->PutTag("chns") && buf->PutU32(8) &&
+             buf->Put(ch.slots, 8) && buf->PutTag("chnn") && buf->PutU32(kNameSize) && buf->Put(ch.name, kNameSize);
         for (int v = 0; ok && v < kNumChainVars; ++v) {
             const ChainVar_t& var = ch.vars[v];
             ok = buf->PutTag("chvp") && buf->PutU32(4) && buf->Put(var.params, 4) && buf->PutTag("chvs") &&
@@ -372,11 +370,11 @@ struct BankRead {
     size_t errSize;
 
     View whole{nullptr, 0};
-    int pos = 0;               // where the "bbnk" (or a bare "bnkc") begins
+    int pos = 0;  // where the "bbnk" (or a bare "bnkc") begins
     bool compressed = false;
-    int loadedVersion = 0;     // the version the upgrade found, or the stored one
+    int loadedVersion = 0;  // the version the upgrade found, or the stored one
     int storedVersion = 0, storedMode = 0;
-    int64_t programPos = 0;    // the first program chunk
+    int64_t programPos = 0;  // the first program chunk
     std::unique_ptr<BankImage> img;
 
     // Finds the chunk's start; chunks of older versions are upgraded in place

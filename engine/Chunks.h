@@ -13,8 +13,8 @@
 namespace cindral {
 
 constexpr int kChunkCapacity = 92160;
-constexpr int kBankBodySize = 3622;      // "bnkp" through the last "chvc"
-constexpr int kProgramBodySize = 587;    // "prgp", "pgnm", "stp0".."stp5"
+constexpr int kBankBodySize = 3622;    // "bnkp" through the last "chvc"
+constexpr int kProgramBodySize = 587;  // "prgp", "pgnm", "stp0".."stp5"
 constexpr int kProgramChunkSize = 8 + kProgramBodySize;
 constexpr int kBankExpandArea = 4096;
 constexpr int kProgramExpandArea = 768;

@@ -17,13 +17,11 @@ namespace cindral {
 
 namespace {
 
-constexpr double kSyncTable[17] = {1.0 / 16, 1.0 / 12, 1.0 / 8, 1.0 / 6, 3.0 / 16, 1.0 / 4,
-                                   1.0 / 3,  3.0 / 8,  1.0 / 2, 2.0 / 3, 3.0 / 4,  1.0,
-                                   4.0 / 3,  3.0 / 2,  2.0,     3.0,     4.0};
+constexpr double kSyncTable[17] = {1.0 / 16, 1.0 / 12, 1.0 / 8, 1.0 / 6, 3.0 / 16, 1.0 / 4, 1.0 / 3, 3.0 / 8, 1.0 / 2,
+                                   2.0 / 3,  3.0 / 4,  1.0,     4.0 / 3, 3.0 / 2,  2.0,     3.0,     4.0};
 constexpr double kQuantTable[13] = {0,       1.0 / 4, 1.0 / 3, 1.0 / 2, 2.0 / 3, 3.0 / 4, 1.0,
                                     4.0 / 3, 2.0,     4.0,     8.0,     16.0,    4.0};
 constexpr int kChainQuantOnePlusOne = 12;
-
 
 // Guards floor/ceil against the last bits of accumulated block lengths.
 constexpr double kPosTiny = 1e-9;
@@ -34,13 +32,9 @@ int StepsOf(const ProgramParams_t& p) { return std::clamp<int>(p.b[prog::kSteps]
 
 double ArpEngine::SyncBeats(int syncIndex) { return kSyncTable[std::clamp(syncIndex, 0, 16)]; }
 
-double ArpEngine::InputQuantBeats(int index) {
-    return index <= 0 ? 0.0 : kQuantTable[std::min(index, 11)];
-}
+double ArpEngine::InputQuantBeats(int index) { return index <= 0 ? 0.0 : kQuantTable[std::min(index, 11)]; }
 
-double ArpEngine::ChainQuantBeats(int index) {
-    return index <= 0 ? 0.0 : kQuantTable[std::min(index, 12)];
-}
+double ArpEngine::ChainQuantBeats(int index) { return index <= 0 ? 0.0 : kQuantTable[std::min(index, 12)]; }
 
 void ArpEngine::UpdateStepLength() {
     const ProgramParams_t& p = CurProgram();
@@ -63,8 +57,7 @@ bool ArpEngine::IsArpActive() {
         case kRestartKey:
             if (CountActive(&mKeysLatched) == 0 && CountActive(&mStepSnapshot) == 0) return false;
             return mRestartState == kRestartIdle || mRestartState == kRestartPending;
-        case kRestartFirstKey:
-            return mPendingRestart > -1;
+        case kRestartFirstKey: return mPendingRestart > -1;
         default:  // "beat 0", "play" and unknown stored values
             return mHostPlaying || mClockState != kClockOff;
     }
@@ -140,8 +133,7 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
             mPrevSongPos = hostStart;
             if (restartOn == kRestartPlay) {
                 mRestartOrigin = hostStart;
-                if (mInputQuant > 0)
-                    mRestartOrigin = std::ceil((hostStart - mPosEpsilon) / mInputQuant) * mInputQuant;
+                if (mInputQuant > 0) mRestartOrigin = std::ceil((hostStart - mPosEpsilon) / mInputQuant) * mInputQuant;
             }
             mOneShot.justStarted = 1;
             mArpActive = IsArpActive();
@@ -181,12 +173,12 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
                 mRestartState = kRestartPending;
             } else {
                 mRestartState = mPendingRestart > -1 ? kRestartPending : kRestartPendingSilent;
-                mPendingRestart = keyPos <= 0 ? 0.0
-                                              : std::ceil((keyPos - mPosEpsilon) / mInputQuant) * mInputQuant;
+                mPendingRestart = keyPos <= 0 ? 0.0 : std::ceil((keyPos - mPosEpsilon) / mInputQuant) * mInputQuant;
             }
             mArpActive = IsArpActive();
         }
-        if ((mRestartState == kRestartPending || mRestartState == kRestartPendingSilent) && mPendingRestart <= mStepPos + kPosTiny) {
+        if ((mRestartState == kRestartPending || mRestartState == kRestartPendingSilent) &&
+            mPendingRestart <= mStepPos + kPosTiny) {
             mRestartState = restartOn == kRestartFirstKey ? kRestartFirstKeyDone : kRestartIdle;
             // The latch offset is folded into the origin here; keeping it as
             // well would start the pattern that far from its first step.
@@ -444,16 +436,12 @@ void ArpEngine::SendBankSelect(int bank) {
     if (bank < 0 || bank > 127) return;
     const int ch = OutChannel();
     switch (mBank.b[bank::kBankMsgFormat]) {
-        case 1:
-            SendOutMsg(0, 0xB0 | ch, 32, bank);
-            break;
+        case 1: SendOutMsg(0, 0xB0 | ch, 32, bank); break;
         case 2:
             SendOutMsg(0, 0xB0 | ch, 0, 0);
             SendOutMsg(0, 0xB0 | ch, 32, bank);
             break;
-        default:
-            SendOutMsg(0, 0xB0 | ch, 0, bank);
-            break;
+        default: SendOutMsg(0, 0xB0 | ch, 0, bank); break;
     }
 }
 

@@ -133,9 +133,8 @@ void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
             if (randStart > 0) delay += RandUnit() * sps * randStart / 200.0;
             // Each repeat starts from the velocity the one before it ended on.
             if (randVelo > 0)
-                velocity = std::clamp<int>(static_cast<int>(RandCentered() / kRandSpan * randVelo * 1.27 +
-                                                  velocity),
-                                 0, 127);
+                velocity =
+                    std::clamp<int>(static_cast<int>(RandCentered() / kRandSpan * randVelo * 1.27 + velocity), 0, 127);
             if (dynamics) velocity = ApplyVelocityAmp(velocity, amp, base);
             rec.velocity = static_cast<uint8_t>(velocity);
             SetNoteTiming(&rec, mStepOffset + std::round(delay), std::round(noteLength));

@@ -25,19 +25,17 @@ constexpr bool IsArpMode(int mode) { return mode == kModeArp || mode == kModeFix
 
 // ---- 'ARP State' (list 28) ----------------------------------------------------
 enum ArpState : int {
-    kArpOff = 0,          // "OFF"
-    kArpOn = 1,           // "ON"
-    kArpThru = 2,         // "THRU"
-    kArpOffCcThru = 3,    // "OFF / CC thru"
-    kArpAuto2Off = 4,     // "2k auto on/off": arpeggiates from two keys, else silent
-    kArpAuto2Thru = 5,    // "2k auto on/thru": arpeggiates from two keys, else thru
-    kArpAuto3Off = 6,     // "3k auto on/off"
-    kArpAuto3Thru = 7,    // "3k auto on/thru"
+    kArpOff = 0,        // "OFF"
+    kArpOn = 1,         // "ON"
+    kArpThru = 2,       // "THRU"
+    kArpOffCcThru = 3,  // "OFF / CC thru"
+    kArpAuto2Off = 4,   // "2k auto on/off": arpeggiates from two keys, else silent
+    kArpAuto2Thru = 5,  // "2k auto on/thru": arpeggiates from two keys, else thru
+    kArpAuto3Off = 6,   // "3k auto on/off"
+    kArpAuto3Thru = 7,  // "3k auto on/thru"
 };
 // The pattern may run in this state ("ON" or an auto state).
-constexpr bool ArpStateRuns(int state) {
-    return state == kArpOn || (state >= kArpAuto2Off && state <= kArpAuto3Thru);
-}
+constexpr bool ArpStateRuns(int state) { return state == kArpOn || (state >= kArpAuto2Off && state <= kArpAuto3Thru); }
 // The auto states that pass the keys thru below their key count.
 constexpr bool ArpStateAutoThru(int state) { return state == kArpAuto2Thru || state == kArpAuto3Thru; }
 
@@ -109,8 +107,8 @@ enum MessageFilter : int { kFilterIgnore = 0, kFilterPassThru = 1 };
 enum SustainFilter : int {
     kSustainIgnore = 0,
     kSustainPassThru = 1,
-    kSustainLatch = 2,           // "arp latch": the pedal sets 'Latch' "latch"
-    kSustainLatchAndSustain = 3, // "latch+sust": the pedal sets 'Latch' "latch+sust"
+    kSustainLatch = 2,            // "arp latch": the pedal sets 'Latch' "latch"
+    kSustainLatchAndSustain = 3,  // "latch+sust": the pedal sets 'Latch' "latch+sust"
 };
 // 'Flt: Sustain polarity' (list 43).
 enum SustainPolarity : int { kPolarityLow = 0, kPolarityHigh = 1 };
@@ -123,10 +121,10 @@ enum OrderAlgorithm : int {
     kOrderAsPlayedDesc = 3,
     kOrderByVelocity = 4,
     kOrderByVelocityDesc = 5,
-    kOrderChordNormalized = 6,        // "chord, normalized"
-    kOrderChordAsPlayed = 7,          // "chord, as played"
-    kOrderChordNormalizedLowRoot = 8, // "chord norm, low root"
-    kOrderChordAsPlayedLowRoot = 9,   // "chord as play, low root"
+    kOrderChordNormalized = 6,         // "chord, normalized"
+    kOrderChordAsPlayed = 7,           // "chord, as played"
+    kOrderChordNormalizedLowRoot = 8,  // "chord norm, low root"
+    kOrderChordAsPlayedLowRoot = 9,    // "chord as play, low root"
 };
 constexpr bool IsChordOrder(int algorithm) {
     return algorithm >= kOrderChordNormalized && algorithm <= kOrderChordAsPlayedLowRoot;
@@ -172,10 +170,10 @@ constexpr int kKeySelectFirstKeyBit = 2;
 
 // ---- Drum cells ('DrumLaneN_', list 48): the low 3 bits of a cell ------------
 enum DrumCell : int {
-    kCellNone = 0,  // "-"
-    kCellNote1 = 1, // "n1"; "n1"-"n5" are 1-5
-    kCellTie = 6,   // "Tie": lengthens the note before it
-    kCellRnd = 7,   // "Rnd": one of the lane's notes at random
+    kCellNone = 0,   // "-"
+    kCellNote1 = 1,  // "n1"; "n1"-"n5" are 1-5
+    kCellTie = 6,    // "Tie": lengthens the note before it
+    kCellRnd = 7,    // "Rnd": one of the lane's notes at random
 };
 
 // ---- Guitar strum (mode 4) -------------------------------------------------------
@@ -200,11 +198,11 @@ enum ChuckMode : int {
 };
 // 'Gtr chord voicing' (list 56).
 enum Voicing : int {
-    kVoicingInputKeys = 0,   // "input keys only"
-    kVoicingFull = 1,        // "full (default)"
-    kVoicingAvoidD = 2,      // "avoid D* chords"
-    kVoicingStrings1to4 = 3, // "strings 1-4 only"
-    kVoicingStrings1to3 = 4, // "strings 1-3 only"
+    kVoicingInputKeys = 0,    // "input keys only"
+    kVoicingFull = 1,         // "full (default)"
+    kVoicingAvoidD = 2,       // "avoid D* chords"
+    kVoicingStrings1to4 = 3,  // "strings 1-4 only"
+    kVoicingStrings1to3 = 4,  // "strings 1-3 only"
 };
 // 'OneString_' values besides "s1"-"s6" (1-6) and "-" (0), list 57.
 constexpr int kOneStringFifth = -2;  // "5th"
@@ -212,20 +210,20 @@ constexpr int kOneStringRoot = -1;   // "Rt"
 
 // ---- Chain-variation conditions (lists 50 and 51) ------------------------------
 enum CondInput : int {
-    kCondNone = -1,        // "---": no condition
-    kInKeys = 0,           // "in. keys"
-    kInNotes = 1,          // "in. notes"
-    kInRoot = 2,           // "root note"
-    kInChordType = 3,      // "chord type", compared as text
-    kInSimpleChord = 4,    // "simp. chord", compared as text
-    kInNumKeys = 5,        // "num. in. keys"
-    kInK1 = 6,             // "k1 pitch"; k2, k3 follow
+    kCondNone = -1,      // "---": no condition
+    kInKeys = 0,         // "in. keys"
+    kInNotes = 1,        // "in. notes"
+    kInRoot = 2,         // "root note"
+    kInChordType = 3,    // "chord type", compared as text
+    kInSimpleChord = 4,  // "simp. chord", compared as text
+    kInNumKeys = 5,      // "num. in. keys"
+    kInK1 = 6,           // "k1 pitch"; k2, k3 follow
     kInK3 = 8,
-    kInK1Note = 9,         // "k1 note"; k2, k3 follow
+    kInK1Note = 9,  // "k1 note"; k2, k3 follow
     kInK3Note = 11,
-    kInLowVelo = 12,       // "lowest velocity"
-    kInHighVelo = 13,      // "highest velocity"
-    kInAftertouch = 14,    // "aftertouch"
+    kInLowVelo = 12,     // "lowest velocity"
+    kInHighVelo = 13,    // "highest velocity"
+    kInAftertouch = 14,  // "aftertouch"
 };
 constexpr int kCondInputLast = kInAftertouch;
 // The inputs compared as texts allow only "=" and "!=".
@@ -242,18 +240,18 @@ enum AddNoteMode : int32_t {
 // ---- Flags passed by callers ---------------------------------------------------------
 // The bank, program, page and chain edits.
 enum EditFlags : int {
-    kEditRefresh = 1,    // run-state update and editor refresh
-    kEditReport = 4,     // report the program to the host
-    kEditStatus = 8,     // show the outcome as a status text
-    kEditForce = 0x10,   // act even when nothing changes
+    kEditRefresh = 1,   // run-state update and editor refresh
+    kEditReport = 4,    // report the program to the host
+    kEditStatus = 8,    // show the outcome as a status text
+    kEditForce = 0x10,  // act even when nothing changes
 };
 
 // OnParamChange (and the chain selection, which takes them on).
 enum ChangeFlags : int {
-    kChangeRefresh = 1,    // refresh the controls linked to the parameter
-    kChangeInfoLine = 2,   // show the parameter in the editor's info line
-    kChangeReport = 4,     // report to the host (echo guard, settings file)
-    kChangeNow = 0x10,     // apply a chain or variation selection at once
+    kChangeRefresh = 1,   // refresh the controls linked to the parameter
+    kChangeInfoLine = 2,  // show the parameter in the editor's info line
+    kChangeReport = 4,    // report to the host (echo guard, settings file)
+    kChangeNow = 0x10,    // apply a chain or variation selection at once
     kChangeFromEditor = kChangeRefresh | kChangeInfoLine | kChangeReport,
 };
 
@@ -269,10 +267,10 @@ enum class InitScope : int {
 
 // Bits of EngineHost::RequestRefresh: the editor parts the next refresh redraws.
 enum RefreshBits : uint32_t {
-    kRefreshBeat = 0x1,         // the position display: a new whole beat
-    kRefreshStep = 0x10,        // the step display: a new step
-    kRefreshKeys = 0x80,        // keys, chord texts, steps or sounding notes
-    kRefreshNotesText = 0x1000, // the sounding-notes text
+    kRefreshBeat = 0x1,          // the position display: a new whole beat
+    kRefreshStep = 0x10,         // the step display: a new step
+    kRefreshKeys = 0x80,         // keys, chord texts, steps or sounding notes
+    kRefreshNotesText = 0x1000,  // the sounding-notes text
     kRefreshNewStep = kRefreshStep | kRefreshKeys | kRefreshNotesText,
 };
 

@@ -32,26 +32,21 @@ struct VoicingRec {
 };
 
 // Chord type numbers of the shapes below.
-constexpr uint8_t k5b9 = 2, kMaj = 3, kDim = 5, kSus2 = 10, kSus4 = 11, k7sus4 = 12, k7 = 13,
-                  kMaj7 = 15, kM7 = 16, k6 = 19, kAdd2 = 22, kMAdd2 = 23, kM9 = 28, kMaj9 = 29;
+constexpr uint8_t k5b9 = 2, kMaj = 3, kDim = 5, kSus2 = 10, kSus4 = 11, k7sus4 = 12, k7 = 13, kMaj7 = 15, kM7 = 16,
+                  k6 = 19, kAdd2 = 22, kMAdd2 = 23, kM9 = 28, kMaj9 = 29;
 
 constexpr int x = -1;
 constexpr VoicingRec kVoicings[] = {
-    {0, kMaj, {x, 3, 2, 0, 1, 0}, 0},     {0, kMaj9, {x, 3, 2, 0, 3, 3}, 11},
-    {0, kAdd2, {x, 3, 2, 0, 3, 0}, 3},    {0, kM7, {x, 3, 1, 3, 1, 3}, 1},
-    {0, kMaj7, {x, 3, 2, 0, 0, 0}, 4},    {2, kSus2, {x, x, 0, 2, 3, 0}, 1},
-    {2, kSus4, {x, x, 0, 2, 3, 3}, 1},    {2, kDim, {x, x, 0, 1, 0, 1}, 2},
-    {2, k6, {x, x, 0, 2, 0, 2}, 4},       {4, kSus2, {0, 2, 2, x, 0, 2}, 2},
-    {4, kAdd2, {0, 2, 2, 1, 0, 2}, 4},    {4, kMAdd2, {0, 2, 2, 0, 0, 2}, 4},
-    {4, kM7, {0, 2, 2, 0, 3, 3}, 4},      {4, k7, {0, 2, 2, 1, 3, 0}, 2},
-    {4, kM9, {2, x, 0, 0, 0, 0}, 0},      {4, k5b9, {0, 2, 3, x, 0, 1}, 4},
-    {5, kDim, {1, 2, 0, 1, 0, 1}, 5},     {5, kMaj7, {1, 3, 3, 2, 1, 0}, 1},
-    {7, kMaj, {3, 2, 0, 0, 3, 3}, 0},     {7, kMaj7, {3, 2, 0, 0, 0, 2}, 1},
-    {7, k7, {3, 2, 0, 0, 0, 1}, 1},       {7, k6, {3, 2, 0, 0, 0, 0}, 1},
-    {7, kSus2, {3, 0, 0, 0, 3, 3}, 1},    {9, k7sus4, {x, 0, 2, 2, 3, 3}, 1},
-    {9, kAdd2, {x, 0, 2, 4, 2, 0}, 2},    {9, kMAdd2, {x, 0, 2, 4, 1, 0}, 6},
-    {9, kM7, {x, 0, 2, 0, 1, 3}, 2},      {9, k5b9, {0, 0, 2, 3, x, 0}, 6},
-    {9, k6, {x, 0, 2, 2, 2, 2}, 4},       {11, k7sus4, {x, 2, 2, 2, 0, 0}, 9},
+    {0, kMaj, {x, 3, 2, 0, 1, 0}, 0},  {0, kMaj9, {x, 3, 2, 0, 3, 3}, 11}, {0, kAdd2, {x, 3, 2, 0, 3, 0}, 3},
+    {0, kM7, {x, 3, 1, 3, 1, 3}, 1},   {0, kMaj7, {x, 3, 2, 0, 0, 0}, 4},  {2, kSus2, {x, x, 0, 2, 3, 0}, 1},
+    {2, kSus4, {x, x, 0, 2, 3, 3}, 1}, {2, kDim, {x, x, 0, 1, 0, 1}, 2},   {2, k6, {x, x, 0, 2, 0, 2}, 4},
+    {4, kSus2, {0, 2, 2, x, 0, 2}, 2}, {4, kAdd2, {0, 2, 2, 1, 0, 2}, 4},  {4, kMAdd2, {0, 2, 2, 0, 0, 2}, 4},
+    {4, kM7, {0, 2, 2, 0, 3, 3}, 4},   {4, k7, {0, 2, 2, 1, 3, 0}, 2},     {4, kM9, {2, x, 0, 0, 0, 0}, 0},
+    {4, k5b9, {0, 2, 3, x, 0, 1}, 4},  {5, kDim, {1, 2, 0, 1, 0, 1}, 5},   {5, kMaj7, {1, 3, 3, 2, 1, 0}, 1},
+    {7, kMaj, {3, 2, 0, 0, 3, 3}, 0},  {7, kMaj7, {3, 2, 0, 0, 0, 2}, 1},  {7, k7, {3, 2, 0, 0, 0, 1}, 1},
+    {7, k6, {3, 2, 0, 0, 0, 0}, 1},    {7, kSus2, {3, 0, 0, 0, 3, 3}, 1},  {9, k7sus4, {x, 0, 2, 2, 3, 3}, 1},
+    {9, kAdd2, {x, 0, 2, 4, 2, 0}, 2}, {9, kMAdd2, {x, 0, 2, 4, 1, 0}, 6}, {9, kM7, {x, 0, 2, 0, 1, 3}, 2},
+    {9, k5b9, {0, 0, 2, 3, x, 0}, 6},  {9, k6, {x, 0, 2, 2, 2, 2}, 4},     {11, k7sus4, {x, 2, 2, 2, 0, 0}, 9},
     {11, kDim, {x, 2, 0, 1, 0, 1}, 2},
 };
 constexpr int kNumVoicings = static_cast<int>(sizeof(kVoicings) / sizeof(kVoicings[0]));
@@ -93,17 +88,17 @@ bool IsUp(int st) { return st == kStrumChuckUp || st == kStrumUp; }
 bool IsStruck(int k, int s, int fs) {
     const bool d = fs == 2;  // a D-string voicing: the bass strings are silent
     switch (k) {
-    case 0: return d ? s == 4 : (s >= 3 && s <= 4);
-    case 1: return d ? (s >= 3 && s <= 4) : (s >= 2 && s <= 4);
-    case 2: return d ? s == 5 : s >= 4;
-    case 3: return d ? s >= 4 : s >= 3;
-    case 4: return d ? s >= 3 : s >= 2;
-    case 6: return s <= 4;
-    case 7: return d ? s <= 4 : s <= fs + 3;
-    case 8: return d ? s <= 3 : s <= fs + 2;
-    case 9: return s <= fs + 1;
-    case 10: return s == fs;
-    default: return true;  // 5 "all"
+        case 0: return d ? s == 4 : (s >= 3 && s <= 4);
+        case 1: return d ? (s >= 3 && s <= 4) : (s >= 2 && s <= 4);
+        case 2: return d ? s == 5 : s >= 4;
+        case 3: return d ? s >= 4 : s >= 3;
+        case 4: return d ? s >= 3 : s >= 2;
+        case 6: return s <= 4;
+        case 7: return d ? s <= 4 : s <= fs + 3;
+        case 8: return d ? s <= 3 : s <= fs + 2;
+        case 9: return s <= fs + 1;
+        case 10: return s == fs;
+        default: return true;  // 5 "all"
     }
 }
 
@@ -111,17 +106,17 @@ bool IsStruck(int k, int s, int fs) {
 // a down strum with negative spread, table B the other way.
 double SpreadShape(bool tableA, int k, int s) {
     switch (k) {
-    case 0:
-    case 3: return tableA ? (s - 4) * 0.5 : (4 - s) * 0.5;
-    case 1:
-    case 4:
-    case 5: return tableA ? 1.5 - std::fabs(3.5 - s) : 1.5 - std::fabs(s - 2.5);
-    case 6: return tableA ? 1.5 - std::fabs(3.5 - s) : 1.5 - std::fabs(s - 1.5);
-    case 2: return tableA ? s - 4.5 : 4.5 - s;
-    case 7: return tableA ? (s - 1.5) * 0.66 : (1.5 - s) * 0.66;
-    case 8: return tableA ? s - 1 : 1 - s;
-    case 9: return tableA ? s - 0.5 : 0.5 - s;
-    default: return 0.0;
+        case 0:
+        case 3: return tableA ? (s - 4) * 0.5 : (4 - s) * 0.5;
+        case 1:
+        case 4:
+        case 5: return tableA ? 1.5 - std::fabs(3.5 - s) : 1.5 - std::fabs(s - 2.5);
+        case 6: return tableA ? 1.5 - std::fabs(3.5 - s) : 1.5 - std::fabs(s - 1.5);
+        case 2: return tableA ? s - 4.5 : 4.5 - s;
+        case 7: return tableA ? (s - 1.5) * 0.66 : (1.5 - s) * 0.66;
+        case 8: return tableA ? s - 1 : 1 - s;
+        case 9: return tableA ? s - 0.5 : 0.5 - s;
+        default: return 0.0;
     }
 }
 

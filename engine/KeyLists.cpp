@@ -80,8 +80,7 @@ NoteRec_t* AppendInRange(NoteList_t* l, const NoteRec_t& rec, int note) {
 
 // ---- Note lists -----------------------------------------------------------
 
-NoteRec_t* ArpEngine::AppendNote(NoteList_t* list, const NoteRec_t& rec, NoteRec_t* dropped,
-                                 bool* wasDropped) {
+NoteRec_t* ArpEngine::AppendNote(NoteList_t* list, const NoteRec_t& rec, NoteRec_t* dropped, bool* wasDropped) {
     int n = NoteCount(*list);
     bool full = n >= kMaxNotes;
     if (full) {
@@ -143,8 +142,7 @@ int ArpEngine::CountActive(const NoteList_t* list) {
 
 // ---- Output notes -----------------------------------------------------------
 
-NoteRec_t* ArpEngine::AddOutputNote(NoteList_t* list, const NoteRec_t* rec, int* dropped,
-                                    int32_t mode) {
+NoteRec_t* ArpEngine::AddOutputNote(NoteList_t* list, const NoteRec_t* rec, int* dropped, int32_t mode) {
     if (dropped) *dropped = -1;
     if (mode != kAddAlways) {
         for (int i = 0; i < NoteCount(*list); ++i) {
@@ -324,8 +322,7 @@ void ArpEngine::SortKeys(NoteList_t* list, int32_t algorithm) {
     }
 }
 
-void ArpEngine::BuildChordKeys(ChordInfo_t* chord, const NoteList_t* keys, int32_t algorithm,
-                               NoteList_t* out) const {
+void ArpEngine::BuildChordKeys(ChordInfo_t* chord, const NoteList_t* keys, int32_t algorithm, NoteList_t* out) const {
     // Without a chord the keys stay as they are.
     *out = NoteList_t{};
     const int n = NoteCount(*keys);
@@ -418,8 +415,7 @@ void ArpEngine::PrepareStepKeys() {
         if (prog.b[prog::kSteps] == 1) {
             for (int i = 0; i < NoteCount(mKeysLatched); ++i) {
                 NoteRec_t& r = mKeysLatched.notes[i];
-                if (r.state == kNoteNew && !r.used && FindKey(&mStepSnapshot, r.outNote))
-                    r.state = kNoteRetrigger;
+                if (r.state == kNoteNew && !r.used && FindKey(&mStepSnapshot, r.outNote)) r.state = kNoteRetrigger;
             }
         }
         CopyActiveKeys(&mStepSnapshot, &mKeysLatched);
@@ -507,8 +503,7 @@ void ArpEngine::SelectStepKeys(const ArpStep_t* step, NoteList_t* out) {
         for (int o = 0; o < 7; ++o)
             if (octBits & (1 << o)) shift += (o - 3) * 12;
         NoteList_t moved{};
-        for (int i = 0; i < NoteCount(*out); ++i)
-            AppendInRange(&moved, out->notes[i], out->notes[i].outNote + shift);
+        for (int i = 0; i < NoteCount(*out); ++i) AppendInRange(&moved, out->notes[i], out->notes[i].outNote + shift);
         *out = moved;
         return;
     }

@@ -103,7 +103,8 @@ void IndexUpTo(LzssEncoder_t* s, int last) {
     for (; i <= last; ++i) {
         s->chain2[i] = s->chain4[i] = 0;
         if (i + 2 <= end)
-            Link(s->head2, s->chain2, b[i] | static_cast<uint32_t>(b[i + 1]) << 8, origin + static_cast<uint32_t>(i), i);
+            Link(s->head2, s->chain2, b[i] | static_cast<uint32_t>(b[i + 1]) << 8, origin + static_cast<uint32_t>(i),
+                 i);
     }
     s->indexed = static_cast<uint16_t>(std::max(static_cast<int>(s->indexed), last + 1));
 }
@@ -245,9 +246,7 @@ int LzssEncoderPoll(LzssEncoder_t* s, uint8_t* output, int room, int* produced) 
         const uint8_t before = s->state;
         switch (s->state) {
             case kEncWaiting:
-            case kEncDone:
-                *produced = o.produced;
-                return kLzssEmpty;
+            case kEncDone: *produced = o.produced; return kLzssEmpty;
             case kEncFilled: {
                 // Every position that has its 4 bytes (all of them at the end
                 // of the input) joins the chains in one go.
@@ -256,9 +255,7 @@ int LzssEncoderPoll(LzssEncoder_t* s, uint8_t* output, int room, int* produced) 
                 s->state = kEncSearch;
                 break;
             }
-            case kEncSearch:
-                Search(s);
-                break;
+            case kEncSearch: Search(s); break;
             case kEncTag:
                 if (o.room - o.produced >= 2) {
                     // Room for the whole item: tag and fields in one go.
@@ -304,9 +301,7 @@ int LzssEncoderPoll(LzssEncoder_t* s, uint8_t* output, int room, int* produced) 
                 s->matchLength = 0;
                 s->state = kEncSearch;
                 break;
-            case kEncSaveWindow:
-                SaveWindow(s);
-                break;
+            case kEncSaveWindow: SaveWindow(s); break;
             case kEncFlush:
                 if (s->bitMask != 0x80) {
                     // A partial byte with no room left is still owed: say "more"
@@ -421,9 +416,7 @@ int LzssDecoderPoll(LzssDecoder_t* s, uint8_t* output, int room, int* produced) 
                 if (s->copyCount == 0) s->state = kDecTag;
                 break;
             }
-            default:
-                *produced = n;
-                return kLzssBadCall;
+            default: *produced = n; return kLzssBadCall;
         }
         if (s->state == before) {
             *produced = n;

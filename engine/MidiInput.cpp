@@ -204,17 +204,14 @@ struct MidiInputPass {
             if (validData) e.SendOutMsg(0, type | channel, d1, d2);
         };
         switch (Bank()[bank::kThruMode]) {
-            case kThruAllChannels:
-                thru();
-                return onInput;
+            case kThruAllChannels: thru(); return onInput;
             case kThruExceptInChannel:
                 if (!onInput) thru();
                 return onInput;
             case kThruOnlyInChannel:
                 if (onInput) thru();
                 return onInput;
-            default:
-                return onInput;
+            default: return onInput;
         }
     }
 
@@ -385,8 +382,8 @@ struct MidiInputPass {
         // The thru note ends with its key. With the engine silent now, a note
         // this key still holds from an earlier run mode ends with it too.
         const int runMode = e.GetRunMode();
-        if (Bank()[bank::kLatch] == kLatchOff && ((RunModeIsThru(runMode) && (inRange || held)) ||
-                                                 (runMode == kRunSilent && e.SoundingThruNote(d1))))
+        if (Bank()[bank::kLatch] == kLatchOff &&
+            ((RunModeIsThru(runMode) && (inRange || held)) || (runMode == kRunSilent && e.SoundingThruNote(d1))))
             e.SendThruNote(d1, d2, 0, false);
         e.mOneShot.keysChanged = 1;
         return true;
@@ -398,8 +395,10 @@ struct MidiInputPass {
         const int8_t* bank = Bank();
         const bool inRange = d1 >= bank[bank::kInRangeLow] && d1 <= bank[bank::kInRangeHigh];
         // Mode 1 has its own rule for keys outside the input range.
-        const bool outOfRangeRule = e.Mode() == kModeArp && bank[bank::kOutOfRangeKeys] != kOutOfRangeTruncate && !inRange;
-        const bool taken = (type == 0x90 && d2 > 0) ? NoteOn(inRange, outOfRangeRule) : NoteOff(inRange, outOfRangeRule);
+        const bool outOfRangeRule =
+            e.Mode() == kModeArp && bank[bank::kOutOfRangeKeys] != kOutOfRangeTruncate && !inRange;
+        const bool taken =
+            (type == 0x90 && d2 > 0) ? NoteOn(inRange, outOfRangeRule) : NoteOff(inRange, outOfRangeRule);
         if (!taken) return;
         // The key display follows.
         if (e.IsLiveEngine()) e.mPlug->RequestRefresh(kRefreshKeys);
@@ -417,8 +416,7 @@ struct MidiInputPass {
             case kProgChangePassThru:
                 if (Bank()[bank::kArpState] != kArpOff && validData) e.SendOutMsg(0, 0xC0 | e.OutChannel(), d1, 0);
                 break;
-            default:
-                break;
+            default: break;
         }
     }
 
@@ -441,8 +439,7 @@ struct MidiInputPass {
                 if (!down) e.ExpireOutputNotes();
                 break;
             }
-            default:
-                break;
+            default: break;
         }
     }
 

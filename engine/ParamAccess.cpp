@@ -25,8 +25,7 @@ const Chain_t* ChainOf(const ArpEngine& e) {
 
 const ChainVar_t* VariationOf(const ArpEngine& e) {
     const Chain_t* c = ChainOf(e);
-    return (c && e.mVariation >= 0 && e.mVariation < kNumChainVars) ? &c->vars[e.mVariation]
-                                                                     : nullptr;
+    return (c && e.mVariation >= 0 && e.mVariation < kNumChainVars) ? &c->vars[e.mVariation] : nullptr;
 }
 
 // Where an index keeps its byte. `none` means the index has no storage at all
@@ -50,27 +49,27 @@ Place FindPlace(const ArpEngine& e, int index, int program, const ParamInfo_t& i
         } else if (index < kParamNextChain) {
             p.byte = &c->params[index - kFirstChainParam];  // SendPatch/Bank/Volume never vary
         } else if (index == kParamNextChain) {
-            p.byte = v ? &v->params[kParamNextChain - kFirstChainParam] : &c->params[kParamNextChain - kFirstChainParam];
+            p.byte =
+                v ? &v->params[kParamNextChain - kFirstChainParam] : &c->params[kParamNextChain - kFirstChainParam];
         } else {
             p.byte = v ? &v->slots[index - kParamChainProg1] : &c->slots[index - kParamChainProg1];
         }
     } else if (index >= kFirstProgramParam && index <= kLastProgramParam) {
         switch (info.store) {
-        case kStoreRuntime:
-            if (info.offset < sizeof e.mRuntime) p.byte = &e.mRuntime[info.offset];
-            break;
-        case kStoreProgram:
-            if (!ValidProgram(program))
-                p.unreachable = true;
-            else if (info.offset < sizeof(ProgramParams_t))
-                p.byte = &e.mPrograms[program].b[info.offset];
-            break;
-        case kStoreBank:
-        case kStoreBankLow:
-            if (info.offset < sizeof(BankParams_t)) p.byte = &e.mBank.b[info.offset];
-            break;
-        default:
-            break;
+            case kStoreRuntime:
+                if (info.offset < sizeof e.mRuntime) p.byte = &e.mRuntime[info.offset];
+                break;
+            case kStoreProgram:
+                if (!ValidProgram(program))
+                    p.unreachable = true;
+                else if (info.offset < sizeof(ProgramParams_t))
+                    p.byte = &e.mPrograms[program].b[info.offset];
+                break;
+            case kStoreBank:
+            case kStoreBankLow:
+                if (info.offset < sizeof(BankParams_t)) p.byte = &e.mBank.b[info.offset];
+                break;
+            default: break;
         }
     } else if (IsStepParam(index)) {
         if (ValidProgram(program))
@@ -169,8 +168,10 @@ bool ArpEngine::SetParam(int index, int program, int32_t value, bool asMember) {
             v = std::clamp<int32_t>(v, info.min, info.max);
             int k = v - info.min;
             if (IsOneStringBits(*this, index, info)) {
-                if (v == 0) k = -1;
-                else if (v > 0) k -= 1;
+                if (v == 0)
+                    k = -1;
+                else if (v > 0)
+                    k -= 1;
             }
             if (k >= 8) return false;
             v = k < 0 ? 0 : (1 << k);
@@ -200,8 +201,7 @@ bool ArpEngine::SetParam(int index, int program, int32_t value, bool asMember) {
 float ArpEngine::GetParamNormalized(int index) const {
     const ParamInfo_t info = GetParamInfo(index);
     if (info.max <= 0 || info.max <= info.min) return 0.0f;
-    const double x = (static_cast<double>(GetParam(index, mProgram, true)) - info.min) /
-                     (info.max - info.min);
+    const double x = (static_cast<double>(GetParam(index, mProgram, true)) - info.min) / (info.max - info.min);
     // A stored byte outside the range must not hand the host a value outside 0..1.
     return static_cast<float>(x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x));
 }
@@ -300,19 +300,15 @@ void ArpEngine::GetParamValueText(int index, char* out, size_t size, bool listAl
     const ParamInfo_t info = GetParamInfo(index);
     Text t{out, size};
     switch (info.kind) {
-    case kKindInt:
-    case kKindPercent:
-        FormatBitmaskValue(index, out, size,
-                           Saturate(int64_t{GetParam(index, mProgram, true)} - info.min), listAll);
-        break;
-    case kKindBits:
-    case kKindDrumCell:
-    case kKindAmp:
-        FormatBitmaskValue(index, out, size, GetParam(index, mProgram, false), listAll);
-        break;
-    default:
-        t.Set("n/a");
-        break;
+        case kKindInt:
+        case kKindPercent:
+            FormatBitmaskValue(index, out, size, Saturate(int64_t{GetParam(index, mProgram, true)} - info.min),
+                               listAll);
+            break;
+        case kKindBits:
+        case kKindDrumCell:
+        case kKindAmp: FormatBitmaskValue(index, out, size, GetParam(index, mProgram, false), listAll); break;
+        default: t.Set("n/a"); break;
     }
 }
 
@@ -320,26 +316,20 @@ void ArpEngine::GetParamDisplay(int index, char* out, size_t size) const {
     const ParamInfo_t info = GetParamInfo(index);
     Text t{out, size};
     switch (info.kind) {
-    case kKindInt:
-    case kKindPercent:
-        FormatParamValue(index, out, size,
-                         Saturate(int64_t{GetParam(index, mProgram, true)} - info.min), true);
-        break;
-    case kKindBits:
-        // A bit set is a mask, not a value: show its first member.
-        FormatBitmaskValue(index, out, size, GetParam(index, mProgram, false), false);
-        break;
-    case kKindAmp:
-        FormatParamValue(index, out, size, GetParam(index, mProgram, false), true);
-        break;
-    default:
-        t.Clear();
-        break;
+        case kKindInt:
+        case kKindPercent:
+            FormatParamValue(index, out, size, Saturate(int64_t{GetParam(index, mProgram, true)} - info.min), true);
+            break;
+        case kKindBits:
+            // A bit set is a mask, not a value: show its first member.
+            FormatBitmaskValue(index, out, size, GetParam(index, mProgram, false), false);
+            break;
+        case kKindAmp: FormatParamValue(index, out, size, GetParam(index, mProgram, false), true); break;
+        default: t.Clear(); break;
     }
 }
 
-void ArpEngine::FormatParamValue(int index, char* out, size_t size, int32_t v,
-                                 bool withUnit) const {
+void ArpEngine::FormatParamValue(int index, char* out, size_t size, int32_t v, bool withUnit) const {
     const ParamInfo_t info = GetParamInfo(index);
     Text t{out, size};
     t.Clear();
@@ -364,8 +354,7 @@ void ArpEngine::FormatParamValue(int index, char* out, size_t size, int32_t v,
         } else if (info.list > 0 && v < 0) {
             // A stored byte below the range has no list entry.
             t.Set(index == kParamCurrentChain ? "---" : "n/a");
-        } else if (info.list == kListProgramSlot || index == kParamCurrentProgram ||
-                   index == kParamCtrlProgramChange) {
+        } else if (info.list == kListProgramSlot || index == kParamCurrentProgram || index == kParamCtrlProgramChange) {
             t.Set("%lld", static_cast<long long>(x + 1));
         } else if (index == kParamCurrentChain && x < -1) {
             t.Set("---");
@@ -398,8 +387,7 @@ void ArpEngine::FormatParamValue(int index, char* out, size_t size, int32_t v,
     }
 }
 
-void ArpEngine::FormatBitmaskValue(int index, char* out, size_t size, int32_t v,
-                                   bool listAll) const {
+void ArpEngine::FormatBitmaskValue(int index, char* out, size_t size, int32_t v, bool listAll) const {
     const ParamInfo_t info = GetParamInfo(index);
     if (info.kind != kKindBits) {
         // Hosts ask for the unit on its own.
@@ -440,46 +428,32 @@ void ArpEngine::FormatBitmaskValue(int index, char* out, size_t size, int32_t v,
     if (oneString && mask == 0) t.Set("-");
 }
 
-void ArpEngine::FormatSpecialValue(const ParamInfo_t& info, char* out, size_t size,
-                                   int32_t v) const {
+void ArpEngine::FormatSpecialValue(const ParamInfo_t& info, char* out, size_t size, int32_t v) const {
     Text t{out, size};
     t.Clear();
     switch (info.list) {
-    case -1:
-        t.Set("%s", NoteName(v));
-        break;
-    case -2:
-        if (v == 0)
-            t.Set("-");
-        else if (v >= 1 && v <= 5)
-            t.Set("k%d", v);
-        else
-            t.Set("%s", v > 5 ? NoteName(v - 6) : "n/a");
-        break;
-    case -3:
-    case -4:
-        if (v == 0)
-            t.Set("---");
-        else
-            t.Set("%s", v > 0 ? NoteName(v - 1) : "n/a");
-        break;
-    case -11:
-        t.Set("%s", v < 1 ? "---" : PitchName(v - 1));
-        break;
-    case -21:
-        t.Set("%s", v < 1 ? "---" : ChordTypeName(v - 1));
-        break;
-    case -22:
-        t.Set("%s", v < 1 ? "---" : KeyName(v - 1));
-        break;
-    case -90:
-        t.Set("%lld", static_cast<long long>(int64_t{v} + 8));
-        break;
-    case -99:
-        t.Set("%s", SkinName(v));
-        break;
-    default:
-        break;
+        case -1: t.Set("%s", NoteName(v)); break;
+        case -2:
+            if (v == 0)
+                t.Set("-");
+            else if (v >= 1 && v <= 5)
+                t.Set("k%d", v);
+            else
+                t.Set("%s", v > 5 ? NoteName(v - 6) : "n/a");
+            break;
+        case -3:
+        case -4:
+            if (v == 0)
+                t.Set("---");
+            else
+                t.Set("%s", v > 0 ? NoteName(v - 1) : "n/a");
+            break;
+        case -11: t.Set("%s", v < 1 ? "---" : PitchName(v - 1)); break;
+        case -21: t.Set("%s", v < 1 ? "---" : ChordTypeName(v - 1)); break;
+        case -22: t.Set("%s", v < 1 ? "---" : KeyName(v - 1)); break;
+        case -90: t.Set("%lld", static_cast<long long>(int64_t{v} + 8)); break;
+        case -99: t.Set("%s", SkinName(v)); break;
+        default: break;
     }
 }
 

@@ -33,7 +33,8 @@ void ArpEngine::SelectLane(int index, int lane) {
         if (IsLiveEngine()) mPlug->DrumNoteLightOff(i);
     }
     if (GetParam(kParamDrumLaneSolo, mProgram, false) == 1 && IsLiveEngine())
-        for (int k = 0; k < prog::drum::kNumLanes; ++k) mPlug->RefreshParamControls(kParamDrumActive + kDrumLaneParams * k);
+        for (int k = 0; k < prog::drum::kNumLanes; ++k)
+            mPlug->RefreshParamControls(kParamDrumActive + kDrumLaneParams * k);
 }
 
 namespace {
@@ -92,9 +93,7 @@ void ChangeMode(ArpEngine& e, int next, int flags) {
     e.InitBank(InitScope::kModeSwitch, flags);
 }
 
-void SendProgramChange(ArpEngine& e, int program) {
-    e.SendOutMsg(0, 0xC0 | e.OutChannel(), program, 0);
-}
+void SendProgramChange(ArpEngine& e, int program) { e.SendOutMsg(0, 0xC0 | e.OutChannel(), program, 0); }
 
 // Mode 3: a note of the selected drum lane; mode 4: the palm-mute note. The
 // note sounds for a tenth of a second.
@@ -163,206 +162,188 @@ void ArpEngine::OnParamChange(int index, int flags) {
 
     if (index > kLastCondParam) {
         if (index < kFirstSettingParam) return;
-        if ((index == kParamGuiSkin || index == kParamGuiScale) && live)
-            mPlug->ApplyGuiSetting(index, value);
+        if ((index == kParamGuiSkin || index == kParamGuiScale) && live) mPlug->ApplyGuiSetting(index, value);
         if (live) mPlug->RefreshParamControls(index);
         return;
     }
 
-    if (Mode() == kModeFixedKeys && index >= kParamFixedInputKey1 && index <= kParamFixedInputKeyLast) mOneShot.inputEvent = 1;
+    if (Mode() == kModeFixedKeys && index >= kParamFixedInputKey1 && index <= kParamFixedInputKeyLast)
+        mOneShot.inputEvent = 1;
 
     bool refreshesItself = false;
     switch (index) {
-    case kParamArpState:
-        ChangeArpState(*this, value);
-        break;
-    case kParamOperationMode:
-        ChangeMode(*this, value, flags);
-        break;
-    case kParamNumPrograms:
-        if (mProgram > value + 7) SelectProgram(value + 7, kEditRefresh);
-        break;
-    case kParamCurrentProgram:
-        SelectProgram(value, kEditRefresh);
-        break;
-    case kParamSelectedLane:
-        SelectLane(kParamSelectedLane, value);
-        break;
-    case kParamNumChains:
-        if (GetParam(kParamCurrentChain, mProgram, false) > value - 1)
-            SelectChain(value - 1, static_cast<uint8_t>(flags));
-        break;
-    case kParamCurrentChain:
-        ApplyChainSelection((flags & kChangeNow) != 0, static_cast<uint8_t>(flags));
-        break;
-    case kParamChainVariation:
-        if (!(flags & kChangeNow) && mStep != kNone && GetParam(kParamInputQuantize, mProgram, false) != 0) {
-            mOneShot.variationPending = 1;
-        } else {
-            // A stored byte outside -1..2 names no variation.
-            mVariation = static_cast<int8_t>(value >= 0 && value < kNumChainVars ? value : kNone);
-            if (mVariation == kNone) mVariationFlag = 0;
-            if (LoadChainSlotProgram(static_cast<uint8_t>(flags))) UpdateStepIndex(GetRunMode(), 0);
+        case kParamArpState: ChangeArpState(*this, value); break;
+        case kParamOperationMode: ChangeMode(*this, value, flags); break;
+        case kParamNumPrograms:
+            if (mProgram > value + 7) SelectProgram(value + 7, kEditRefresh);
+            break;
+        case kParamCurrentProgram: SelectProgram(value, kEditRefresh); break;
+        case kParamSelectedLane: SelectLane(kParamSelectedLane, value); break;
+        case kParamNumChains:
+            if (GetParam(kParamCurrentChain, mProgram, false) > value - 1)
+                SelectChain(value - 1, static_cast<uint8_t>(flags));
+            break;
+        case kParamCurrentChain: ApplyChainSelection((flags & kChangeNow) != 0, static_cast<uint8_t>(flags)); break;
+        case kParamChainVariation:
+            if (!(flags & kChangeNow) && mStep != kNone && GetParam(kParamInputQuantize, mProgram, false) != 0) {
+                mOneShot.variationPending = 1;
+            } else {
+                // A stored byte outside -1..2 names no variation.
+                mVariation = static_cast<int8_t>(value >= 0 && value < kNumChainVars ? value : kNone);
+                if (mVariation == kNone) mVariationFlag = 0;
+                if (LoadChainSlotProgram(static_cast<uint8_t>(flags))) UpdateStepIndex(GetRunMode(), 0);
+            }
+            if (flags & kChangeRefresh) {
+                refreshesItself = true;
+                if (live) {
+                    mPlug->RefreshChainHeader();
+                    mPlug->HighlightChainSlot(mChainSlot);
+                    mPrevChainSlot = mChainSlot;
+                    mPlug->RefreshParamControls(kParamChainVariation);
+                }
+            }
+            break;
+        case kParamSemitoneRange:
+            // The "ScaleStep_" range is worked out from the stored value on each call.
+            if (live && GetSelectedLaneCode() == kRowScaleStep) mPlug->RefreshLaneGroups();
+            break;
+        case kParamOutOfRangeKeys:
+            if (value == 0) {
+                const int lo = mBank.b[bank::kInRangeLow], hi = mBank.b[bank::kInRangeHigh];
+                const int n = NoteCount(mOutNotes);
+                for (int i = 0; i < n; ++i) {
+                    NoteRec_t& r = mOutNotes.notes[i];
+                    if (r.state != kNoteFree && (r.inNote < lo || r.inNote > hi)) r.state = kNoteFree;
+                }
+            }
+            if (value == 0 || value == 1) mOutOfRangeHeld = mOutOfRangeMute = 0;
+            break;
+        case kParamSendPatchNum:
+        case kParamSendBankNum:
+            if (value == kNone || GetParam(kParamArpState, mProgram, false) == 0) break;
+            if (index == kParamSendPatchNum) {
+                const int bank = GetParam(kParamSendBankNum, mProgram, false);
+                if (bank > 0) SendBankSelect(bank);
+                SendProgramChange(*this, value);
+            } else {
+                SendBankSelect(value);
+                const int patch = GetParam(kParamSendPatchNum, mProgram, false);
+                if (patch >= 0) SendProgramChange(*this, patch);
+            }
+            break;
+        case kParamSendVolume:
+            if (value == kNone || GetParam(kParamArpState, mProgram, false) == 0) break;
+            SendOutMsg(0, 0xB0 | OutChannel(), 7, value);
+            break;
+        case kParamSteps:
+            ClampPage();
+            if (live) mPlug->RefreshLaneGroups();
+            break;
+        case kParamLatch:
+            if (value != 0) break;
+            ReleaseInputNotes(false);
+            // Notes that waited for their key's release must end now too, also
+            // when the pattern is stopped and no step would end them.
+            ExpireOutputNotes();
+            mKeysReleased = 1;
+            mOneShot.keysChanged = 1;
+            mOneShot.keyUp = 1;
+            UpdateInternalClock(false);
+            UpdateChainVariation();
+            mDisplayDirty = 1;
+            break;
+        case kParamOrderAlgorithm: {
+            // Row 2 holds key bits only in the arpeggiator modes; in drum and
+            // strum mode a mirror would scramble lane 3 or the strum speeds.
+            const bool flip =
+                IsArpMode(Mode()) && (value < kOrderChordNormalized ? OrderParity(value) != OrderParity(mPrevOrderAlg)
+                                                                    : OrderParity(mPrevOrderAlg) == 1);
+            if (flip) {
+                MirrorKeySelectRow(mProgram);
+                if (live) mPlug->MarkLaneBarDirty(2);
+                mPrevOrderAlg = static_cast<int8_t>(value);
+            }
+            if (live && GetSelectedLaneCode() == kRowKeySelect) mPlug->RefreshLaneGroups();
+            break;
         }
-        if (flags & kChangeRefresh) {
-            refreshesItself = true;
+        case kParamRestartOn: mArpActive = IsArpActive(); break;
+        case kParamPatternPage: SelectPage(value); break;
+        case kParamPatternShift: ShiftPattern(value - mShiftSum); break;
+        case kParamPolyOctave:
+        case kParamPolyKeySel: ConvertRowPolyMode(index); break;
+        case kParamGateLaneMode:
+            // Row 4 is a gate lane only in the arpeggiator modes; in drum and
+            // strum mode it holds other data.
+            if (!IsArpMode(Mode()) || value == mPrevGateLaneMode) break;
+            mPrevGateLaneMode = static_cast<int8_t>(value);
+            std::memset(mSteps[ProgramIndex(mProgram)].rows[row::kGate], value == kGateLaneChance ? 100 : 0, kNumSteps);
             if (live) {
-                mPlug->RefreshChainHeader();
-                mPlug->HighlightChainSlot(mChainSlot);
-                mPrevChainSlot = mChainSlot;
-                mPlug->RefreshParamControls(kParamChainVariation);
+                mPlug->RefreshLaneGroups();
+                mPlug->MarkLaneBarDirty(row::kGate);
+                mPlug->RefreshLaneCaptions(row::kGate);
             }
+            break;
+        case kParamSendAllNotesOff: {
+            if (value != 1) break;
+            for (NoteList_t* l : {&mKeysDown, &mKeysLatched, &mKeysSorted, &mStepSnapshot, &mStepKeys})
+                std::memset(l, 0, sizeof *l);
+            mChord = mPrevChord = EmptyChord();
+            mKeysReleased = 0;
+            ExpireOutputNotes();
+            std::strcpy(mShownChordText, "-");
+            std::strcpy(mShownPrevChordText, "-");
+            UpdateInternalClock(false);
+            mOneShot.keysChanged = 1;
+            mOneShot.keyUp = 1;
+            mDisplayDirty = 1;
+            SendOutMsg(0, 0xB0 | SendChannel(NoteChannel()), 123, 0);
+            break;
         }
-        break;
-    case kParamSemitoneRange:
-        // The "ScaleStep_" range is worked out from the stored value on each call.
-        if (live && GetSelectedLaneCode() == kRowScaleStep) mPlug->RefreshLaneGroups();
-        break;
-    case kParamOutOfRangeKeys:
-        if (value == 0) {
-            const int lo = mBank.b[bank::kInRangeLow], hi = mBank.b[bank::kInRangeHigh];
-            const int n = NoteCount(mOutNotes);
-            for (int i = 0; i < n; ++i) {
-                NoteRec_t& r = mOutNotes.notes[i];
-                if (r.state != kNoteFree && (r.inNote < lo || r.inNote > hi)) r.state = kNoteFree;
+        case kParamDrumSelectedLane:
+            if (Mode() == kModeDrum) SelectLane(kParamDrumSelectedLane, value);
+            break;
+        case kParamGuitarChuckMode:
+            if (Mode() != kModeGuitar || !(flags & kChangeRefresh)) break;
+            refreshesItself = true;
+            SetParam(kParamGuitarChuckValue, mProgram, GetParamInfo(kParamGuitarChuckValue).def, false);
+            if (live) {
+                if (GetParamInfo(kParamGuitarChuckValue).name[0]) mPlug->RefreshParamControls(kParamGuitarChuckValue);
+                mPlug->RefreshParamControls(kParamGuitarChuckMode);
             }
+            break;
+        case kParamDrumLaneSolo:  // one index, two parameters
+            static_assert(kParamDrumLaneSolo == kParamGuitarOneStringPoly);
+            if (Mode() == kModeDrum && live) {
+                for (int k = 0; k < prog::drum::kNumLanes; ++k)
+                    mPlug->RefreshParamControls(kParamDrumActive + kDrumLaneParams * k);
+            } else if (Mode() == kModeGuitar) {
+                ConvertOneStringRow(value);
+            }
+            break;
+        case kParamCondInput1:
+        case kParamCondInput2: {
+            if (!live) break;
+            const int op = index + kCondPosOperator;
+            if (IsTextCondInput(value) && GetParam(op, mProgram, false) >= kOpGe) {
+                SetParam(op, mProgram, 0, false);
+                mPlug->RefreshConditionInputs(op, true);
+            }
+            for (int k = kCondPosValueLo; k <= kCondPosValueHi; ++k) {
+                SetParam(index + k, mProgram, kNone, false);
+                mPlug->RefreshParamControls(index + k);
+            }
+            break;
         }
-        if (value == 0 || value == 1) mOutOfRangeHeld = mOutOfRangeMute = 0;
-        break;
-    case kParamSendPatchNum:
-    case kParamSendBankNum:
-        if (value == kNone || GetParam(kParamArpState, mProgram, false) == 0) break;
-        if (index == kParamSendPatchNum) {
-            const int bank = GetParam(kParamSendBankNum, mProgram, false);
-            if (bank > 0) SendBankSelect(bank);
-            SendProgramChange(*this, value);
-        } else {
-            SendBankSelect(value);
-            const int patch = GetParam(kParamSendPatchNum, mProgram, false);
-            if (patch >= 0) SendProgramChange(*this, patch);
-        }
-        break;
-    case kParamSendVolume:
-        if (value == kNone || GetParam(kParamArpState, mProgram, false) == 0) break;
-        SendOutMsg(0, 0xB0 | OutChannel(), 7, value);
-        break;
-    case kParamSteps:
-        ClampPage();
-        if (live) mPlug->RefreshLaneGroups();
-        break;
-    case kParamLatch:
-        if (value != 0) break;
-        ReleaseInputNotes(false);
-        // Notes that waited for their key's release must end now too, also
-        // when the pattern is stopped and no step would end them.
-        ExpireOutputNotes();
-        mKeysReleased = 1;
-        mOneShot.keysChanged = 1;
-        mOneShot.keyUp = 1;
-        UpdateInternalClock(false);
-        UpdateChainVariation();
-        mDisplayDirty = 1;
-        break;
-    case kParamOrderAlgorithm: {
-        // Row 2 holds key bits only in the arpeggiator modes; in drum and
-        // strum mode a mirror would scramble lane 3 or the strum speeds.
-        const bool flip = IsArpMode(Mode()) && (value < kOrderChordNormalized ? OrderParity(value) != OrderParity(mPrevOrderAlg)
-                                                    : OrderParity(mPrevOrderAlg) == 1);
-        if (flip) {
-            MirrorKeySelectRow(mProgram);
-            if (live) mPlug->MarkLaneBarDirty(2);
-            mPrevOrderAlg = static_cast<int8_t>(value);
-        }
-        if (live && GetSelectedLaneCode() == kRowKeySelect) mPlug->RefreshLaneGroups();
-        break;
-    }
-    case kParamRestartOn:
-        mArpActive = IsArpActive();
-        break;
-    case kParamPatternPage:
-        SelectPage(value);
-        break;
-    case kParamPatternShift:
-        ShiftPattern(value - mShiftSum);
-        break;
-    case kParamPolyOctave:
-    case kParamPolyKeySel:
-        ConvertRowPolyMode(index);
-        break;
-    case kParamGateLaneMode:
-        // Row 4 is a gate lane only in the arpeggiator modes; in drum and
-        // strum mode it holds other data.
-        if (!IsArpMode(Mode()) || value == mPrevGateLaneMode) break;
-        mPrevGateLaneMode = static_cast<int8_t>(value);
-        std::memset(mSteps[ProgramIndex(mProgram)].rows[row::kGate], value == kGateLaneChance ? 100 : 0, kNumSteps);
-        if (live) {
-            mPlug->RefreshLaneGroups();
-            mPlug->MarkLaneBarDirty(row::kGate);
-            mPlug->RefreshLaneCaptions(row::kGate);
-        }
-        break;
-    case kParamSendAllNotesOff: {
-        if (value != 1) break;
-        for (NoteList_t* l : {&mKeysDown, &mKeysLatched, &mKeysSorted, &mStepSnapshot, &mStepKeys})
-            std::memset(l, 0, sizeof *l);
-        mChord = mPrevChord = EmptyChord();
-        mKeysReleased = 0;
-        ExpireOutputNotes();
-        std::strcpy(mShownChordText, "-");
-        std::strcpy(mShownPrevChordText, "-");
-        UpdateInternalClock(false);
-        mOneShot.keysChanged = 1;
-        mOneShot.keyUp = 1;
-        mDisplayDirty = 1;
-        SendOutMsg(0, 0xB0 | SendChannel(NoteChannel()), 123, 0);
-        break;
-    }
-    case kParamDrumSelectedLane:
-        if (Mode() == kModeDrum) SelectLane(kParamDrumSelectedLane, value);
-        break;
-    case kParamGuitarChuckMode:
-        if (Mode() != kModeGuitar || !(flags & kChangeRefresh)) break;
-        refreshesItself = true;
-        SetParam(kParamGuitarChuckValue, mProgram, GetParamInfo(kParamGuitarChuckValue).def, false);
-        if (live) {
-            if (GetParamInfo(kParamGuitarChuckValue).name[0]) mPlug->RefreshParamControls(kParamGuitarChuckValue);
-            mPlug->RefreshParamControls(kParamGuitarChuckMode);
-        }
-        break;
-    case kParamDrumLaneSolo:  // one index, two parameters
-        static_assert(kParamDrumLaneSolo == kParamGuitarOneStringPoly);
-        if (Mode() == kModeDrum && live) {
-            for (int k = 0; k < prog::drum::kNumLanes; ++k)
-                mPlug->RefreshParamControls(kParamDrumActive + kDrumLaneParams * k);
-        } else if (Mode() == kModeGuitar) {
-            ConvertOneStringRow(value);
-        }
-        break;
-    case kParamCondInput1:
-    case kParamCondInput2: {
-        if (!live) break;
-        const int op = index + kCondPosOperator;
-        if (IsTextCondInput(value) && GetParam(op, mProgram, false) >= kOpGe) {
-            SetParam(op, mProgram, 0, false);
-            mPlug->RefreshConditionInputs(op, true);
-        }
-        for (int k = kCondPosValueLo; k <= kCondPosValueHi; ++k) {
-            SetParam(index + k, mProgram, kNone, false);
-            mPlug->RefreshParamControls(index + k);
-        }
-        break;
-    }
-    case kParamCondOperator1:
-    case kParamCondOperator2:
-        if (live) mPlug->RefreshConditionInputs(index, true);
-        break;
-    default:
-        if (index >= kParamChainProg1 && index <= kParamChainProgLast) {
-            const int slot = index - kParamChainProg1;
-            if (slot == mChainSlot || (mChainSlot < 0 && index == kParamChainProg1))
-                mOneShot.slotReloadPending = 1;
-        }
-        break;
+        case kParamCondOperator1:
+        case kParamCondOperator2:
+            if (live) mPlug->RefreshConditionInputs(index, true);
+            break;
+        default:
+            if (index >= kParamChainProg1 && index <= kParamChainProgLast) {
+                const int slot = index - kParamChainProg1;
+                if (slot == mChainSlot || (mChainSlot < 0 && index == kParamChainProg1)) mOneShot.slotReloadPending = 1;
+            }
+            break;
     }
 
     if ((flags & kChangeRefresh) && live && !refreshesItself) mPlug->RefreshParamControls(index);

@@ -36,8 +36,8 @@ void PutU32BE(uint8_t* p, uint32_t v) {
 uint32_t ReadU32BE(const ChunkBuf_t* buf, int pos) {
     if (pos < 0 || pos + 4 > buf->capacity) return 0;
     const uint8_t* p = buf->data + pos;
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | p[3];
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+           p[3];
 }
 
 bool IsDeveloperPath(const char* path) { return std::strcmp(path, kDeveloperBankPath) == 0; }
@@ -237,7 +237,8 @@ void ArpEngine::WriteProgramFXP(const char* path, char* text, size_t textSize) {
     std::memcpy(h + 16, "Cndl", 4);
     PutU32BE(h + 20, kFxVersion);
     PutU32BE(h + 24, kNumPresetParams);
-    for (int i = 0; i < kFxpNameSize - 1 && mNames[p].text[i] != '\0'; ++i) h[28 + i] = static_cast<uint8_t>(mNames[p].text[i]);
+    for (int i = 0; i < kFxpNameSize - 1 && mNames[p].text[i] != '\0'; ++i)
+        h[28 + i] = static_cast<uint8_t>(mNames[p].text[i]);
     if (!buf->Put(h, sizeof h) || !Program_GetChunk(buf.get(), p, true)) {
         CopyText(text, textSize, "error: program does not fit");
         return;

@@ -9,9 +9,9 @@ namespace cindral {
 
 constexpr int kRandMax = 32767;
 
-int ArpRand();                 // 0..32767 from this thread's state
-void ArpSeed(uint32_t seed);   // seed this thread's state
-void ArpSeedFromTime();        // start-up seeding of the loading thread
+int ArpRand();                // 0..32767 from this thread's state
+void ArpSeed(uint32_t seed);  // seed this thread's state
+void ArpSeedFromTime();       // start-up seeding of the loading thread
 
 // The draws the generators make, each one ArpRand() call. They leave the
 // scaling to the caller, in the caller's order of operations, so that every

@@ -43,7 +43,8 @@ void FixupProgramBytes(ProgramParams_t& rec, StepBlock_t& steps, int mode, BankP
     // The palm and chuck settings moved into the bank area.
     b[prog::kVersion] = 22;
     if (mode == kModeGuitar && palmTarget)
-        std::memcpy(palmTarget->b + bank::guitar::kPalmNote, b + prog::guitar::kOldPalmNote, prog::guitar::kOldPalmBytes);
+        std::memcpy(palmTarget->b + bank::guitar::kPalmNote, b + prog::guitar::kOldPalmNote,
+                    prog::guitar::kOldPalmBytes);
     // The sync table grew.
     const int s = b[prog::kSync];
     b[prog::kSync] = (s >= 0 && s <= 14) ? kSyncMap[s] : 5;
@@ -123,7 +124,7 @@ constexpr int kOldRecord8 = 576;
 constexpr int kOldRecord = 585;
 constexpr int kOldBankArea = 20;
 constexpr int kOldChain = 19;
-constexpr int kOldChains = kOldBankArea;                        // chains follow the bank area
+constexpr int kOldChains = kOldBankArea;                             // chains follow the bank area
 constexpr int kOldPrograms = kOldBankArea + kNumChains * kOldChain;  // 324
 constexpr int kOldRows = 89;
 constexpr int kOldName = 537;
@@ -360,7 +361,8 @@ bool ProgramTagged(Old body, Out& out, int to, ArpEngine* engine) {
         WriteProgram(out, prgp, n, p.pgnm, p.rows, kSameRows);
     } else if (to == 19) {
         for (int k = 1; k < 109; ++k)
-            prgp[k] = k < p.prgp.size ? p.prgp.U(k) : static_cast<uint8_t>(GetBaseParamInfo(kFirstProgramParam + k).def);
+            prgp[k] =
+                k < p.prgp.size ? p.prgp.U(k) : static_cast<uint8_t>(GetBaseParamInfo(kFirstProgramParam + k).def);
         prgp[0] = 19;
         WriteProgram(out, prgp, 109, p.pgnm, p.rows, kSwappedRows);
     } else {
@@ -496,7 +498,8 @@ void TaggedBank(Old o, Out& out, int to, ArpEngine* engine) {
         out.El("fixp", f, 20);
         uint8_t g[109];
         for (int k = 1; k < 109; ++k)
-            g[k] = k < fpgp.payload.size ? fpgp.payload.U(k) : static_cast<uint8_t>(GetBaseParamInfo(kFirstProgramParam + k).def);
+            g[k] = k < fpgp.payload.size ? fpgp.payload.U(k)
+                                         : static_cast<uint8_t>(GetBaseParamInfo(kFirstProgramParam + k).def);
         g[0] = 19;
         if (static_cast<int8_t>(g[39]) > 2) g[39] = 2;
         out.El("fpgp", g, 109);
@@ -510,7 +513,8 @@ void TaggedBank(Old o, Out& out, int to, ArpEngine* engine) {
         if (mode >= 1 && mode <= 4) bnkp[bank::kMode] = static_cast<uint8_t>(kMode[mode]);
         if (static_cast<int8_t>(bnkp[bank::kArpState]) > 2)
             bnkp[bank::kArpState] = static_cast<uint8_t>(bnkp[bank::kArpState] + 1);
-        engine->mMode = static_cast<uint8_t>((bnkp[bank::kMode] >= 1 && bnkp[bank::kMode] <= 4) ? bnkp[bank::kMode] : 1);
+        engine->mMode =
+            static_cast<uint8_t>((bnkp[bank::kMode] >= 1 && bnkp[bank::kMode] <= 4) ? bnkp[bank::kMode] : 1);
         for (int k = 1; k < fpgp.payload.size && k < 109; ++k) {
             const ParamInfo_t info = engine->GetParamInfo(kFirstProgramParam + k);
             if ((info.store == kStoreBank || info.store == kStoreBankLow) && info.offset < sizeof bnkp)
@@ -554,7 +558,8 @@ bool UpgradeBank(ArpEngine* engine, ChunkBuf_t* buf, int oldStart, int version) 
     int start = oldStart;
     bool ok = true;
     auto untagged = [&](int to, int programsIn, int programsOut, ProgramStep step) {
-        ok = ok && BankStep(buf, start, [&](Old o, Out& out) { UntaggedBank(o, out, to, programsIn, programsOut, step); });
+        ok = ok &&
+             BankStep(buf, start, [&](Old o, Out& out) { UntaggedBank(o, out, to, programsIn, programsOut, step); });
         start = 8;
         v = to;
     };
@@ -616,10 +621,10 @@ bool UpgradeProgram(ArpEngine* engine, ChunkBuf_t* buf, int pos, int version) {
     bool ok = true;
     auto record = [&](ProgramStep s, int to) {
         ok = ok && step([&](Old o, Out& out) {
-            Record r;
-            s(o, r);
-            out.Put(r, kOldRecord);
-        });
+                 Record r;
+                 s(o, r);
+                 out.Put(r, kOldRecord);
+             });
         v = to;
     };
     if (v == 8) record(Program8to9, 9);

@@ -120,9 +120,7 @@ private:
         return t;
     }
 
-    void Set(int index, int value) {
-        E().SetParam(index, mProgram < 0 ? 0 : mProgram, value, true);
-    }
+    void Set(int index, int value) { E().SetParam(index, mProgram < 0 ? 0 : mProgram, value, true); }
 
     void Apply(const std::string& line) {
         const std::vector<std::string> w = Words(line);
@@ -162,8 +160,7 @@ private:
             const int row = std::atoi(w.at(1).c_str());
             if (row < 0 || row >= kNumRows || w.size() < 3) Fail(mFile, mLine, "row R v ...");
             const int base = LaneCode(row);
-            for (int s = 0; s < kNumSteps; ++s)
-                Set(base + s, Value(base + s, w[2 + s % (w.size() - 2)]));
+            for (int s = 0; s < kNumSteps; ++s) Set(base + s, Value(base + s, w[2 + s % (w.size() - 2)]));
         } else if (cmd == "drum") {
             ApplyDrum(w);
         } else if (cmd == "condition") {
@@ -230,12 +227,18 @@ private:
         for (int s = 0; s < kNumSteps; ++s) {
             const char ch = pat[s % pat.size()];
             int value = 0, velocity = 96;
-            if (ch >= '1' && ch <= '5') value = ch - '0';
-            else if (ch >= 'A' && ch <= 'E') value = ch - 'A' + 1, velocity = 124;
-            else if (ch >= 'a' && ch <= 'e') value = ch - 'a' + 1, velocity = 48;
-            else if (ch == '-') value = 6;
-            else if (ch == '.') velocity = 64;  // a rest keeps the initial velocity code
-            else Fail(mFile, mLine, std::string("bad drum cell '") + ch + "'");
+            if (ch >= '1' && ch <= '5')
+                value = ch - '0';
+            else if (ch >= 'A' && ch <= 'E')
+                value = ch - 'A' + 1, velocity = 124;
+            else if (ch >= 'a' && ch <= 'e')
+                value = ch - 'a' + 1, velocity = 48;
+            else if (ch == '-')
+                value = 6;
+            else if (ch == '.')
+                velocity = 64;  // a rest keeps the initial velocity code
+            else
+                Fail(mFile, mLine, std::string("bad drum cell '") + ch + "'");
             E().mSteps[mProgram].rows[lane][s] = static_cast<int8_t>(((velocity / 4) << 3) | value);
         }
     }

@@ -18,11 +18,11 @@ TEST(ArpEngineInit, StartsFromTheDocumentedState) {
     e->SetHost(&host);
     e->InitEngine();
 
-    for (const NoteList_t* l : {&e->mKeysDown, &e->mKeysLatched, &e->mKeysSorted,
-                                &e->mStepSnapshot, &e->mStepKeys, &e->mOutNotes})
+    for (const NoteList_t* l :
+         {&e->mKeysDown, &e->mKeysLatched, &e->mKeysSorted, &e->mStepSnapshot, &e->mStepKeys, &e->mOutNotes})
         EXPECT_EQ(l->count, 0);
-    for (int8_t f : {e->mStep, e->mShownStep, e->mChain, e->mPrevChain, e->mVariation,
-                     e->mChainSlot, e->mShownPlayPage, e->mPrevGateLaneMode})
+    for (int8_t f : {e->mStep, e->mShownStep, e->mChain, e->mPrevChain, e->mVariation, e->mChainSlot, e->mShownPlayPage,
+                     e->mPrevGateLaneMode})
         EXPECT_EQ(f, -1);
     EXPECT_FLOAT_EQ(e->mTempo, 120.0f);
     EXPECT_EQ(e->mMode, 1);

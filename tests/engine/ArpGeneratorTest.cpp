@@ -26,8 +26,7 @@ struct TransformCase {
 };
 
 // Defaults: mode 1, no scale, no transposition, full output range.
-constexpr TransformCase T(const char* name, int note, int scaleStep, int expected, int keyByte = 2,
-                          int scale = 2) {
+constexpr TransformCase T(const char* name, int note, int scaleStep, int expected, int keyByte = 2, int scale = 2) {
     return {name, 1, keyByte, scale, 0, 0, 0, 0, 127, note, true, scaleStep, true, expected};
 }
 
@@ -81,8 +80,7 @@ TEST_P(TransformNoteTest, Case) {
     e->mBank.b[bank::kTranspSemi] = static_cast<int8_t>(c.semi);
     e->mBank.b[bank::kOutWrapLow] = static_cast<int8_t>(c.wrapLow);
     e->mBank.b[bank::kOutWrapHigh] = static_cast<int8_t>(c.wrapHigh);
-    EXPECT_EQ(e->TransformNote(static_cast<int16_t>(c.note), c.force, static_cast<int16_t>(c.scaleStep),
-                               c.transpose),
+    EXPECT_EQ(e->TransformNote(static_cast<int16_t>(c.note), c.force, static_cast<int16_t>(c.scaleStep), c.transpose),
               c.expected);
 }
 
@@ -108,10 +106,8 @@ struct GateCase {
 };
 
 const GateCase kGateCases[] = {
-    {"no_lane_value", 2, 90, 0, 5400},
-    {"lane_16_doubles", 2, 90, 16, 10800},
-    {"lane_minus16_halves", 2, 90, -16, 2700},
-    {"lane_80_limited_below_two_steps", 2, 90, 80, 11940},
+    {"no_lane_value", 2, 90, 0, 5400},         {"lane_16_doubles", 2, 90, 16, 10800},
+    {"lane_minus16_halves", 2, 90, -16, 2700}, {"lane_80_limited_below_two_steps", 2, 90, 80, 11940},
     {"gate_1_percent", 2, 1, 0, 60},
 };
 
@@ -134,8 +130,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, GateLaneTest, ::testing::ValuesIn(kGateCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineFixture, GateLaneModeOneSendsEachStepOnItsChannel) {
-    Param(kParamMidiOutChannel, 2);   // 'MIDI Out Channel' 3
-    Param(kParamGateLaneMode, 1);  // 'Gate lane mode': a channel a step
+    Param(kParamMidiOutChannel, 2);  // 'MIDI Out Channel' 3
+    Param(kParamGateLaneMode, 1);    // 'Gate lane mode': a channel a step
     Param(kParamSteps, 2);
     StepParam(row::kGate, 0, 5);
     StepParam(row::kGate, 1, 0);
@@ -203,7 +199,7 @@ TEST_F(EngineFixture, RandomVelocityStaysInTheMidiRange) {
 TEST_F(EngineFixture, RandomStartPlacesNotesOnTheirOwnSampleAlsoInLaterBlocks) {
     ArpSeed(5);
     Param(kParamRandStart, 100);  // 'Randomize start time': up to half a step late
-    Param(kParamSteps, 2);    // k1, k2: a pitch comes back every other step
+    Param(kParamSteps, 2);        // k1, k2: a pitch comes back every other step
     StepParam(row::kKeySelect, 1, kK2);
     Key(60);
     Key(64);
@@ -305,7 +301,7 @@ TEST_F(EngineFixture, ARestThatLosesItsChancePlays) {
 
 TEST_F(EngineFixture, ScaleStepRowMovesNotesAlongTheForcedScale) {
     Param(kParamScaleKey, 2);  // "fixed, C"
-    Param(kParamScale, 2);  // "Major"
+    Param(kParamScale, 2);     // "Major"
     Param(kParamSteps, 3);
     StepParam(row::kScaleStep, 1, 2);
     StepParam(row::kScaleStep, 2, -3);

@@ -13,7 +13,6 @@
 namespace cindral {
 namespace {
 
-
 class BankEdit : public ::testing::Test {
 protected:
     test::FakeHost host;
@@ -28,9 +27,7 @@ protected:
     }
     int8_t* Row(int row, int p) { return e->mSteps[p].rows[row]; }
     uint8_t Cell(int row, int p, int s) { return static_cast<uint8_t>(e->mSteps[p].rows[row][s]); }
-    void SetSteps(int n, int p = -1) {
-        e->mPrograms[p < 0 ? e->mProgram : p].b[prog::kSteps] = static_cast<int8_t>(n);
-    }
+    void SetSteps(int n, int p = -1) { e->mPrograms[p < 0 ? e->mProgram : p].b[prog::kSteps] = static_cast<int8_t>(n); }
     // Tags program i so that moves can be followed: velocity of step 0 = i.
     void TagPrograms() {
         for (int i = 0; i < kNumPrograms; ++i) e->mSteps[i].rows[row::kVelocity][0] = static_cast<int8_t>(i);
@@ -90,7 +87,7 @@ TEST_F(BankEdit, InitBankRowBytesOfTheArpeggiatorModes) {
         for (int p : {0, 1, 77, 127})
             for (int s = 0; s < kNumSteps; ++s) {
                 ASSERT_EQ(Cell(row::kKeySelect, p, s), 0x04);  // k1
-                ASSERT_EQ(Cell(row::kOctave, p, s), 0x08);  // octave 0
+                ASSERT_EQ(Cell(row::kOctave, p, s), 0x08);     // octave 0
                 ASSERT_EQ(Cell(row::kStepType, p, s), 1);
                 ASSERT_EQ(Cell(row::kVelocity, p, s), 96);
                 ASSERT_EQ(Cell(row::kScaleStep, p, s), 0);
@@ -132,7 +129,7 @@ TEST_F(BankEdit, InitBankInStrumModeSetsStepTypePatternOnProgramZero) {
 }
 
 TEST_F(BankEdit, InitBankScopeTwoKeepsTheLowBankBytesAndTheInputRange) {
-    e->SetParam(kParamMidiOutChannel, 0, 9, false);    // 'MIDI Out Channel', byte 2
+    e->SetParam(kParamMidiOutChannel, 0, 9, false);  // 'MIDI Out Channel', byte 2
     e->SetParam(kParamInputRangeLow, 0, 30, false);  // 'Input range (low)', byte 22
     e->SetParam(kParamChainQuantize, 0, 2, false);   // 'Chain quantize', byte 12
     e->InitBank(InitScope::kModeSwitch, 0);
@@ -209,13 +206,19 @@ TEST_F(BankEdit, InsertAndDeleteRenumberProgramsAndSlots) {
         for (int q = 0; q < kNumPrograms; ++q) {
             const int tag = e->mSteps[q].rows[row::kVelocity][0];
             if (c.insert) {
-                if (q < c.p) ASSERT_EQ(tag, q);
-                else if (q == c.p) ASSERT_EQ(tag, 96) << "fresh program";
-                else ASSERT_EQ(tag, q - 1) << q;
+                if (q < c.p)
+                    ASSERT_EQ(tag, q);
+                else if (q == c.p)
+                    ASSERT_EQ(tag, 96) << "fresh program";
+                else
+                    ASSERT_EQ(tag, q - 1) << q;
             } else {
-                if (q < c.p) ASSERT_EQ(tag, q);
-                else if (q < 127) ASSERT_EQ(tag, q + 1) << q;
-                else ASSERT_EQ(tag, 96) << "fresh last program";
+                if (q < c.p)
+                    ASSERT_EQ(tag, q);
+                else if (q < 127)
+                    ASSERT_EQ(tag, q + 1) << q;
+                else
+                    ASSERT_EQ(tag, 96) << "fresh last program";
             }
         }
         const int fresh = c.insert ? c.p : 127;
@@ -281,9 +284,12 @@ TEST_F(BankEdit, ClipboardFollowsProgramEditsOfItsOwnEngineOnly) {
         gClipboard.srcEngine = c.fromOther ? other.get() : e.get();
         for (const Step& s : c.steps) {
             ArpEngine& target = s.onOther ? *other : *e;
-            if (s.op == Insert) target.InsertProgram(s.p, 0);
-            else if (s.op == Delete) target.DeleteProgram(s.p);
-            else target.InitBank(InitScope::kProgramOnly, 0);
+            if (s.op == Insert)
+                target.InsertProgram(s.p, 0);
+            else if (s.op == Delete)
+                target.DeleteProgram(s.p);
+            else
+                target.InitBank(InitScope::kProgramOnly, 0);
         }
         EXPECT_EQ(gClipboard.kind, c.wantKind);
         EXPECT_EQ(gClipboard.program, c.wantProgram);
@@ -302,7 +308,7 @@ TEST_F(BankEdit, SelectProgramClampsToTheProgramsPresent) {
     };
     const Case cases[] = {
         {"200 of 128", 120, 200, 127}, {"200 of 16", 8, 200, 15}, {"negative", 120, -3, 0},
-        {"in range", 120, 64, 64},     {"bad byte 7", -5, 50, 7},  {"byte 7 too big", 127, 200, 127},
+        {"in range", 120, 64, 64},     {"bad byte 7", -5, 50, 7}, {"byte 7 too big", 127, 200, 127},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -409,8 +415,8 @@ TEST_F(BankEdit, PageCountAndStepsOnTheLastPage) {
         int count;
         int onLast;
     };
-    const Case cases[] = {{0, 1, 0},   {1, 1, 1},   {16, 1, 16}, {17, 2, 1},  {32, 2, 16},
-                          {33, 3, 1},  {64, 4, 16}, {49, 4, 1},  {100, 4, 16}, {-5, 1, 0}};
+    const Case cases[] = {{0, 1, 0},  {1, 1, 1},   {16, 1, 16}, {17, 2, 1},   {32, 2, 16},
+                          {33, 3, 1}, {64, 4, 16}, {49, 4, 1},  {100, 4, 16}, {-5, 1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE("steps " + std::to_string(c.steps));
         SetSteps(c.steps);
@@ -472,9 +478,8 @@ TEST_F(BankEdit, SelectPageTellsTheEditor) {
     SetSteps(48);
     e->mStep = 35;
     e->SelectPage(2);
-    const std::vector<std::string> want = {"RefreshParamControls", "ClearStepLedHighlight",
-                                           "PageLedSetLit",        "MatrixSetLit",
-                                           "MatrixSetPage",        "ClearStepLedHighlight",
+    const std::vector<std::string> want = {"RefreshParamControls", "ClearStepLedHighlight", "PageLedSetLit",
+                                           "MatrixSetLit",         "MatrixSetPage",         "ClearStepLedHighlight",
                                            "RefreshLaneGroups",    "RefreshPanelSelector"};
     EXPECT_EQ(host.editorCalls, want);
     EXPECT_EQ(host.refreshedParams, std::vector<int>{61});
@@ -577,7 +582,8 @@ TEST_F(BankEdit, MirrorKeySelectRowSwapsKeysBelowTheHighest) {
         e->MirrorKeySelectRow(6);
         for (size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(Cell(row::kKeySelect, 6, i), c.after[i]) << i;
         e->MirrorKeySelectRow(6);
-        for (size_t i = 0; i < c.before.size(); ++i) EXPECT_EQ(Cell(row::kKeySelect, 6, i), c.before[i]) << "twice " << i;
+        for (size_t i = 0; i < c.before.size(); ++i)
+            EXPECT_EQ(Cell(row::kKeySelect, 6, i), c.before[i]) << "twice " << i;
     }
     e->MirrorKeySelectRow(128);  // refused
 }
@@ -623,19 +629,25 @@ TEST_F(BankEdit, StatusTextsAreExact) {
         std::vector<std::string> want;
     };
     const Case cases[] = {
-        {"init program", [](ArpEngine& a) { a.InitProgram(0, InitScope::kProgramOnly, kEditStatus); }, {"Program P001 was initialized"}},
-        {"init program 128", [](ArpEngine& a) { a.InitProgram(127, InitScope::kProgramOnly, kEditRefresh | kEditStatus); }, {"Program P128 was initialized"}},
+        {"init program",
+         [](ArpEngine& a) { a.InitProgram(0, InitScope::kProgramOnly, kEditStatus); },
+         {"Program P001 was initialized"}},
+        {"init program 128",
+         [](ArpEngine& a) { a.InitProgram(127, InitScope::kProgramOnly, kEditRefresh | kEditStatus); },
+         {"Program P128 was initialized"}},
         {"insert", [](ArpEngine& a) { a.InsertProgram(10, 8); }, {"Inserted initial Program at P011"}},
         {"delete", [](ArpEngine& a) { a.DeleteProgram(10); }, {"Program P011 was deleted"}},
         {"bank", [](ArpEngine& a) { a.InitBank(InitScope::kProgramOnly, kEditStatus); }, {"Bank was initialized"}},
         {"chain", [](ArpEngine& a) { a.InitChain(2, 8); }, {"Chain C03 was initialized"}},
         {"no chain", [](ArpEngine& a) { a.InitChain(-1, 8); }, {"Can't initialize, no chain selected"}},
-        {"silent", [](ArpEngine& a) {
+        {"silent",
+         [](ArpEngine& a) {
              a.InitProgram(0, InitScope::kProgramOnly, kEditRefresh);
              a.InsertProgram(3, 1);
              a.InitBank(InitScope::kWholeBank, kEditRefresh);
              a.InitChain(-1, 1);
-         }, {}},
+         },
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -700,21 +712,27 @@ TEST_F(BankEdit, RandomEditsKeepTheBankConsistent) {
         for (int s = 0; s < kNumSlots; ++s) e->mChains[c].slots[s] = static_cast<int8_t>(rnd(-1, 126));
     for (int i = 0; i < 3000; ++i) {
         switch (rnd(0, 11)) {
-        case 0: e->InsertProgram(rnd(-5, 135), rnd(0, 31)); break;
-        case 1: e->DeleteProgram(rnd(-5, 135)); break;
-        case 2: e->CopyProgram(rnd(-5, 135), rnd(-5, 135), e.get()); break;
-        case 3: e->SelectProgram(rnd(-300, 300), rnd(0, 31)); break;
-        case 4: e->SelectPage(rnd(-10, 10)); break;
-        case 5: e->ShiftPattern(rnd(-100, 100)); break;
-        case 6: e->SwapSteps(rnd(-5, 70), rnd(-5, 70), 1); break;
-        case 7: SetSteps(rnd(-128, 127)); e->ClampPage(); break;
-        case 8: e->mCursorStep = static_cast<int8_t>(rnd(-128, 127)); e->UpdatePages(); break;
-        case 9: e->mBank.b[bank::kNumPrograms] = static_cast<int8_t>(rnd(-128, 127)); break;
-        case 10: e->MirrorKeySelectRow(rnd(-2, 130)); break;
-        case 11:
-            std::memset(e->mNames[rnd(0, 127)].text, 'N', kNameSize);
-            e->mSteps[e->mProgram].rows[rnd(0, 5)][rnd(0, 63)] = static_cast<int8_t>(rnd(-128, 127));
-            break;
+            case 0: e->InsertProgram(rnd(-5, 135), rnd(0, 31)); break;
+            case 1: e->DeleteProgram(rnd(-5, 135)); break;
+            case 2: e->CopyProgram(rnd(-5, 135), rnd(-5, 135), e.get()); break;
+            case 3: e->SelectProgram(rnd(-300, 300), rnd(0, 31)); break;
+            case 4: e->SelectPage(rnd(-10, 10)); break;
+            case 5: e->ShiftPattern(rnd(-100, 100)); break;
+            case 6: e->SwapSteps(rnd(-5, 70), rnd(-5, 70), 1); break;
+            case 7:
+                SetSteps(rnd(-128, 127));
+                e->ClampPage();
+                break;
+            case 8:
+                e->mCursorStep = static_cast<int8_t>(rnd(-128, 127));
+                e->UpdatePages();
+                break;
+            case 9: e->mBank.b[bank::kNumPrograms] = static_cast<int8_t>(rnd(-128, 127)); break;
+            case 10: e->MirrorKeySelectRow(rnd(-2, 130)); break;
+            case 11:
+                std::memset(e->mNames[rnd(0, 127)].text, 'N', kNameSize);
+                e->mSteps[e->mProgram].rows[rnd(0, 5)][rnd(0, 63)] = static_cast<int8_t>(rnd(-128, 127));
+                break;
         }
         ASSERT_GE(e->mProgram, 0);
         ASSERT_EQ(e->mBank.b[bank::kCurProgram], e->mProgram);

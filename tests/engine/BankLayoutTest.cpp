@@ -70,25 +70,30 @@ std::vector<Named> AllNames() {
         {"bank::kFltAftertouch", kBankArea, bank::kFltAftertouch, 0, kParamFltAftertouch, "Flt: ATouch msg"},
         {"bank::kFltOtherCC", kBankArea, bank::kFltOtherCC, 0, kParamFltOtherCC, "Flt: Other CC msg"},
         {"bank::kFltSustain", kBankArea, bank::kFltSustain, 0, kParamFltSustain, "Flt: Sustain msg"},
-        {"bank::kSustainPolarity", kBankArea, bank::kSustainPolarity, 0, kParamSustainPolarity, "Flt: Sustain polarity"},
+        {"bank::kSustainPolarity", kBankArea, bank::kSustainPolarity, 0, kParamSustainPolarity,
+         "Flt: Sustain polarity"},
         {"bank::kUnnamed80", kBankArea, bank::kUnnamed80, 0, kParamUnnamed80, ""},
         {"bank::kQuantTolerance", kBankArea, bank::kQuantTolerance, 0, kParamQuantTolerance, "In quant. tolerance"},
         {"bank::kSendAllNotesOff", kBankArea, bank::kSendAllNotesOff, 0, kParamSendAllNotesOff, "Send All Notes Off"},
         {"bank::kSampleAccurate", kBankArea, bank::kSampleAccurate, 0, kParamSampleAccurate, "Sample-accurate timing"},
         {"bank::kClockOffset", kBankArea, bank::kClockOffset, 0, kParamClockOffset, "Clock offset, ms"},
 
-        {"bank::drum::kSelectedLane", kBankArea, bank::drum::kSelectedLane, 3, kParamDrumSelectedLane, "Drum lane (selected)"},
+        {"bank::drum::kSelectedLane", kBankArea, bank::drum::kSelectedLane, 3, kParamDrumSelectedLane,
+         "Drum lane (selected)"},
         {"bank::drum::kVeloAmp", kBankArea, bank::drum::kVeloAmp, 3, kParamDrumVeloAmp, "Velo amp: value"},
         {"bank::drum::kVeloBase", kBankArea, bank::drum::kVeloBase, 3, kParamDrumVeloBase, "Velo amp: base velocity"},
         {"bank::drum::kSolo", kBankArea, bank::drum::kSolo, 3, kParamDrumLaneSolo, "Drum lane solo"},
 
         {"bank::guitar::kVeloAmp", kBankArea, bank::guitar::kVeloAmp, 4, kParamGuitarVeloAmp, "Velo amp: value"},
-        {"bank::guitar::kVeloBase", kBankArea, bank::guitar::kVeloBase, 4, kParamGuitarVeloBase, "Velo amp: base velocity"},
+        {"bank::guitar::kVeloBase", kBankArea, bank::guitar::kVeloBase, 4, kParamGuitarVeloBase,
+         "Velo amp: base velocity"},
         {"bank::guitar::kPalmNote", kBankArea, bank::guitar::kPalmNote, 4, kParamGuitarPalmNote, "Palm mute: note"},
-        {"bank::guitar::kPalmChannel", kBankArea, bank::guitar::kPalmChannel, 4, kParamGuitarPalmChannel, "Palm mute: channel"},
+        {"bank::guitar::kPalmChannel", kBankArea, bank::guitar::kPalmChannel, 4, kParamGuitarPalmChannel,
+         "Palm mute: channel"},
         {"bank::guitar::kChuckMode", kBankArea, bank::guitar::kChuckMode, 4, kParamGuitarChuckMode, "Chuck strum mode"},
         // The value's descriptor follows the chuck mode; the test engine's is 0.
-        {"bank::guitar::kChuckValue", kBankArea, bank::guitar::kChuckValue, 4, kParamGuitarChuckValue, "Chuck strum: none"},
+        {"bank::guitar::kChuckValue", kBankArea, bank::guitar::kChuckValue, 4, kParamGuitarChuckValue,
+         "Chuck strum: none"},
 
         {"prog::kVersion", kProgram, prog::kVersion, 0, kParamPatchVerProg, "PatchVerProg"},
         {"prog::kSteps", kProgram, prog::kSteps, 0, kParamSteps, "Steps"},
@@ -113,12 +118,15 @@ std::vector<Named> AllNames() {
 
         {"prog::guitar::kVoicing", kProgram, prog::guitar::kVoicing, 4, kParamGuitarVoicing, "Gtr chord voicing"},
         {"prog::guitar::kSpeed", kProgram, prog::guitar::kSpeed, 4, kParamGuitarSpeed, "Strumming speed"},
-        {"prog::guitar::kSpeedRand", kProgram, prog::guitar::kSpeedRand, 4, kParamGuitarSpeedRand, "Strum. speed rand."},
+        {"prog::guitar::kSpeedRand", kProgram, prog::guitar::kSpeedRand, 4, kParamGuitarSpeedRand,
+         "Strum. speed rand."},
         {"prog::guitar::kSpread", kProgram, prog::guitar::kSpread, 4, kParamGuitarSpread, "Velocity spread"},
-        {"prog::guitar::kSpreadRand", kProgram, prog::guitar::kSpreadRand, 4, kParamGuitarSpreadRand, "Velo spread rand."},
+        {"prog::guitar::kSpreadRand", kProgram, prog::guitar::kSpreadRand, 4, kParamGuitarSpreadRand,
+         "Velo spread rand."},
         {"prog::guitar::kHitsRand", kProgram, prog::guitar::kHitsRand, 4, kParamGuitarHitsRand, "Strings hit rand."},
         {"prog::guitar::kCapo", kProgram, prog::guitar::kCapo, 4, kParamGuitarCapo, "Guitar capo"},
-        {"prog::guitar::kOneStringPoly", kProgram, prog::guitar::kOneStringPoly, 4, kParamGuitarOneStringPoly, "OneString poly"},
+        {"prog::guitar::kOneStringPoly", kProgram, prog::guitar::kOneStringPoly, 4, kParamGuitarOneStringPoly,
+         "OneString poly"},
     };
     for (int k = 0; k < prog::fixed::kNumKeys; ++k) {
         const std::string n = std::to_string(k + 1);
@@ -134,21 +142,23 @@ std::vector<Named> AllNames() {
         for (int n = 0; n < prog::drum::kNotesPerLane; ++n)
             v.push_back({"prog::drum::kNote1 + " + std::to_string(n) + at, kProgram, prog::drum::kNote1 + n + shift, 3,
                          kParamDrumNote1 + indexShift + n, drum + "Note" + std::to_string(n + 1)});
-        v.push_back({"prog::drum::kChance" + at, kProgram, prog::drum::kChance + shift, 3, kParamDrumChance + indexShift,
-                     drum + "Trigger chance"});
-        v.push_back({"prog::drum::kRandVelocity" + at, kProgram, prog::drum::kRandVelocity + shift, 3, kParamDrumRandVelocity + indexShift,
-                     drum + "Randomize velocity"});
-        v.push_back({"prog::drum::kRandStart" + at, kProgram, prog::drum::kRandStart + shift, 3, kParamDrumRandStart + indexShift,
-                     drum + "Randomize start"});
-        v.push_back({"prog::drum::kDynamics" + at, kProgram, prog::drum::kDynamics + shift, 3, kParamDrumDynamics + indexShift,
-                     drum + "Dynamics On"});
+        v.push_back({"prog::drum::kChance" + at, kProgram, prog::drum::kChance + shift, 3,
+                     kParamDrumChance + indexShift, drum + "Trigger chance"});
+        v.push_back({"prog::drum::kRandVelocity" + at, kProgram, prog::drum::kRandVelocity + shift, 3,
+                     kParamDrumRandVelocity + indexShift, drum + "Randomize velocity"});
+        v.push_back({"prog::drum::kRandStart" + at, kProgram, prog::drum::kRandStart + shift, 3,
+                     kParamDrumRandStart + indexShift, drum + "Randomize start"});
+        v.push_back({"prog::drum::kDynamics" + at, kProgram, prog::drum::kDynamics + shift, 3,
+                     kParamDrumDynamics + indexShift, drum + "Dynamics On"});
     }
     for (int lane = 0; lane < bank::drum::kNumLanes; ++lane) {
         const std::string at = " lane " + std::to_string(lane);
         const std::string drum = "Drum" + std::to_string(lane + 1) + ": ";
         const int indexShift = kDrumLaneParams * lane;
-        v.push_back({"bank::drum::kActive" + at, kBankArea, bank::drum::kActive + lane, 3, kParamDrumActive + indexShift, drum + "Active"});
-        v.push_back({"bank::drum::kRoll" + at, kBankArea, bank::drum::kRoll + lane, 3, kParamDrumRoll + indexShift, drum + "Roll"});
+        v.push_back({"bank::drum::kActive" + at, kBankArea, bank::drum::kActive + lane, 3,
+                     kParamDrumActive + indexShift, drum + "Active"});
+        v.push_back({"bank::drum::kRoll" + at, kBankArea, bank::drum::kRoll + lane, 3, kParamDrumRoll + indexShift,
+                     drum + "Roll"});
     }
     return v;
 }
@@ -163,9 +173,7 @@ protected:
     test::FakeHost host;
     std::unique_ptr<ArpEngine> e = test::MakeEngine(&host);
 
-    void SetMode(int mode) {
-        test::SetModeOnly(*e, mode);
-    }
+    void SetMode(int mode) { test::SetModeOnly(*e, mode); }
 
     // The bytes of `rec` that some parameter stores to in `mode`.
     std::set<int> StoredBytes(int mode, Record rec) {
@@ -226,8 +234,8 @@ TEST_F(BankLayoutTest, BytesNamedUnusedHoldNoParameter) {
     auto expectFree = [&](int mode, Record rec, int from, int to) {
         const std::set<int> stored = StoredBytes(mode, rec);
         for (int byte = from; byte <= to; ++byte)
-            EXPECT_EQ(stored.count(byte), 0u) << (rec == kBankArea ? "bank" : "program") << " byte " << byte
-                                              << " in mode " << mode;
+            EXPECT_EQ(stored.count(byte), 0u)
+                << (rec == kBankArea ? "bank" : "program") << " byte " << byte << " in mode " << mode;
     };
     for (int mode = 1; mode <= 4; ++mode) {
         expectFree(mode, kBankArea, bank::kUnused, bank::kUnused);
@@ -244,8 +252,7 @@ TEST_F(BankLayoutTest, BytesNamedUnusedHoldNoParameter) {
         expectFree(3, kProgram, spare, spare);
     }
     expectFree(4, kBankArea, bank::guitar::kUnused, bank::kSize - 1);
-    expectFree(4, kProgram, prog::guitar::kOldPalmNote,
-               prog::guitar::kOldPalmNote + prog::guitar::kOldPalmBytes - 1);
+    expectFree(4, kProgram, prog::guitar::kOldPalmNote, prog::guitar::kOldPalmNote + prog::guitar::kOldPalmBytes - 1);
     expectFree(4, kProgram, prog::guitar::kUnused, prog::kSize - 1);
 }
 

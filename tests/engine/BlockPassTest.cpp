@@ -13,7 +13,6 @@ namespace {
 
 using BlockPass = test::EngineFixture;
 
-
 TEST_F(BlockPass, AnyBlockSizesGiveTheSameSamples) {
     Param(kParamSteps, 3);
     StepParam(row::kKeySelect, 1, 8);
@@ -217,8 +216,8 @@ TEST_F(BlockPass, ADelayedNoteBeforeTheNextStepKeepsItsSample) {
         now = 0;
         collected = 0;
         test::SetOperationMode(*e, kModeDrum);
-        Param(kParamSwing, -25);  // 'Swing': step 1 at 4,500
-        Param(kParamDrumRoll, 3);   // 'Drum1: Roll' "1/32": notes 3,000 apart
+        Param(kParamSwing, -25);   // 'Swing': step 1 at 4,500
+        Param(kParamDrumRoll, 3);  // 'Drum1: Roll' "1/32": notes 3,000 apart
         host.playing = true;
         Run(21000, n);
         std::vector<int64_t> ons;
@@ -259,8 +258,7 @@ TEST_F(BlockPass, ADamagedOutChannelByteTakesThePlugInsChannel) {
              for (int note : {60, 64, 67}) KeyOn(e, note);
          }},
         {"preview note", kModeDrum, [](ArpEngine& e, test::RefreshHost&) { Change(e, kParamDrumNote1, 66); }},
-        {"all notes off", kModeArp,
-         [](ArpEngine& e, test::RefreshHost&) { Change(e, kParamSendAllNotesOff, 1); }},
+        {"all notes off", kModeArp, [](ArpEngine& e, test::RefreshHost&) { Change(e, kParamSendAllNotesOff, 1); }},
     };
     for (const Case& c : cases) {
         for (int byte : {16, 99, -3}) {
@@ -314,7 +312,7 @@ const LongBlockCase kLongBlockCases[] = {
      [](ArpEngine& e, test::RefreshHost& h) {
          h.tempo = 300;
          h.playing = true;
-         e.CurProgram().b[prog::kSync] = 0;  // "1/64"
+         e.CurProgram().b[prog::kSync] = 0;                                                // "1/64"
          for (int s = 0; s < 16; ++s) e.SetParam(kRowStepType + s, e.mProgram, 4, false);  // "Chr"
          for (int k = 0; k < 24; ++k) e.ProcessMidiInput(0x90, 0, static_cast<uint8_t>(48 + k), 100);
      },
@@ -344,8 +342,8 @@ const LongBlockCase kLongBlockCases[] = {
          h.tempo = 300;
          h.playing = true;
          e.CurProgram().b[prog::kSteps] = 1;
-         e.CurProgram().b[prog::kSync] = 16;  // "1 bar"
-         e.mBank.b[bank::kInputQuant] = 1;         // 'Input quantize' 1/4
+         e.CurProgram().b[prog::kSync] = 16;              // "1 bar"
+         e.mBank.b[bank::kInputQuant] = 1;                // 'Input quantize' 1/4
          e.SetParam(kRowStepType, e.mProgram, 4, false);  // "Chr": every held key
          e.ProcessMidiInput(0x90, 0, 60, 100);
      },
@@ -353,7 +351,7 @@ const LongBlockCase kLongBlockCases[] = {
     {"internal_clock_with_swing_and_random_start",
      [](ArpEngine& e, test::RefreshHost& h) {
          h.tempo = 200;
-         e.CurProgram().b[prog::kSync] = 2;    // "1/32"
+         e.CurProgram().b[prog::kSync] = 2;     // "1/32"
          e.CurProgram().b[prog::kSwing] = -40;  // 'Swing'
          e.CurProgram().b[prog::kSteps] = 3;
          ArpSeed(5);
@@ -419,8 +417,8 @@ TEST_F(LongBlocks, ChainSlotOfShorterStepsPlaysEachStep) {
     for (const auto& t : Ons())
         if (starts.empty() || starts.back() != t.sample) starts.push_back(t.sample);
     // Two sixteenths, eight sixty-fourths, two sixteenths again.
-    EXPECT_EQ(starts, (std::vector<int64_t>{0, 6000, 12000, 13500, 15000, 16500, 18000, 19500, 21000, 22500,
-                                            24000, 30000}));
+    EXPECT_EQ(starts,
+              (std::vector<int64_t>{0, 6000, 12000, 13500, 15000, 16500, 18000, 19500, 21000, 22500, 24000, 30000}));
 }
 
 }  // namespace

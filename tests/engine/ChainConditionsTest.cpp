@@ -95,14 +95,14 @@ TEST_F(ChainConditionsTest, ChordTypeComparesNames) {
 
 TEST_F(ChainConditionsTest, BothConditionsAndTheHighestVariation) {
     Keys({60, 64});
-    Cond(0, 0, 5, 0, 2);        // two keys
-    Cond(0, 1, -1, 0, -1);      // missing second condition holds
-    Cond(2, 0, 0, 0, 60);       // key 60
-    Cond(2, 1, 6, 0, 60);       // lowest key 60
+    Cond(0, 0, 5, 0, 2);    // two keys
+    Cond(0, 1, -1, 0, -1);  // missing second condition holds
+    Cond(2, 0, 0, 0, 60);   // key 60
+    Cond(2, 1, 6, 0, 60);   // lowest key 60
     EXPECT_EQ(e->EvalChainVariation(), 2);
     Cond(2, 1, 6, 0, 61);
     EXPECT_EQ(e->EvalChainVariation(), 0);
-    Cond(0, 0, -1, 0, -1);      // a missing first condition never holds
+    Cond(0, 0, -1, 0, -1);  // a missing first condition never holds
     EXPECT_EQ(e->EvalChainVariation(), -1);
 }
 

@@ -98,8 +98,7 @@ TEST(ChordTables, ScaleDegreesAreTheChordTonesFilledFromTheScaleOfItsThird) {
         EXPECT_EQ(degrees & ~tones & ~scale, 0) << "other degrees come from the scale";
     }
     // Samples of the table.
-    const uint8_t m7[7] = {0, 2, 3, 5, 7, 8, 10}, dom7[7] = {0, 2, 4, 5, 7, 9, 10},
-                  dim[7] = {0, 2, 3, 5, 6, 8, 10};
+    const uint8_t m7[7] = {0, 2, 3, 5, 7, 8, 10}, dom7[7] = {0, 2, 4, 5, 7, 9, 10}, dim[7] = {0, 2, 3, 5, 6, 8, 10};
     EXPECT_EQ(0, std::memcmp(ChordTypeInfo(16)->degrees, m7, 7));
     EXPECT_EQ(0, std::memcmp(ChordTypeInfo(13)->degrees, dom7, 7));
     EXPECT_EQ(0, std::memcmp(ChordTypeInfo(5)->degrees, dim, 7));
@@ -109,8 +108,8 @@ TEST(ChordTables, SuffixFollowsTheThird) {
     struct Case {
         int type;
         const char* suffix;
-    } cases[] = {{3, " Maj"}, {4, " m"}, {5, " m"}, {6, " m"}, {7, " Maj"}, {11, " Maj"},
-                 {1, " Maj"}, {16, " m"}, {18, " m"}, {27, " Maj"}, {31, " m"}, {40, ""}};
+    } cases[] = {{3, " Maj"}, {4, " m"},  {5, " m"},  {6, " m"},    {7, " Maj"}, {11, " Maj"},
+                 {1, " Maj"}, {16, " m"}, {18, " m"}, {27, " Maj"}, {31, " m"},  {40, ""}};
     for (const Case& c : cases) EXPECT_STREQ(ChordSuffix(c.type), c.suffix) << c.type;
 }
 
@@ -140,8 +139,7 @@ TEST_F(ChordsTest, EveryShapeIsRecognisedInAllTwelveKeys) {
                 EXPECT_EQ(c.bass, bass);
                 EXPECT_EQ(c.rootOffset, s->rootOffset);
                 EXPECT_EQ(std::string(c.text), text);
-                EXPECT_EQ(std::string(c.simpleText),
-                          std::string(PitchName(root % 12)) + ChordSuffix(s->type));
+                EXPECT_EQ(std::string(c.simpleText), std::string(PitchName(root % 12)) + ChordSuffix(s->type));
             }
         }
     }

@@ -117,8 +117,8 @@ TEST(CompressedChunks, BuiltInBanksKeepTheirBytes) {
         int length;
         uint64_t hash;
     } cases[] = {
-        {kModeArp, true, 19086, 0x00818e20b153e51dull},   {kModeArp, false, 143, 0x7958041ef74ef437ull},
-        {kModeDrum, true, 24676, 0x75d895df953ace79ull},  {kModeDrum, false, 180, 0x904445da9d4a3258ull},
+        {kModeArp, true, 19086, 0x00818e20b153e51dull},    {kModeArp, false, 143, 0x7958041ef74ef437ull},
+        {kModeDrum, true, 24676, 0x75d895df953ace79ull},   {kModeDrum, false, 180, 0x904445da9d4a3258ull},
         {kModeGuitar, true, 19559, 0xcadbd0093dc489cdull}, {kModeGuitar, false, 146, 0xd2249c37df542b7eull},
     };
     for (const Case& c : cases) {
@@ -328,7 +328,11 @@ TEST_F(ChunksTest, HostileChunksNeverCrashAndFailCleanly) {
         int n = 0;
         LzssEncode(zeros.data(), 20000, stream.data(), 40000, &n);
         Tlv t;
-        t.Tag("bbnk").U32(0).Tag("bnkc").U32(static_cast<uint32_t>(n)).Raw(std::vector<uint8_t>(stream.begin(), stream.begin() + n));
+        t.Tag("bbnk")
+            .U32(0)
+            .Tag("bnkc")
+            .U32(static_cast<uint32_t>(n))
+            .Raw(std::vector<uint8_t>(stream.begin(), stream.begin() + n));
         cases.push_back({"over-expanding stream", t.b});
     }
     ArpSeed(7);
@@ -373,9 +377,9 @@ TEST_F(ChunksTest, ReadingFixesUpInTheBanksOwnMode) {
 }
 
 TEST_F(ChunksTest, RunTimeSelectionsAreClampedAfterALoad) {
-    src->mBank.b[bank::kNumChains] = 4;   // 'Num. chains'
+    src->mBank.b[bank::kNumChains] = 4;  // 'Num. chains'
     src->mBank.b[bank::kCurChain] = 12;  // 'Current chain' beyond them
-    src->mBank.b[bank::kMode] = 9;    // no such mode
+    src->mBank.b[bank::kMode] = 9;       // no such mode
     ASSERT_EQ(Load(Save(*src, true)), "");
     // The chain selection never names a chain beyond those in use.
     EXPECT_GE(dst->mChain, kNone);

@@ -252,8 +252,8 @@ TEST_F(ClockTest, OneStepPageStillPlaysEveryStep) {
 }
 
 TEST_F(ClockTest, PlayRestartWaitsForTheQuantizeGrid) {
-    Bank(bank::kRestartOn) = 3;  // "play"
-    Bank(bank::kInputQuant) = 9; // "1 bar"
+    Bank(bank::kRestartOn) = 3;   // "play"
+    Bank(bank::kInputQuant) = 9;  // "1 bar"
     host.playing = true;
     host.songPos = 5.5;
     Block(512);
@@ -307,7 +307,7 @@ TEST_F(ClockTest, JumpBackByRestartRule) {
         host.playing = true;
         host.songPos = 9.0;
         Block(512);
-        Run(24000 - 512);   // song at beat 10
+        Run(24000 - 512);    // song at beat 10
         host.songPos = 6.0;  // a loop 4 beats back
         Block(1);
         EXPECT_DOUBLE_EQ(e->mLatchOffset, c.latch);
@@ -316,8 +316,8 @@ TEST_F(ClockTest, JumpBackByRestartRule) {
 }
 
 TEST_F(ClockTest, KeyRestartStartsOnTheNextGridPointAtStepZero) {
-    Bank(bank::kRestartOn) = 1;  // "key"
-    Bank(bank::kInputQuant) = 6; // 1 beat
+    Bank(bank::kRestartOn) = 1;   // "key"
+    Bank(bank::kInputQuant) = 6;  // 1 beat
     host.playing = true;
     Run(24000 * 2 + 1000);  // song at beat 2 + 1,000 samples
     hits.clear();
@@ -466,11 +466,16 @@ TEST_F(ClockTest, DamagedBytesAndRandomTransportKeepTheClockInRange) {
         host.tempo = 20 + ArpRand() % 400;
         for (int b = 0; b < 400; ++b) {
             const int r = ArpRand() % 100;
-            if (r < 3) host.playing = !host.playing;
-            else if (r < 5) host.songPos = (ArpRand() % 4000) / 100.0 - 2;
-            else if (r < 15) KeyOn(ArpRand() % 128);
-            else if (r < 25) KeyOff(ArpRand() % 128);
-            else if (r < 27) e->SelectChain(ArpRand() % 40 - 20, static_cast<uint8_t>(ArpRand() % 32));
+            if (r < 3)
+                host.playing = !host.playing;
+            else if (r < 5)
+                host.songPos = (ArpRand() % 4000) / 100.0 - 2;
+            else if (r < 15)
+                KeyOn(ArpRand() % 128);
+            else if (r < 25)
+                KeyOff(ArpRand() % 128);
+            else if (r < 27)
+                e->SelectChain(ArpRand() % 40 - 20, static_cast<uint8_t>(ArpRand() % 32));
             const int n = 1 + ArpRand() % 4096;
             Block(n);
             ASSERT_TRUE(std::isfinite(e->mStepPos));
@@ -494,10 +499,10 @@ TEST_F(ClockTest, DamagedBytesAndRandomTransportKeepTheClockInRange) {
 // ---- Tolerance ----------------------------------------------------------------
 
 TEST_F(ClockTest, LateKeyWithinToleranceRetriggers) {
-    Bank(bank::kInputQuant) = 6;  // 1 beat
-    Bank(bank::kQuantTolerance) = 2;   // 1/16 beat
+    Bank(bank::kInputQuant) = 6;      // 1 beat
+    Bank(bank::kQuantTolerance) = 2;  // 1/16 beat
     host.playing = true;
-    Run(24000 + 240);        // 10 ms after beat 1
+    Run(24000 + 240);  // 10 ms after beat 1
     KeyOn(60);
     Block(240);
     EXPECT_DOUBLE_EQ(e->mToleranceDeadline, 1.0625);
@@ -513,7 +518,7 @@ TEST_F(ClockTest, LateKeyWithinToleranceRetriggers) {
     Bank(bank::kInputQuant) = 6;
     Bank(bank::kQuantTolerance) = 2;
     host.songPos = 0;
-    Run(24000 + 2400);       // 100 ms late
+    Run(24000 + 2400);  // 100 ms late
     KeyOn(60);
     Block(240);
     EXPECT_DOUBLE_EQ(e->mToleranceDeadline, -1.0);
@@ -571,8 +576,8 @@ TEST_F(ChainClockTest, SlotsOfDifferentSyncPlayBackToBack) {
             programs.push_back(e->mProgram);
         }
     }
-    EXPECT_EQ(samples, (std::vector<int64_t>{0, 6000, 12000, 18000, 24000, 36000, 48000, 54000, 60000,
-                                             66000, 72000, 84000}));
+    EXPECT_EQ(samples,
+              (std::vector<int64_t>{0, 6000, 12000, 18000, 24000, 36000, 48000, 54000, 60000, 66000, 72000, 84000}));
     EXPECT_EQ(programs, (std::vector<int>{3, 3, 3, 3, 4, 4, 3, 3, 3, 3, 4, 4}));
 }
 
@@ -673,7 +678,7 @@ TEST_F(ChainClockTest, ChainAdvancesWhenItsLastStepStartsOnAWholeBeat) {
     Slots(0, {1});
     Slots(1, {2});
     e->mChains[0].params[3] = 4;  // then chain 2 (index 1)
-    Bank(bank::kChainQuant) = 6;       // 1 beat
+    Bank(bank::kChainQuant) = 6;  // 1 beat
     e->SelectProgram(1, 0);
     Bank(bank::kCurChain) = 0;
     e->ApplyChainSelection(true, 0);

@@ -37,12 +37,14 @@ struct BankCase {
     const char* lastName;
 };
 
+// clang-format off
 const BankCase kBanks[] = {
     {"arpeggiator", 1, 0, 3, bank::kChainQuant, 6,
      {"- Initial program -", "- Silent dummy -", "- MIDI Thru dummy -", "Simple 4k Up 4 beats"}, nullptr},
     {"drum", 3, 1, 0, bank::kChainQuant, 5, {"Basic 4x4 120bpm, main", "Basic 4x4 120bpm, kick off v1"}, "Initial program (silent)"},
     {"guitar", 4, 2, 1, bank::kInRangeHigh, 58, {"Ballad 1, 90 bpm", "Ballad 2, 85 bpm"}, "Silent Dummy"},
 };
+// clang-format on
 
 TEST(DefaultBanks, ImagesAreCompleteBankFilesThatReencodeToThemselves) {
     for (const BankCase& c : kBanks) {

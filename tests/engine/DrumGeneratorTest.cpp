@@ -22,9 +22,7 @@ protected:
     test::FakeHost host;
     std::unique_ptr<ArpEngine> e = test::MakeEngine(&host);
 
-    void SetUp() override {
-        test::InitStepTiming(*e, 3);
-    }
+    void SetUp() override { test::InitStepTiming(*e, 3); }
 
     int8_t* Prog(int lane) { return e->CurProgram().b + 10 * lane; }
 

@@ -13,14 +13,12 @@
 namespace cindral {
 namespace {
 
-
 int Id(int s) { return StringKey(s); }
 
 // A sounding note the step ended: its note-off goes out on the step's first
 // sample (offset 0 here) when the block pass runs on.
 bool EndsAtStep(const NoteRec_t& r) {
-    return r.state == kNoteFree ||
-           (r.state == kNoteSounding && r.used && !r.held && r.offCountdown <= 0);
+    return r.state == kNoteFree || (r.state == kNoteSounding && r.used && !r.held && r.offCountdown <= 0);
 }
 
 void MarkSounding(NoteList_t* l) {
@@ -88,14 +86,12 @@ void CheckStrum(const std::map<int, NoteRec_t>& notes, const std::vector<Expect>
 TEST_F(StrumTest, CMajorDownAndUp) {
     Hold({60, 64, 67});
     SetStep(0, row::guitar::kStepType, kStrumDown);
-    CheckStrum(Play(0),
-               {{1, 48, 0, 96}, {2, 52, 240, 102}, {3, 55, 480, 102}, {4, 60, 720, 96}, {5, 64, 960, 89}},
+    CheckStrum(Play(0), {{1, 48, 0, 96}, {2, 52, 240, 102}, {3, 55, 480, 102}, {4, 60, 720, 96}, {5, 64, 960, 89}},
                24000);
     EXPECT_EQ(e->mOutNotes.notes[0].held, 1) << "a down strum rings until struck again";
 
     SetStep(0, row::guitar::kStepType, kStrumUp);
-    CheckStrum(Play(0),
-               {{1, 48, 0, 89}, {2, 52, 240, 96}, {3, 55, 480, 102}, {4, 60, 720, 102}, {5, 64, 960, 96}},
+    CheckStrum(Play(0), {{1, 48, 0, 89}, {2, 52, 240, 96}, {3, 55, 480, 102}, {4, 60, 720, 102}, {5, 64, 960, 96}},
                24000);
 }
 
@@ -147,12 +143,9 @@ TEST_F(StrumTest, StrumSpeedSetsTheSpacing) {
         int spacing;
     };
     const Case cases[] = {
-        {"speed 0: 5 ms", 0, 0, 240},
-        {"speed 2: 3 ms", 2, 0, 144},
-        {"speed 5: all at once", 5, 0, 0},
-        {"speed 8: never negative", 5, 3, 0},
-        {"speed -1: 6.5 ms", 0, -1, 312},
-        {"speed -2: 0.005 + 2 x 2.25 ms", -1, -1, 456},
+        {"speed 0: 5 ms", 0, 0, 240},      {"speed 2: 3 ms", 2, 0, 144},
+        {"speed 5: all at once", 5, 0, 0}, {"speed 8: never negative", 5, 3, 0},
+        {"speed -1: 6.5 ms", 0, -1, 312},  {"speed -2: 0.005 + 2 x 2.25 ms", -1, -1, 456},
     };
     Hold({60, 64, 67});
     Prog()[prog::guitar::kSpread] = 0;
@@ -191,8 +184,10 @@ TEST_F(StrumTest, StringsHitPatterns) {
         SetStep(0, row::guitar::kStringsHit, c.hits);
         SetStep(0, row::guitar::kStepType, kStrumDown);
         for (bool d : {false, true}) {
-            if (d) Hold({62, 66, 69});
-            else Hold({60, 64, 67});
+            if (d)
+                Hold({62, 66, 69});
+            else
+                Hold({60, 64, 67});
             const auto notes = Play(0);
             std::vector<int> strings;
             for (auto& [id, r] : notes) strings.insert(strings.begin(), 255 - id);
@@ -232,7 +227,8 @@ TEST_F(StrumTest, RestrikeWithAnotherNote) {
     e->mPrevChord.changed = 0;
     Play(0, false);
     std::map<int, std::vector<NoteRec_t>> byPitch;
-    for (int i = 0; i < e->mOutNotes.count; ++i) byPitch[e->mOutNotes.notes[i].outNote].push_back(e->mOutNotes.notes[i]);
+    for (int i = 0; i < e->mOutNotes.count; ++i)
+        byPitch[e->mOutNotes.notes[i].outNote].push_back(e->mOutNotes.notes[i]);
     ASSERT_EQ(byPitch.size(), 6u);
     ASSERT_EQ(byPitch[52].size(), 1u);
     EXPECT_TRUE(EndsAtStep(byPitch[52][0]));
@@ -350,7 +346,7 @@ TEST_F(StrumTest, ChuckEndsOrRestrikesTheRingingStrings) {
     struct Case {
         const char* name;
         bool sounding, sampleAccurate;
-        int palmNote;  // 0: a chuck step, else a palm mute with this value
+        int palmNote;           // 0: a chuck step, else a palm mute with this value
         int expectedStates[4];  // count of records in states 0, 1, 2, 3
     };
     const Case cases[] = {
@@ -468,7 +464,7 @@ TEST_F(StrumTest, OneString) {
     struct Case {
         const char* name;
         bool poly;
-        int value;  // a value, or with poly the bits
+        int value;                                  // a value, or with poly the bits
         std::vector<std::pair<int, int>> expected;  // string, note
     };
     const Case cases[] = {
@@ -479,7 +475,9 @@ TEST_F(StrumTest, OneString) {
         {"s6 is muted: the next string towards the treble", false, 6, {{1, 48}}},
         {"poly s1 + s3", true, (1 << 2) | (1 << 4), {{5, 64}, {3, 55}}},
         {"poly Rt", true, 2, {{1, 48}}},
-        {"a stored value outside -2..6 plays the whole strum", false, 40,
+        {"a stored value outside -2..6 plays the whole strum",
+         false,
+         40,
          {{1, 48}, {2, 52}, {3, 55}, {4, 60}, {5, 64}}},
     };
     Hold({60, 64, 67});
@@ -524,8 +522,7 @@ TEST_F(StrumTest, Capo) {
     const Case cases[] = {
         {"F#7, shape of E7 moved 2 frets", {54, 58, 61, 64}, 0, {42, 49, 54, 58, 64, 66}},
         {"F#7 with capo 2: the same shape at the capo", {54, 58, 61, 64}, 2, {42, 49, 54, 58, 64, 66}},
-        {"E7 with capo 2: shape out of reach, root on the D string", {52, 56, 59, 62}, 2,
-         {-1, -1, 52, 59, 62, 68}},
+        {"E7 with capo 2: shape out of reach, root on the D string", {52, 56, 59, 62}, 2, {-1, -1, 52, 59, 62, 68}},
         {"C with capo 2: root at fret 1 of the A string", {60, 64, 67}, 2, {-1, 48, 55, 60, 64, 67}},
     };
     Prog()[prog::guitar::kSpeed] = 5;
@@ -621,8 +618,8 @@ TEST_F(StrumTest, OutOfRangeBytesStayInside) {
     for (int round = 0; round < 2000; ++round) {
         Hold(round % 3 ? std::initializer_list<int>{60, 64, 67} : std::initializer_list<int>{50, 53, 57, 60});
         for (int row = 0; row < 6; ++row) SetStep(0, row, pick());
-        for (int b : {prog::guitar::kVoicing, prog::guitar::kCapo, prog::guitar::kOneStringPoly, prog::guitar::kSpeed, prog::guitar::kSpread, 29, 31, 32,
-                      prog::kRandVelocity, prog::kRandStart})
+        for (int b : {prog::guitar::kVoicing, prog::guitar::kCapo, prog::guitar::kOneStringPoly, prog::guitar::kSpeed,
+                      prog::guitar::kSpread, 29, 31, 32, prog::kRandVelocity, prog::kRandStart})
             Prog()[b] = pick();
         for (int b = 46; b <= 51; ++b) e->mBank.b[b] = pick();
         e->mBank.b[bank::kTranspSemi] = pick() % 13;  // 'Master transp. semi'

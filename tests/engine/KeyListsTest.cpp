@@ -50,8 +50,8 @@ TEST(NoteLists, CompactCopyAndFind) {
     ArpEngine::CopyActiveKeys(&active, &l);
     EXPECT_EQ(Notes(active), (std::vector<int>{62, 67}));
     EXPECT_EQ(ArpEngine::CountActive(&l), 2);
-    EXPECT_EQ(ArpEngine::FindPitchClass(&l, 86), 0);   // D: 50 comes first
-    EXPECT_EQ(ArpEngine::FindPitchClass(&l, 7), 2);    // G
+    EXPECT_EQ(ArpEngine::FindPitchClass(&l, 86), 0);  // D: 50 comes first
+    EXPECT_EQ(ArpEngine::FindPitchClass(&l, 7), 2);   // G
     EXPECT_EQ(ArpEngine::FindPitchClass(&l, 61), -1);
     ArpEngine::CompactNoteList(&l);
     EXPECT_EQ(Notes(l), (std::vector<int>{62, 67}));
@@ -320,16 +320,11 @@ TEST_F(KeyListsTest, WrapToInputRange) {
     struct Case {
         int lo, hi, note, expected;
     } cases[] = {
-        {48, 72, 30, 54},   // raised by octaves
-        {48, 72, 90, 66},   // lowered by octaves
-        {48, 72, 60, 60},
-        {48, 72, 48, 48},
-        {60, 65, 70, 65},   // no octave of it fits: the edge it came over
-        {60, 65, 59, 60},
-        {60, 50, 40, 50},   // an inverted window ends, it does not loop
-        {0, 127, -5, 7},
-        {0, 127, 140, 128 - 12},
-        {-20, 127, -5, 7},  // a stored byte outside 0..127 is no limit
+        {48, 72, 30, 54},                                              // raised by octaves
+        {48, 72, 90, 66},                                              // lowered by octaves
+        {48, 72, 60, 60}, {48, 72, 48, 48},        {60, 65, 70, 65},   // no octave of it fits: the edge it came over
+        {60, 65, 59, 60}, {60, 50, 40, 50},                            // an inverted window ends, it does not loop
+        {0, 127, -5, 7},  {0, 127, 140, 128 - 12}, {-20, 127, -5, 7},  // a stored byte outside 0..127 is no limit
     };
     for (const Case& c : cases) {
         e->mBank.b[bank::kInWrapLow] = static_cast<int8_t>(c.lo);
@@ -353,12 +348,10 @@ TEST(SortKeys, EveryOrderAlgorithm) {
     } cases[] = {
         {0, {100, 100, 90, 80}, {55, 60, 60, 64}},  // d a c b
         {1, {80, 100, 90, 100}, {64, 60, 60, 55}},  // b a c d
-        {2, {100, 80, 90, 100}, {60, 64, 60, 55}},
-        {3, {100, 90, 80, 100}, {55, 60, 64, 60}},
+        {2, {100, 80, 90, 100}, {60, 64, 60, 55}}, {3, {100, 90, 80, 100}, {55, 60, 64, 60}},
         {4, {80, 90, 100, 100}, {64, 60, 60, 55}},  // b c a d
         {5, {100, 100, 90, 80}, {60, 55, 60, 64}},  // a d c b
-        {6, {100, 80, 90, 100}, {60, 64, 60, 55}},
-        {9, {100, 80, 90, 100}, {60, 64, 60, 55}},
+        {6, {100, 80, 90, 100}, {60, 64, 60, 55}}, {9, {100, 80, 90, 100}, {60, 64, 60, 55}},
     };
     for (const Case& k : cases) {
         NoteList_t l = List({a, b, c, d});

@@ -124,7 +124,8 @@ Bytes ReferenceEncode(const Bytes& in) {
         int best = 0, bestDist = 0;
         for (int d = 1; d <= 256 && best < limit; ++d) {
             int n = 0;
-            while (n < limit && b[i - static_cast<size_t>(d) + static_cast<size_t>(n)] == b[i + static_cast<size_t>(n)]) ++n;
+            while (n < limit && b[i - static_cast<size_t>(d) + static_cast<size_t>(n)] == b[i + static_cast<size_t>(n)])
+                ++n;
             if (n > best) best = n, bestDist = d;
         }
         if (best >= 2) {
@@ -168,12 +169,8 @@ Bytes MakeData(Kind kind, size_t n, uint32_t seed) {
             while (d.size() < n) d.insert(d.end(), static_cast<size_t>(1 + ArpRand() % 40), RandByte());
             d.resize(n);
             break;
-        case Kind::kZeros:
-            d.assign(n, 0);
-            break;
-        case Kind::kBankLike:
-            d = MakeBankLike(n);
-            break;
+        case Kind::kZeros: d.assign(n, 0); break;
+        case Kind::kBankLike: d = MakeBankLike(n); break;
     }
     return d;
 }
@@ -292,10 +289,10 @@ TEST(Lzss, GetBitsConsumesNothingWhenBitsAreMissing) {
     const uint8_t two[] = {0xA5, 0x3C};
     LzssDecoderSink(&dec, two, 2);
     EXPECT_EQ(LzssGetBits(&dec, 16), kLzssNoBits);
-    EXPECT_EQ(LzssGetBits(&dec, 3), 0x5);     // 101
-    EXPECT_EQ(LzssGetBits(&dec, 8), 0x29);    // 00101 001
+    EXPECT_EQ(LzssGetBits(&dec, 3), 0x5);   // 101
+    EXPECT_EQ(LzssGetBits(&dec, 8), 0x29);  // 00101 001
     EXPECT_EQ(LzssGetBits(&dec, 6), kLzssNoBits);
-    EXPECT_EQ(LzssGetBits(&dec, 5), 0x1C);    // 11100, nothing was lost
+    EXPECT_EQ(LzssGetBits(&dec, 5), 0x1C);  // 11100, nothing was lost
     EXPECT_EQ(LzssGetBits(&dec, 0), 0);
     EXPECT_EQ(LzssGetBits(&dec, 1), kLzssNoBits);
     EXPECT_EQ(dec.inputSize, 0);
@@ -482,7 +479,8 @@ TEST(Lzss, OverExpandingStreamStopsAtTheAreaEnd) {
         SCOPED_TRACE(c.name);
         const Bytes got = Decode(stream, c.capacity, &st);
         EXPECT_EQ(st, c.status);
-        EXPECT_EQ(got, Bytes(full.begin(), full.begin() + std::min<size_t>(full.size(), static_cast<size_t>(c.capacity))));
+        EXPECT_EQ(got,
+                  Bytes(full.begin(), full.begin() + std::min<size_t>(full.size(), static_cast<size_t>(c.capacity))));
     }
 
     // The same over a long stream, as a crafted chunk would carry it.

@@ -124,8 +124,8 @@ TEST_F(MidiInputTest, ThruStateTransposesAndFollowsTheKey) {
     Bank(bank::kOutChannel) = 4;
     host.midiOutChannel = 4;
     Prog(prog::kTranspOct) = 1;
-    Prog(prog::kScaleKey) = 2;    // fixed, C
-    Prog(prog::kScale) = 2;  // Major: thru notes are never forced
+    Prog(prog::kScaleKey) = 2;  // fixed, C
+    Prog(prog::kScale) = 2;     // Major: thru notes are never forced
     On(61, 90);
     ASSERT_EQ(host.midi.size(), 1u);
     EXPECT_EQ(host.midi[0].offset, 0);
@@ -221,19 +221,14 @@ TEST_F(MidiInputTest, SustainPedal) {
     struct Case {
         const char* name;
         int filter, polarity, value;
-        int latch;       // 'Latch' afterwards, -1: unchanged (0)
-        int sentValue;   // controller 64 sent with this value, -1 none
+        int latch;      // 'Latch' afterwards, -1: unchanged (0)
+        int sentValue;  // controller 64 sent with this value, -1 none
     } cases[] = {
-        {"arp latch, low, down", 2, 0, 127, 1, -1},
-        {"arp latch, low, 1 is down", 2, 0, 1, 1, -1},
-        {"arp latch, low, up", 2, 0, 0, 0, -1},
-        {"arp latch, high, 0 is down", 2, 1, 0, 1, -1},
-        {"arp latch, high, 127 is up", 2, 1, 127, 0, -1},
-        {"latch+sust, low, down", 3, 0, 64, 2, -1},
-        {"latch+sust, high, down", 3, 1, 0, 2, -1},
-        {"pass thru, low", 1, 0, 100, 0, 100},
-        {"pass thru, high inverts", 1, 1, 100, 0, 27},
-        {"ignore", 0, 0, 127, 0, -1},
+        {"arp latch, low, down", 2, 0, 127, 1, -1},       {"arp latch, low, 1 is down", 2, 0, 1, 1, -1},
+        {"arp latch, low, up", 2, 0, 0, 0, -1},           {"arp latch, high, 0 is down", 2, 1, 0, 1, -1},
+        {"arp latch, high, 127 is up", 2, 1, 127, 0, -1}, {"latch+sust, low, down", 3, 0, 64, 2, -1},
+        {"latch+sust, high, down", 3, 1, 0, 2, -1},       {"pass thru, low", 1, 0, 100, 0, 100},
+        {"pass thru, high inverts", 1, 1, 100, 0, 27},    {"ignore", 0, 0, 127, 0, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -429,12 +424,9 @@ TEST_F(MidiInputTest, RestartRules) {
         int restartState;
         bool clockRuns;
     } cases[] = {
-        {"1st key: first key", 2, 1, 1, 1, true},
-        {"1st key: second key does not", 2, 1, 2, 1, true},
-        {"key: every key", 1, 1, 3, 1, true},
-        {"beat 0: first key starts the clock", 0, 1, 1, 1, true},
-        {"mode 4 needs two keys", 1, 4, 1, 0, false},
-        {"mode 4, two keys", 1, 4, 2, 1, true},
+        {"1st key: first key", 2, 1, 1, 1, true},     {"1st key: second key does not", 2, 1, 2, 1, true},
+        {"key: every key", 1, 1, 3, 1, true},         {"beat 0: first key starts the clock", 0, 1, 1, 1, true},
+        {"mode 4 needs two keys", 1, 4, 1, 0, false}, {"mode 4, two keys", 1, 4, 2, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -445,8 +437,10 @@ TEST_F(MidiInputTest, RestartRules) {
             if (k == 1) e->mRestartState = -3;  // the first key's restart is done
             On(60 + k);
         }
-        if (c.keys > 1 && c.restartOn == 2) EXPECT_EQ(e->mRestartState, -3);
-        else EXPECT_EQ(e->mRestartState, c.restartState);
+        if (c.keys > 1 && c.restartOn == 2)
+            EXPECT_EQ(e->mRestartState, -3);
+        else
+            EXPECT_EQ(e->mRestartState, c.restartState);
         EXPECT_EQ(e->mClockState != 0, c.clockRuns);
     }
 }
@@ -478,8 +472,9 @@ TEST_F(MidiInputTest, RandomInputSendsOnlyValidMessages) {
     ArpSeed(11);
     for (int round = 0; round < 40; ++round) {
         SetUp();
-        for (int i : {bank::kInChannel, bank::kThruMode, bank::kArpState, bank::kLatch, bank::kOutOfRangeKeys, bank::kFltPitchBend, bank::kFltModWheel,
-                      bank::kFltAftertouch, bank::kFltOtherCC, bank::kFltSustain, bank::kTranspSemi, bank::kInRangeLow, bank::kInRangeHigh, bank::kRestartOn})
+        for (int i : {bank::kInChannel, bank::kThruMode, bank::kArpState, bank::kLatch, bank::kOutOfRangeKeys,
+                      bank::kFltPitchBend, bank::kFltModWheel, bank::kFltAftertouch, bank::kFltOtherCC,
+                      bank::kFltSustain, bank::kTranspSemi, bank::kInRangeLow, bank::kInRangeHigh, bank::kRestartOn})
             Bank(i) = static_cast<int8_t>(ArpRand() % 5 - (i == bank::kInChannel ? 1 : 0));
         Bank(bank::kTranspSemi) = static_cast<int8_t>(ArpRand() % 25 - 12);
         Bank(bank::kInRangeHigh) = 127;
@@ -627,8 +622,8 @@ TEST_P(MidiInputRandomTest, EveryThruAndArpNoteIsEnded) {
                    std::to_string(r.state) + " held " + std::to_string(r.held) + " countdown " +
                    std::to_string(r.offCountdown) + "\n";
         }
-        log += "arp state " + std::to_string(e->mBank.b[bank::kArpState]) + " clock " +
-               std::to_string(e->mClockState) + "\n";
+        log += "arp state " + std::to_string(e->mBank.b[bank::kArpState]) + " clock " + std::to_string(e->mClockState) +
+               "\n";
         // The script strikes keys again without releasing them, and 'MIDI
         // Thru Mode' passes such input on as it came: each strike needs its
         // own note-off.
@@ -660,8 +655,10 @@ TEST(MidiInputFindings, LatchOffEndsLatchSustNotesAfterArpStateOff) {
     for (int i = 0; i < 1000; ++i) e->ProcessBlock(512);
     int sounding = 0;
     for (const IMidiMsg& m : host.midi) {
-        if ((m.status & 0xF0) == 0x90 && m.data2 > 0) ++sounding;
-        else if ((m.status & 0xF0) == 0x80) --sounding;
+        if ((m.status & 0xF0) == 0x90 && m.data2 > 0)
+            ++sounding;
+        else if ((m.status & 0xF0) == 0x80)
+            --sounding;
     }
     EXPECT_EQ(sounding, 0);
 }

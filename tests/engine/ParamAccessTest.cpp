@@ -20,7 +20,6 @@
 namespace cindral {
 namespace {
 
-
 class ParamAccess : public ::testing::Test {
 protected:
     test::FakeHost host;
@@ -36,13 +35,9 @@ protected:
     }
     void TearDown() override { gSettings = GlobalSettings_t{}; }
 
-    void SetMode(int m) {
-        test::SetModeOnly(*e, m);
-    }
+    void SetMode(int m) { test::SetModeOnly(*e, m); }
     int8_t& Prog(int offset, int program = 0) { return e->mPrograms[program].b[offset]; }
-    int8_t& Step(int index, int program = 0) {
-        return e->mSteps[program].rows[StepRowOf(index)][StepOf(index)];
-    }
+    int8_t& Step(int index, int program = 0) { return e->mSteps[program].rows[StepRowOf(index)][StepOf(index)]; }
     uint8_t StepU(int index, int program = 0) { return static_cast<uint8_t>(Step(index, program)); }
 
     std::string Format(int index, int v, bool unit = false) {
@@ -84,14 +79,15 @@ protected:
 // ---- Names ----------------------------------------------------------------
 
 TEST(NoteNames, FollowTheOctaveNumbering) {
-    struct Case { int note, k; const char* expected; } cases[] = {
-        {60, 0, "C3"}, {60, 1, "C4"}, {60, 2, "C5"}, {0, 0, "C-2"}, {127, 0, "G8"},
-        {0, 1, "C-1"}, {127, 1, "G9"}, {0, 2, "C0"}, {127, 2, "G10"}, {61, 0, "C#3"},
-        {11, 0, "B-2"}, {68, 2, "G#5"}, {60, 3, "C3"}, {60, -1, "C3"},
-        {-1, 0, "n/a"}, {128, 0, "n/a"}, {INT_MIN, 1, "n/a"},
+    struct Case {
+        int note, k;
+        const char* expected;
+    } cases[] = {
+        {60, 0, "C3"},  {60, 1, "C4"},  {60, 2, "C5"},   {0, 0, "C-2"},   {127, 0, "G8"},      {0, 1, "C-1"},
+        {127, 1, "G9"}, {0, 2, "C0"},   {127, 2, "G10"}, {61, 0, "C#3"},  {11, 0, "B-2"},      {68, 2, "G#5"},
+        {60, 3, "C3"},  {60, -1, "C3"}, {-1, 0, "n/a"},  {128, 0, "n/a"}, {INT_MIN, 1, "n/a"},
     };
-    for (const Case& c : cases)
-        EXPECT_STREQ(NoteName(c.note, c.k), c.expected) << c.note << " k=" << c.k;
+    for (const Case& c : cases) EXPECT_STREQ(NoteName(c.note, c.k), c.expected) << c.note << " k=" << c.k;
 
     for (int k : {0, 1, 2, 3}) {
         gSettings.octave_numbering = k;
@@ -195,7 +191,11 @@ std::vector<uint8_t> Snapshot(const ArpEngine& e) {
 }
 
 TEST_F(ParamAccess, IndexesWithoutStorageStoreNothing) {
-    struct Case { const char* name; int mode; int index; } cases[] = {
+    struct Case {
+        const char* name;
+        int mode;
+        int index;
+    } cases[] = {
         {"drum mode 85 (run-time offset 45)", 3, 85},
         {"drum lane 1 spare 105 (run-time offset 40)", 3, 105},
         {"guitar 92 (program offset 0)", 4, 92},
@@ -231,20 +231,24 @@ TEST_F(ParamAccess, IndexesWithoutStorageStoreNothing) {
 }
 
 TEST_F(ParamAccess, ChainParamsNeedAnActiveChain) {
-    struct Case { const char* name; int8_t chain, variation; } noChain[] = {
-        {"none", -1, -1}, {"variation without chain", -1, 1}, {"chain 16", 16, -1},
+    struct Case {
+        const char* name;
+        int8_t chain, variation;
+    } noChain[] = {
+        {"none", -1, -1},
+        {"variation without chain", -1, 1},
+        {"chain 16", 16, -1},
         {"chain -7", -7, 0},
     };
     for (const Case& c : noChain) {
         e->mChain = c.chain;
         e->mVariation = c.variation;
         const auto before = Snapshot(*e);
-        for (int index : {kParamSendPatchNum, kParamSendBankNum, kParamSendVolume, kParamNextChain, kParamChainProg1,
-                           kParamChainProg1 + 4, kParamChainProgLast, kParamCondInput1, kParamCondValueHi1,
-                           kParamCondValueHi2}) {
+        for (int index :
+             {kParamSendPatchNum, kParamSendBankNum, kParamSendVolume, kParamNextChain, kParamChainProg1,
+              kParamChainProg1 + 4, kParamChainProgLast, kParamCondInput1, kParamCondValueHi1, kParamCondValueHi2}) {
             EXPECT_FALSE(e->SetParam(index, 0, 3, false)) << c.name << " " << index;
-            EXPECT_EQ(e->GetParam(index, 0, false), e->GetParamInfo(index).def)
-                << c.name << " " << index;
+            EXPECT_EQ(e->GetParam(index, 0, false), e->GetParamInfo(index).def) << c.name << " " << index;
         }
         EXPECT_FALSE(e->SetParam(kParamChainVariation, 0, 1, false)) << c.name;
         EXPECT_EQ(Snapshot(*e), before) << c.name;
@@ -261,10 +265,14 @@ TEST_F(ParamAccess, ChainParamsNeedAnActiveChain) {
 }
 
 TEST_F(ParamAccess, ChainParamsRouteToTheActiveVariation) {
-    struct Case { int index; int value; bool toVariation; int byte; } cases[] = {
-        {kParamSendPatchNum, 9, false, 0},   {kParamSendBankNum, 10, false, 1},
-        {kParamSendVolume, 11, false, 2},    {kParamNextChain, 5, true, 3},
-        {kParamChainProg1, 7, true, 4},      {kParamChainProg1 + 3, 12, true, 7},
+    struct Case {
+        int index;
+        int value;
+        bool toVariation;
+        int byte;
+    } cases[] = {
+        {kParamSendPatchNum, 9, false, 0},    {kParamSendBankNum, 10, false, 1}, {kParamSendVolume, 11, false, 2},
+        {kParamNextChain, 5, true, 3},        {kParamChainProg1, 7, true, 4},    {kParamChainProg1 + 3, 12, true, 7},
         {kParamChainProgLast, 127, true, 11},
     };
     for (int variation : {-1, 1}) {
@@ -335,10 +343,12 @@ TEST_F(ParamAccess, SettingsLiveInTheProcessRecord) {
 }
 
 TEST_F(ParamAccess, NormalisedEnds) {
-    struct Case { int index; int min, max; } cases[] = {
-        {kParamGate, 1, 125}, {kParamSwing, -50, 50}, {kParamMidiOutChannel, 0, 15}, {kParamClockOffset, -128, 127},
-        {kRowVelocity + 3, 0, 127},
-        {kRowGateStep, -47, 80},
+    struct Case {
+        int index;
+        int min, max;
+    } cases[] = {
+        {kParamGate, 1, 125},           {kParamSwing, -50, 50},     {kParamMidiOutChannel, 0, 15},
+        {kParamClockOffset, -128, 127}, {kRowVelocity + 3, 0, 127}, {kRowGateStep, -47, 80},
     };
     for (const Case& c : cases) {
         for (float x : {1.0f, 2.0f, std::numeric_limits<float>::infinity()}) {
@@ -346,8 +356,8 @@ TEST_F(ParamAccess, NormalisedEnds) {
             EXPECT_EQ(e->GetParam(c.index, 0, true), c.max) << c.index << " x=" << x;
         }
         EXPECT_FLOAT_EQ(e->GetParamNormalized(c.index), 1.0f) << c.index;
-        for (float x : {0.0f, -0.5f, -std::numeric_limits<float>::infinity(),
-                        std::numeric_limits<float>::quiet_NaN()}) {
+        for (float x :
+             {0.0f, -0.5f, -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()}) {
             e->SetParamNormalized(c.index, 1.0f);
             e->SetParamNormalized(c.index, x);
             EXPECT_EQ(e->GetParam(c.index, 0, true), c.min) << c.index << " x=" << x;
@@ -384,16 +394,21 @@ TEST_F(ParamAccess, OneStringMembersAndMasks) {
     SetMode(4);
     Prog(prog::guitar::kOneStringPoly) = 1;
     ASSERT_EQ(e->GetParamInfo(kRowGuitarOneString).kind, kKindBits);
-    struct Read { uint8_t mask; int member; } reads[] = {
-        {0x00, 0}, {0x01, -2}, {0x02, -1}, {0x03, -1}, {0x04, 1}, {0x08, 2},
-        {0x80, 6}, {0x81, 6}, {0x44, 5},
+    struct Read {
+        uint8_t mask;
+        int member;
+    } reads[] = {
+        {0x00, 0}, {0x01, -2}, {0x02, -1}, {0x03, -1}, {0x04, 1}, {0x08, 2}, {0x80, 6}, {0x81, 6}, {0x44, 5},
     };
     for (const Read& r : reads) {
         Step(kRowGuitarOneString + 5) = static_cast<int8_t>(r.mask);
         EXPECT_EQ(e->GetParam(kRowGuitarOneString + 5, 0, true), r.member) << int(r.mask);
         EXPECT_EQ(e->GetParam(kRowGuitarOneString + 5, 0, false), r.mask) << int(r.mask);  // unsigned
     }
-    struct Write { int member; uint8_t mask; } writes[] = {
+    struct Write {
+        int member;
+        uint8_t mask;
+    } writes[] = {
         {0, 0x00}, {6, 0x80}, {-2, 0x01}, {-1, 0x02}, {1, 0x04}, {9, 0x80}, {-5, 0x01},
     };
     for (const Write& w : writes) {
@@ -407,10 +422,13 @@ TEST_F(ParamAccess, OneStringMembersAndMasks) {
 }
 
 TEST_F(ParamAccess, ArpBitSetsReadTheHighestMember) {
-    struct Case { int index; uint8_t mask; int member; } cases[] = {
-        {kRowOctave, 0x00, -3}, {kRowOctave, 0x08, 0}, {kRowOctave, 0x41, 3},
-        {kRowKeySelect, 0x00, -1}, {kRowKeySelect, 0x04, 1}, {kRowKeySelect, 0x14, 3},
-        {kRowKeySelect, 0x80, 6},
+    struct Case {
+        int index;
+        uint8_t mask;
+        int member;
+    } cases[] = {
+        {kRowOctave, 0x00, -3},   {kRowOctave, 0x08, 0},    {kRowOctave, 0x41, 3},    {kRowKeySelect, 0x00, -1},
+        {kRowKeySelect, 0x04, 1}, {kRowKeySelect, 0x14, 3}, {kRowKeySelect, 0x80, 6},
     };
     for (const Case& c : cases) {
         Step(c.index) = static_cast<int8_t>(c.mask);
@@ -486,7 +504,10 @@ TEST_F(ParamAccess, DrumCellsKeepTheirVelocityCode) {
     EXPECT_TRUE(e->SetParam(kRowDrumLane1 + 1, 0, 99, false));  // clamped to 7 ("Rnd")
     EXPECT_EQ(StepU(kRowDrumLane1 + 1), 0x2Fu);
 
-    struct Case { uint8_t byte; int velocity; } cases[] = {
+    struct Case {
+        uint8_t byte;
+        int velocity;
+    } cases[] = {
         {0xFF, 127}, {0x2B, 20}, {0x07, 0}, {0xF8, 127}, {0xF0, 120}, {0x08, 4},
     };
     for (const Case& c : cases) {
@@ -501,8 +522,13 @@ TEST_F(ParamAccess, DrumCellsKeepTheirVelocityCode) {
 }
 
 TEST_F(ParamAccess, PolyphonicStepRows) {
-    struct Case { const char* name; int mode; int polyOct, polyKey, polyString; int index; bool poly; }
-    cases[] = {
+    struct Case {
+        const char* name;
+        int mode;
+        int polyOct, polyKey, polyString;
+        int index;
+        bool poly;
+    } cases[] = {
         {"octave, option off", 1, 0, 1, 0, kRowOctave, false},
         {"octave, option on", 1, 1, 0, 0, kRowOctave + 63, true},
         {"key select, option on", 2, 0, 1, 0, kRowKeySelect + 5, true},
@@ -542,7 +568,10 @@ TEST_F(ParamAccess, StepAheadInsideAndPastTheProgram) {
     ch.slots[2] = -100;  // a damaged slot counts as empty
     e->mVariation = 0;
     std::memset(ch.vars[0].slots, 0, sizeof ch.vars[0].slots);  // not searched
-    struct Case { const char* name; int steps, step, expected; } cases[] = {
+    struct Case {
+        const char* name;
+        int steps, step, expected;
+    } cases[] = {
         {"inside", 16, 10, 1},
         {"next slot, its step 0", 16, 15, 90},
         {"next slot, its step 2", 16, 17, 92},
@@ -606,90 +635,89 @@ TEST_P(ValueTexts, Format) {
 
 constexpr TextState kArp{}, kGate1{1, 1}, kGate2{1, 2}, kDrum{3}, kFixed{2}, kGtr{4};
 constexpr TextState kChuckOct{4, 0, 2}, kChuckVelo{4, 0, 3}, kOct1{1, 0, 0, -2, 1};
-constexpr TextState kCondNote{1, 0, 0, 1}, kCondChord{1, 0, 0, 3}, kCondKey{1, 0, 0, 4},
-                    kCondKeyIn{1, 0, 0, 0}, kCondNone{1, 0, 0, -1}, kCondDamaged{1, 0, 0, 77};
+constexpr TextState kCondNote{1, 0, 0, 1}, kCondChord{1, 0, 0, 3}, kCondKey{1, 0, 0, 4}, kCondKeyIn{1, 0, 0, 0},
+    kCondNone{1, 0, 0, -1}, kCondDamaged{1, 0, 0, 77};
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ValueTexts,
-    ::testing::Values(
-        TextCase{"gate factor 2", kArp, kRowGateStep, 16, false, "2.00"},
-        TextCase{"gate factor 32", kArp, kRowGateStep, 80, false, "32.0"},
-        TextCase{"gate factor smallest", kArp, kRowGateStep, -47, false, "0.13"},
-        TextCase{"gate factor below 10", kArp, kRowGateStep, 53, false, "9.93"},
-        TextCase{"gate factor from 10", kArp, kRowGateStep, 54, false, "10.4"},
-        TextCase{"gate step 0 is empty", kArp, kRowGateStep, 0, false, "-"},
-        TextCase{"gate lane 1", kGate1, kRowGateStep + 4, 16, false, "16"},
-        TextCase{"chance automatic", kGate2, kRowGateStep, 100, false, "A"},
-        TextCase{"chance automatic, unit", kGate2, kRowGateStep, 100, true, "A %"},
-        TextCase{"chance 50", kGate2, kRowGateStep, 50, true, "50 %"},
-        TextCase{"velo amp 1", kDrum, kParamDrumVeloAmp, 64, false, "1.00"},
-        TextCase{"velo amp above 64", kDrum, kParamDrumVeloAmp, 65, false, "1.02"},
-        TextCase{"velo amp 2", kDrum, kParamDrumVeloAmp, 127, false, "2.00"},
-        TextCase{"velo amp 0", kGtr, kParamGuitarVeloAmp, 0, false, "0.00"},
-        TextCase{"chuck velocity low", kChuckVelo, kParamGuitarChuckValue, 63, false, "<= 63"},
-        TextCase{"chuck velocity high", kChuckVelo, kParamGuitarChuckValue, 64, true, ">= 64"},
-        TextCase{"chuck octave with unit", kChuckOct, kParamGuitarChuckValue, 2, true, "+2 oct."},
-        TextCase{"chuck octave below", kChuckOct, kParamGuitarChuckValue, -3, true, "-3 oct."},
-        TextCase{"slot empty", kArp, kParamChainProg1, -1, false, "-"},
-        TextCase{"slot program 1", kArp, kParamChainProg1, 0, false, "1"},
-        TextCase{"slot program 128", kArp, kParamChainProgLast, 127, false, "128"},
-        TextCase{"no chain", kArp, kParamCurrentChain, -1, false, "---"},
-        TextCase{"chain 4", kArp, kParamCurrentChain, 3, false, "4"},
-        TextCase{"current program", kArp, kParamCurrentProgram, 0, false, "1"},
-        TextCase{"host program change", kArp, kParamCtrlProgramChange, 127, false, "128"},
-        TextCase{"num programs", kArp, kParamNumPrograms, 0, false, "8"},
-        TextCase{"midi in any", kArp, kParamMidiInChannel, -1, false, "any"},
-        TextCase{"midi in 1", kArp, kParamMidiInChannel, 0, false, "1"},
-        TextCase{"midi out channel", kArp, kParamMidiOutChannel, 15, false, "16"},
-        TextCase{"swing plus", kArp, kParamSwing, 10, true, "+10 %"},
-        TextCase{"swing minus", kArp, kParamSwing, -10, true, "-10 %"},
-        TextCase{"swing 0", kArp, kParamSwing, 0, true, "0 %"},
-        TextCase{"swing without unit", kArp, kParamSwing, 10, false, "+10"},
-        TextCase{"clock offset", kArp, kParamClockOffset, 5, true, "+5 ms"},
-        TextCase{"master octave list", kArp, kParamTranspOct, 1, false, "+1"},
-        TextCase{"step type", kArp, kRowStepType + 7, 1, false, "Nrm"},
-        TextCase{"scale step plus", kArp, kRowScaleStep, 3, false, "+3"},
-        TextCase{"scale step minus", kArp, kRowScaleStep, -3, false, "-3"},
-        TextCase{"velocity step", kArp, kRowVelocity, 96, false, "96"},
-        TextCase{"velocity step 0", kArp, kRowVelocity, 0, false, "-"},
-        TextCase{"fixed key", kArp, kParamFixedKey, 57, false, "A2"},
-        TextCase{"fixed key, octave numbering 1", kOct1, kParamFixedKey, 60, false, "C4"},
-        TextCase{"input range low", kArp, kParamInputRangeLow, 0, false, "C-2"},
-        TextCase{"input range high", kArp, kParamInputRangeHigh, 127, false, "G8"},
-        TextCase{"drum note none", kDrum, kParamDrumNote1, 0, false, "-"},
-        TextCase{"drum note key", kDrum, kParamDrumNote1 + 1, 3, false, "k3"},
-        TextCase{"drum note lowest", kDrum, kParamDrumNote1 + 2, 6, false, "C-2"},
-        TextCase{"drum note 60", kDrum, kParamDrumNote1 + 2, 66, false, "C3"},
-        TextCase{"drum cell", kDrum, kRowKeySelect, 6, false, "Tie"},
-        TextCase{"fixed input key none", kFixed, kParamFixedInputKey1, 0, false, "---"},
-        TextCase{"fixed input key", kFixed, kParamFixedInputKeyLast, 61, false, "C3"},
-        TextCase{"palm mute note", kGtr, kParamGuitarPalmNote, 61, false, "C3"},
-        TextCase{"one string", kGtr, kRowScaleStep, 1, false, "s1"},
-        TextCase{"strings hit", kGtr, kRowOctave, 5, false, "6"},
-        TextCase{"strum speed", kGtr, kRowKeySelect, 2, false, "+2"},
-        TextCase{"guitar step type", kGtr, kRowGuitarStepType, -3, false, "cDn"},
-        TextCase{"condition input", kArp, kParamCondInput1, 2, false, "root note"},
-        TextCase{"condition operator", kArp, kParamCondOperator2, 1, false, "^!=  (not equal)"},
-        TextCase{"input note none", kCondNote, kParamCondValueLo1, -1, false, "---"},
-        TextCase{"input note C", kCondNote, kParamCondValueMid1, 0, false, "C"},
-        TextCase{"input note B", kCondNote, kParamCondValueHi2, 11, false, "B"},
-        TextCase{"chord type first", kCondChord, kParamCondValueHi1, 0, false, "4"},
-        TextCase{"chord type last", kCondChord, kParamCondValueHi1, 31, false, "m11"},
-        TextCase{"chord type past the names", kCondChord, kParamCondValueHi1, 40, false, "n/a"},
-        TextCase{"simple chord first", kCondKey, kParamCondValueLo1, 0, false, "C m"},
-        TextCase{"simple chord last", kCondKey, kParamCondValueLo1, 23, false, "B Maj"},
-        TextCase{"simple chord past the names", kCondKey, kParamCondValueLo1, 24, false, "n/a"},
-        TextCase{"input key", kCondKeyIn, kParamCondValueLo2, 60, false, "C3"},
-        TextCase{"input key past the notes", kCondKeyIn, kParamCondValueLo2, 128, false, "n/a"},
-        TextCase{"no condition input", kCondNone, kParamCondValueHi1, -1, false, "---"},
-        TextCase{"damaged condition input", kCondDamaged, kParamCondValueHi1, -1, false, "---"},
-        TextCase{"gui scale", kArp, kParamGuiScale, -3, false, "system"},
-        TextCase{"octave numbering list", kArp, kParamOctNumbering, 1, false, "C-1 .. G9 (Roland)"},
-        TextCase{"scale percent", kArp, kParamGuiScalePercent, 125, false, "125"},
-        TextCase{"note past the notes", kArp, kParamFixedKey, 128, false, "n/a"},
-        TextCase{"list below its first entry", kArp, kParamMidiOutChannel, -2, false, "n/a"},
-        TextCase{"chain below -1", kArp, kParamCurrentChain, -5, false, "---"},
-        TextCase{"list past 32 entries", kArp, kParamSync, 40, false, "40"}),
+    ::testing::Values(TextCase{"gate factor 2", kArp, kRowGateStep, 16, false, "2.00"},
+                      TextCase{"gate factor 32", kArp, kRowGateStep, 80, false, "32.0"},
+                      TextCase{"gate factor smallest", kArp, kRowGateStep, -47, false, "0.13"},
+                      TextCase{"gate factor below 10", kArp, kRowGateStep, 53, false, "9.93"},
+                      TextCase{"gate factor from 10", kArp, kRowGateStep, 54, false, "10.4"},
+                      TextCase{"gate step 0 is empty", kArp, kRowGateStep, 0, false, "-"},
+                      TextCase{"gate lane 1", kGate1, kRowGateStep + 4, 16, false, "16"},
+                      TextCase{"chance automatic", kGate2, kRowGateStep, 100, false, "A"},
+                      TextCase{"chance automatic, unit", kGate2, kRowGateStep, 100, true, "A %"},
+                      TextCase{"chance 50", kGate2, kRowGateStep, 50, true, "50 %"},
+                      TextCase{"velo amp 1", kDrum, kParamDrumVeloAmp, 64, false, "1.00"},
+                      TextCase{"velo amp above 64", kDrum, kParamDrumVeloAmp, 65, false, "1.02"},
+                      TextCase{"velo amp 2", kDrum, kParamDrumVeloAmp, 127, false, "2.00"},
+                      TextCase{"velo amp 0", kGtr, kParamGuitarVeloAmp, 0, false, "0.00"},
+                      TextCase{"chuck velocity low", kChuckVelo, kParamGuitarChuckValue, 63, false, "<= 63"},
+                      TextCase{"chuck velocity high", kChuckVelo, kParamGuitarChuckValue, 64, true, ">= 64"},
+                      TextCase{"chuck octave with unit", kChuckOct, kParamGuitarChuckValue, 2, true, "+2 oct."},
+                      TextCase{"chuck octave below", kChuckOct, kParamGuitarChuckValue, -3, true, "-3 oct."},
+                      TextCase{"slot empty", kArp, kParamChainProg1, -1, false, "-"},
+                      TextCase{"slot program 1", kArp, kParamChainProg1, 0, false, "1"},
+                      TextCase{"slot program 128", kArp, kParamChainProgLast, 127, false, "128"},
+                      TextCase{"no chain", kArp, kParamCurrentChain, -1, false, "---"},
+                      TextCase{"chain 4", kArp, kParamCurrentChain, 3, false, "4"},
+                      TextCase{"current program", kArp, kParamCurrentProgram, 0, false, "1"},
+                      TextCase{"host program change", kArp, kParamCtrlProgramChange, 127, false, "128"},
+                      TextCase{"num programs", kArp, kParamNumPrograms, 0, false, "8"},
+                      TextCase{"midi in any", kArp, kParamMidiInChannel, -1, false, "any"},
+                      TextCase{"midi in 1", kArp, kParamMidiInChannel, 0, false, "1"},
+                      TextCase{"midi out channel", kArp, kParamMidiOutChannel, 15, false, "16"},
+                      TextCase{"swing plus", kArp, kParamSwing, 10, true, "+10 %"},
+                      TextCase{"swing minus", kArp, kParamSwing, -10, true, "-10 %"},
+                      TextCase{"swing 0", kArp, kParamSwing, 0, true, "0 %"},
+                      TextCase{"swing without unit", kArp, kParamSwing, 10, false, "+10"},
+                      TextCase{"clock offset", kArp, kParamClockOffset, 5, true, "+5 ms"},
+                      TextCase{"master octave list", kArp, kParamTranspOct, 1, false, "+1"},
+                      TextCase{"step type", kArp, kRowStepType + 7, 1, false, "Nrm"},
+                      TextCase{"scale step plus", kArp, kRowScaleStep, 3, false, "+3"},
+                      TextCase{"scale step minus", kArp, kRowScaleStep, -3, false, "-3"},
+                      TextCase{"velocity step", kArp, kRowVelocity, 96, false, "96"},
+                      TextCase{"velocity step 0", kArp, kRowVelocity, 0, false, "-"},
+                      TextCase{"fixed key", kArp, kParamFixedKey, 57, false, "A2"},
+                      TextCase{"fixed key, octave numbering 1", kOct1, kParamFixedKey, 60, false, "C4"},
+                      TextCase{"input range low", kArp, kParamInputRangeLow, 0, false, "C-2"},
+                      TextCase{"input range high", kArp, kParamInputRangeHigh, 127, false, "G8"},
+                      TextCase{"drum note none", kDrum, kParamDrumNote1, 0, false, "-"},
+                      TextCase{"drum note key", kDrum, kParamDrumNote1 + 1, 3, false, "k3"},
+                      TextCase{"drum note lowest", kDrum, kParamDrumNote1 + 2, 6, false, "C-2"},
+                      TextCase{"drum note 60", kDrum, kParamDrumNote1 + 2, 66, false, "C3"},
+                      TextCase{"drum cell", kDrum, kRowKeySelect, 6, false, "Tie"},
+                      TextCase{"fixed input key none", kFixed, kParamFixedInputKey1, 0, false, "---"},
+                      TextCase{"fixed input key", kFixed, kParamFixedInputKeyLast, 61, false, "C3"},
+                      TextCase{"palm mute note", kGtr, kParamGuitarPalmNote, 61, false, "C3"},
+                      TextCase{"one string", kGtr, kRowScaleStep, 1, false, "s1"},
+                      TextCase{"strings hit", kGtr, kRowOctave, 5, false, "6"},
+                      TextCase{"strum speed", kGtr, kRowKeySelect, 2, false, "+2"},
+                      TextCase{"guitar step type", kGtr, kRowGuitarStepType, -3, false, "cDn"},
+                      TextCase{"condition input", kArp, kParamCondInput1, 2, false, "root note"},
+                      TextCase{"condition operator", kArp, kParamCondOperator2, 1, false, "^!=  (not equal)"},
+                      TextCase{"input note none", kCondNote, kParamCondValueLo1, -1, false, "---"},
+                      TextCase{"input note C", kCondNote, kParamCondValueMid1, 0, false, "C"},
+                      TextCase{"input note B", kCondNote, kParamCondValueHi2, 11, false, "B"},
+                      TextCase{"chord type first", kCondChord, kParamCondValueHi1, 0, false, "4"},
+                      TextCase{"chord type last", kCondChord, kParamCondValueHi1, 31, false, "m11"},
+                      TextCase{"chord type past the names", kCondChord, kParamCondValueHi1, 40, false, "n/a"},
+                      TextCase{"simple chord first", kCondKey, kParamCondValueLo1, 0, false, "C m"},
+                      TextCase{"simple chord last", kCondKey, kParamCondValueLo1, 23, false, "B Maj"},
+                      TextCase{"simple chord past the names", kCondKey, kParamCondValueLo1, 24, false, "n/a"},
+                      TextCase{"input key", kCondKeyIn, kParamCondValueLo2, 60, false, "C3"},
+                      TextCase{"input key past the notes", kCondKeyIn, kParamCondValueLo2, 128, false, "n/a"},
+                      TextCase{"no condition input", kCondNone, kParamCondValueHi1, -1, false, "---"},
+                      TextCase{"damaged condition input", kCondDamaged, kParamCondValueHi1, -1, false, "---"},
+                      TextCase{"gui scale", kArp, kParamGuiScale, -3, false, "system"},
+                      TextCase{"octave numbering list", kArp, kParamOctNumbering, 1, false, "C-1 .. G9 (Roland)"},
+                      TextCase{"scale percent", kArp, kParamGuiScalePercent, 125, false, "125"},
+                      TextCase{"note past the notes", kArp, kParamFixedKey, 128, false, "n/a"},
+                      TextCase{"list below its first entry", kArp, kParamMidiOutChannel, -2, false, "n/a"},
+                      TextCase{"chain below -1", kArp, kParamCurrentChain, -5, false, "---"},
+                      TextCase{"list past 32 entries", kArp, kParamSync, 40, false, "40"}),
     [](const ::testing::TestParamInfo<TextCase>& i) {
         std::string n = i.param.name;
         for (char& ch : n)
@@ -700,8 +728,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ParamAccess, SpecialFormatters) {
     ParamInfo_t info = e->GetParamInfo(kParamNumPrograms);
     char b[64];
-    struct Case { int list; int v; const char* expected; } cases[] = {
-        {-90, 112, "120"}, {-1, 60, "C3"},   {-2, 5, "k5"},  {-2, -1, "n/a"}, {-2, 134, "n/a"},
+    struct Case {
+        int list;
+        int v;
+        const char* expected;
+    } cases[] = {
+        {-90, 112, "120"}, {-1, 60, "C3"},   {-2, 5, "k5"},   {-2, -1, "n/a"},  {-2, 134, "n/a"},
         {-3, 0, "---"},    {-4, -7, "n/a"},  {-11, 0, "---"}, {-11, 13, "n/a"}, {-21, -4, "---"},
         {-22, 1, "C m"},   {-99, -1, "n/a"}, {-7, 3, ""},     {-50, 0, ""},
     };
@@ -734,8 +766,14 @@ TEST_F(ParamAccess, CurrentValueTexts) {
 }
 
 TEST_F(ParamAccess, BitSetTexts) {
-    struct Case { const char* name; int mode; int index; int mask; bool listAll; const char* expected; }
-    cases[] = {
+    struct Case {
+        const char* name;
+        int mode;
+        int index;
+        int mask;
+        bool listAll;
+        const char* expected;
+    } cases[] = {
         {"key select two, all", 1, kRowKeySelect, 0x14, true, "k1,k3"},
         {"key select two, first", 1, kRowKeySelect, 0x14, false, "k1*"},
         {"key select three, first", 1, kRowKeySelect, 0x15, false, "Fix*"},
@@ -797,7 +835,10 @@ TEST_F(ParamAccess, Labels) {
     e->mBank.b[bank::kChainVariation] = 0;
     EXPECT_EQ(Label(kParamChainVariation), "1");
 
-    struct Op { int op; const char* label; } ops[] = {
+    struct Op {
+        int op;
+        const char* label;
+    } ops[] = {
         {0, "="}, {1, "!="}, {2, ">="}, {3, "<="}, {4, "[]"}, {5, "![]"},
     };
     e->mChains[1].vars[0].cond[5] = 5;  // condition 2 input: num. keys, all six operators
@@ -813,8 +854,14 @@ TEST_F(ParamAccess, Labels) {
 // ---- Text to value ----------------------------------------------------------
 
 TEST_F(ParamAccess, ValueFromText) {
-    struct Case { const char* name; int mode; int index; const char* text; int value; bool found; }
-    cases[] = {
+    struct Case {
+        const char* name;
+        int mode;
+        int index;
+        const char* text;
+        int value;
+        bool found;
+    } cases[] = {
         {"swing with unit", 1, kParamSwing, "+10 %", 10, true},
         {"swing without unit", 1, kParamSwing, "+10", 10, true},
         {"swing trailing blanks", 1, kParamSwing, "-20   ", -20, true},
@@ -887,8 +934,7 @@ TEST_P(RoundTrip, TextReadsBackToTheSameText) {
                 bool found = false;
                 const int32_t value = e->ParamValueFromText(index, text.c_str(), &found);
                 ASSERT_TRUE(found) << "index " << index << " v " << v << " text '" << text << "'";
-                ASSERT_EQ(Format(index, value - info.min, unit), text)
-                    << "index " << index << " v " << v;
+                ASSERT_EQ(Format(index, value - info.min, unit), text) << "index " << index << " v " << v;
                 ++checked;
             }
         }
@@ -898,17 +944,16 @@ TEST_P(RoundTrip, TextReadsBackToTheSameText) {
     SetSkinParamMax(1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, RoundTrip,
-    ::testing::Values(RoundTripState{"arp", 1, 0, 0, 0, 0, -1},
-                      RoundTripState{"arp_gate_lane_1", 1, 1, 0, 0, 1, 3},
-                      RoundTripState{"arp_chance", 1, 2, 0, 0, 2, 4},
-                      RoundTripState{"fixed_keys", 2, 0, 0, 0, 3, 0},
-                      RoundTripState{"drums", 3, 0, 0, 0, 0, 1},
-                      RoundTripState{"guitar_chuck_channel", 4, 0, 0, 1, 0, 5},
-                      RoundTripState{"guitar_chuck_octave", 4, 0, 1, 2, 0, 12},
-                      RoundTripState{"guitar_chuck_velocity", 4, 0, 1, 3, 0, 6}),
-    [](const ::testing::TestParamInfo<RoundTripState>& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, RoundTrip,
+                         ::testing::Values(RoundTripState{"arp", 1, 0, 0, 0, 0, -1},
+                                           RoundTripState{"arp_gate_lane_1", 1, 1, 0, 0, 1, 3},
+                                           RoundTripState{"arp_chance", 1, 2, 0, 0, 2, 4},
+                                           RoundTripState{"fixed_keys", 2, 0, 0, 0, 3, 0},
+                                           RoundTripState{"drums", 3, 0, 0, 0, 0, 1},
+                                           RoundTripState{"guitar_chuck_channel", 4, 0, 0, 1, 0, 5},
+                                           RoundTripState{"guitar_chuck_octave", 4, 0, 1, 2, 0, 12},
+                                           RoundTripState{"guitar_chuck_velocity", 4, 0, 1, 3, 0, 6}),
+                         [](const ::testing::TestParamInfo<RoundTripState>& i) { return std::string(i.param.name); });
 
 // ---- Robustness ---------------------------------------------------------------
 
@@ -974,11 +1019,9 @@ TEST_P(Sweep, StaysInBounds) {
             e->FormatParamValue(index, nullptr, 0, v, true);
         }
         for (int row = 0; row < 6; ++row)
-            for (int step = -2; step <= 64; step += 3)
-                (void)e->GetStepParamAhead(LaneCode(row), step);
+            for (int step = -2; step <= 64; step += 3) (void)e->GetStepParamAhead(LaneCode(row), step);
         if (byte % 64 == 0) {
-            for (int index = -10; index <= 1100; ++index)
-                (void)e->ParamValueFromText(index, "1", nullptr);
+            for (int index = -10; index <= 1100; ++index) (void)e->ParamValueFromText(index, "1", nullptr);
         }
         // Writes of every kind land only in their places (the sanitizer build
         // catches the rest).
@@ -992,12 +1035,9 @@ TEST_P(Sweep, StaysInBounds) {
 
 INSTANTIATE_TEST_SUITE_P(
     States, Sweep,
-    ::testing::Values(SweepState{"arp_no_chain", 1, -1, -1, 0},
-                      SweepState{"fixed_keys_chain_variation", 2, 4, 2, 127},
-                      SweepState{"drums_chain", 3, 15, -1, 5},
-                      SweepState{"guitar_chain_variation", 4, 0, 0, 0},
-                      SweepState{"damaged_selection", 0, 16, 3, -1},
-                      SweepState{"damaged_mode", 200, -100, 100, 100}),
+    ::testing::Values(SweepState{"arp_no_chain", 1, -1, -1, 0}, SweepState{"fixed_keys_chain_variation", 2, 4, 2, 127},
+                      SweepState{"drums_chain", 3, 15, -1, 5}, SweepState{"guitar_chain_variation", 4, 0, 0, 0},
+                      SweepState{"damaged_selection", 0, 16, 3, -1}, SweepState{"damaged_mode", 200, -100, 100, 100}),
     [](const ::testing::TestParamInfo<SweepState>& i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -171,7 +171,8 @@ std::vector<Named> AllNames() {
                          drum + "Note" + std::to_string(n + 1)});
         v.push_back({"kParamDrumActive" + at, kParamDrumActive + shift, kMode3, drum + "Active"});
         v.push_back({"kParamDrumChance" + at, kParamDrumChance + shift, kMode3, drum + "Trigger chance"});
-        v.push_back({"kParamDrumRandVelocity" + at, kParamDrumRandVelocity + shift, kMode3, drum + "Randomize velocity"});
+        v.push_back(
+            {"kParamDrumRandVelocity" + at, kParamDrumRandVelocity + shift, kMode3, drum + "Randomize velocity"});
         v.push_back({"kParamDrumRandStart" + at, kParamDrumRandStart + shift, kMode3, drum + "Randomize start"});
         v.push_back({"kParamDrumDynamics" + at, kParamDrumDynamics + shift, kMode3, drum + "Dynamics On"});
         v.push_back({"kParamDrumRoll" + at, kParamDrumRoll + shift, kMode3, drum + "Roll"});
@@ -198,8 +199,8 @@ std::vector<Named> AllNames() {
         {"kRowGuitarVelocity", kRowGuitarVelocity, kMode4, "Velocity_"},
     };
     for (int lane = 0; lane < prog::drum::kNumLanes; ++lane)
-        rows.push_back({"LaneCode(lane)", kRowDrumLane1 + lane * kNumSteps, kMode3,
-                        "DrumLane" + std::to_string(lane + 1) + "_"});
+        rows.push_back(
+            {"LaneCode(lane)", kRowDrumLane1 + lane * kNumSteps, kMode3, "DrumLane" + std::to_string(lane + 1) + "_"});
     for (const Row& r : rows)
         for (int s = 0; s < kNumSteps; ++s)
             v.push_back({std::string(r.what) + " + " + std::to_string(s), r.code + s, r.modes, r.name});

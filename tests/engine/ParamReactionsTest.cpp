@@ -11,7 +11,6 @@
 namespace cindral {
 namespace {
 
-
 class ParamReactions : public ::testing::Test {
 protected:
     test::FakeHost host;
@@ -70,8 +69,8 @@ TEST_F(ParamReactions, ProgramPageAndShiftParameters) {
     EXPECT_EQ(e->mProgram, 9);
 
     e->mPrograms[9].b[prog::kSteps] = 40;
-    Change(kParamSteps, 40);  // 'Steps'
-    Change(kParamPatternPage, 2);   // 'Pattern page'
+    Change(kParamSteps, 40);       // 'Steps'
+    Change(kParamPatternPage, 2);  // 'Pattern page'
     EXPECT_EQ(e->mPage, 2);
     EXPECT_EQ(e->mStepsOnPage, 8);
     Change(kParamSteps, 20);
@@ -223,7 +222,7 @@ TEST_F(ParamReactions, PreviewNotes) {
     ASSERT_EQ(e->mOutNotes.count, 1) << "the same note again retriggers";
     EXPECT_EQ(e->mOutNotes.notes[0].state, kNoteRetrigger);
 
-    Change(kParamDrumNote1 + 1, 3);    // an input-key value: no preview
+    Change(kParamDrumNote1 + 1, 3);                     // an input-key value: no preview
     Change(kParamDrumNote1 + 1 + kDrumLaneParams, 70);  // lane 2 is not selected
     host.playing = true;
     Change(kParamDrumNote1, 70);
@@ -249,7 +248,7 @@ TEST_F(ParamReactions, PreviewNotes) {
     InitInMode(4);
     e->mOutNotes.count = 0;
     e->SetParam(kParamGuitarPalmChannel, 0, 0, false);  // 'Palm mute: channel' 0: the output channel
-    Change(kParamGuitarPalmNote, 41);                // 'Palm mute: note'
+    Change(kParamGuitarPalmNote, 41);                   // 'Palm mute: note'
     ASSERT_EQ(e->mOutNotes.count, 1);
     EXPECT_EQ(e->mOutNotes.notes[0].outNote, 40);
     EXPECT_EQ(e->mOutNotes.notes[0].velocity, 96);
@@ -274,7 +273,7 @@ TEST_F(ParamReactions, ChainSlotEditsReloadThePlayingSlot) {
 TEST_F(ParamReactions, ConditionInputResetsItsOperatorAndValues) {
     e->mChain = 1;
     e->mVariation = 0;
-    Change(kParamCondInput1, 0);  // input 1: held keys
+    Change(kParamCondInput1, 0);     // input 1: held keys
     Change(kParamCondOperator1, 4);  // operator 1: "[]"
     Change(kParamCondValueLo1, 60);
     ASSERT_EQ(e->GetParam(kParamCondValueLo1, 0, false), 60);

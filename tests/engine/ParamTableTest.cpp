@@ -75,6 +75,7 @@ struct Case {
     Expect x;
 };
 
+// clang-format off
 const Case kCases[] = {
     // Dynamic ranges, per engine.
     {"11 follows Num. chains 8", 1, {{Poke::kBank, bank::kNumChains, 8}}, 11,
@@ -245,6 +246,7 @@ const Case kCases[] = {
     {"958 page selected", 1, {{Poke::kPages, 0, 1}}, 958, {"Page selected", 0, 3, 0, 5, 30, 16, 1, ""}},
     {"959 is empty", 1, {}, 959, kEmptyInfo},
 };
+// clang-format on
 
 TEST_F(ParamTableTest, DescriptorsFollowModeAndState) {
     for (const Case& c : kCases) {
@@ -276,10 +278,11 @@ TEST_F(ParamTableTest, BaseDescriptorIgnoresModeAndState) {
         const char* name;
         int min, max;
     } const cases[] = {
-        {11, "Current chain", -1, 15}, {61, "Pattern page", 0, 3},    {86, "Drum lane (selected)", 0, 5},
-        {90, "", 0, 0},                {94, "Drum1: Note1", 0, 127},  {192, "ScaleStep_", -12, 12},
-        {448, "GateStep_", -47, 80},   {575, "Velocity_", 0, 127},    {682, "chainVar: valueLo 1", -1, -1},
-        {958, "Page selected", 0, 3},
+        {11, "Current chain", -1, 15},        {61, "Pattern page", 0, 3},
+        {86, "Drum lane (selected)", 0, 5},   {90, "", 0, 0},
+        {94, "Drum1: Note1", 0, 127},         {192, "ScaleStep_", -12, 12},
+        {448, "GateStep_", -47, 80},          {575, "Velocity_", 0, 127},
+        {682, "chainVar: valueLo 1", -1, -1}, {958, "Page selected", 0, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
@@ -449,9 +452,12 @@ TEST(ParamTableInvariants, DrumLanesFollowTheDifferenceTable) {
             EXPECT_STREQ(p.unit, lane1.unit);
             EXPECT_EQ(p.def, r < 5 ? lanes[k].notes[r] : lane1.def);
             int offset = lane1.offset;
-            if (r == 5) offset = lanes[k].active;
-            else if (r == 10) offset = lanes[k].roll;
-            else if (lane1.offset >= 31) offset = lanes[k].firstProgramByte + lane1.offset - 31;
+            if (r == 5)
+                offset = lanes[k].active;
+            else if (r == 10)
+                offset = lanes[k].roll;
+            else if (lane1.offset >= 31)
+                offset = lanes[k].firstProgramByte + lane1.offset - 31;
             EXPECT_EQ(p.offset, offset);
             EXPECT_EQ(p.step, r == 9 ? lanes[k].dynamicsStep : lane1.step);
         }

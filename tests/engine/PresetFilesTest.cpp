@@ -191,7 +191,8 @@ TEST(RunLengthCoding, WorkedExamplesAndBounds) {
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> coded(c.in.size() * 3 + 3);
-        const int n = RleEncode(c.in.data(), static_cast<int>(c.in.size()), coded.data(), static_cast<int>(coded.size()));
+        const int n =
+            RleEncode(c.in.data(), static_cast<int>(c.in.size()), coded.data(), static_cast<int>(coded.size()));
         coded.resize(static_cast<size_t>(n));
         EXPECT_EQ(coded, c.out) << c.name;
         std::vector<uint8_t> back(c.in.size() + 8);
@@ -219,7 +220,8 @@ TEST_F(PresetFilesTest, DeveloperBankNameIsRunLengthCoded) {
     src->SaveBankFile("plain.fxb", text, sizeof text);
     const std::vector<uint8_t> plain = ReadAll("plain.fxb");
     std::vector<uint8_t> expanded(plain.size() + 16);
-    const int n = RleDecode(coded.data(), static_cast<int>(coded.size()), expanded.data(), static_cast<int>(expanded.size()));
+    const int n =
+        RleDecode(coded.data(), static_cast<int>(coded.size()), expanded.data(), static_cast<int>(expanded.size()));
     expanded.resize(static_cast<size_t>(n));
     EXPECT_EQ(expanded, plain);
     dst->LoadBankFile(kDeveloperBankPath, text, sizeof text);

@@ -27,16 +27,11 @@ struct FixupCase {
 
 TEST(FixupProgram, SyncAndGateSteps) {
     const FixupCase cases[] = {
-        {"sync 9", 1, 21, 9, 3, 0, 0, 0},
-        {"sync 20", 1, 21, 20, 5, 0, 0, 0},
-        {"sync -1", 1, 21, -1, 5, 0, 0, 0},
-        {"sync 14", 1, 20, 14, 16, 0, 0, 0},
-        {"gate 4", 1, 21, 5, 6, 4, 64, 0},
-        {"gate 6", 2, 21, 5, 6, 6, 80, 0},
-        {"gate -3", 1, 21, 5, 6, -3, -47, 0},
-        {"gate lane mode 1", 1, 21, 5, 6, 4, 4, 1},
-        {"drum mode", 3, 21, 5, 6, 4, 4, 0},
-        {"version 22 untouched", 1, 22, 9, 9, 4, 4, 0},
+        {"sync 9", 1, 21, 9, 3, 0, 0, 0},     {"sync 20", 1, 21, 20, 5, 0, 0, 0},
+        {"sync -1", 1, 21, -1, 5, 0, 0, 0},   {"sync 14", 1, 20, 14, 16, 0, 0, 0},
+        {"gate 4", 1, 21, 5, 6, 4, 64, 0},    {"gate 6", 2, 21, 5, 6, 6, 80, 0},
+        {"gate -3", 1, 21, 5, 6, -3, -47, 0}, {"gate lane mode 1", 1, 21, 5, 6, 4, 4, 1},
+        {"drum mode", 3, 21, 5, 6, 4, 4, 0},  {"version 22 untouched", 1, 22, 9, 9, 4, 4, 0},
     };
     for (const FixupCase& c : cases) {
         ProgramParams_t rec{};
@@ -220,11 +215,11 @@ protected:
 struct VersionCase {
     const char* name;
     std::vector<uint8_t> (*image)();
-    bool filled;       // the engine holds a random bank before the load
-    int program;       // -1: a bank; else the lone program's target
-    bool keepVersion;  // a lone program keeps its stored version byte
-    int loadedVersion; // a bank's, as the load found it
-    const char* error; // "" when it loads
+    bool filled;        // the engine holds a random bank before the load
+    int program;        // -1: a bank; else the lone program's target
+    bool keepVersion;   // a lone program keeps its stored version byte
+    int loadedVersion;  // a bank's, as the load found it
+    const char* error;  // "" when it loads
     // What the upgrade brought; `chains` are the chains before the load.
     void (*check)(const ArpEngine& e, const Chain_t* chains);
 };

@@ -30,9 +30,7 @@ inline std::unique_ptr<ChunkBuf_t> ChunkFrom(const std::vector<uint8_t>& bytes) 
     return b;
 }
 
-inline std::vector<uint8_t> Bytes(const ChunkBuf_t& b) {
-    return std::vector<uint8_t>(b.data, b.data + b.length);
-}
+inline std::vector<uint8_t> Bytes(const ChunkBuf_t& b) { return std::vector<uint8_t>(b.data, b.data + b.length); }
 
 // Every byte a bank load may change.
 inline std::vector<uint8_t> BankSnapshot(const ArpEngine& e) {

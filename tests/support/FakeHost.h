@@ -15,11 +15,11 @@ namespace cindral::test {
 class FakeHost : public EngineHost {
 public:
     std::vector<IMidiMsg> midi;
-    std::vector<std::string> status;      // every status text, in order
-    std::vector<int> reported;            // host parameter reports
-    std::vector<std::string> editorCalls; // every editor refresh call
-    std::vector<int> refreshedParams;     // indexes of RefreshParamControls calls
-    int programReports = 0;               // InformHostOfProgramParam calls
+    std::vector<std::string> status;       // every status text, in order
+    std::vector<int> reported;             // host parameter reports
+    std::vector<std::string> editorCalls;  // every editor refresh call
+    std::vector<int> refreshedParams;      // indexes of RefreshParamControls calls
+    int programReports = 0;                // InformHostOfProgramParam calls
     int midiOutChannel = 0;
     int hostCode = 0;
     double sampleRate = 48000.0, tempo = 120.0, songPos = 0.0;

@@ -90,12 +90,12 @@ TEST(BlockPassAllocation, MidiInputAndBlockPassAllocateNothing) {
     e->InitEngine();
     e->InitBank(InitScope::kWholeBank, kEditRefresh);
     // Every generator feature and the clock's restart, swing and tolerance paths.
-    const int params[][2] = {
-        {kParamRandVelocity, 50}, {kParamRandGate, 50},      {kParamRandStart, 50},      {kParamSwing, 20},
-        {kParamLatch, 2},         {kParamQuantTolerance, 3}, {kParamRestartOn, 1},       {kParamScaleKey, 2},
-        {kParamScale, 2},         {kParamTranspOct, 1},      {kParamOrderAlgorithm, 6},  {kParamMissingKeySubst, 1},
-        {kRowGateStep, 16},       {kRowStepType + 2, 3},     {kRowStepType + 1, 2},      {kRowKeySelect + 2, 31},
-        {kRowOctave + 1, 10},     {kParamSync, 3}};
+    const int params[][2] = {{kParamRandVelocity, 50}, {kParamRandGate, 50},      {kParamRandStart, 50},
+                             {kParamSwing, 20},        {kParamLatch, 2},          {kParamQuantTolerance, 3},
+                             {kParamRestartOn, 1},     {kParamScaleKey, 2},       {kParamScale, 2},
+                             {kParamTranspOct, 1},     {kParamOrderAlgorithm, 6}, {kParamMissingKeySubst, 1},
+                             {kRowGateStep, 16},       {kRowStepType + 2, 3},     {kRowStepType + 1, 2},
+                             {kRowKeySelect + 2, 31},  {kRowOctave + 1, 10},      {kParamSync, 3}};
     for (const auto& p : params) {
         e->SetParam(p[0], e->mProgram, p[1], false);
         e->OnParamChange(p[0], 7);
@@ -138,12 +138,12 @@ TEST_P(BlockPassAllocationByMode, ChainsProgramChangesAndLongBlocksAllocateNothi
         e->OnParamChange(index, 7);
     };
     for (int prog = 0; prog < 3; ++prog) param(kParamSync, prog * 3, prog);  // 'Sync' 1/64, 1/24, 1/12
-    param(kParamFltProgChange, 1, 0);                                                 // program changes select
-    param(kParamCurrentChain, 0, 0);                                                 // chain 1 plays
+    param(kParamFltProgChange, 1, 0);                                        // program changes select
+    param(kParamCurrentChain, 0, 0);                                         // chain 1 plays
     param(kParamChainProg1, 0, 0);
     param(kParamChainProg1 + 1, 1, 0);
     param(kParamChainProg1 + 2, 2, 0);
-    param(kParamNextChain, 1, 0);  // 'Next chain' "caller"
+    param(kParamNextChain, 1, 0);     // 'Next chain' "caller"
     param(kParamSendPatchNum, 5, 0);  // a program change ...
     param(kParamSendVolume, 100, 0);  // ... and a volume message on each switch
     host->playing = true;

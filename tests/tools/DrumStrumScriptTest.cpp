@@ -96,9 +96,9 @@ std::string RandomScript(int mode) {
     const int blocks[] = {7, 64, 100, 512, 1024, 4096};
     s << "block " << blocks[Pick(0, 5)] << "\nmode " << mode << "\ninit\n";
     std::vector<ParamRange> params = {
-        {kParamSteps, 0, 20},       {kParamGate, 1, 125},         {kParamSync, 0, 16},
+        {kParamSteps, 0, 20},          {kParamGate, 1, 125},        {kParamSync, 0, 16},
         {kParamMidiOutChannel, 0, 15}, {kParamTranspSemi, -12, 12}, {kParamTranspOct, -3, 3},
-        {kParamRandVelocity, 0, 100}, {kParamRandStart, 0, 100},  {kParamSampleAccurate, 0, 1},
+        {kParamRandVelocity, 0, 100},  {kParamRandStart, 0, 100},   {kParamSampleAccurate, 0, 1},
         {kParamOrderAlgorithm, 0, 9},
     };
     if (mode == 3)
@@ -147,9 +147,9 @@ std::string RandomScript(int mode) {
 void PokeStoredBytes(ArpEngine& e) {
     const int8_t v = static_cast<int8_t>(Pick(-128, 127));
     switch (Pick(0, 2)) {
-    case 0: e.mBank.b[Pick(bank::kTail, bank::kSize - 1)] = v; break;
-    case 1: e.CurProgram().b[Pick(prog::kTail, prog::kSize - 1)] = v; break;
-    default: e.mSteps[ArpEngine::ProgramIndex(e.mProgram)].rows[Pick(0, 5)][Pick(0, 63)] = v; break;
+        case 0: e.mBank.b[Pick(bank::kTail, bank::kSize - 1)] = v; break;
+        case 1: e.CurProgram().b[Pick(prog::kTail, prog::kSize - 1)] = v; break;
+        default: e.mSteps[ArpEngine::ProgramIndex(e.mProgram)].rows[Pick(0, 5)][Pick(0, 63)] = v; break;
     }
 }
 
@@ -170,9 +170,11 @@ TEST_P(DrumStrumInvariants, RandomScriptsLeaveNothingSounding) {
                 for (int i = 0; i < 3; ++i) PokeStoredBytes(runner.Engine());
         }
         // Drum rolls may overlap their own notes; each strike still needs its note-off.
-        const auto restrikes = mode == kModeDrum ? cindral::test::Restrikes::kCounted : cindral::test::Restrikes::kForbidden;
+        const auto restrikes =
+            mode == kModeDrum ? cindral::test::Restrikes::kCounted : cindral::test::Restrikes::kForbidden;
         ASSERT_EQ(cindral::test::CheckOutput(runner.Events(), restrikes), "")
-            << "mode " << mode << ", seed " << seed << "\n" << script;
+            << "mode " << mode << ", seed " << seed << "\n"
+            << script;
     }
 }
 

@@ -25,20 +25,47 @@ struct Range {
 
 // Parameters a script changes at random.
 const Range kParams[] = {
-    {kParamSteps, 0, 16},           {kParamGate, 1, 125},           {kParamSync, 0, 11},
-    {kParamLatch, 0, 3},            {kParamMissingKeySubst, 0, 4},  {kParamInputRangeLow, 0, 70},
-    {kParamInputRangeHigh, 50, 127}, {kParamOutputWrapLow, 0, 60},  {kParamOutputWrapHigh, 60, 127},
-    {kParamOrderAlgorithm, 0, 9},   {kParamFixedKey, 0, 127},       {kParamTranspOct, -3, 3},
-    {kParamInputQuantize, 0, 11},   {kParamTranspSemi, -12, 12},    {kParamSwing, -50, 50},
-    {kParamRestartOn, 0, 3},        {kParamScaleKey, 0, 13},        {kParamScale, 0, 14},
-    {kParamScaleMode, 0, 1},        {kParamPageLock, 0, 1},         {kParamPatternPage, 0, 3},
-    {kParamPolyOctave, 0, 1},       {kParamPolyKeySel, 0, 1},       {kParamMissingKeyTransp, 0, 2},
-    {kParamGateLaneMode, 0, 2},     {kParamRandVelocity, 0, 100},   {kParamRandGate, 0, 100},
-    {kParamRandStart, 0, 100},      {kParamQuantTolerance, 0, 10},  {kParamSampleAccurate, 0, 1},
-    {kParamClockOffset, -128, 127}, {kParamArpState, 0, 7},         {kParamOutOfRangeKeys, 0, 2},
-    {kParamOutputVeloMode, 0, 2},   {kParamMidiOutChannel, 0, 15},  {kParamCurrentProgram, 0, 3},
-    {kParamCurrentChain, -1, 3},    {kParamChainQuantize, 0, 12},   {kParamChainProg1, -1, 3},
-    {kParamChainProg1 + 1, -1, 3},  {kParamChainProg1 + 2, -1, 3},
+    {kParamSteps, 0, 16},
+    {kParamGate, 1, 125},
+    {kParamSync, 0, 11},
+    {kParamLatch, 0, 3},
+    {kParamMissingKeySubst, 0, 4},
+    {kParamInputRangeLow, 0, 70},
+    {kParamInputRangeHigh, 50, 127},
+    {kParamOutputWrapLow, 0, 60},
+    {kParamOutputWrapHigh, 60, 127},
+    {kParamOrderAlgorithm, 0, 9},
+    {kParamFixedKey, 0, 127},
+    {kParamTranspOct, -3, 3},
+    {kParamInputQuantize, 0, 11},
+    {kParamTranspSemi, -12, 12},
+    {kParamSwing, -50, 50},
+    {kParamRestartOn, 0, 3},
+    {kParamScaleKey, 0, 13},
+    {kParamScale, 0, 14},
+    {kParamScaleMode, 0, 1},
+    {kParamPageLock, 0, 1},
+    {kParamPatternPage, 0, 3},
+    {kParamPolyOctave, 0, 1},
+    {kParamPolyKeySel, 0, 1},
+    {kParamMissingKeyTransp, 0, 2},
+    {kParamGateLaneMode, 0, 2},
+    {kParamRandVelocity, 0, 100},
+    {kParamRandGate, 0, 100},
+    {kParamRandStart, 0, 100},
+    {kParamQuantTolerance, 0, 10},
+    {kParamSampleAccurate, 0, 1},
+    {kParamClockOffset, -128, 127},
+    {kParamArpState, 0, 7},
+    {kParamOutOfRangeKeys, 0, 2},
+    {kParamOutputVeloMode, 0, 2},
+    {kParamMidiOutChannel, 0, 15},
+    {kParamCurrentProgram, 0, 3},
+    {kParamCurrentChain, -1, 3},
+    {kParamChainQuantize, 0, 12},
+    {kParamChainProg1, -1, 3},
+    {kParamChainProg1 + 1, -1, 3},
+    {kParamChainProg1 + 2, -1, 3},
 };
 
 // Value ranges of the six step rows (row 4 kept to gates of at most 8 steps,
@@ -162,8 +189,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, RandomScripts, ::testing::Values(1, 2),
 TEST(RandomScriptFindings, LatchReleaseEndsThruNotes) {
     // 'ARP State' "THRU", sustain as "arp latch": pedal up must end the
     // thru note whose key went up while the pedal was down.
-    const ScriptResult r = RunScriptText(
-        "init\nparam 5 2\nat 0 cc 64 127\nat 0 on 60 100\nat 1000 off 60\nat 2000 cc 64 0\nrun 100000\n");
+    const ScriptResult r =
+        RunScriptText("init\nparam 5 2\nat 0 cc 64 127\nat 0 on 60 100\nat 1000 off 60\nat 2000 cc 64 0\nrun 100000\n");
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(CheckOutput(r.events), "");
 }
@@ -171,8 +198,8 @@ TEST(RandomScriptFindings, LatchReleaseEndsThruNotes) {
 TEST(RandomScriptFindings, RangeChangeReleasesHeldKeys) {
     // A key held while 'Input range (low)' moves above it must still be
     // released by its note-off ('Out of range keys' "pass thru").
-    const ScriptResult r = RunScriptText(
-        "init\nparam 16 1\nat 0 on 40 100\nrun 1000\nparam 45 48\nat 2000 off 40\nrun 200000\n");
+    const ScriptResult r =
+        RunScriptText("init\nparam 16 1\nat 0 on 40 100\nrun 1000\nparam 45 48\nat 2000 off 40\nrun 200000\n");
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(CheckOutput(r.events), "");
     EXPECT_LT(r.events.back().sample, 20000);
@@ -192,13 +219,18 @@ TEST(RandomScriptCheck, FindsEachKindOfFault) {
         {"ok", {{0, 0, 64, 0x90, 60, 9}, {10, 10, 64, 0x80, 60, 0}}, kNo, ""},
         {"stuck", {{0, 0, 64, 0x90, 60, 9}}, kNo, "never ended"},
         {"off_on_other_channel", {{0, 0, 64, 0x90, 60, 9}, {5, 5, 64, 0x81, 60, 0}}, kNo, "never ended"},
-        {"double_on", {{0, 0, 64, 0x90, 60, 9}, {1, 1, 64, 0x90, 60, 9}, {2, 2, 64, 0x80, 60, 0}}, kNo,
+        {"double_on",
+         {{0, 0, 64, 0x90, 60, 9}, {1, 1, 64, 0x90, 60, 9}, {2, 2, 64, 0x80, 60, 0}},
+         kNo,
          "still sounding"},
-        {"double_on_counted_one_off", {{0, 0, 64, 0x90, 60, 9}, {1, 1, 64, 0x90, 60, 9}, {2, 2, 64, 0x80, 60, 0}},
-         kCounted, "never ended"},
+        {"double_on_counted_one_off",
+         {{0, 0, 64, 0x90, 60, 9}, {1, 1, 64, 0x90, 60, 9}, {2, 2, 64, 0x80, 60, 0}},
+         kCounted,
+         "never ended"},
         {"double_on_counted_two_offs",
          {{0, 0, 64, 0x90, 60, 9}, {1, 1, 64, 0x90, 60, 9}, {2, 2, 64, 0x80, 60, 0}, {3, 3, 64, 0x80, 60, 0}},
-         kCounted, ""},
+         kCounted,
+         ""},
         {"offset", {{70, 70, 64, 0x90, 60, 9}, {80, 16, 64, 0x80, 60, 0}}, kNo, "outside its block"},
         {"between_blocks_offset", {{70, 3, 0, 0x90, 60, 9}}, kNo, "outside its block"},
         {"time", {{70, 6, 64, 0x90, 60, 9}, {60, 60, 64, 0x80, 60, 0}}, kNo, "time went back"},
@@ -206,8 +238,10 @@ TEST(RandomScriptCheck, FindsEachKindOfFault) {
     };
     for (const Case& c : cases) {
         const std::string got = CheckOutput(c.events, c.restrikes);
-        if (c.fault[0] == '\0') EXPECT_EQ(got, "") << c.name;
-        else EXPECT_NE(got.find(c.fault), std::string::npos) << c.name << ": " << got;
+        if (c.fault[0] == '\0')
+            EXPECT_EQ(got, "") << c.name;
+        else
+            EXPECT_NE(got.find(c.fault), std::string::npos) << c.name << ": " << got;
     }
 }
 
