@@ -39,7 +39,7 @@ constexpr Scale kScales[15] = {
 };
 
 bool IsLatched(const NoteList_t& keys, uint8_t key) {
-    for (int i = 0; i < NoteCount(keys); ++i)
+    for (int i = 0; InNoteList(keys, i); ++i)
         if (keys.notes[i].state != kNoteFree && keys.notes[i].inNote == key) return true;
     return false;
 }
@@ -155,7 +155,7 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
 
     // One chord a step: notes of released keys stop being held.
     if (runMode == kRunChord) {
-        for (int i = 0; i < NoteCount(*out); ++i) {
+        for (int i = 0; InNoteList(*out, i); ++i) {
             NoteRec_t& r = out->notes[i];
             if (IsLatched(mKeysLatched, r.inNote)) continue;
             r.held = kHeldNone;
@@ -206,7 +206,7 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
     const int randGate = prog[prog::kRandGate];
     const int randStart = prog[prog::kRandStart];
     const uint8_t heldFlag = mBank.b[bank::kLatch] == kLatchAndSustain ? kHeldSustained : kHeldNone;
-    for (int i = 0; i < NoteCount(keys); ++i) {
+    for (int i = 0; InNoteList(keys, i); ++i) {
         const NoteRec_t& key = keys.notes[i];
         NoteRec_t rec{};
         rec.inNote = key.inNote;
@@ -241,14 +241,14 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
     }
 
     if (runMode == kRunChord) {
-        for (int i = 0; i < NoteCount(*out); ++i)
+        for (int i = 0; InNoteList(*out, i); ++i)
             if (out->notes[i].offCountdown == 0) out->notes[i].held = kHeldNone;
     }
 
     // Read-ahead: a rest lengthens the sounding notes by a step, a tie
     // makes them last 1.25 steps from this step's start.
     if (st.nextStepType == kStepRst || st.nextStepType == kStepTie) {
-        for (int i = 0; i < NoteCount(*out); ++i) {
+        for (int i = 0; InNoteList(*out, i); ++i) {
             NoteRec_t& r = out->notes[i];
             if (r.state == kNoteFree) continue;
             if (st.nextStepType == kStepRst)

@@ -52,7 +52,7 @@ int ArpEngine::PageCount(int steps) {
 }
 
 void ArpEngine::EndHeldNotes() {
-    for (int i = 0; i < NoteCount(mOutNotes); ++i) {
+    for (int i = 0; InNoteList(mOutNotes, i); ++i) {
         NoteRec_t& r = mOutNotes.notes[i];
         if (r.state != kNoteFree && r.held) r.state = kNoteFree;
     }

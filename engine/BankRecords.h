@@ -136,6 +136,11 @@ inline int NoteCount(const NoteList_t& list) {
     return list.count < 0 ? 0 : (list.count > kMaxNotes ? kMaxNotes : list.count);
 }
 
+// The bounded walk over a list, for i counting up from 0: record i is within
+// NoteCount. Cheap enough to be asked on every round of a loop whose body
+// removes records.
+inline bool InNoteList(const NoteList_t& list, int i) { return i < list.count && i < kMaxNotes; }
+
 struct ChordInfo_t {
     int16_t shape;  // shape record number, -1 none
     uint8_t type;   // chord type 0-31, 255 none

@@ -26,7 +26,7 @@ int ClampOffset(double v, int32_t n) {
 }
 
 bool AnyLatchedUnused(const NoteList_t& keys) {
-    for (int i = 0; i < NoteCount(keys); ++i)
+    for (int i = 0; InNoteList(keys, i); ++i)
         if (keys.notes[i].state != kNoteFree && keys.notes[i].used == 0) return true;
     return false;
 }
@@ -75,7 +75,7 @@ struct BlockPass {
     }
 
     void AllOutputNotesOff() {
-        for (int i = 0; i < NoteCount(e.mOutNotes); ++i) e.mOutNotes.notes[i].state = kNoteFree;
+        for (int i = 0; InNoteList(e.mOutNotes, i); ++i) e.mOutNotes.notes[i].state = kNoteFree;
     }
 
     // A note whose end falls after the offset of a step generated
@@ -84,7 +84,7 @@ struct BlockPass {
     // note-off after the new note-on of the same pitch.
     void NoteOffPass(bool generating) {
         NoteList_t& list = e.mOutNotes;
-        for (int i = 0; i < NoteCount(list);) {
+        for (int i = 0; InNoteList(list, i);) {
             NoteRec_t& r = list.notes[i];
             int offset = 0;
             if (r.state == kNoteSounding) {
@@ -120,7 +120,8 @@ struct BlockPass {
     // notes move on to the next block's first sample. Taking this block's
     // length here keeps them exact when the host changes its block size.
     void AdvanceCountdowns() {
-        for (int i = 0; i < NoteCount(e.mOutNotes); ++i) {
+        const int count = NoteCount(e.mOutNotes);
+        for (int i = 0; i < count; ++i) {
             NoteRec_t& r = e.mOutNotes.notes[i];
             if (r.state == kNoteSounding && r.offCountdown > 0) r.offCountdown -= static_cast<float>(n);
         }
@@ -129,7 +130,7 @@ struct BlockPass {
     // Sample-accurate only: sounding notes whose end lies inside this block.
     void EndLateNotes() {
         NoteList_t& list = e.mOutNotes;
-        for (int i = 0; i < NoteCount(list);) {
+        for (int i = 0; InNoteList(list, i);) {
             NoteRec_t& r = list.notes[i];
             if (r.state == kNoteSounding && !r.held && r.offCountdown < n) {
                 NoteOff(r, ClampOffset(r.offCountdown, n));
@@ -147,7 +148,7 @@ struct BlockPass {
     void NoteOnsBeforeStep() {
         const int32_t stepAt = e.mStepOffset;
         NoteList_t& list = e.mOutNotes;
-        for (int i = 0; i < NoteCount(list);) {
+        for (int i = 0; InNoteList(list, i);) {
             NoteRec_t& r = list.notes[i];
             if ((r.state != kNoteNew && r.state != kNoteRetrigger) || !(r.onDelay < stepAt)) {
                 ++i;
@@ -173,7 +174,7 @@ struct BlockPass {
     // than the rest of the block end in it.
     void NoteOnPass() {
         NoteList_t& list = e.mOutNotes;
-        for (int i = 0; i < NoteCount(list);) {
+        for (int i = 0; InNoteList(list, i);) {
             NoteRec_t& r = list.notes[i];
             if (r.state != kNoteNew && r.state != kNoteRetrigger) {
                 ++i;
@@ -228,7 +229,7 @@ struct BlockPass {
             if (q > 0) x = e.mStepPos / q - std::floor(e.mStepPos / q);
             if (bank[bank::kQuantTolerance] > 0) x += e.mTolerance;
             const float countdown = static_cast<float>(static_cast<int>(x * e.mSamplesPerBeat));
-            for (int i = 0; i < NoteCount(e.mOutNotes); ++i)
+            for (int i = 0; InNoteList(e.mOutNotes, i); ++i)
                 if (e.mOutNotes.notes[i].state != kNoteFree) e.mOutNotes.notes[i].offCountdown = countdown;
         }
         e.mReleaseCount = 0;
@@ -263,7 +264,7 @@ struct BlockPass {
         const int32_t older = e.mOlderRunMode;
         e.mPrevRunMode = e.mRunMode;
         if (ArpStateAutoThru(e.mBank.b[bank::kArpState]) && older == kRunAutoThru && e.mPrevRunMode == kRunArp) {
-            for (int i = 0; i < NoteCount(e.mOutNotes); ++i) {
+            for (int i = 0; InNoteList(e.mOutNotes, i); ++i) {
                 NoteRec_t& r = e.mOutNotes.notes[i];
                 if (r.state == kNoteSounding && r.held) r.state = kNoteFree;
             }

@@ -91,7 +91,7 @@ int ArpEngine::EvalChainVariation() {
             switch (input) {
                 case kInKeys:
                 case kInNotes:
-                    for (int i = 0; i < NoteCount(mKeysLatched); ++i) {
+                    for (int i = 0; InNoteList(mKeysLatched, i); ++i) {
                         const NoteRec_t& r = mKeysLatched.notes[i];
                         if (r.state == kNoteFree) continue;
                         values[count++] = input == kInKeys ? r.outNote : r.outNote % 12;

@@ -105,7 +105,7 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
                     mOneShot.inputEvent = 1;
                     mStepLedsDirty = 1;
                     ResetTiming();
-                    for (int i = 0; i < NoteCount(mOutNotes); ++i) {
+                    for (int i = 0; InNoteList(mOutNotes, i); ++i) {
                         NoteRec_t& r = mOutNotes.notes[i];
                         if (r.state == kNoteFree) continue;
                         r.held = kHeldNone;

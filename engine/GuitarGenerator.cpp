@@ -175,7 +175,7 @@ int OneStringNote(int* target, int s, const int* notes, int fs) {
 bool IsLive(const NoteRec_t& r) { return r.state != kNoteFree && !r.used; }
 
 NoteRec_t* FindString(NoteList_t* out, uint8_t id, int channel) {
-    for (int i = 0; i < NoteCount(*out); ++i) {
+    for (int i = 0; InNoteList(*out, i); ++i) {
         NoteRec_t& r = out->notes[i];
         if (r.inNote == id && IsLive(r) && (channel < 0 || r.channel == channel)) return &r;
     }
@@ -310,7 +310,7 @@ struct StrumPass {
         if (noKeys || !ChordTypeInfo(chord.type) || chord.root < 0) {
             // Without keys nothing holds the strings any longer.
             if (noKeys)
-                for (int i = 0; i < NoteCount(*out); ++i) out->notes[i].held = kHeldNone;
+                for (int i = 0; InNoteList(*out, i); ++i) out->notes[i].held = kHeldNone;
             return false;
         }
         rootPc = chord.root % 12;

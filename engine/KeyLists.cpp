@@ -31,7 +31,7 @@ int LatchMode(const ArpEngine& e) { return e.mBank.b[bank::kLatch]; }
 
 // Finds the record of key on channel 0 (the input lists' rule).
 NoteRec_t* FindKey(NoteList_t* l, uint8_t key) {
-    for (int i = 0; i < NoteCount(*l); ++i)
+    for (int i = 0; InNoteList(*l, i); ++i)
         if (l->notes[i].outNote == key && l->notes[i].channel == 0) return &l->notes[i];
     return nullptr;
 }
@@ -63,7 +63,7 @@ void InsertSorted(NoteList_t* l, const NoteRec_t& rec) {
 }
 
 bool KeyIsDown(const NoteList_t* down, uint8_t key) {
-    for (int i = 0; i < NoteCount(*down); ++i)
+    for (int i = 0; InNoteList(*down, i); ++i)
         if (down->notes[i].inNote == key && down->notes[i].state != kNoteFree) return true;
     return false;
 }
@@ -103,7 +103,7 @@ void ArpEngine::RemoveNoteAt(NoteList_t* list, int i) {
 }
 
 bool ArpEngine::RemoveNoteByPitch(NoteList_t* list, uint8_t key) {
-    for (int i = 0; i < NoteCount(*list); ++i) {
+    for (int i = 0; InNoteList(*list, i); ++i) {
         if (list->notes[i].inNote == key) {
             RemoveNoteAt(list, i);
             return true;
@@ -122,20 +122,20 @@ void ArpEngine::CompactNoteList(NoteList_t* list) {
 
 void ArpEngine::CopyActiveKeys(NoteList_t* to, const NoteList_t* from) {
     NoteList_t tmp{};
-    for (int i = 0; i < NoteCount(*from); ++i)
+    for (int i = 0; InNoteList(*from, i); ++i)
         if (from->notes[i].state != kNoteFree) tmp.notes[tmp.count++] = from->notes[i];
     *to = tmp;
 }
 
 int8_t ArpEngine::FindPitchClass(const NoteList_t* list, uint8_t note) {
-    for (int i = 0; i < NoteCount(*list); ++i)
+    for (int i = 0; InNoteList(*list, i); ++i)
         if (list->notes[i].outNote % 12 == note % 12) return static_cast<int8_t>(i);
     return kNone;
 }
 
 int ArpEngine::CountActive(const NoteList_t* list) {
     int k = 0;
-    for (int i = 0; i < NoteCount(*list); ++i)
+    for (int i = 0; InNoteList(*list, i); ++i)
         if (list->notes[i].state != kNoteFree) ++k;
     return k;
 }
@@ -145,7 +145,7 @@ int ArpEngine::CountActive(const NoteList_t* list) {
 NoteRec_t* ArpEngine::AddOutputNote(NoteList_t* list, const NoteRec_t* rec, int* dropped, int32_t mode) {
     if (dropped) *dropped = -1;
     if (mode != kAddAlways) {
-        for (int i = 0; i < NoteCount(*list); ++i) {
+        for (int i = 0; InNoteList(*list, i); ++i) {
             NoteRec_t& f = list->notes[i];
             if (f.outNote != rec->outNote || f.channel != rec->channel) continue;
             // A release wins over the retrigger option.
@@ -196,7 +196,7 @@ void ArpEngine::AddInputNote(uint8_t key, uint8_t velocity) {
 
 bool ArpEngine::ReleaseInputNotes(bool onlyUsed) {
     bool any = false;
-    for (int i = 0; i < NoteCount(mKeysLatched); ++i) {
+    for (int i = 0; InNoteList(mKeysLatched, i); ++i) {
         NoteRec_t& r = mKeysLatched.notes[i];
         if (r.state == kNoteFree || (onlyUsed && !r.used)) continue;
         if (KeyIsDown(&mKeysDown, r.inNote)) continue;
@@ -214,7 +214,7 @@ void ArpEngine::FormatKeyList(const NoteList_t* list, char* out, size_t size, in
     out[0] = 0;
     int shown = 0;
     bool more = false;
-    for (int i = 0; i < NoteCount(*list); ++i) {
+    for (int i = 0; InNoteList(*list, i); ++i) {
         const NoteRec_t& r = list->notes[i];
         if (r.state == kNoteFree) continue;
         if (shown == 5) {
@@ -240,7 +240,7 @@ void ArpEngine::FormatNoteList(const NoteList_t* list, char* out, size_t size, i
     if (!out || size == 0) return;
     out[0] = 0;
     bool any = false;
-    for (int i = 0; i < NoteCount(*list); ++i) {
+    for (int i = 0; InNoteList(*list, i); ++i) {
         const NoteRec_t& r = list->notes[i];
         if (r.state == kNoteFree || !(r.offCountdown > 0 || r.held)) continue;
         if (any) AppendText(out, size, ", ");
@@ -413,7 +413,7 @@ void ArpEngine::PrepareStepKeys() {
         // The snapshot of the latched keys; with one step a key pressed
         // again before any step took it restarts its note.
         if (prog.b[prog::kSteps] == 1) {
-            for (int i = 0; i < NoteCount(mKeysLatched); ++i) {
+            for (int i = 0; InNoteList(mKeysLatched, i); ++i) {
                 NoteRec_t& r = mKeysLatched.notes[i];
                 if (r.state == kNoteNew && !r.used && FindKey(&mStepSnapshot, r.outNote)) r.state = kNoteRetrigger;
             }
@@ -436,7 +436,7 @@ void ArpEngine::PrepareStepKeys() {
         }
     }
     // The latched keys are taken.
-    for (int i = 0; i < NoteCount(mKeysLatched); ++i) {
+    for (int i = 0; InNoteList(mKeysLatched, i); ++i) {
         NoteRec_t& r = mKeysLatched.notes[i];
         r.used = 1;
         if (r.state == kNoteRetrigger) r.state = kNoteNew;
@@ -457,7 +457,7 @@ void ArpEngine::PrepareStepKeys() {
     }
     // Input wrap range.
     if (mode == kModeArp || mode == kModeGuitar) {
-        for (int i = 0; i < NoteCount(mStepKeys); ++i)
+        for (int i = 0; InNoteList(mStepKeys, i); ++i)
             mStepKeys.notes[i].outNote =
                 static_cast<uint8_t>(WrapToInputRange(static_cast<int>(mStepKeys.notes[i].outNote)));
     }
@@ -494,7 +494,7 @@ void ArpEngine::SelectStepKeys(const ArpStep_t* step, NoteList_t* out) {
     } else {
         return;  // "Off", "Rst" and unknown types
     }
-    for (int i = 0; i < NoteCount(*out); ++i) out->notes[i].channel = step->channel;
+    for (int i = 0; InNoteList(*out, i); ++i) out->notes[i].channel = step->channel;
     // Octave bits: bit o moves by o - 3 octaves.
     const int octBits = step->octaveBits & 0x7F;
     if (octBits == 0 || NoteCount(*out) == 0) return;
@@ -503,7 +503,7 @@ void ArpEngine::SelectStepKeys(const ArpStep_t* step, NoteList_t* out) {
         for (int o = 0; o < 7; ++o)
             if (octBits & (1 << o)) shift += (o - 3) * 12;
         NoteList_t moved{};
-        for (int i = 0; i < NoteCount(*out); ++i) AppendInRange(&moved, out->notes[i], out->notes[i].outNote + shift);
+        for (int i = 0; InNoteList(*out, i); ++i) AppendInRange(&moved, out->notes[i], out->notes[i].outNote + shift);
         *out = moved;
         return;
     }
@@ -512,7 +512,7 @@ void ArpEngine::SelectStepKeys(const ArpStep_t* step, NoteList_t* out) {
     int low = rootIndex;
     if (low < 0) {
         low = 0;
-        for (int i = 1; i < NoteCount(*out); ++i)
+        for (int i = 1; InNoteList(*out, i); ++i)
             if (out->notes[i].outNote < out->notes[low].outNote) low = i;
     }
     const NoteRec_t lowest = out->notes[low];

@@ -45,7 +45,7 @@ bool ArpEngine::SendOutMsg(int32_t offset, int status, int data1, int data2) {
 }
 
 bool ArpEngine::SoundingThruNote(uint8_t key) const {
-    for (int i = 0; i < NoteCount(mOutNotes); ++i) {
+    for (int i = 0; InNoteList(mOutNotes, i); ++i) {
         const NoteRec_t& r = mOutNotes.notes[i];
         if (r.inNote == key && r.held == kHeldByKey && r.state == kNoteSounding) return true;
     }
@@ -96,11 +96,11 @@ void ArpEngine::UpdateInternalClock(bool forceStop) {
 }
 
 void ArpEngine::ExpireOutputNotes() {
-    for (int i = 0; i < NoteCount(mOutNotes); ++i) {
+    for (int i = 0; InNoteList(mOutNotes, i); ++i) {
         NoteRec_t& r = mOutNotes.notes[i];
         if (r.state == kNoteFree) continue;
         bool down = false;
-        for (int k = 0; k < NoteCount(mKeysDown); ++k) {
+        for (int k = 0; InNoteList(mKeysDown, k); ++k) {
             const NoteRec_t& key = mKeysDown.notes[k];
             if (key.inNote == r.inNote && key.state != kNoteFree) {
                 down = true;
@@ -134,7 +134,7 @@ void ArpEngine::SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool by
     if (!on) {
         // The note as it would be sent now first, else any note of the key.
         for (int pass = 0; pass < 2 && !r; ++pass) {
-            for (int i = 0; i < NoteCount(mOutNotes); ++i) {
+            for (int i = 0; InNoteList(mOutNotes, i); ++i) {
                 NoteRec_t& f = mOutNotes.notes[i];
                 if (f.inNote != note || f.held != kHeldByKey || f.state != kNoteSounding) continue;
                 if (pass == 0 && (f.outNote != rec.outNote || f.channel != rec.channel)) continue;
@@ -168,11 +168,11 @@ void ArpEngine::SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool by
 }
 
 void ArpEngine::ThruHeldKeys() {
-    for (int i = 0; i < NoteCount(mKeysLatched); ++i) {
+    for (int i = 0; InNoteList(mKeysLatched, i); ++i) {
         const NoteRec_t key = mKeysLatched.notes[i];
         if (key.state == kNoteFree) continue;
         bool sounding = false;
-        for (int k = 0; k < NoteCount(mOutNotes); ++k) {
+        for (int k = 0; InNoteList(mOutNotes, k); ++k) {
             NoteRec_t& r = mOutNotes.notes[k];
             if (r.outNote == key.outNote && r.state == kNoteSounding) {
                 r.held = kHeldByKey;
@@ -282,7 +282,7 @@ struct MidiInputPass {
     // With a latch, notes of keys already up end before a new thru note.
     void EndReleasedLatchedNotes() {
         e.ExpireOutputNotes();
-        for (int i = 0; i < NoteCount(e.mOutNotes);) {
+        for (int i = 0; InNoteList(e.mOutNotes, i);) {
             const NoteRec_t& r = e.mOutNotes.notes[i];
             if (r.state != kNoteFree) {
                 ++i;
@@ -328,10 +328,10 @@ struct MidiInputPass {
     // A held key went up: the latched key goes too once a step took it
     // ('Latch' off), and the chord and clock follow.
     void HeldKeyUp() {
-        for (int i = 0; i < NoteCount(e.mKeysDown); ++i)
+        for (int i = 0; InNoteList(e.mKeysDown, i); ++i)
             if (e.mKeysDown.notes[i].outNote == d1) e.mKeysDown.notes[i].state = kNoteFree;
         if (Bank()[bank::kLatch] == kLatchOff) {
-            for (int i = 0; i < NoteCount(e.mKeysLatched); ++i) {
+            for (int i = 0; InNoteList(e.mKeysLatched, i); ++i) {
                 NoteRec_t& r = e.mKeysLatched.notes[i];
                 if (r.outNote != d1 || r.state == kNoteFree) continue;
                 if (r.used) {
@@ -355,7 +355,7 @@ struct MidiInputPass {
             return;
         }
         if (e.mOutOfRangeHeld > 0) --e.mOutOfRangeHeld;
-        for (int i = 0; i < NoteCount(e.mOutNotes); ++i) {
+        for (int i = 0; InNoteList(e.mOutNotes, i); ++i) {
             NoteRec_t& r = e.mOutNotes.notes[i];
             if (r.inNote == d1 && r.state != kNoteFree && r.held) {
                 r.held = kHeldNone;
@@ -373,7 +373,7 @@ struct MidiInputPass {
         // A key taken as held is released by its note-off, also when the
         // input range moved past it meanwhile.
         bool held = false;
-        for (int i = 0; i < NoteCount(e.mKeysDown); ++i)
+        for (int i = 0; InNoteList(e.mKeysDown, i); ++i)
             if (e.mKeysDown.notes[i].outNote == d1 && e.mKeysDown.notes[i].state != kNoteFree) held = true;
         if (!outOfRangeRule || held)
             HeldKeyUp();

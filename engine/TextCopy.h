@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 namespace cindral {
 
@@ -19,8 +20,7 @@ inline void CopyText(char* dst, size_t size, const char* src) {
 // inside `size` bytes takes nothing.
 inline void AppendText(char* dst, size_t size, const char* src) {
     if (!dst || size == 0) return;
-    size_t used = 0;
-    while (used < size && dst[used] != '\0') ++used;
+    const size_t used = strnlen(dst, size);
     if (used + 1 >= size) return;
     CopyText(dst + used, size - used, src);
 }
