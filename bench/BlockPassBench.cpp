@@ -10,6 +10,7 @@
 //             "1/64", 300 BPM, 64, 512 and 4,096-frame blocks: at most 0.1 %.
 #include "engine/ArpEngine.h"
 #include "engine/EngineHost.h"
+#include "engine/ParamIndex.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,13 +25,6 @@ using namespace cindral;
 
 constexpr double kSampleRate = 48000.0;
 
-// Parameter indexes (program area and step rows).
-constexpr int kParamSteps = 40;
-constexpr int kParamSync = 42;
-constexpr int kRowKeySelect = 320;
-constexpr int kRowStepType = 384;
-constexpr int kEditorFlags = 7;
-constexpr int kStepTypeChord = 4;
 constexpr int kSyncSixteenth = 5;
 constexpr int kSyncSixtyFourth = 0;
 
@@ -64,12 +58,12 @@ struct Rig {
         host.tempo = tempo;
         engine->SetHost(&host);
         engine->InitEngine();
-        engine->InitBank(1, 1);
+        engine->InitBank(InitScope::kWholeBank, kEditRefresh);
     }
 
     void Param(int index, int value) {
         engine->SetParam(index, engine->mProgram, value, false);
-        engine->OnParamChange(index, kEditorFlags);
+        engine->OnParamChange(index, kChangeFromEditor);
     }
 
     void Hold(int note) { engine->ProcessMidiInput(0x90, 0, static_cast<uint8_t>(note), 100); }
@@ -137,14 +131,12 @@ void BM_BlockPassHeavy_Target0_1pct(benchmark::State& state) {
     Rig rig(static_cast<int32_t>(state.range(0)), 300.0);
     rig.Param(kParamSteps, 16);
     rig.Param(kParamSync, kSyncSixtyFourth);
-    for (int s = 0; s < 16; ++s) rig.Param(kRowStepType + s, kStepTypeChord);
+    for (int s = 0; s < 16; ++s) rig.Param(kRowStepType + s, kStepChr);
     const int keys = static_cast<int>(state.range(1));
     for (int k = 0; k < keys; ++k) rig.Hold(48 + k);
     // A chord of every key on each step of 1/16 beat: 600 samples at 300 BPM.
     Run(state, rig, keys, kSampleRate * 60.0 / 300.0 / 16.0);
 }
-BENCHMARK(BM_BlockPassHeavy_Target0_1pct)
-    ->ArgNames({"frames", "keys"})
-    ->ArgsProduct({{64, 512, 4096}, {6, 24}});
+BENCHMARK(BM_BlockPassHeavy_Target0_1pct)->ArgNames({"frames", "keys"})->ArgsProduct({{64, 512, 4096}, {6, 24}});
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Saving and loading the whole bank as a compressed state chunk (what a host
 // does with every project save and load), against the real-time length of
 // one 64-frame block at 48 kHz (1.333 ms): "blocks" is how many blocks'
-// worth of time one pass takes.
+// worth of time one pass takes. A save should fit in one block (the LZSS
+// encoder's match search is most of it).
 #include "engine/ArpEngine.h"
 #include "engine/Chunks.h"
 
@@ -25,7 +26,7 @@ std::unique_ptr<ArpEngine> LoadedEngine() {
     auto e = std::make_unique<ArpEngine>();
     e->SetHost(&gHost);
     e->InitEngine();
-    e->InitBank(0, 1);
+    e->InitBank(InitScope::kWholeBank, 0);
     e->LoadDefaultBank(1, false);
     return e;
 }

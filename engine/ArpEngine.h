@@ -8,29 +8,70 @@
 
 #include "engine/BankLayout.h"
 #include "engine/BankRecords.h"
+#include "engine/EngineEnums.h"
 #include "engine/EngineHost.h"
 #include "engine/ParamInfo.h"
 
 namespace cindral {
 
 struct ChunkBuf_t;
+enum class LoadStatus;
 
 // The arpeggiator's step record, filled anew for each step.
 struct ArpStep_t {
     uint8_t fixedKey;
     uint8_t polyOctave;
-    int32_t stepType;      // 0 Off, 1 Nrm, 2 Rst, 3 Tie, 4 Chr, 5 Rnd (after the chance rule)
+    int32_t stepType;  // StepType, after the chance rule
     int32_t nextStepType;
-    uint8_t repeatNext;    // the next step's type was already decided by the chance rule
-    int16_t keySelect;     // "KeySelect_" bits
-    int16_t octaveBits;    // "Octave_" bits
+    uint8_t repeatNext;  // the next step's type was already decided by the chance rule
+    int16_t keySelect;   // "KeySelect_" bits
+    int16_t octaveBits;  // "Octave_" bits
     int16_t scaleStep;
     uint8_t velocityLane;
-    int16_t gate;          // percent of a step
+    int16_t gate;  // percent of a step
     uint8_t channel;
     uint8_t descending;
 };
 
+// The one-shot flags that MIDI input, the clock, the chain selection and the
+// parameter reactions hand the block pass. ResetAfterBlock clears those the
+// block pass takes in every (sub-)block; the others are cleared where they
+// are taken, as noted.
+struct OneShotFlags {
+    // From MIDI input and the parameter reactions.
+    uint8_t allNotesOff = 0;    // end every output note
+    uint8_t keyDown = 0;        // a key went down
+    uint8_t keyUp = 0;          // a key went up
+    uint8_t allKeysUp = 0;      // the last held key went up
+    uint8_t keysChanged = 0;    // the held keys changed; cleared by the next input event
+    uint8_t expireRequest = 0;  // release the notes of keys that are up; cleared when done
+    // From the clock.
+    uint8_t generate = 0;            // a step is generated
+    uint8_t inputEvent = 0;          // the step keys are rebuilt from the held keys
+    uint8_t toleranceRetrigger = 0;  // the input-quantize tolerance ran out
+    uint8_t restartAtQuant = 0;      // the pattern restarts at this quantize point
+    uint8_t justStarted = 0;         // the transport or the internal clock just started
+    // From the chain selection and a bank load.
+    uint8_t chainSwitchPending = 0;   // a chain selection waits for the chain-quantize point
+    uint8_t chainRestartPending = 0;  // the same chain restarts there; cleared when taken
+    uint8_t slotRecompute = 0;        // the chain position starts over; cleared by its update
+    uint8_t chainReset = 0;           // the chain switch is due at once; cleared at the switch
+    uint8_t slotReloadPending = 0;    // the playing slot's program is loaded again
+    uint8_t variationChanged = 0;     // the evaluated variation differs; cleared at the variation grid
+    uint8_t variationPending = 0;     // a variation change waits for the input-quantize point
+
+    // The flags every block pass takes; it clears them at its end.
+    void ResetAfterBlock() {
+        allNotesOff = keyDown = keyUp = allKeysUp = 0;
+        generate = inputEvent = toleranceRetrigger = restartAtQuant = justStarted = 0;
+        chainSwitchPending = slotReloadPending = variationPending = 0;
+    }
+};
+
+// Threads: ProcessMidiInput and ProcessBlock run on the host's audio thread,
+// which holds the plug-in lock for the block; every other call comes from the
+// host's or the editor's thread and holds the plug-in lock while it touches
+// the engine. Each entry point below names the threads that may call it.
 class ArpEngine {
 public:
     ArpEngine() = default;
@@ -41,14 +82,22 @@ public:
 
     // Without a plug-in object the engine talks to a host that ignores
     // everything, so no call site has to test for one.
+    // Thread: creation only, before any other thread sees the engine.
     void SetHost(EngineHost* host) { mPlug = host ? host : &NullEngineHost(); }
+    // Thread: any.
     EngineHost* Host() const { return mPlug; }
+    // The plug-in object's own engine (index 0 of its engine table): the one
+    // the editor shows. Other engines make no editor call.
+    // Thread: any.
+    bool IsLiveEngine() const { return mIndex == 0; }
 
     // ---- Engine object ----------------------------------------------------
+    // Thread: creation only, before any other thread sees the engine.
     void InitEngine();
 
     // Views of the current program and of the mode-specific tails. They are
     // computed from mProgram, so they follow every program change.
+    // Thread (each below): any, with the plug-in lock held.
     ProgramParams_t& CurProgram() { return mPrograms[ProgramIndex(mProgram)]; }
     const ProgramParams_t& CurProgram() const { return mPrograms[ProgramIndex(mProgram)]; }
     int8_t* ArpProg() { return &CurProgram().b[prog::kTail]; }
@@ -59,18 +108,23 @@ public:
     int8_t* GuitarBank() { return ArpBank(); }
     // The operation mode as the engine acts on it: an unknown stored mode
     // behaves as mode 1.
+    // Thread: any, with the plug-in lock held.
     int Mode() const { return (mMode >= 1 && mMode <= 4) ? mMode : 1; }
+    // Thread: any; works on its arguments only.
     static int ProgramIndex(int p) { return (p >= 0 && p < kNumPrograms) ? p : 0; }
+    // Thread (each below): any, with the plug-in lock held.
     Chain_t* ActiveChain();
     ChainVar_t* ActiveVariation();
 
     // ---- Parameter table ---------------------------------------------------
     // The descriptor of an index in this engine's mode and state, by value:
     // ranges that follow the bank are worked out from this engine alone.
+    // Thread (each below): any, with the plug-in lock held.
     ParamInfo_t GetParamInfo(int index) const;
     ParamInfo_t GetChainVarValueInfo(int index, int chain, int variation) const;
 
     // ---- Parameter access and value text -----------------------------------
+    // Thread (each below): any, with the plug-in lock held.
     int32_t GetParam(int index, int program, bool highestBit) const;
     bool SetParam(int index, int program, int32_t value, bool asMember);
     float GetParamNormalized(int index) const;
@@ -88,19 +142,15 @@ public:
     void GetParamLabel(int index, char* out, size_t size) const;
     // Answers the value whose text equals `text`, 0 when none matches; `found`
     // tells the two apart. The caller's text is never changed.
+    // Thread: any, with the plug-in lock held.
     int32_t ParamValueFromText(int index, const char* text, bool* found = nullptr) const;
 
     // ---- Bank records and bank, program and page edits ---------------------
-    // Flags of the edit operations.
-    static constexpr int kEditRefresh = 1;   // run-state update and editor refresh
-    static constexpr int kEditReport = 4;    // report the program to the host
-    static constexpr int kEditStatus = 8;    // show the outcome as a status text
-    static constexpr int kEditForce = 0x10;  // act even when nothing changes
-
-    // scope 0: program parameters only; 1: also every bank and chain
-    // parameter but 'Operation Mode'; 2: also the bank bytes above 9 outside 21-23.
-    void InitBank(int flags, int scope);
-    void InitProgram(int program, int scope, int flags);
+    // Edit flags (kEditRefresh ...) and the scope of an initialisation are
+    // named in EngineEnums.h.
+    // Thread (each below): any, with the plug-in lock held.
+    void InitBank(InitScope scope, int flags);
+    void InitProgram(int program, InitScope scope, int flags);
     void InsertProgram(int program, int flags);
     void DeleteProgram(int program);
     void CopyProgram(int dst, int src, const ArpEngine* srcEngine);
@@ -115,19 +165,29 @@ public:
     void MirrorKeySelectRow(int program);
     void ConvertRowPolyMode(int param);
     void ConvertOneStringRow(int toBits);
-    // Ends the key-held output notes when the program plays fewer than 2 steps.
+    // Ends the output notes that wait for a key, a restrike or an
+    // all-notes-off (the block pass sends their note-offs).
+    // Thread: any, with the plug-in lock held.
+    void EndHeldNotes();
+    // EndHeldNotes when the program plays fewer than 2 steps.
+    // Thread: any, with the plug-in lock held.
     void StopHeldNotes(int program);
     // After a program change: thru, step keys, pattern shift, order, pages.
+    // Thread: any, with the plug-in lock held.
     void UpdateRunState();
     // 'Steps' of a program, limited to 0..64.
+    // Thread: any, with the plug-in lock held.
     int ProgramSteps(int program) const;
     // 16-step pages of a program of `steps` steps (1 for 0..16).
+    // Thread: any; works on its arguments only.
     static int PageCount(int steps);
 
     // ---- MIDI input --------------------------------------------------------
     // One incoming message: type is the status with the channel bits cleared.
+    // Thread: audio, with the plug-in lock held for the block.
     void ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t data1, uint8_t data2);
-    // 0 silent, 1 and 2 notes pass thru, 3 one chord a step ('Steps' 1), 4 arpeggiate.
+    // What the held keys do now (RunMode).
+    // Thread (each below): any, with the plug-in lock held.
     int32_t GetRunMode();
     void SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool bypass);
     void ThruHeldKeys();
@@ -137,12 +197,27 @@ public:
     // Sends one message at an offset inside the current (sub-)block, which
     // goes to the host counted from its block's start; refuses (false) data bytes
     // outside 0..127 and offsets below 0, so no invalid byte ever leaves.
+    // Thread: any, with the plug-in lock held.
     bool SendOutMsg(int32_t offset, int status, int data1, int data2);
-    // The plug-in's MIDI output channel, 0-15.
+    // The plug-in's MIDI output channel, 0-15: controllers, program changes
+    // and bank selects go out on it.
+    // Thread: any, with the plug-in lock held.
     int OutChannel();
-    // The channel a note record is sent on (above 15: the output channel).
+    // 'MIDI Out Channel' as a note record carries it: the byte when it names
+    // a channel, else (a damaged byte) kChannelOfPlugIn. Generated, thru and
+    // preview notes and the all-notes-off all take their channel from here.
+    // Thread: any, with the plug-in lock held.
+    uint8_t NoteChannel() const;
+    // 'Palm mute: channel' as a record carries it: 1-16 name channels 0-15;
+    // "---" (0) and damaged bytes take NoteChannel().
+    // Thread: any, with the plug-in lock held.
+    uint8_t PalmMuteChannel() const;
+    // The channel a record channel is sent on: above 15 the output channel.
+    // Thread (each below): any, with the plug-in lock held.
+    int SendChannel(int recordChannel);
     int RecordChannel(const NoteRec_t& rec);
     // A note held until this key's release is sounding.
+    // Thread: any, with the plug-in lock held.
     bool SoundingThruNote(uint8_t key) const;
 
     // ---- Input keys and chord recognition ----------------------------------
@@ -150,186 +225,246 @@ public:
     // and dense; a full list drops record 0 to make room.
     // Appends rec; answers the stored record. When record 0 had to go, it is
     // copied to *dropped (when given) and true goes to *wasDropped.
-    static NoteRec_t* AppendNote(NoteList_t* list, const NoteRec_t& rec,
-                                 NoteRec_t* dropped = nullptr, bool* wasDropped = nullptr);
+    // Thread (each below): any; works on its arguments only.
+    static NoteRec_t* AppendNote(NoteList_t* list, const NoteRec_t& rec, NoteRec_t* dropped = nullptr,
+                                 bool* wasDropped = nullptr);
     static void RemoveNoteAt(NoteList_t* list, int i);
     // Removes the first record whose inNote is key.
+    // Thread: any; works on its arguments only.
     static bool RemoveNoteByPitch(NoteList_t* list, uint8_t key);
     // Drops every record in state 0, keeping the order.
+    // Thread (each below): any; works on its arguments only.
     static void CompactNoteList(NoteList_t* list);
     static void CopyActiveKeys(NoteList_t* to, const NoteList_t* from);
     // Index of the first record whose outNote has the pitch class of note, or -1.
+    // Thread (each below): any; works on its arguments only.
     static int8_t FindPitchClass(const NoteList_t* list, uint8_t note);
     static int CountActive(const NoteList_t* list);
-    // Adds or updates an output note (mode 0 plain, 1 retrigger, 2 always
-    // append). When the full list has to drop its oldest record and that note
+    // Adds or updates an output note (AddNoteMode). When the full list has to drop its oldest record and that note
     // may be sounding, its note-off (velocity 64, offset mDropOffset, its own channel)
     // is sent here, so callers send nothing more. *dropped (when given) gets
     // the dropped note, -1 when none.
+    // Thread: any, with the plug-in lock held.
     NoteRec_t* AddOutputNote(NoteList_t* list, const NoteRec_t* rec, int* dropped, int32_t mode);
 
     // Held keys.
+    // Thread: any, with the plug-in lock held.
     void AddInputNote(uint8_t key, uint8_t velocity);
     // Releases latched keys no longer down (with onlyUsed: only those a step
     // has taken); answers whether any was released.
+    // Thread: any, with the plug-in lock held.
     bool ReleaseInputNotes(bool onlyUsed);
 
     // Chord recognition of a key list sorted by ascending outNote.
+    // Thread: any, with the plug-in lock held.
     void DetectChord(ChordInfo_t* out, const NoteList_t* keys);
 
     // The step's keys: mStepSnapshot and mStepKeys for the coming step.
+    // Thread: any, with the plug-in lock held.
     void PrepareStepKeys();
     // Order algorithms 0-5; other values keep the order.
+    // Thread: any; works on its arguments only.
     static void SortKeys(NoteList_t* list, int32_t algorithm);
     // Chord algorithms 6-9; algorithms 8 and 9 write the lowered root back.
-    void BuildChordKeys(ChordInfo_t* chord, const NoteList_t* keys, int32_t algorithm,
-                        NoteList_t* out) const;
+    // Thread (each below): any, with the plug-in lock held.
+    void BuildChordKeys(ChordInfo_t* chord, const NoteList_t* keys, int32_t algorithm, NoteList_t* out) const;
     void FillMissingKeys();
+    // Folds a note by octaves into lo..hi; a note no octave brings inside
+    // takes the nearer end it was folded from (lo from below, hi from above).
+    // Thread: any; works on its arguments only.
+    static int FoldIntoRange(int note, int lo, int hi);
     // Folds a note into 'Input rng wrap (low)' .. 'Input rng wrap (high)'.
+    // Thread (each below): any, with the plug-in lock held.
     void WrapToInputRange(int8_t* note) const;
     int WrapToInputRange(int note) const;
     // The keys of one arpeggiator step from mStepKeys.
+    // Thread: any, with the plug-in lock held.
     void SelectStepKeys(const ArpStep_t* step, NoteList_t* out);
 
     // Display texts; out holds at least 32 bytes for the engine's text fields.
+    // Thread (each below): any; works on its arguments only.
     static void FormatKeyList(const NoteList_t* list, char* out, size_t size, int octNumbering);
     static void FormatNoteList(const NoteList_t* list, char* out, size_t size, int octNumbering);
     // Rebuilds mNotesText from the output notes; answers whether it changed.
+    // Thread: any, with the plug-in lock held.
     bool RebuildNotesText();
 
     // ---- Clock and step timing ---------------------------------------------
     // Beats of the sync, input-quantize and chain-quantize tables; an index
     // outside a table is clamped into it (the quantize tables give 0 below 0).
+    // Thread (each below): any; works on its arguments only.
     static double SyncBeats(int syncIndex);
     static double InputQuantBeats(int index);
     static double ChainQuantBeats(int index);
+    // Thread: any, with the plug-in lock held.
     void UpdateStepLength();
     // Positions are those of the block's last sample: a step that begins in
     // this block is found in it, and its offset puts it on its first sample.
+    // Thread: audio, inside the block pass.
     void UpdateSongPosition(int32_t nFrames);
+    // Thread: any, with the plug-in lock held.
     bool IsArpActive();
     // The pattern runs: host playing or internal clock on, and 'ARP State'
     // "ON" or an auto state.
+    // Thread: any, with the plug-in lock held.
     bool IsPatternRunning();
+    // Thread: audio, inside the block pass.
     void CheckStepBoundary();
+    // Thread (each below): any, with the plug-in lock held.
     void UpdateChainPosition();
     void UpdateStepIndex(int32_t runMode, int32_t nFrames);
+    // Thread: audio, inside the block pass.
     void ResetTiming();
+    // flags: ChangeFlags (kChangeRefresh, kChangeReport); a chain slot that
+    // loads its program passes them on as edit flags.
+    // Thread (each below): any, with the plug-in lock held.
     void SelectChain(int chain, uint8_t flags);
     void ApplyChainSelection(bool immediate, uint8_t flags);
     void SwitchChain(int chain);
+    // Thread: audio, inside the block pass.
     bool AdvanceChain();
+    // Thread: any, with the plug-in lock held.
     void SendBankSelect(int bank);
+    // flags: EditFlags for SelectProgram.
+    // Thread: any, with the plug-in lock held.
     bool LoadChainSlotProgram(uint8_t flags);
     // The block pass's chain and variation switching (advance, chain grid,
     // variation grid, slot program reload); skipped while 'Page lock' is on.
+    // Thread: audio, inside the block pass.
     void SwitchChainsAndVariations(int32_t nFrames);
 
     // ---- Block processing and arpeggiator generator ------------------------
     // One audio block: clock, chains, step keys, note-offs, the generator of
     // the mode, note-ons and the step display. Allocates nothing, locks nothing.
+    // Thread: audio, with the plug-in lock held for the block.
     void ProcessBlock(int32_t nFrames);
     // The block pass over nFrames from mSubBlockStart on, as if they were
     // a block of their own; ProcessBlock has read the host's state and the
     // step length.
+    // Thread: audio, inside the block pass.
     void ProcessSubBlock(int32_t nFrames);
     // The longest sub-block that cannot hold two step boundaries (nor two
     // points of a quantize grid).
+    // Thread: audio, inside the block pass.
     int32_t SubBlockFrames();
     // Frames the next sub-block may take so that the next point of a
     // quantize grid (input, chain, variation) starts a sub-block.
+    // Thread: audio, inside the block pass.
     int32_t FramesBeforeNextGrid();
     // The generator of the operation mode for one step, into mOutNotes.
+    // Thread: audio, inside the block pass.
     void PlayStep(int32_t runMode);
     // The arpeggiator generator of modes 1 and 2.
+    // Thread: audio, inside the block pass.
     void PlayArpStep(int32_t runMode, NoteList_t* out);
     // Force to scale (modes 1 and 2), 'Master transp. semi', and with
     // `transpose` 12 x 'Master transp. oct.' and, in mode 1, the output wrap
     // range. The result is always a valid note 0..127.
+    // Thread: any, with the plug-in lock held.
     int8_t TransformNote(int16_t note, bool force, int16_t scaleStep, bool transpose);
     // Timing of an output note as the block pass reads it. `start`: samples
     // from the first sample of the current block to the note-on (generators
     // pass the step offset plus their own delay); `length`: samples from the
     // note-on to the note-off. With 'Sample-accurate timing' on, a note starts
     // and ends on its own sample, also in a later block.
+    // Thread (each below): any, with the plug-in lock held.
     void SetNoteTiming(NoteRec_t* rec, double start, double length) const;
     bool SampleAccurate() const;
 
     // ---- Drum and guitar strum generators ----------------------------------
     // Called by the block pass on each new step in modes 3 and 4.
+    // Thread (each below): audio, inside the block pass.
     void PlayDrumStep(int32_t runMode, NoteList_t* out);
     void PlayStrumStep(int32_t runMode, NoteList_t* out);
     // The dynamics curve of 'Velo amp: value' around 'Velo amp: base
     // velocity' (amp 64 keeps the velocity); the result lies in 1..127.
+    // Thread: any; works on its arguments only.
     static int ApplyVelocityAmp(int velocity, int amp, int base);
 
     // ---- State chunks, preset files, upgrades ------------------------------
     // Writers append at the buffer's length and answer false when the chunk
     // does not fit. They write the version bytes (22) into the engine.
+    // Thread (each below): host or editor, with the plug-in lock held; never the audio thread.
     bool Bank_GetChunk(ChunkBuf_t* buf, bool compress);
     bool Program_GetChunk(ChunkBuf_t* buf, int program, bool compress);
-    // Readers leave an error text (empty on success). A failed bank read leaves
-    // the bank exactly as it was. Load mode 1 takes the whole bank area; 2
-    // keeps bytes 0-9 and 21-23 (channels, ports, state, mode, selection).
-    void Bank_SetChunk(ChunkBuf_t* buf, int start, int loadMode, char* err, size_t errSize);
-    // Gives the position after the chunk, or -1 on error (text appended).
-    int Program_SetChunk(ChunkBuf_t* buf, int aProgram, int pos, bool keepVersion, char* err,
-                         size_t errSize);
+    // Readers answer how they ended and leave an error text (empty on
+    // success). A failed bank read leaves the bank exactly as it was. Load
+    // mode 1 takes the whole bank area; 2 keeps bytes 0-9 and 21-23
+    // (channels, ports, state, mode, selection).
+    // Thread: host or editor, with the plug-in lock held; never the audio thread.
+    LoadStatus Bank_SetChunk(ChunkBuf_t* buf, int start, int loadMode, char* err, size_t errSize);
+    // On success *next (when given) is the position after the chunk; a
+    // failure appends its text and leaves the program as it was.
+    // Thread (each below): host or editor, with the plug-in lock held; never the audio thread.
+    LoadStatus Program_SetChunk(ChunkBuf_t* buf, int aProgram, int pos, bool keepVersion, char* err, size_t errSize,
+                                int* next = nullptr);
     void LoadDefaultBank(int loadMode, bool applyHostRule);
     // Preset files; failures leave a text in the caller's buffer.
+    // Thread (each below): host or editor, with the plug-in lock held; file I/O, never the audio thread.
     void SaveBankFile(const char* path, char* text, size_t textSize);
-    void LoadBankFile(const char* path, char* text, size_t textSize);
+    LoadStatus LoadBankFile(const char* path, char* text, size_t textSize);
     void WriteProgramFXP(const char* path, char* text, size_t textSize);
-    void ReadProgramFXP(const char* path, char* text, size_t textSize);
+    LoadStatus ReadProgramFXP(const char* path, char* text, size_t textSize);
+    // Thread: any, with the plug-in lock held.
     bool WriteFXBHeader(ChunkBuf_t* buf) const;
     // Upgrades of chunks written by older versions; both give the stored
     // version (0: not recognised) and may rewrite the buffer and move *pos.
+    // Thread (each below): host or editor, with the plug-in lock held; never the audio thread.
     int Convert_Bank(ChunkBuf_t* buf, int* pos);
     int Convert_Program(ChunkBuf_t* buf, int* pos);
     // The in-memory fix-ups of a version-20/21 program record, in this
     // engine's mode.
+    // Thread: any, with the plug-in lock held.
     void FixupProgramRecord(int program);
 
     // ---- Parameter-change reactions ----------------------------------------
-    // Flags: 1 refresh the linked controls, 2 info line, 4 report to the
-    // host, 0x10 apply a chain or variation selection at once.
+    // flags: ChangeFlags.
+    // Thread: any, with the plug-in lock held.
     void OnParamChange(int index, int flags);
-    // Keeps 'Selected lane' (9) and 'Drum lane (selected)' (86) equal in drum mode.
+    // Keeps 'Selected lane' and 'Drum lane (selected)' equal in drum mode.
+    // Thread: any, with the plug-in lock held.
     void SelectLane(int index, int lane);
     // Lane code (first step index) of the row 'Selected lane' shows.
+    // Thread: any, with the plug-in lock held.
     int GetSelectedLaneCode() const;
 
     // ---- Chains and chain variations ---------------------------------------
+    // Thread (each below): any, with the plug-in lock held.
     void InitChain(int chain, int flags);
     void InitChainVar(int chain, int variation, int flags);
     // The variation 0-2 whose conditions hold for the active chain, or -1.
+    // Thread (each below): any, with the plug-in lock held.
     int EvalChainVariation();
     bool EvalConditionValues(int variation, int condition, int op, const int* values, int count);
     bool EvalConditionText(int variation, int condition, int op, const char* text);
     // Evaluates and applies the variation now (reported to the host).
+    // Thread: any, with the plug-in lock held.
     void UpdateChainVariation();
 
     // ------------------------------------------------------------------------
-    // Fields. The records are shared by the audio, host and editor threads as
-    // the host sequences them; nothing here is allocated.
+    // Fields. The audio, host and editor threads share them under the
+    // plug-in lock; nothing here is allocated.
 
-    // 1. Identity and selection
-    EngineHost* mPlug = &NullEngineHost();
+    // Identity and selection
+    EngineHost* mPlug = &NullEngineHost();  // never null (SetHost)
     int8_t mChain = kNone;
     int8_t mPrevChain = kNone;
-    uint8_t mChainAdvanced = 0;
     int8_t mVariation = kNone;
+    // The condition view flag: the editor's condition button toggles it and
+    // shows its state; it clears whenever no variation plays.
     uint8_t mVariationFlag = 0;
     int8_t mProgram = 0;
     uint8_t mArpStateInEffect = 1;
     uint8_t mMode = 1;
     int16_t mLearnParam = 0;
     int16_t mLearnKind = 0;
+    // The stored version the last bank load found, for the main menu's debug
+    // information.
     int32_t mLoadedBankVersion = 0;
     uint8_t mIndex = 0;
     int8_t mPrevOrderAlg = 0;
 
-    // 2. Clock and timing
+    // Clock and timing
     // Positions are double: a float loses sample accuracy within minutes.
     double mStepPos = 0, mPrevStepPos = 0;
     double mSongPos = 0, mPrevSongPos = 0;
@@ -344,10 +479,12 @@ public:
     double mToleranceDeadline = -1.0;
     double mLastSelectPos = 0;
     uint8_t mReleaseCount = 0;
+    // Samples since the internal clock started. Nothing reads it yet: the
+    // internal clock still sums each block's length into mSongPos.
     double mClockSamples = 0;
     int32_t mClockState = 0;
     double mStopSamples = 0;
-    uint8_t mHostPlaying = 0, mPrevHostPlaying = 0, mJustStarted = 0;
+    uint8_t mHostPlaying = 0, mPrevHostPlaying = 0;
     double mStepBeats = 0, mStepsPerBeat = 0, mSamplesPerBeat = 0, mSamplesPerStep = 0;
     double mInputQuant = 0, mTolerance = 0;
     // Beats from the block's first to its last sample: positions are block
@@ -367,54 +504,49 @@ public:
     uint8_t mArpActive = 0;
     double mLatchOffset = 0;
     double mStepPosSteps = 0;
-    double mShownStepPos = 0;
-    int16_t mHeldKeyCount = 0;
     int16_t mStepKeyCount = 0;
     int8_t mChainSlot = kNone;
     int8_t mPrevChainSlot = 0;
-    uint8_t mSlotCount = 0;
-    double mChainLength = 0, mSlotPos = 0, mPrevSlotPos = 0, mSlotOrigin = 0;
+    double mChainLength = 0, mSlotPos = 0, mSlotOrigin = 0;
     // Whole chain cycles played, as last seen: a cycle ends when it grows.
     int32_t mChainCycles = 0, mPrevChainCycles = 0;
     uint8_t mPageCount = 0;
     uint8_t mPage = 0;
-    int8_t mPlayPage = 0;
     int8_t mShownPlayPage = kNone;
-    uint8_t mStepsOnPage = 0;
+    uint8_t mStepsOnPage = 0;  // for the editor's step matrix, which asks for it
     int8_t mCursorStep = 0;
     uint8_t mStepLedsDirty = 0;
+    // Held keys, chords or sounding notes changed: the editor's idle refresh
+    // rebuilds its key and note texts and clears the flag.
     uint8_t mDisplayDirty = 1;
-    // One-shot flags.
-    uint8_t mAllNotesOff = 0, mKeyDown = 0, mKeyUp = 0, mAllKeysUp = 0, mKeysChanged = 0,
-            mExpireRequest = 0;
-    uint8_t mGenerate = 0, mInputEvent = 0, mToleranceRetrigger = 0, mRestartAtQuant = 0;
-    uint8_t mChainSwitchPending = 0, mChainRestartPending = 0, mSlotRecompute = 0,
-            mChainReset = 0, mSlotReloadPending = 0, mVariationChanged = 0,
-            mVariationPending = 0;
+    OneShotFlags mOneShot{};
+    // A bank chunk was read into this engine: the plug-in object's creation
+    // loads the built-in bank only while it is 0.
     uint8_t mBankLoaded = 0;
 
-    // 3. Texts
+    // Texts
     char mNotesText[32] = {};
+    // The sounding-notes text as the editor last showed it; the editor's idle
+    // refresh copies mNotesText here when the two differ.
     char mShownNotesText[32] = {};
-    char mShownChordText[32] = {};
-    char mShownPrevChordText[32] = {};
+    char mShownChordText[32] = "-";
+    char mShownPrevChordText[32] = "-";
 
-    // 4. Run state
+    // Run state
     int32_t mRunMode = 0, mPrevRunMode = 0, mOlderRunMode = 0;
     uint8_t mOutOfRangeHeld = 0, mOutOfRangeMute = 0;
 
-    // 5. Key lists
+    // Key lists
     NoteList_t mKeysDown{}, mKeysLatched{}, mKeysSorted{}, mStepSnapshot{}, mStepKeys{};
 
-    // 6. Chord state
-    ChordInfo_t mChord{}, mPrevChord{};
+    // Chord state
+    ChordInfo_t mChord = EmptyChord(), mPrevChord = EmptyChord();
     uint8_t mKeysReleased = 0;
 
-    // 7. Output notes
-    ArpEngine* mOutOwner = nullptr;
+    // Output notes
     NoteList_t mOutNotes{};
 
-    // 8. Bank
+    // Bank
     BankParams_t mBank{};
     int8_t mRuntime[2] = {};
     Chain_t mChains[kNumChains]{};
@@ -426,7 +558,7 @@ public:
     ProgramName_t mNames[kNumPrograms]{};
     int32_t mShiftSum = 0;
 
-    // 9. Arpeggiator step
+    // Arpeggiator step
     ArpStep_t mArpStep{};
 };
 

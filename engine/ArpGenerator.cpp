@@ -1,6 +1,7 @@
 // The arpeggiator generator of modes 1 and 2, and the note transform shared
 // by every generator and the thru notes: force to scale, transposition and
 // the output wrap range.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ArpEngine.h"
@@ -12,15 +13,6 @@
 namespace cindral {
 
 namespace {
-
-constexpr int kRowScaleStep = 0;
-constexpr int kRowOctave = 1;
-constexpr int kRowKeySelect = 2;
-constexpr int kRowStepType = 3;
-constexpr int kRowGate = 4;
-constexpr int kRowVelocity = 5;
-
-enum StepType { kOff = 0, kNrm = 1, kRst = 2, kTie = 3, kChr = 4, kRnd = 5 };
 
 struct Scale {
     uint8_t degrees[7];
@@ -46,12 +38,8 @@ constexpr Scale kScales[15] = {
     {{0, 1, 3, 5, 6, 8, 10}, 7},  // locrian
 };
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
-double Draw() { return ArpRand() / 32768.0; }
-
 bool IsLatched(const NoteList_t& keys, uint8_t key) {
-    for (int i = 0; i < keys.count && i < kMaxNotes; ++i)
+    for (int i = 0; InNoteList(keys, i); ++i)
         if (keys.notes[i].state != kNoteFree && keys.notes[i].inNote == key) return true;
     return false;
 }
@@ -62,12 +50,12 @@ int8_t ArpEngine::TransformNote(int16_t note, bool force, int16_t scaleStep, boo
     const int8_t* prog = CurProgram().b;
     int n = note;
 
-    // 1-2. Key and degrees; forcing belongs to the arpeggiator modes.
+    // Key and degrees; forcing belongs to the arpeggiator modes.
     int key = -1;
     const uint8_t* degrees = nullptr;
     int count = 0;
     const int mode = Mode();
-    if (force && (mode == 1 || mode == 2)) {
+    if (force && IsArpMode(mode)) {
         const int sc = prog[prog::kScale];
         const int keyByte = prog[prog::kScaleKey];
         if (sc >= 2 && sc <= 14) {
@@ -76,7 +64,7 @@ int8_t ArpEngine::TransformNote(int16_t note, bool force, int16_t scaleStep, boo
         } else if (sc == 1) {
             if (const ChordType_t* t = ChordTypeInfo(mPrevChord.type)) {
                 degrees = t->degrees;
-                count = Clamp(t->degreeCount, 0, 7);
+                count = std::clamp<int>(t->degreeCount, 0, 7);
             }
         }
         if (keyByte >= 2 && keyByte <= 13) {
@@ -92,10 +80,10 @@ int8_t ArpEngine::TransformNote(int16_t note, bool force, int16_t scaleStep, boo
     }
 
     if (!force || degrees == nullptr || count <= 0 || key < 0) {
-        // 3. Without forcing the scale step counts in semitones.
+        // Without forcing the scale step counts in semitones.
         n += scaleStep;
     } else {
-        // 4. Degree of the note, moved by the scale step with octave carry.
+        // Degree of the note, moved by the scale step with octave carry.
         const int r = n - key + 12;
         int octave = r / 12 - 1;
         const int pc = r % 12;
@@ -111,100 +99,88 @@ int8_t ArpEngine::TransformNote(int16_t note, bool force, int16_t scaleStep, boo
             octave += j;
             d -= j * count;
         }
-        n = Clamp(degrees[d] + 12 * octave + key, 0, 127);
+        n = std::clamp<int>(degrees[d] + 12 * octave + key, 0, 127);
     }
 
-    // 5. Transposition; the fold into the output range is mode 1's.
+    // Transposition; the fold into the output range is mode 1's.
     n += mBank.b[bank::kTranspSemi];
     if (transpose) {
         n += 12 * prog[prog::kTranspOct];
-        if (mode == 1) {
-            const int lo = Clamp(mBank.b[bank::kOutWrapLow], 0, 127);
-            const int hi = Clamp(mBank.b[bank::kOutWrapHigh], 0, 127);
-            if (n < lo) {
-                n += 12 * ((lo - n + 11) / 12);
-                if (n > hi) n = lo;
-            }
-            if (n > hi) {
-                n -= 12 * ((n - hi + 11) / 12);
-                if (n < lo) n = hi;
-            }
-        }
+        if (mode == kModeArp)
+            n = FoldIntoRange(n, std::clamp<int>(mBank.b[bank::kOutWrapLow], 0, 127),
+                              std::clamp<int>(mBank.b[bank::kOutWrapHigh], 0, 127));
     }
     // A stored transposition can push any mode past the MIDI range.
-    return static_cast<int8_t>(Clamp(n, 0, 127));
+    return static_cast<int8_t>(std::clamp<int>(n, 0, 127));
 }
 
 void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
     ArpStep_t& st = mArpStep;
-    // 1. Key counts for the editor; only run modes 3 and 4 generate.
+    // Only run modes 3 and 4 generate.
     mStepKeyCount = static_cast<int16_t>(CountActive(&mStepSnapshot));
-    mHeldKeyCount = static_cast<int16_t>(CountActive(&mKeysLatched));
-    if (runMode != 3 && runMode != 4) {
-        st.stepType = kOff;
+    if (runMode != kRunChord && runMode != kRunArp) {
+        st.stepType = kStepOff;
         st.keySelect = 0;
         return;
     }
     const int8_t* prog = CurProgram().b;
     const StepBlock_t& block = mSteps[ProgramIndex(mProgram)];
     const int s = (mStep >= 0 && mStep < kNumSteps) ? mStep : 0;
-    const int rowBase = kFirstStepParam;
 
-    // 2. Step type, the following step's type, key select.
+    // Step type, the following step's type, key select.
     const bool repeat = st.repeatNext != 0;
-    st.stepType = repeat ? st.nextStepType : block.rows[kRowStepType][s];
-    st.nextStepType = GetStepParamAhead(rowBase + kRowStepType * kNumSteps, s);
-    st.keySelect = static_cast<uint8_t>(block.rows[kRowKeySelect][s]);
+    st.stepType = repeat ? st.nextStepType : block.rows[row::kStepType][s];
+    st.nextStepType = GetStepParamAhead(kRowStepType, s);
+    st.keySelect = static_cast<uint8_t>(block.rows[row::kKeySelect][s]);
     st.repeatNext = 0;
 
-    // 3. Chance rule: random numbers are drawn only when a chance applies.
+    // Chance rule: random numbers are drawn only when a chance applies.
     const int gateLaneMode = prog[prog::kGateLaneMode];
-    if (gateLaneMode == 2) {
-        const int c = block.rows[kRowGate][s];
-        if (!repeat && (st.stepType == kNrm || st.stepType == kChr || st.stepType == kRnd) &&
-            c < 100 && c < Draw() * 100)
-            st.stepType = kOff;
-        if (st.nextStepType == kRst || st.nextStepType == kTie) {
-            const int c2 = GetStepParamAhead(rowBase + kRowGate * kNumSteps, s);
-            if (c2 < 100 && c2 < Draw() * 100) {
-                st.nextStepType = st.nextStepType == kRst ? kNrm : kRst;
+    if (gateLaneMode == kGateLaneChance) {
+        const int c = block.rows[row::kGate][s];
+        if (!repeat && (st.stepType == kStepNrm || st.stepType == kStepChr || st.stepType == kStepRnd) && c < 100 &&
+            c < RandUnit() * 100)
+            st.stepType = kStepOff;
+        if (st.nextStepType == kStepRst || st.nextStepType == kStepTie) {
+            const int c2 = GetStepParamAhead(kRowGateStep, s);
+            if (c2 < 100 && c2 < RandUnit() * 100) {
+                st.nextStepType = st.nextStepType == kStepRst ? kStepNrm : kStepRst;
                 st.repeatNext = 1;
             }
         }
     }
 
-    // 4.
     const int order = prog[prog::kOrder];
-    st.descending = (order == 1 || order == 3) ? 1 : 0;
+    st.descending = (order == kOrderByPitchDesc || order == kOrderAsPlayedDesc) ? 1 : 0;
 
-    // 5. One chord a step: notes of released keys stop being held.
-    if (runMode == 3) {
-        for (int i = 0; i < out->count && i < kMaxNotes; ++i) {
+    // One chord a step: notes of released keys stop being held.
+    if (runMode == kRunChord) {
+        for (int i = 0; InNoteList(*out, i); ++i) {
             NoteRec_t& r = out->notes[i];
             if (IsLatched(mKeysLatched, r.inNote)) continue;
-            r.held = 0;
+            r.held = kHeldNone;
             if (mBank.b[bank::kInputQuant] <= 0) r.offCountdown = 0;
         }
     }
 
-    // 6. The step record, only when something can play.
-    const bool fixedOnly = st.stepType == kNrm && st.keySelect == 1;
+    // The step record, only when something can play.
+    const bool fixedOnly = st.stepType == kStepNrm && st.keySelect == kKeySelectFix;
     const bool fill = mStepKeyCount > 0 || (LoadSetting(gSettings.fixed_key_always_play) == 1 && fixedOnly);
-    int veloMode = 0;
+    int veloMode = kVeloLane;
     if (fill) {
-        st.fixedKey = static_cast<uint8_t>(Clamp(prog[prog::kFixedKey], 0, 127));
+        st.fixedKey = static_cast<uint8_t>(std::clamp<int>(prog[prog::kFixedKey], 0, 127));
         st.polyOctave = static_cast<uint8_t>(prog[prog::kPolyOctave]);
-        st.octaveBits = static_cast<uint8_t>(block.rows[kRowOctave][s]);
-        st.scaleStep = block.rows[kRowScaleStep][s];
-        st.velocityLane = static_cast<uint8_t>(Clamp(block.rows[kRowVelocity][s], 0, 127));
+        st.octaveBits = static_cast<uint8_t>(block.rows[row::kOctave][s]);
+        st.scaleStep = block.rows[row::kScaleStep][s];
+        st.velocityLane = static_cast<uint8_t>(std::clamp<int>(block.rows[row::kVelocity][s], 0, 127));
         int gate = prog[prog::kGate];
-        int channel = Clamp(mBank.b[bank::kOutChannel], 0, 15);
-        const int g = block.rows[kRowGate][s];
-        if (gateLaneMode == 0 && g != 0) {
+        int channel = NoteChannel();
+        const int g = block.rows[row::kGate][s];
+        if (gateLaneMode == kGateLaneGate && g != 0) {
             gate = static_cast<int>(std::lround(std::pow(2.0, g / 16.0) * gate));
-            const int limit = Clamp(prog[prog::kSteps], 0, kNumSteps) * 100 - 1;
+            const int limit = std::clamp<int>(prog[prog::kSteps], 0, kNumSteps) * 100 - 1;
             if (gate > limit) gate = limit;
-        } else if (gateLaneMode == 1 && g > 0 && g <= 16) {
+        } else if (gateLaneMode == kGateLaneChannel && g > 0 && g <= 16) {
             channel = g - 1;
         }
         st.gate = static_cast<int16_t>(gate);
@@ -212,25 +188,25 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
         veloMode = mBank.b[bank::kOutVeloMode];
     }
 
-    // 7. The step's keys.
+    // The step's keys.
     NoteList_t keys;
     keys.count = 0;
-    if (fill && st.stepType != kOff) {
+    if (fill && st.stepType != kStepOff) {
         bool play = true;
-        if (st.stepType == kRst) {
-            play = mRestartAtQuant != 0;
-            if (play) st.stepType = kNrm;
+        if (st.stepType == kStepRst) {
+            play = mOneShot.restartAtQuant != 0;
+            if (play) st.stepType = kStepNrm;
         }
         if (play) SelectStepKeys(&st, &keys);
     }
 
-    // 8. One output note for each key.
+    // One output note for each key.
     const double sps = mSamplesPerStep;
     const int randVelo = prog[prog::kRandVelocity];
     const int randGate = prog[prog::kRandGate];
     const int randStart = prog[prog::kRandStart];
-    const uint8_t heldFlag = mBank.b[bank::kLatch] == 2 ? 1 : 0;
-    for (int i = 0; i < keys.count && i < kMaxNotes; ++i) {
+    const uint8_t heldFlag = mBank.b[bank::kLatch] == kLatchAndSustain ? kHeldSustained : kHeldNone;
+    for (int i = 0; InNoteList(keys, i); ++i) {
         const NoteRec_t& key = keys.notes[i];
         NoteRec_t rec{};
         rec.inNote = key.inNote;
@@ -238,43 +214,44 @@ void ArpEngine::PlayArpStep(int32_t runMode, NoteList_t* out) {
         rec.channel = key.channel;
         rec.state = kNoteNew;
         int velocity = st.velocityLane;
-        if (veloMode == 1) velocity = key.velocity;
-        else if (veloMode == 2) velocity = st.velocityLane + key.velocity - 96;
-        velocity = Clamp(velocity, 0, 127);
+        if (veloMode == kVeloInputKey)
+            velocity = key.velocity;
+        else if (veloMode == kVeloLanePlusKey)
+            velocity = st.velocityLane + key.velocity - 96;
+        velocity = std::clamp<int>(velocity, 0, 127);
         if (randVelo != 0)
-            velocity = Clamp(velocity + static_cast<int>((ArpRand() - 16383.5) / 32767.0 *
-                                                         randVelo * 1.27),
-                             0, 127);
+            velocity =
+                std::clamp<int>(velocity + static_cast<int>(RandCentered() / kRandSpan * randVelo * 1.27), 0, 127);
         rec.velocity = static_cast<uint8_t>(velocity);
         double factor = st.gate / 100.0;
         if (randGate != 0)
-            factor = ((ArpRand() - 16383.0) * randGate / 100.0) / 32767.0 + st.gate / 100.0;
+            // The gate's spread is centred half a draw higher: rand() - 16383.
+            factor = ((RandCentered() + 0.5) * randGate / 100.0) / kRandSpan + st.gate / 100.0;
         if (factor < 0.01) factor = 0.01;
-        const double delay = randStart != 0 ? Draw() * sps * randStart / 200.0 : 0.0;
-        if (runMode == 3) {
+        const double delay = randStart != 0 ? RandUnit() * sps * randStart / 200.0 : 0.0;
+        if (runMode == kRunChord) {
             // The chord lasts while its keys are held.
-            rec.held = 2;
+            rec.held = kHeldByKey;
             SetNoteTiming(&rec, mStepOffset + delay, 1.0);
         } else {
             rec.held = heldFlag;
             SetNoteTiming(&rec, mStepOffset + delay, factor * sps);
         }
-        AddOutputNote(out, &rec, nullptr, runMode == 4 ? 1 : 0);
+        AddOutputNote(out, &rec, nullptr, runMode == kRunArp ? kAddRetrigger : kAddUpdate);
     }
 
-    // 9.
-    if (runMode == 3) {
-        for (int i = 0; i < out->count && i < kMaxNotes; ++i)
-            if (out->notes[i].offCountdown == 0) out->notes[i].held = 0;
+    if (runMode == kRunChord) {
+        for (int i = 0; InNoteList(*out, i); ++i)
+            if (out->notes[i].offCountdown == 0) out->notes[i].held = kHeldNone;
     }
 
-    // 10. Read-ahead: a rest lengthens the sounding notes by a step, a tie
+    // Read-ahead: a rest lengthens the sounding notes by a step, a tie
     // makes them last 1.25 steps from this step's start.
-    if (st.nextStepType == kRst || st.nextStepType == kTie) {
-        for (int i = 0; i < out->count && i < kMaxNotes; ++i) {
+    if (st.nextStepType == kStepRst || st.nextStepType == kStepTie) {
+        for (int i = 0; InNoteList(*out, i); ++i) {
             NoteRec_t& r = out->notes[i];
             if (r.state == kNoteFree) continue;
-            if (st.nextStepType == kRst)
+            if (st.nextStepType == kStepRst)
                 r.offCountdown += static_cast<float>(static_cast<int>(sps));
             else
                 r.offCountdown = static_cast<float>(mStepOffset + static_cast<int>(sps * 1.25));

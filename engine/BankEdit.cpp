@@ -12,29 +12,13 @@ namespace cindral {
 
 namespace {
 
-constexpr int kLastParam = 582;           // the loop of InitProgram covers the host parameters
-constexpr int kIdxOperationMode = 6;
-constexpr int kIdxSelectedLane = 9;
-constexpr int kIdxPatternPage = 61;
-constexpr int kIdxPatternShift = 62;
-constexpr int kIdxPolyOctave = 65;
-constexpr int kIdxPolyKeySel = 66;
-constexpr int kIdxDrumLaneSel = 86;
-
-constexpr int kRowScale = 0;
-constexpr int kRowOctave = 1;
-constexpr int kRowKeySelect = 2;
-constexpr int kRowStepType = 3;
-constexpr int kRowGate = 4;
 constexpr int kStepsPerPage = 16;
 constexpr int kMaxShift = 8;
 
 bool ValidProgram(int p) { return p >= 0 && p < kNumPrograms; }
 
 // Kinds whose record names a program of the source engine.
-bool ClipNamesProgram(uint8_t kind) {
-    return kind == kClipPage || kind == kClipProgram || kind == kClipDrumNotes;
-}
+bool ClipNamesProgram(uint8_t kind) { return kind == kClipPage || kind == kClipProgram || kind == kClipDrumNotes; }
 
 template <class F>
 void ForEachSlot(Chain_t (&chains)[kNumChains], F f) {
@@ -67,46 +51,47 @@ int ArpEngine::PageCount(int steps) {
     return (std::clamp(steps, 0, kNumSteps) - 1) / kStepsPerPage + 1;
 }
 
-void ArpEngine::StopHeldNotes(int program) {
-    if (ProgramSteps(program) >= 2) return;
-    const int n = std::clamp<int>(mOutNotes.count, 0, kMaxNotes);
-    for (int i = 0; i < n; ++i) {
+void ArpEngine::EndHeldNotes() {
+    for (int i = 0; InNoteList(mOutNotes, i); ++i) {
         NoteRec_t& r = mOutNotes.notes[i];
-        if (r.state >= kNoteNew && r.state <= kNoteSounding && r.held) r.state = kNoteFree;
+        if (r.state != kNoteFree && r.held) r.state = kNoteFree;
     }
+}
+
+void ArpEngine::StopHeldNotes(int program) {
+    if (ProgramSteps(program) < 2) EndHeldNotes();
 }
 
 void ArpEngine::UpdateRunState() {
     // Always for the current program: that is the one that plays.
     if (ProgramSteps(mProgram) == 0) ThruHeldKeys();
-    if (Mode() == 2) mInputEvent = 1;
+    if (Mode() == kModeFixedKeys) mOneShot.inputEvent = 1;
     mShiftSum = 0;
     mRuntime[1] = 0;
     mPrevOrderAlg = CurProgram().b[prog::kOrder];
     UpdatePages();
 }
 
-void ArpEngine::InitProgram(int p, int scope, int flags) {
+void ArpEngine::InitProgram(int p, InitScope scope, int flags) {
     if (!ValidProgram(p)) return;
     if (flags & kEditRefresh) StopHeldNotes(p);
     mPrograms[p].b[prog::kVersion] = kBankVersion;
 
     const int mode = Mode();
-    for (int index = 0; index <= kLastParam; ++index) {
+    for (int index = 0; index <= kLastHostParam; ++index) {
         ParamInfo_t info = GetParamInfo(index);
         if (info.max <= 0) continue;
         if (info.store == kStoreProgram) {
             // Row 4's descriptor follows the *current* program's 'Gate lane
             // mode'; program p's own mode was just reset to 0 ("GateStep_").
-            const bool gateRow = index >= kFirstStepParam &&
-                                 (index - kFirstStepParam) / kNumSteps == kRowGate;
-            if (gateRow && mode <= 2) info = GetBaseParamInfo(index);
+            const bool gateRow = IsStepParam(index) && StepRowOf(index) == row::kGate;
+            if (gateRow && IsArpMode(mode)) info = GetBaseParamInfo(index);
             SetParam(index, p, info.def, true);
             continue;
         }
-        if (index == kIdxOperationMode) continue;
-        bool set = scope == 1;
-        if (scope == 2 && (info.store == kStoreBank || info.store == kStoreBankLow)) {
+        if (index == kParamOperationMode) continue;
+        bool set = scope == InitScope::kWholeBank;
+        if (scope == InitScope::kModeSwitch && (info.store == kStoreBank || info.store == kStoreBankLow)) {
             const int off = GetBaseParamInfo(index).offset;
             set = off > 9 && (off < 21 || off > 23);
         }
@@ -114,23 +99,24 @@ void ArpEngine::InitProgram(int p, int scope, int flags) {
     }
 
     StepBlock_t& steps = mSteps[p];
-    if (mode == 3) {
+    if (mode == kModeDrum) {
         // Every cell keeps its value and takes velocity code 16.
         for (auto& row : steps.rows)
             for (int8_t& c : row) c = static_cast<int8_t>((static_cast<uint8_t>(c) & 7) | 0x80);
         if (p == 0) {
+            // Lane 1 plays "n1" on every beat.
+            int8_t* lane1 = steps.rows[0];
             for (int s = 0; s < kNumSteps; s += 4)
-                steps.rows[kRowScale][s] =
-                    static_cast<int8_t>((static_cast<uint8_t>(steps.rows[kRowScale][s]) & ~7u) | 1);
-            for (int index = kIdxDrumLaneSel; index <= 91; ++index) {
+                lane1[s] = static_cast<int8_t>((static_cast<uint8_t>(lane1[s]) & ~7u) | kCellNote1);
+            for (int index = kParamDrumSelectedLane; index <= kParamDrumLaneSolo; ++index) {
                 const ParamInfo_t info = GetParamInfo(index);
                 if (info.max > 0) SetParam(index, p, info.def, true);
             }
         }
-    } else if (mode == 4 && p == 0) {
+    } else if (mode == kModeGuitar && p == 0) {
         for (int s = 0; s < kNumSteps; s += 4) {
-            steps.rows[kRowStepType][s] = 1;      // "Dn"
-            steps.rows[kRowStepType][s + 2] = 2;  // "Up"
+            steps.rows[row::guitar::kStepType][s] = kStrumDown;
+            steps.rows[row::guitar::kStepType][s + 2] = kStrumUp;
         }
     }
 
@@ -138,24 +124,24 @@ void ArpEngine::InitProgram(int p, int scope, int flags) {
 
     if (flags & kEditRefresh) {
         UpdateRunState();
-        if (mIndex == 0 && mPlug) mPlug->RefreshProgramView();
+        if (IsLiveEngine()) mPlug->RefreshProgramView();
     }
-    if ((flags & kEditStatus) && mPlug) {
+    if (flags & kEditStatus) {
         char text[64];
         std::snprintf(text, sizeof text, "Program %sP%03d was initialized", "", p + 1);
         mPlug->ShowStatusTextTimed(text);
     }
 }
 
-void ArpEngine::InitBank(int flags, int scope) {
-    for (int i = 0; i < kNumPrograms; ++i) InitProgram(i, i == 0 ? scope : 0, 0);
+void ArpEngine::InitBank(InitScope scope, int flags) {
+    for (int i = 0; i < kNumPrograms; ++i) InitProgram(i, i == 0 ? scope : InitScope::kProgramOnly, 0);
     SelectProgram(0, 0);
 
     const int mode = Mode();
-    if (mode <= 2)
-        SetParam(kIdxSelectedLane, mProgram, 2, false);
-    else if (mode == 3)
-        SetParam(kIdxSelectedLane, mProgram, 0, false);
+    if (IsArpMode(mode))
+        SetParam(kParamSelectedLane, mProgram, row::kKeySelect, false);
+    else if (mode == kModeDrum)
+        SetParam(kParamSelectedLane, mProgram, 0, false);
 
     for (int c = 0; c < kNumChains; ++c) InitChain(c, 0);
     mChain = kNone;
@@ -165,21 +151,21 @@ void ArpEngine::InitBank(int flags, int scope) {
     mShiftSum = 0;  // 'Pattern shift' is its stored form
 
     // A zeroed bank has no operation mode yet: it keeps the engine's.
-    if (mBank.b[bank::kMode] < 1 || mBank.b[bank::kMode] > 4) mBank.b[bank::kMode] = static_cast<int8_t>(Mode());
+    if (!IsValidMode(mBank.b[bank::kMode])) mBank.b[bank::kMode] = static_cast<int8_t>(Mode());
     mMode = static_cast<uint8_t>(mBank.b[bank::kMode]);
-    if (Mode() == 3 && mBank.b[bank::drum::kSelectedLane] != mBank.b[bank::kSelectedLane]) {
+    if (Mode() == kModeDrum && mBank.b[bank::drum::kSelectedLane] != mBank.b[bank::kSelectedLane]) {
         mBank.b[bank::drum::kSelectedLane] = mBank.b[bank::kSelectedLane];
-        OnParamChange(kIdxDrumLaneSel, 0);
+        OnParamChange(kParamDrumSelectedLane, 0);
     }
 
     ResetPageState();
 
-    if ((flags & kEditRefresh) && mIndex == 0 && mPlug) {
+    if ((flags & kEditRefresh) && IsLiveEngine()) {
         mPlug->RefreshModeView();
         mPlug->RefreshProgramView();
         mPlug->RefreshChainHeader();
     }
-    if ((flags & kEditStatus) && mPlug) mPlug->ShowStatusTextTimed("Bank was initialized");
+    if (flags & kEditStatus) mPlug->ShowStatusTextTimed("Bank was initialized");
     // Whatever was copied from this bank is gone; another engine's copy stays.
     if (gClipboard.srcEngine == this) gClipboard.kind = kClipEmpty;
 }
@@ -193,7 +179,7 @@ void ArpEngine::InsertProgram(int p, int flags) {
     }
     // The program pushed to the last place counts as removed for the chains.
     ReplaceSlots(mChains, kNumPrograms - 1, kNone);
-    InitProgram(p, 0, 0);
+    InitProgram(p, InitScope::kProgramOnly, 0);
 
     if (gClipboard.srcEngine == this && ClipNamesProgram(gClipboard.kind)) {
         int rec = gClipboard.program;
@@ -208,13 +194,13 @@ void ArpEngine::InsertProgram(int p, int flags) {
 
     if (flags & kEditRefresh) {
         UpdateRunState();
-        if (mIndex == 0 && mPlug) {
+        if (IsLiveEngine()) {
             mPlug->RefreshModeView();
             mPlug->RefreshProgramView();
             mPlug->RefreshChainHeader();
         }
     }
-    if ((flags & kEditStatus) && mPlug) {
+    if (flags & kEditStatus) {
         char text[64];
         std::snprintf(text, sizeof text, "Inserted initial Program at %sP%03d", "", p + 1);
         mPlug->ShowStatusTextTimed(text);
@@ -229,7 +215,7 @@ void ArpEngine::DeleteProgram(int p) {
         CopyProgram(c, c + 1, this);
         ReplaceSlots(mChains, c + 1, c);
     }
-    InitProgram(kNumPrograms - 1, 0, 0);
+    InitProgram(kNumPrograms - 1, InitScope::kProgramOnly, 0);
 
     if (gClipboard.srcEngine == this && ClipNamesProgram(gClipboard.kind)) {
         if (gClipboard.program == p) {
@@ -241,16 +227,14 @@ void ArpEngine::DeleteProgram(int p) {
     }
 
     UpdateRunState();
-    if (mIndex == 0 && mPlug) {
+    if (IsLiveEngine()) {
         mPlug->RefreshModeView();
         mPlug->RefreshProgramView();
         mPlug->RefreshChainHeader();
     }
-    if (mPlug) {
-        char text[64];
-        std::snprintf(text, sizeof text, "Program %sP%03d was deleted", "", p + 1);
-        mPlug->ShowStatusTextTimed(text);
-    }
+    char text[64];
+    std::snprintf(text, sizeof text, "Program %sP%03d was deleted", "", p + 1);
+    mPlug->ShowStatusTextTimed(text);
 }
 
 void ArpEngine::CopyProgram(int dst, int src, const ArpEngine* srcEngine) {
@@ -274,8 +258,8 @@ void ArpEngine::SelectProgram(int p, int flags) {
     mProgram = static_cast<int8_t>(p);
     mBank.b[bank::kCurProgram] = static_cast<int8_t>(p);
     UpdateRunState();
-    if ((flags & kEditRefresh) && mIndex == 0 && mPlug) mPlug->RefreshProgramView();
-    if ((flags & kEditReport) && mPlug) mPlug->InformHostOfProgramParam();
+    if ((flags & kEditRefresh) && IsLiveEngine()) mPlug->RefreshProgramView();
+    if (flags & kEditReport) mPlug->InformHostOfProgramParam();
 }
 
 void ArpEngine::SetProgramName(int p, const char* text) {
@@ -283,18 +267,18 @@ void ArpEngine::SetProgramName(int p, const char* text) {
     const size_t n = text ? strnlen(text, kNameSize - 1) : 0;
     if (n) std::memcpy(mNames[p].text, text, n);
     mNames[p].text[n] = 0;
-    if (mIndex == 0 && mPlug) mPlug->RefreshProgramName();
+    if (IsLiveEngine()) mPlug->RefreshProgramName();
 }
 
 void ArpEngine::SelectPage(int page) {
     const int count = PageCount(ProgramSteps(mProgram));
     page = std::clamp(page, 0, count - 1);
-    const bool live = mIndex == 0 && mPlug;
+    const bool live = IsLiveEngine();
     if (page != mPage) {
         mPageCount = static_cast<uint8_t>(count);  // the range of parameter 61
         mPage = static_cast<uint8_t>(page);
-        SetParam(kIdxPatternPage, mProgram, page, false);
-        if (live) mPlug->RefreshParamControls(kIdxPatternPage);
+        SetParam(kParamPatternPage, mProgram, page, false);
+        if (live) mPlug->RefreshParamControls(kParamPatternPage);
     }
     UpdatePages();
     if (!live) return;
@@ -311,7 +295,6 @@ void ArpEngine::SelectPage(int page) {
 void ArpEngine::ResetPageState() {
     mPageCount = 0;
     mPage = 0;
-    mPlayPage = 0;
     mShownPlayPage = 0;
     mStepsOnPage = 0;
     mCursorStep = 0;
@@ -319,7 +302,7 @@ void ArpEngine::ResetPageState() {
 }
 
 void ArpEngine::UpdatePages() {
-    if (mIndex == 0 && mPlug) mPlug->ClearStepLedHighlight();
+    if (IsLiveEngine()) mPlug->ClearStepLedHighlight();
     const int s = ProgramSteps(mProgram);
     const int count = PageCount(s);
     mPageCount = static_cast<uint8_t>(count);
@@ -327,8 +310,7 @@ void ArpEngine::UpdatePages() {
         SelectPage(count - 1);  // clamps, so it comes back here only once
         return;
     }
-    mStepsOnPage = static_cast<uint8_t>(mPage < count - 1 ? kStepsPerPage
-                                                          : s - kStepsPerPage * (count - 1));
+    mStepsOnPage = static_cast<uint8_t>(mPage < count - 1 ? kStepsPerPage : s - kStepsPerPage * (count - 1));
     if (mCursorStep < 0) return;  // no cursor
     if (s == 0) {
         mCursorStep = 0;
@@ -346,8 +328,7 @@ void ArpEngine::ClampPage() {
         SelectPage(count - 1);
         mCursorStep = static_cast<int8_t>(s > 0 ? s - 1 : 0);
     } else {
-        mStepsOnPage = static_cast<uint8_t>(mPage < count - 1 ? kStepsPerPage
-                                                              : s - kStepsPerPage * (count - 1));
+        mStepsOnPage = static_cast<uint8_t>(mPage < count - 1 ? kStepsPerPage : s - kStepsPerPage * (count - 1));
     }
     if (s == 0)
         mCursorStep = 0;
@@ -358,16 +339,15 @@ void ArpEngine::ClampPage() {
 void ArpEngine::SwapSteps(int a, int b, int flags) {
     if (a < 0 || a >= kNumSteps || b < 0 || b >= kNumSteps) return;
     for (auto& row : mSteps[ProgramIndex(mProgram)].rows) std::swap(row[a], row[b]);
-    if ((flags & kEditRefresh) && mIndex == 0 && mPlug) mPlug->RefreshProgramView();
+    if ((flags & kEditRefresh) && IsLiveEngine()) mPlug->RefreshProgramView();
 }
 
 void ArpEngine::ShiftPattern(int n) {
     if (n == 0) return;
     const int s = ProgramSteps(mProgram);
-    mShiftSum = static_cast<int32_t>(
-        std::clamp<int64_t>(static_cast<int64_t>(mShiftSum) + n, -kMaxShift, kMaxShift));
-    SetParam(kIdxPatternShift, mProgram, mShiftSum, false);
-    if (mPlug) mPlug->ReportParamChange(kIdxPatternShift);
+    mShiftSum = static_cast<int32_t>(std::clamp<int64_t>(static_cast<int64_t>(mShiftSum) + n, -kMaxShift, kMaxShift));
+    SetParam(kParamPatternShift, mProgram, mShiftSum, false);
+    mPlug->ReportParamChange(kParamPatternShift);
 
     if (s >= 2) {
         const int shift = PositiveMod(n, s);
@@ -377,53 +357,54 @@ void ArpEngine::ShiftPattern(int n) {
             for (int i = 0; i < s; ++i) row[(i + shift) % s] = old[i];
         }
     }
-    if (mIndex == 0 && mPlug) mPlug->RefreshProgramView();
+    if (IsLiveEngine()) mPlug->RefreshProgramView();
 }
 
 void ArpEngine::MirrorKeySelectRow(int p) {
     if (!ValidProgram(p)) return;
-    int8_t* row = mSteps[p].rows[kRowKeySelect];
+    int8_t* keys = mSteps[p].rows[row::kKeySelect];
     // Key bits 2-6 stand for k1-k5; bit 7 has no key and stays as it is.
     int highest = 2;
     for (int s = 0; s < kNumSteps; ++s)
         for (int b = 6; b > highest; --b)
-            if (static_cast<uint8_t>(row[s]) & (1u << b)) highest = b;
+            if (static_cast<uint8_t>(keys[s]) & (1u << b)) highest = b;
     for (int s = 0; s < kNumSteps; ++s) {
-        const unsigned old = static_cast<uint8_t>(row[s]);
+        const unsigned old = static_cast<uint8_t>(keys[s]);
         unsigned out = old & 0x83u;
         for (int b = 2; b <= 6; ++b)
             if (old & (1u << b)) out |= 1u << (highest - b + 2);
-        row[s] = static_cast<int8_t>(out);
+        keys[s] = static_cast<int8_t>(out);
     }
 }
 
 void ArpEngine::ConvertRowPolyMode(int param) {
-    if (param != kIdxPolyOctave && param != kIdxPolyKeySel) return;
-    const int row = param == kIdxPolyOctave ? kRowOctave : kRowKeySelect;
+    if (param != kParamPolyOctave && param != kParamPolyKeySel) return;
+    const int bitsRow = param == kParamPolyOctave ? row::kOctave : row::kKeySelect;
     if (GetParam(param, mProgram, false) == 0) {
-        const int base = kFirstStepParam + kNumSteps * row;
-        for (int s = 0; s < kNumSteps; ++s)
-            SetParam(base + s, mProgram, GetParam(base + s, mProgram, true), true);
+        const int base = LaneCode(bitsRow);
+        for (int s = 0; s < kNumSteps; ++s) SetParam(base + s, mProgram, GetParam(base + s, mProgram, true), true);
     }
-    if (mIndex == 0 && mPlug) {
+    if (IsLiveEngine()) {
         mPlug->RefreshLaneGroups();
-        mPlug->MarkLaneBarDirty(row);
+        mPlug->MarkLaneBarDirty(bitsRow);
     }
 }
 
 void ArpEngine::ConvertOneStringRow(int toBits) {
-    int8_t* row = mSteps[ProgramIndex(mProgram)].rows[kRowScale];
+    int8_t* strings = mSteps[ProgramIndex(mProgram)].rows[row::guitar::kOneString];
     for (int s = 0; s < kNumSteps; ++s) {
         if (toBits) {
             // Members -2, -1 are bits 0, 1; 1-6 are bits 2-7; 0 and values
             // outside -2..6 have no bit.
-            const int v = row[s];
+            const int v = strings[s];
             unsigned out = 0;
-            if (v >= 1 && v <= 6) out = 1u << (v + 1);
-            else if (v == -1 || v == -2) out = 1u << (v + 2);
-            row[s] = static_cast<int8_t>(out);
+            if (v >= 1 && v <= 6)
+                out = 1u << (v + 1);
+            else if (v == -1 || v == -2)
+                out = 1u << (v + 2);
+            strings[s] = static_cast<int8_t>(out);
         } else {
-            const unsigned m = static_cast<uint8_t>(row[s]);
+            const unsigned m = static_cast<uint8_t>(strings[s]);
             int v = 0;
             for (int b = 0; b < 8; ++b) {
                 if (m & (1u << b)) {
@@ -431,12 +412,12 @@ void ArpEngine::ConvertOneStringRow(int toBits) {
                     break;
                 }
             }
-            row[s] = static_cast<int8_t>(v);
+            strings[s] = static_cast<int8_t>(v);
         }
     }
-    if (mIndex == 0 && mPlug) {
+    if (IsLiveEngine()) {
         mPlug->RefreshLaneGroups();
-        mPlug->MarkLaneBarDirty(kRowScale);
+        mPlug->MarkLaneBarDirty(row::guitar::kOneString);
     }
 }
 

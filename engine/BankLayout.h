@@ -136,7 +136,7 @@ constexpr int kLaneUnused = 40;    // the lane's last byte holds no parameter
 
 // Guitar strum mode (4).
 namespace guitar {
-constexpr int kVoicing = 23;        // 'Gtr chord voicing'
+constexpr int kVoicing = 23;  // 'Gtr chord voicing'
 // Version-21 records kept the palm-mute and chuck settings in 24-27, in the
 // order of bank::guitar::kPalmNote to kChuckValue; the upgrade moves them.
 constexpr int kOldPalmNote = 24;
@@ -158,5 +158,32 @@ static_assert(guitar::kOldPalmBytes == bank::guitar::kChuckValue - bank::guitar:
 static_assert(sizeof(ProgramParams_t) == kSize);
 
 }  // namespace prog
+
+// Rows of a program's step block (StepBlock_t::rows). Like the tails, a row
+// means different things in different operation modes; in drum mode (3)
+// row L is drum lane L.
+namespace row {
+
+// Arpeggiator modes (1 and 2).
+constexpr int kScaleStep = 0;  // 'ScaleStep_'
+constexpr int kOctave = 1;     // 'Octave_' (bit set)
+constexpr int kKeySelect = 2;  // 'KeySelect_' (bit set)
+constexpr int kStepType = 3;   // 'StepType_'
+constexpr int kGate = 4;       // 'GateStep_', or 'Chance_' by 'Gate lane mode'
+constexpr int kVelocity = 5;   // 'Velocity_'
+
+// Guitar strum mode (4).
+namespace guitar {
+constexpr int kOneString = 0;   // 'OneString_' (a bit set with 'OneString poly')
+constexpr int kStringsHit = 1;  // 'StringsHit_'
+constexpr int kStrumSpeed = 2;  // 'StrumSpeed_'
+constexpr int kStepType = 3;    // 'StepType_'
+constexpr int kVeloSpread = 4;  // 'VeloSpread_'
+constexpr int kVelocity = 5;    // 'Velocity_'
+}  // namespace guitar
+
+static_assert(kVelocity == kNumRows - 1 && guitar::kVelocity == kNumRows - 1);
+
+}  // namespace row
 
 }  // namespace cindral

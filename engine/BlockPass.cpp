@@ -9,20 +9,15 @@
 
 #include "engine/ArpEngine.h"
 #include "engine/BankLayout.h"
+#include "engine/TextCopy.h"
 
 namespace cindral {
 
 namespace {
 
-
 // As the clock's grid tests: a position a rounding error short of a grid
 // point counts as on it.
 constexpr double kGridTiny = 1e-9;
-
-constexpr uint32_t kRefreshBeat = 0x1;
-constexpr uint32_t kRefreshKeys = 0x80;
-constexpr uint32_t kRefreshNotesText = 0x1000;
-constexpr uint32_t kRefreshNewStep = 0x1090;
 
 int ClampOffset(double v, int32_t n) {
     if (!(v > 0)) return 0;
@@ -30,14 +25,8 @@ int ClampOffset(double v, int32_t n) {
     return static_cast<int>(v);
 }
 
-void CopyText(char* dst, size_t size, const char* src) {
-    size_t i = 0;
-    for (; i + 1 < size && src[i] != '\0'; ++i) dst[i] = src[i];
-    dst[i] = '\0';
-}
-
 bool AnyLatchedUnused(const NoteList_t& keys) {
-    for (int i = 0; i < keys.count && i < kMaxNotes; ++i)
+    for (int i = 0; InNoteList(keys, i); ++i)
         if (keys.notes[i].state != kNoteFree && keys.notes[i].used == 0) return true;
     return false;
 }
@@ -60,9 +49,9 @@ void ArpEngine::SetNoteTiming(NoteRec_t* rec, double start, double length) const
 
 void ArpEngine::PlayStep(int32_t runMode) {
     switch (Mode()) {
-    case 3: PlayDrumStep(runMode, &mOutNotes); break;
-    case 4: PlayStrumStep(runMode, &mOutNotes); break;
-    default: PlayArpStep(runMode, &mOutNotes); break;
+        case 3: PlayDrumStep(runMode, &mOutNotes); break;
+        case 4: PlayStrumStep(runMode, &mOutNotes); break;
+        default: PlayArpStep(runMode, &mOutNotes); break;
     }
 }
 
@@ -86,17 +75,16 @@ struct BlockPass {
     }
 
     void AllOutputNotesOff() {
-        for (int i = 0; i < e.mOutNotes.count && i < kMaxNotes; ++i)
-            e.mOutNotes.notes[i].state = kNoteFree;
+        for (int i = 0; InNoteList(e.mOutNotes, i); ++i) e.mOutNotes.notes[i].state = kNoteFree;
     }
 
-    // Step 11. A note whose end falls after the offset of a step generated
+    // A note whose end falls after the offset of a step generated
     // in this block waits for the generator, which may extend or retrigger
     // it; EndLateNotes ends it otherwise. Ending it first would put its
     // note-off after the new note-on of the same pitch.
     void NoteOffPass(bool generating) {
         NoteList_t& list = e.mOutNotes;
-        for (int i = 0; i < list.count && i < kMaxNotes;) {
+        for (int i = 0; InNoteList(list, i);) {
             NoteRec_t& r = list.notes[i];
             int offset = 0;
             if (r.state == kNoteSounding) {
@@ -132,7 +120,8 @@ struct BlockPass {
     // notes move on to the next block's first sample. Taking this block's
     // length here keeps them exact when the host changes its block size.
     void AdvanceCountdowns() {
-        for (int i = 0; i < e.mOutNotes.count && i < kMaxNotes; ++i) {
+        const int count = NoteCount(e.mOutNotes);
+        for (int i = 0; i < count; ++i) {
             NoteRec_t& r = e.mOutNotes.notes[i];
             if (r.state == kNoteSounding && r.offCountdown > 0) r.offCountdown -= static_cast<float>(n);
         }
@@ -141,7 +130,7 @@ struct BlockPass {
     // Sample-accurate only: sounding notes whose end lies inside this block.
     void EndLateNotes() {
         NoteList_t& list = e.mOutNotes;
-        for (int i = 0; i < list.count && i < kMaxNotes;) {
+        for (int i = 0; InNoteList(list, i);) {
             NoteRec_t& r = list.notes[i];
             if (r.state == kNoteSounding && !r.held && r.offCountdown < n) {
                 NoteOff(r, ClampOffset(r.offCountdown, n));
@@ -159,7 +148,7 @@ struct BlockPass {
     void NoteOnsBeforeStep() {
         const int32_t stepAt = e.mStepOffset;
         NoteList_t& list = e.mOutNotes;
-        for (int i = 0; i < list.count && i < kMaxNotes;) {
+        for (int i = 0; InNoteList(list, i);) {
             NoteRec_t& r = list.notes[i];
             if ((r.state != kNoteNew && r.state != kNoteRetrigger) || !(r.onDelay < stepAt)) {
                 ++i;
@@ -181,10 +170,11 @@ struct BlockPass {
         }
     }
 
-    // Step 17.
+    // The due note-ons, and with sample-accurate timing the notes shorter
+    // than the rest of the block end in it.
     void NoteOnPass() {
         NoteList_t& list = e.mOutNotes;
-        for (int i = 0; i < list.count && i < kMaxNotes;) {
+        for (int i = 0; InNoteList(list, i);) {
             NoteRec_t& r = list.notes[i];
             if (r.state != kNoteNew && r.state != kNoteRetrigger) {
                 ++i;
@@ -221,13 +211,14 @@ struct BlockPass {
         }
     }
 
-    // Step 14: with 'Restart On' "key" the notes end near the quantize point
+    // With 'Restart On' "key" the notes end near the quantize point
     // after the last key went up.
     void KeyReleaseEnding() {
         const int8_t* bank = e.mBank.b;
-        if (bank[bank::kRestartOn] != 1 || e.mPrevRunMode != 4 || bank[bank::kLatch] != 0) return;
-        if (e.mAllKeysUp) e.mReleaseCount = AnyLatchedUnused(e.mKeysLatched) ? 2 : 1;
-        if (!e.mInputEvent || e.mReleaseCount == 0) return;
+        if (bank[bank::kRestartOn] != kRestartKey || e.mPrevRunMode != kRunArp || bank[bank::kLatch] != kLatchOff)
+            return;
+        if (e.mOneShot.allKeysUp) e.mReleaseCount = AnyLatchedUnused(e.mKeysLatched) ? 2 : 1;
+        if (!e.mOneShot.inputEvent || e.mReleaseCount == 0) return;
         if (e.mReleaseCount > 1) {
             --e.mReleaseCount;
             return;
@@ -238,20 +229,158 @@ struct BlockPass {
             if (q > 0) x = e.mStepPos / q - std::floor(e.mStepPos / q);
             if (bank[bank::kQuantTolerance] > 0) x += e.mTolerance;
             const float countdown = static_cast<float>(static_cast<int>(x * e.mSamplesPerBeat));
-            for (int i = 0; i < e.mOutNotes.count && i < kMaxNotes; ++i)
-                if (e.mOutNotes.notes[i].state != kNoteFree)
-                    e.mOutNotes.notes[i].offCountdown = countdown;
+            for (int i = 0; InNoteList(e.mOutNotes, i); ++i)
+                if (e.mOutNotes.notes[i].state != kNoteFree) e.mOutNotes.notes[i].offCountdown = countdown;
         }
         e.mReleaseCount = 0;
     }
 
-    // Step 21.
+    // Where the pattern stands: its step and chain slot while it runs; a
+    // stopped pattern forgets its step. Answers whether a step was cleared.
+    bool PlaceStep() {
+        if (e.IsPatternRunning()) {
+            e.UpdateChainPosition();
+            e.UpdateStepIndex(e.mRunMode, n);
+            return false;
+        }
+        bool cleared = false;
+        if (e.mStep != kNone) {
+            e.mStepPos = e.mRestartOrigin = e.mLatchOffset = e.mSlotOrigin = 0;
+            e.mStep = kNone;
+            e.mChuck = e.mArpActive = 0;
+            e.mChainSlot = kNone;
+            if (e.mBank.b[bank::kCurChain] != e.mChain) e.mOneShot.chainReset = 1;
+            cleared = true;
+        }
+        e.mNewStep = 0;
+        e.mStepOffset = 0;
+        return cleared;
+    }
+
+    // An input event takes the run mode it happened in. An auto state
+    // that turns from thru to arpeggio ends the thru notes it held.
+    void TakeInputEvent() {
+        if (!e.mOneShot.inputEvent) return;
+        const int32_t older = e.mOlderRunMode;
+        e.mPrevRunMode = e.mRunMode;
+        if (ArpStateAutoThru(e.mBank.b[bank::kArpState]) && older == kRunAutoThru && e.mPrevRunMode == kRunArp) {
+            for (int i = 0; InNoteList(e.mOutNotes, i); ++i) {
+                NoteRec_t& r = e.mOutNotes.notes[i];
+                if (r.state == kNoteSounding && r.held) r.state = kNoteFree;
+            }
+        }
+        e.mOlderRunMode = e.mPrevRunMode;
+        e.mOneShot.keysChanged = 0;
+    }
+
+    // "pass thru + mute arp": the arpeggiator stays muted while an
+    // out-of-range key is held.
+    void FollowOutOfRangeMute() {
+        if (e.mBank.b[bank::kOutOfRangeKeys] != kOutOfRangeMuteArp || !(e.mOneShot.inputEvent || e.mNewStep)) return;
+        if (e.mOutOfRangeMute == kMuteRequested)
+            e.mOutOfRangeMute = kMuteOn;
+        else if (e.mOutOfRangeMute == kMuteOn && e.mOutOfRangeHeld == 0)
+            e.mOutOfRangeMute = kMuteOff;
+        e.mRunMode = e.mPrevRunMode = e.GetRunMode();
+    }
+
+    // Whether this block generates: the pattern on a new step or restart;
+    // one chord a step on an input event, or at each input-quantize point.
+    void DecideGenerate() {
+        if (e.mPrevRunMode == kRunArp) {
+            if ((e.mNewStep && e.mStep != kNone) || e.mOneShot.restartAtQuant) e.mOneShot.generate = 1;
+        } else if (e.mPrevRunMode == kRunChord) {
+            const double q = e.mInputQuant;
+            if (e.mOneShot.restartAtQuant) {
+                e.mOneShot.generate = 1;
+            } else if (e.mBank.b[bank::kInputQuant] <= 0 || !(q > 0)) {
+                if (e.mOneShot.inputEvent) e.mOneShot.generate = 1;
+            } else if (std::floor(e.mStepPos / q + kGridTiny) != std::floor(e.mPrevStepPos / q + kGridTiny) ||
+                       e.mStepPos < e.mPrevStepPos || e.mOneShot.justStarted) {
+                e.mOneShot.generate = 1;
+            }
+        }
+    }
+
+    // After an input event the step keys are rebuilt and the shown chord
+    // texts follow.
+    void TakeStepKeys() {
+        if (!(e.mOneShot.inputEvent || e.mOneShot.toleranceRetrigger)) return;
+        e.PrepareStepKeys();
+        if (std::strcmp(e.mShownChordText, e.mChord.text) != 0) {
+            CopyText(e.mShownChordText, sizeof e.mShownChordText, e.mChord.text);
+            e.mDisplayDirty = 1;
+        }
+        if (std::strcmp(e.mShownPrevChordText, e.mPrevChord.text) != 0) {
+            CopyText(e.mShownPrevChordText, sizeof e.mShownPrevChordText, e.mPrevChord.text);
+            e.mDisplayDirty = 1;
+        }
+    }
+
+    // A restart ends the arpeggiated notes; an all-notes-off request ends
+    // everything, also during a restart (a transport stop must leave nothing
+    // sounding).
+    void EndNotesForRestart() {
+        if (e.mOneShot.restartAtQuant && e.mRunMode == kRunArp && e.Mode() != kModeGuitar) AllOutputNotesOff();
+        if (e.mOneShot.allNotesOff) AllOutputNotesOff();
+    }
+
+    // The generator of the mode plays the step. Delayed note-ons due before
+    // it go out first, and a note the full list drops ends where the step
+    // begins.
+    void PlayStep() {
+        if (sampleAccurate) {
+            NoteOnsBeforeStep();
+            e.mDropOffset = ClampOffset(e.mStepOffset, n);
+        }
+        e.PlayStep(e.mRunMode);
+        e.mDropOffset = 0;
+    }
+
+    // Keys released in this block leave the key lists.
+    void CompactReleasedKeys() {
+        if (!e.mOneShot.keyUp) return;
+        ArpEngine::CompactNoteList(&e.mKeysDown);
+        ArpEngine::CompactNoteList(&e.mKeysLatched);
+    }
+
+    // The editor's displays that changed in this block: beat, keys and
+    // notes text, the step.
+    void RequestRefresh(bool generated, bool stepCleared, bool textChanged) {
+        uint32_t refresh = 0;
+        if (notesEnded) refresh |= kRefreshKeys;
+        if (textChanged) refresh |= kRefreshKeys | kRefreshNotesText;
+        const double beat = std::floor(e.mSongPos);
+        if (beat != e.mShownBeat) {
+            e.mShownBeat = beat;
+            refresh |= kRefreshBeat;
+        }
+        if (e.mOneShot.inputEvent || generated || e.mOneShot.toleranceRetrigger || e.mNewStep || stepCleared) {
+            refresh |= kRefreshKeys;
+            if (e.mNewStep || stepCleared) {
+                refresh |= kRefreshNewStep;
+                e.mStepLedsDirty = 1;
+            }
+            e.mShownStep = e.mStep;
+        }
+        if (refresh != 0 && e.IsLiveEngine()) e.mPlug->RequestRefresh(refresh);
+    }
+
+    // The chain panel lights the playing slot.
+    void HighlightChainSlot() {
+        if (e.mChainSlot == e.mPrevChainSlot) return;
+        if (e.IsLiveEngine()) e.mPlug->HighlightChainSlot(e.mChainSlot);
+        e.mPrevChainSlot = e.mChainSlot;
+    }
+
+    // The step LEDs and page indicator follow the playing step; with 'Page
+    // scroll' the visible page does too.
     void UpdateStepLeds() {
         e.mStepLedsDirty = 0;
         const int playPage = e.mStep >= 0 ? e.mStep / 16 : -1;
         const bool scroll = e.mBank.b[bank::kPageScroll] != 0;
         const int shownPage = scroll ? playPage : e.mBank.b[bank::kPatternPage];
-        const bool live = e.mIndex == 0;
+        const bool live = e.IsLiveEngine();
         if (live) e.mPlug->MatrixSetLit(playPage >= 0 && playPage == shownPage ? e.mStep % 16 : -1);
         if (scroll && playPage >= 0 && playPage != e.mPage) e.SelectPage(playPage);
         if (playPage != e.mShownPlayPage) {
@@ -261,7 +390,6 @@ struct BlockPass {
                 e.mPlug->RefreshPanelSelector(playPage);
             }
         }
-        e.mPlayPage = static_cast<int8_t>(playPage);
         e.UpdatePages();
     }
 };
@@ -269,9 +397,9 @@ struct BlockPass {
 }  // namespace
 
 void ArpEngine::ProcessBlock(int32_t n) {
-    if (n <= 0 || mPlug == nullptr) return;
+    if (n <= 0) return;
 
-    // 1. Host state. Nothing can be timed without a sample rate.
+    // Host state. Nothing can be timed without a sample rate.
     mHostPlaying = mPlug->IsTransportPlaying() ? 1 : 0;
     const double rate = mPlug->GetSampleRate();
     if (!(rate > 0)) return;
@@ -287,11 +415,11 @@ void ArpEngine::ProcessBlock(int32_t n) {
     // just before the point is played before the point's own changes, as in
     // small blocks. Without sample-accurate timing notes sit on block starts,
     // so the block stays whole.
-    // 2 (first part). The step length holds for the whole block; a chain
+    // The step length holds for the whole block; a chain
     // slot that loads another program updates it itself.
     UpdateStepLength();
     mSubBlockStart = 0;
-    if (!SampleAccurate() || !(mHostPlaying || mClockState != 0)) {
+    if (!SampleAccurate() || !(mHostPlaying || mClockState != kClockOff)) {
         ProcessSubBlock(n);
         return;
     }
@@ -362,124 +490,39 @@ int32_t ArpEngine::SubBlockFrames() {
 }
 
 void ArpEngine::ProcessSubBlock(int32_t n) {
-    const int8_t* bank = mBank.b;
     BlockPass pass{*this, n, SampleAccurate()};
 
-    // 2. Clock (the step length is the block's, see ProcessBlock).
+    // The clock; the step length is the block's (see ProcessBlock).
     UpdateSongPosition(n);
     mRunMode = GetRunMode();
-
-    // 3. Step and chain slot while the pattern runs.
-    bool stepCleared = false;
-    if (IsPatternRunning()) {
-        UpdateChainPosition();
-        UpdateStepIndex(mRunMode, n);
-    } else {
-        if (mStep != kNone) {
-            mStepPos = mRestartOrigin = mLatchOffset = mSlotOrigin = 0;
-            mStep = kNone;
-            mChuck = mArpActive = 0;
-            mChainSlot = kNone;
-            if (bank[bank::kCurChain] != mChain) mChainReset = 1;
-            stepCleared = true;
-        }
-        mNewStep = 0;
-        mStepOffset = 0;
-    }
-
-    // 4.
+    const bool stepCleared = pass.PlaceStep();
     CheckStepBoundary();
-
-    // 5. Input event: the run mode it happened in.
-    const int arpState = bank[bank::kArpState];
-    if (mInputEvent) {
-        const int32_t older = mOlderRunMode;
-        mPrevRunMode = mRunMode;
-        if ((arpState == 5 || arpState == 7) && older == 2 && mPrevRunMode == 4) {
-            for (int i = 0; i < mOutNotes.count && i < kMaxNotes; ++i) {
-                NoteRec_t& r = mOutNotes.notes[i];
-                if (r.state == kNoteSounding && r.held) r.state = kNoteFree;
-            }
-        }
-        mOlderRunMode = mPrevRunMode;
-        mKeysChanged = 0;
-    }
-
-    // 6. "pass thru + mute arp": the arpeggiator stays muted while an
-    // out-of-range key is held.
-    if (bank[bank::kOutOfRangeKeys] == 2 && (mInputEvent || mNewStep)) {
-        if (mOutOfRangeMute == 1) mOutOfRangeMute = 2;
-        else if (mOutOfRangeMute == 2 && mOutOfRangeHeld == 0) mOutOfRangeMute = 0;
-        mRunMode = mPrevRunMode = GetRunMode();
-    }
-
-    // 7. Generate decision.
-    if (mPrevRunMode == 4) {
-        if ((mNewStep && mStep != kNone) || mRestartAtQuant) mGenerate = 1;
-    } else if (mPrevRunMode == 3) {
-        const double q = mInputQuant;
-        if (mRestartAtQuant) {
-            mGenerate = 1;
-        } else if (bank[bank::kInputQuant] <= 0 || !(q > 0)) {
-            if (mInputEvent) mGenerate = 1;
-        } else if (std::floor(mStepPos / q + kGridTiny) != std::floor(mPrevStepPos / q + kGridTiny) ||
-                   mStepPos < mPrevStepPos || mJustStarted) {
-            mGenerate = 1;
-        }
-    }
-
-    // 8.
+    pass.TakeInputEvent();
+    pass.FollowOutOfRangeMute();
+    pass.DecideGenerate();
     if (mRuntime[0] == 0) SwitchChainsAndVariations(n);
+    pass.TakeStepKeys();
+    pass.EndNotesForRestart();
 
-    // 9. Step keys and the shown chord texts.
-    if (mInputEvent || mToleranceRetrigger) {
-        PrepareStepKeys();
-        if (std::strcmp(mShownChordText, mChord.text) != 0) {
-            CopyText(mShownChordText, sizeof mShownChordText, mChord.text);
-            mDisplayDirty = 1;
-        }
-        if (std::strcmp(mShownPrevChordText, mPrevChord.text) != 0) {
-            CopyText(mShownPrevChordText, sizeof mShownPrevChordText, mPrevChord.text);
-            mDisplayDirty = 1;
-        }
-    }
-
-    // 10. A restart ends the arpeggiated notes; an all-notes-off request
-    // ends everything, also during a restart (a transport stop must leave
-    // nothing sounding).
-    if (mRestartAtQuant && mRunMode == 4 && Mode() != 4) pass.AllOutputNotesOff();
-    if (mAllNotesOff) pass.AllOutputNotesOff();
-
-    // 11-12. Note-offs, then the step. A stopped pattern generates nothing:
-    // the stop itself raises the generate flag, and in mode 2 the fixed
-    // input keys would then start a chord that nothing ends.
-    const bool generate = IsPatternRunning() && (mGenerate || (mToleranceRetrigger && mKeysChanged));
+    // Note-offs, then the step. A stopped pattern generates nothing: the
+    // stop itself raises the generate flag, and in mode 2 the fixed input
+    // keys would then start a chord that nothing ends.
+    const bool generate =
+        IsPatternRunning() && (mOneShot.generate || (mOneShot.toleranceRetrigger && mOneShot.keysChanged));
     pass.NoteOffPass(generate);
-    if (generate) {
-        if (pass.sampleAccurate) {
-            pass.NoteOnsBeforeStep();
-            mDropOffset = ClampOffset(mStepOffset, n);
-        }
-        PlayStep(mRunMode);
-        mDropOffset = 0;
-    }
+    if (generate) pass.PlayStep();
 
-    // 13.
-    if (mKeyUp) {
-        CompactNoteList(&mKeysDown);
-        CompactNoteList(&mKeysLatched);
-    }
-
-    // 14-16.
+    pass.CompactReleasedKeys();
     pass.KeyReleaseEnding();
     bool textChanged = false;
-    if (generate || mGenerate) textChanged = RebuildNotesText();
-    if (mExpireRequest) {
-        mExpireRequest = 0;
+    if (generate || mOneShot.generate) textChanged = RebuildNotesText();
+    if (mOneShot.expireRequest) {
+        mOneShot.expireRequest = 0;
         ExpireOutputNotes();
     }
 
-    // 17. Note-ons (sample-accurate ends first for the notes the step let wait).
+    // Note-ons; with sample-accurate timing the notes the step let wait end
+    // first, and the countdowns move on to the next block.
     if (pass.sampleAccurate) pass.EndLateNotes();
     pass.NoteOnPass();
     if (pass.sampleAccurate) pass.AdvanceCountdowns();
@@ -488,40 +531,12 @@ void ArpEngine::ProcessSubBlock(int32_t n) {
         mDisplayDirty = 1;
     }
 
-    // 18-19. Display refresh requests.
-    uint32_t refresh = 0;
-    if (pass.notesEnded) refresh |= kRefreshKeys;
-    if (textChanged) refresh |= kRefreshKeys | kRefreshNotesText;
-    const double beat = std::floor(mSongPos);
-    if (beat != mShownBeat) {
-        mShownBeat = beat;
-        refresh |= kRefreshBeat;
-    }
-    if (mInputEvent || generate || mToleranceRetrigger || mNewStep || stepCleared) {
-        refresh |= kRefreshKeys;
-        if (mNewStep || stepCleared) {
-            refresh |= kRefreshNewStep;
-            mStepLedsDirty = 1;
-        }
-        mShownStep = mStep;
-        mShownStepPos = mStepPosSteps;
-    }
-    if (refresh != 0 && mIndex == 0) mPlug->RequestRefresh(refresh);
+    pass.RequestRefresh(generate, stepCleared, textChanged);
 
-    // 20. One-shot flags of the block.
-    mRestartAtQuant = 0;
-    mSlotReloadPending = mChainSwitchPending = mVariationPending = 0;
-    mKeyDown = mKeyUp = mAllKeysUp = 0;
-    mAllNotesOff = 0;
-    mGenerate = mInputEvent = mToleranceRetrigger = 0;
-    mJustStarted = 0;
+    mOneShot.ResetAfterBlock();
 
-    // 21-22.
     if (mStepLedsDirty) pass.UpdateStepLeds();
-    if (mChainSlot != mPrevChainSlot) {
-        if (mIndex == 0) mPlug->HighlightChainSlot(mChainSlot);
-        mPrevChainSlot = mChainSlot;
-    }
+    pass.HighlightChainSlot();
 }
 
 }  // namespace cindral

@@ -11,24 +11,6 @@ namespace cindral {
 
 namespace {
 
-enum CondInput : int {
-    kInKeys = 0,
-    kInNotes = 1,
-    kInRoot = 2,
-    kInChordType = 3,
-    kInSimpleChord = 4,
-    kInNumKeys = 5,
-    kInK1 = 6,
-    kInK3 = 8,
-    kInK1Note = 9,
-    kInK3Note = 11,
-    kInLowVelo = 12,
-    kInHighVelo = 13,
-    kInAftertouch = 14,
-};
-enum CondOp : int { kOpEq = 0, kOpNe = 1, kOpGe = 2, kOpLe = 3, kOpIn = 4, kOpNotIn = 5 };
-constexpr int kBChainVar = 13;
-
 bool HasChord(const ChordInfo_t& c) { return c.type < kNumChordTypes && c.root >= 0; }
 
 // The display text of a stored condition value for a text input.
@@ -54,12 +36,24 @@ bool ArpEngine::EvalConditionValues(int variation, int condition, int op, const 
         const int e = static_cast<int8_t>(values[i]);
         const bool any = e == lo || (mid >= 0 && e == mid) || (hi >= 0 && e == hi);
         switch (op) {
-            case kOpEq: if (any) result = true; break;
-            case kOpNe: if (any) result = false; break;
-            case kOpGe: if (!(e >= lo)) result = false; break;
-            case kOpLe: if (!(e <= lo)) result = false; break;
-            case kOpIn: if (e < a || e > b) result = false; break;
-            case kOpNotIn: if (e >= a && e <= b) result = false; break;
+            case kOpEq:
+                if (any) result = true;
+                break;
+            case kOpNe:
+                if (any) result = false;
+                break;
+            case kOpGe:
+                if (!(e >= lo)) result = false;
+                break;
+            case kOpLe:
+                if (!(e <= lo)) result = false;
+                break;
+            case kOpIn:
+                if (e < a || e > b) result = false;
+                break;
+            case kOpNotIn:
+                if (e >= a && e <= b) result = false;
+                break;
             default: return false;  // an operator from a damaged bank never holds
         }
     }
@@ -93,11 +87,11 @@ int ArpEngine::EvalChainVariation() {
             int count = 0;
             const char* text = nullptr;
             const NoteList_t& sorted = mKeysSorted;
-            const int nSorted = std::clamp<int>(sorted.count, 0, kMaxNotes);
+            const int nSorted = NoteCount(sorted);
             switch (input) {
                 case kInKeys:
                 case kInNotes:
-                    for (int i = 0; i < mKeysLatched.count && i < kMaxNotes; ++i) {
+                    for (int i = 0; InNoteList(mKeysLatched, i); ++i) {
                         const NoteRec_t& r = mKeysLatched.notes[i];
                         if (r.state == kNoteFree) continue;
                         values[count++] = input == kInKeys ? r.outNote : r.outNote % 12;
@@ -106,26 +100,20 @@ int ArpEngine::EvalChainVariation() {
                 case kInRoot:
                     if (HasChord(mChord)) values[count++] = mChord.root % 12;
                     break;
-                case kInChordType:
-                    text = HasChord(mChord) ? ChordTypeName(mChord.type) : "none";
-                    break;
-                case kInSimpleChord:
-                    text = mChord.simpleText;
-                    break;
-                case kInNumKeys:
-                    values[count++] = nSorted;
-                    break;
+                case kInChordType: text = HasChord(mChord) ? ChordTypeName(mChord.type) : "none"; break;
+                case kInSimpleChord: text = mChord.simpleText; break;
+                case kInNumKeys: values[count++] = nSorted; break;
                 case kInLowVelo:
                 case kInHighVelo:
                     for (int i = 0; i < nSorted; ++i) {
                         const int vel = sorted.notes[i].velocity;
-                        if (count == 0) values[count++] = vel;
-                        else if (input == kInLowVelo ? vel < values[0] : vel > values[0]) values[0] = vel;
+                        if (count == 0)
+                            values[count++] = vel;
+                        else if (input == kInLowVelo ? vel < values[0] : vel > values[0])
+                            values[0] = vel;
                     }
                     break;
-                case kInAftertouch:
-                    values[count++] = mLastPressure;
-                    break;
+                case kInAftertouch: values[count++] = mLastPressure; break;
                 default:
                     if (input >= kInK1 && input <= kInK3Note) {
                         const bool pitchClass = input >= kInK1Note;
@@ -150,9 +138,9 @@ int ArpEngine::EvalChainVariation() {
 
 void ArpEngine::UpdateChainVariation() {
     const int v = EvalChainVariation();
-    if (v == GetParam(kBChainVar, mProgram, false)) return;
-    SetParam(kBChainVar, mProgram, v, false);
-    OnParamChange(kBChainVar, 5);
+    if (v == GetParam(kParamChainVariation, mProgram, false)) return;
+    SetParam(kParamChainVariation, mProgram, v, false);
+    OnParamChange(kParamChainVariation, kChangeRefresh | kChangeReport);
 }
 
 }  // namespace cindral

@@ -23,7 +23,7 @@ void ResetVariation(ChainVar_t& v) {
 }
 
 void RefreshChainEdit(ArpEngine& e, int flags) {
-    if (!(flags & ArpEngine::kEditRefresh) || e.mIndex != 0 || !e.mPlug) return;
+    if (!(flags & kEditRefresh) || !e.IsLiveEngine()) return;
     e.mPlug->RefreshModeView();
     e.mPlug->RefreshProgramView();
     e.mPlug->RefreshChainHeader();
@@ -33,8 +33,7 @@ void RefreshChainEdit(ArpEngine& e, int flags) {
 
 void ArpEngine::InitChain(int c, int flags) {
     if (!ValidChain(c)) {
-        if ((flags & kEditStatus) && mPlug)
-            mPlug->ShowStatusTextTimed("Can't initialize, no chain selected");
+        if (flags & kEditStatus) mPlug->ShowStatusTextTimed("Can't initialize, no chain selected");
         return;
     }
     Chain_t& chain = mChains[c];
@@ -45,7 +44,7 @@ void ArpEngine::InitChain(int c, int flags) {
     std::snprintf(chain.name, sizeof chain.name, "Chain %02d", c + 1);
 
     RefreshChainEdit(*this, flags);
-    if ((flags & kEditStatus) && mPlug) {
+    if (flags & kEditStatus) {
         char text[64];
         std::snprintf(text, sizeof text, "Chain %sC%02d was initialized", "", c + 1);
         mPlug->ShowStatusTextTimed(text);
@@ -54,16 +53,14 @@ void ArpEngine::InitChain(int c, int flags) {
 
 void ArpEngine::InitChainVar(int c, int v, int flags) {
     if (!ValidChain(c) || v < 0 || v >= kNumChainVars) {
-        if ((flags & kEditStatus) && mPlug)
-            mPlug->ShowStatusTextTimed("Can't initialize, no chain variation selected");
+        if (flags & kEditStatus) mPlug->ShowStatusTextTimed("Can't initialize, no chain variation selected");
         return;
     }
     ResetVariation(mChains[c].vars[v]);
     RefreshChainEdit(*this, flags);
-    if ((flags & kEditStatus) && mPlug) {
+    if (flags & kEditStatus) {
         char text[64];
-        std::snprintf(text, sizeof text, "Chain variation %sC%02d:V%d was initialized", "", c + 1,
-                      v + 1);
+        std::snprintf(text, sizeof text, "Chain variation %sC%02d:V%d was initialized", "", c + 1, v + 1);
         mPlug->ShowStatusTextTimed(text);
     }
 }

@@ -10,11 +10,13 @@ namespace cindral {
 
 namespace {
 
+// clang-format off
 enum : uint8_t {
     k4, k5, k5AddB9, kMaj, kMin, kDim, kDim7, kAug, kAug6, kB5, kSus2, kSus4, k7Sus4, k7, k7Add6,
     kMaj7, kMin7, kMin7Add6, kMinMaj7, k6, k6B5, kMin6, kAdd2, kMinAdd2, kAdd4, kMinAdd4,
     kMinAddB5, k9, kMin9, kMaj9, k9Sus2, kMin11,
 };
+// clang-format on
 
 // Scale degrees for force to scale "detect from chord". Rule: the chord's own
 // tones (mod 12) keep their places; the places it leaves open are filled from
@@ -64,10 +66,9 @@ constexpr uint16_t Bits(std::initializer_list<int> intervals) {
     return m;
 }
 
-constexpr ChordShape_t S(uint8_t type, std::initializer_list<int> shape, int root = 0,
-                         int bass = 0, int added = 0) {
-    return ChordShape_t{type, 0, Bits(shape), static_cast<int8_t>(root),
-                        static_cast<uint8_t>(bass), static_cast<uint8_t>(added), 0};
+constexpr ChordShape_t S(uint8_t type, std::initializer_list<int> shape, int root = 0, int bass = 0, int added = 0) {
+    return ChordShape_t{
+        type, 0, Bits(shape), static_cast<int8_t>(root), static_cast<uint8_t>(bass), static_cast<uint8_t>(added), 0};
 }
 
 // Grouped by chord type as the recogniser was designed; the record number is
@@ -228,9 +229,9 @@ constexpr MaskOverride kOverrides[] = {
 
 // Tie-break among equally good candidates: the commoner chord first.
 constexpr uint8_t kTypePreference[kNumChordTypeRecords] = {
-    kMaj, kMin, k7, kMin7, kMaj7, kSus4, kSus2, kDim, kAug, k6, kMin6, k9, kMin9, kMaj9, kAdd2,
-    kMinAdd2, k7Sus4, kDim7, kMinMaj7, kMin11, kAdd4, kMinAdd4, k7Add6, kMin7Add6, k9Sus2, kAug6,
-    k6B5, kB5, kMinAddB5, k5, k4, k5AddB9,
+    kMaj,   kMin,      k7,     kMin7, kMaj7,    kSus4,  kSus2,     kDim,     kAug,   k6,      kMin6,
+    k9,     kMin9,     kMaj9,  kAdd2, kMinAdd2, k7Sus4, kDim7,     kMinMaj7, kMin11, kAdd4,   kMinAdd4,
+    k7Add6, kMin7Add6, k9Sus2, kAug6, k6B5,     kB5,    kMinAddB5, k5,       k4,     k5AddB9,
 };
 
 // Intervals above the lowest key (bit k) to a mask-table index (bit 11 - k).
@@ -304,16 +305,14 @@ template <int... C>
 constexpr std::array<const MaskChunk*, sizeof...(C)> ChunkTable(std::integer_sequence<int, C...>) {
     return {&kMaskChunk<C>...};
 }
-constexpr auto kMaskChunks =
-    ChunkTable(std::make_integer_sequence<int, kChordMaskEntries / kChunkSize>{});
+constexpr auto kMaskChunks = ChunkTable(std::make_integer_sequence<int, kChordMaskEntries / kChunkSize>{});
 
 // Every record but the two unreachable ones owns its shape's entry, so no two
 // reachable records may share a shape.
 constexpr bool ShapesDistinct() {
     for (int a = 0; a < kNumChordShapes; ++a)
         for (int b = a + 1; b < kNumChordShapes; ++b)
-            if (!Unreachable(a) && !Unreachable(b) && kShapes[a].shapeMask == kShapes[b].shapeMask)
-                return false;
+            if (!Unreachable(a) && !Unreachable(b) && kShapes[a].shapeMask == kShapes[b].shapeMask) return false;
     return true;
 }
 static_assert(ShapesDistinct());

@@ -19,7 +19,7 @@ struct ChordType_t {
 };
 
 struct ChordShape_t {
-    uint8_t type;        // chord type 0-31
+    uint8_t type;  // chord type 0-31
     uint8_t zero;
     uint16_t shapeMask;  // bit k: a key k semitones above the lowest key (k 0-11)
     int8_t rootOffset;   // the root lies this far above the lowest key

@@ -5,35 +5,19 @@
 #include "engine/ChordNames.h"
 #include "engine/ChordTables.h"
 #include "engine/NoteNames.h"
+#include "engine/TextCopy.h"
 
 namespace cindral {
 
-namespace {
-
-void ResetChordInfo(ChordInfo_t* c) {
-    std::memset(c, 0, sizeof *c);
-    c->shape = -1;
-    c->type = 255;
-    c->root = kNone;
-    c->bass = kNone;
-    std::strcpy(c->text, "-");
-}
-
-void Append(char* out, size_t size, const char* s) {
-    size_t len = std::strlen(out);
-    while (*s && len + 1 < size) out[len++] = *s++;
-    out[len] = 0;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void ArpEngine::DetectChord(ChordInfo_t* out, const NoteList_t* keys) {
-    // 1. No chord until the keys name one.
-    ResetChordInfo(out);
+    // No chord until the keys name one.
+    *out = EmptyChord();
     mKeysReleased = 0;
-    const int n = keys->count < 0 ? 0 : (keys->count > kMaxNotes ? kMaxNotes : keys->count);
+    const int n = NoteCount(*keys);
     if (n > 0) {
-        // 2. Pitch classes above the lowest key: bit 11 is the lowest key itself.
+        // Pitch classes above the lowest key: bit 11 is the lowest key itself.
         const int lowest = keys->notes[0].outNote;
         int mask = 0;
         for (int i = 0; i < n; ++i) {
@@ -42,7 +26,7 @@ void ArpEngine::DetectChord(ChordInfo_t* out, const NoteList_t* keys) {
         }
         const uint16_t record = ChordShapeForMask(mask & 0x7FF);
         const ChordShape_t* shape = record == kNoChordShape ? nullptr : ChordShapeInfo(record);
-        // 3. Root, bass and texts. Notes are worked in int: lowest + offset
+        // Root, bass and texts. Notes are worked in int: lowest + offset
         // may pass 127 before the folding below.
         int root = lowest, bass = lowest;
         if (shape) {
@@ -51,26 +35,25 @@ void ArpEngine::DetectChord(ChordInfo_t* out, const NoteList_t* keys) {
             out->rootOffset = shape->rootOffset;
             root = lowest + shape->rootOffset;
             bass = shape->bassFlag ? lowest : root;
-            out->text[0] = 0;
-            Append(out->text, sizeof out->text, PitchName(root % 12));
-            Append(out->text, sizeof out->text, ChordTypeName(shape->type));
+            CopyText(out->text, sizeof out->text, PitchName(root % 12));
+            AppendText(out->text, sizeof out->text, ChordTypeName(shape->type));
             if (bass != root) {
-                Append(out->text, sizeof out->text, "/");
-                Append(out->text, sizeof out->text, PitchName(bass % 12));
+                AppendText(out->text, sizeof out->text, "/");
+                AppendText(out->text, sizeof out->text, PitchName(bass % 12));
             }
-            Append(out->suffix, sizeof out->suffix, ChordSuffix(shape->type));
-            Append(out->simpleText, sizeof out->simpleText, PitchName(root % 12));
-            Append(out->simpleText, sizeof out->simpleText, out->suffix);
+            CopyText(out->suffix, sizeof out->suffix, ChordSuffix(shape->type));
+            CopyText(out->simpleText, sizeof out->simpleText, PitchName(root % 12));
+            AppendText(out->simpleText, sizeof out->simpleText, out->suffix);
         }
-        // 4. Root and bass fold into the input wrap range.
+        // Root and bass fold into the input wrap range.
         out->root = static_cast<int8_t>(WrapToInputRange(root));
         out->bass = static_cast<int8_t>(WrapToInputRange(bass));
     }
-    // 5. The shown chord text follows.
+    // The shown chord text follows.
     if (std::strcmp(mShownChordText, out->text) != 0) {
         std::memset(mShownChordText, 0, sizeof mShownChordText);
-        std::strcpy(mShownChordText, out->text);
-        if (mIndex == 0) mDisplayDirty = 1;
+        CopyText(mShownChordText, sizeof mShownChordText, out->text);
+        if (IsLiveEngine()) mDisplayDirty = 1;
     }
 }
 

@@ -8,14 +8,12 @@
 #include "engine/ArpEngine.h"
 #include "engine/BankLayout.h"
 #include "engine/Lzss.h"
+#include "engine/TextCopy.h"
 
 namespace cindral {
 
 namespace {
 
-constexpr int kParamNumChains = 10;
-constexpr int kParamSemitoneRange = 14;
-constexpr int kParamDrumLaneSel = 86;
 constexpr int kAllProgramsByte = 120;  // 'Num. programs' stores the count minus 8
 
 // A bounded byte area that elements are parsed from.
@@ -49,16 +47,25 @@ void CopyPayload(View v, const Element& e, void* dst, uint32_t max) {
     std::memcpy(dst, v.d + e.payload, std::min(e.length, max));
 }
 
-void SetText(char* err, size_t n, const char* text) {
-    if (err && n > 0) std::snprintf(err, n, "%s", text);
-}
+// Walks the elements of an area in their stored order: each call finds the
+// element with the given tag at the current position and moves past it.
+struct ElementReader {
+    View v;
+    int64_t pos;
+    Element last;  // the element the last call found
 
-void AppendText(char* err, size_t n, const char* text) {
-    if (!err || n == 0) return;
-    size_t used = 0;
-    while (used < n && err[used] != '\0') ++used;
-    if (used + 1 < n) std::snprintf(err + used, n - used, "%s", text);
-}
+    bool Next(const char* tag) {
+        last = FindElement(v, pos, tag);
+        if (last.found) pos = last.next;
+        return last.found;
+    }
+    // Next, then the payload (at most `max` bytes) into dst.
+    bool Take(const char* tag, void* dst, uint32_t max) {
+        if (!Next(tag)) return false;
+        CopyPayload(v, last, dst, max);
+        return true;
+    }
+};
 
 // Expands an LZSS stream into a zeroed area. A stream that expands past the
 // area stops at the area's end; the parser then finds what it finds.
@@ -96,41 +103,36 @@ void ProgramError(char* err, size_t n, const char* what, int aProgram) {
 }
 
 // Reads the six body elements of a program from `v` at `p` into `img`.
-bool ReadProgramBody(View v, int64_t p, const ProgramImage& img, int aProgram, int* storedVersion,
-                     char* err, size_t n) {
-    Element e = FindElement(v, p, "prgp");
-    if (!e.found) {
+bool ReadProgramBody(View v, int64_t p, const ProgramImage& img, int aProgram, int* storedVersion, char* err,
+                     size_t n) {
+    ElementReader r{v, p, {}};
+    if (!r.Take("prgp", img.rec->b, sizeof img.rec->b)) {
         ProgramError(err, n, "prgp", aProgram);
         return false;
     }
-    CopyPayload(v, e, img.rec->b, sizeof img.rec->b);
-    *storedVersion = e.length > 0 ? static_cast<int8_t>(v.d[e.payload]) : img.rec->b[prog::kVersion];
-    p = e.next;
-    e = FindElement(v, p, "pgnm");
-    if (!e.found) {
+    *storedVersion = r.last.length > 0 ? static_cast<int8_t>(v.d[r.last.payload]) : img.rec->b[prog::kVersion];
+    if (!r.Take("pgnm", img.name->text, kNameSize)) {
         ProgramError(err, n, "pgnm", aProgram);
         return false;
     }
-    CopyPayload(v, e, img.name->text, kNameSize);
     img.name->text[kNameSize - 1] = '\0';
-    p = e.next;
     for (int k = 0; k < kNumRows; ++k) {
         const char tag[5] = {'s', 't', 'p', static_cast<char>('0' + k), '\0'};
         // Rows are 64 bytes whatever the stored length says.
-        if (!TagIs(v.d, v.size, p, tag) || p + 8 + kNumSteps > v.size) {
+        if (!TagIs(v.d, v.size, r.pos, tag) || r.pos + 8 + kNumSteps > v.size) {
             ProgramError(err, n, tag, aProgram);
             return false;
         }
-        std::memcpy(img.steps->rows[k], v.d + p + 8, kNumSteps);
-        p += 8 + kNumSteps;
+        std::memcpy(img.steps->rows[k], v.d + r.pos + 8, kNumSteps);
+        r.pos += 8 + kNumSteps;
     }
     return true;
 }
 
 // Reads the program chunk at `pos` of the buffer into `img`; gives the
 // position after it, or -1 with the error text appended.
-int64_t ReadProgramChunk(const ChunkBuf_t* buf, int64_t pos, const ProgramImage& img, int aProgram,
-                         int* storedVersion, char* err, size_t n) {
+int64_t ReadProgramChunk(const ChunkBuf_t* buf, int64_t pos, const ProgramImage& img, int aProgram, int* storedVersion,
+                         char* err, size_t n) {
     const View whole{buf->data, std::clamp<int64_t>(buf->capacity, 0, kChunkCapacity)};
     const bool packed = TagIs(whole.d, whole.size, pos, "prgc");
     Element chunk = FindElement(whole, pos, packed ? "prgc" : "prog");
@@ -141,8 +143,7 @@ int64_t ReadProgramChunk(const ChunkBuf_t* buf, int64_t pos, const ProgramImage&
     if (packed) {
         uint8_t area[kProgramExpandArea];
         Expand(whole.d + chunk.payload, static_cast<int>(chunk.length), area, kProgramExpandArea);
-        if (!ReadProgramBody(View{area, kProgramExpandArea}, 0, img, aProgram, storedVersion, err, n))
-            return -1;
+        if (!ReadProgramBody(View{area, kProgramExpandArea}, 0, img, aProgram, storedVersion, err, n)) return -1;
     } else {
         const View body{whole.d, chunk.next};
         if (!ReadProgramBody(body, chunk.payload, img, aProgram, storedVersion, err, n)) return -1;
@@ -164,71 +165,50 @@ struct BankImage {
 void BankError(char* err, size_t n, const char* what) {
     char text[128];
     std::snprintf(text, sizeof text, "error loading bank:\nBank_SetChunk: %s", what);
-    SetText(err, n, text);
+    CopyText(err, n, text);
 }
 
 bool InLoadMode2Range(int i) {
     return (i >= bank::kNumChains && i <= bank::kThruMode) || (i >= bank::kOutWrapLow && i < bank::kSize);
 }
 
-// Steps 5 and 6 of the bank read: bank area and chains from `v` at `*p`.
-// `storedVersion` and `storedMode` receive the chunk's own bytes 0 and 6.
-bool ReadBankBody(View v, int64_t* p, BankImage& img, int loadMode, int* storedVersion,
-                  int* storedMode, char* err, size_t n) {
-    Element e = FindElement(v, *p, "bnkp");
-    if (!e.found) {
+// The bank area and the chains from `v` at `*p`. `storedVersion` and
+// `storedMode` receive the chunk's own version and mode bytes.
+bool ReadBankBody(View v, int64_t* p, BankImage& img, int loadMode, int* storedVersion, int* storedMode, char* err,
+                  size_t n) {
+    ElementReader r{v, *p, {}};
+    if (!r.Next("bnkp")) {
         BankError(err, n, "bnkp chunk not found");
         return false;
     }
+    const Element& e = r.last;
     const int count = static_cast<int>(std::min<uint32_t>(e.length, sizeof(BankParams_t)));
     *storedVersion = count > 0 ? static_cast<int8_t>(v.d[e.payload]) : 0;
     *storedMode = count > bank::kMode ? static_cast<int8_t>(v.d[e.payload + bank::kMode]) : img.bank.b[bank::kMode];
     for (int i = 0; i < count; ++i)
         if (loadMode != 2 || InLoadMode2Range(i)) img.bank.b[i] = static_cast<int8_t>(v.d[e.payload + i]);
-    *p = e.next;
 
+    // A chain's name and its variations may be missing (older writers).
     for (Chain_t& c : img.chains) {
-        e = FindElement(v, *p, "chnp");
-        if (!e.found) {
+        if (!r.Take("chnp", c.params, sizeof c.params)) {
             BankError(err, n, "chnp chunk not found");
             return false;
         }
-        CopyPayload(v, e, c.params, sizeof c.params);
-        *p = e.next;
-        e = FindElement(v, *p, "chns");
-        if (!e.found) {
+        if (!r.Take("chns", c.slots, sizeof c.slots)) {
             BankError(err, n, "chns chunk not found");
             return false;
         }
-        CopyPayload(v, e, c.slots, sizeof c.slots);
-        *p = e.next;
-        e = FindElement(v, *p, "chnn");
-        if (e.found) {
-            CopyPayload(v, e, c.name, sizeof c.name);
-            c.name[kNameSize - 1] = '\0';
-            *p = e.next;
-        }
+        if (r.Take("chnn", c.name, sizeof c.name)) c.name[kNameSize - 1] = '\0';
         for (ChainVar_t& var : c.vars) {
-            e = FindElement(v, *p, "chvp");
-            if (!e.found) break;
-            CopyPayload(v, e, var.params, sizeof var.params);
-            *p = e.next;
-            e = FindElement(v, *p, "chvs");
-            if (!e.found) {
+            if (!r.Take("chvp", var.params, sizeof var.params)) break;
+            // Both missing elements report "chvs", as the format always has.
+            if (!r.Take("chvs", var.slots, sizeof var.slots) || !r.Take("chvc", var.cond, sizeof var.cond)) {
                 BankError(err, n, "chvs chunk not found");
                 return false;
             }
-            CopyPayload(v, e, var.slots, sizeof var.slots);
-            *p = e.next;
-            e = FindElement(v, *p, "chvc");
-            if (!e.found) {
-                BankError(err, n, "chvs chunk not found");
-                return false;
-            }
-            CopyPayload(v, e, var.cond, sizeof var.cond);
-            *p = e.next;
         }
     }
+    *p = r.pos;
     return true;
 }
 
@@ -264,8 +244,8 @@ bool TagIs(const uint8_t* data, int64_t size, int64_t pos, const char* tag) {
 uint32_t ReadU32LE(const uint8_t* data, int64_t size, int64_t pos) {
     if (pos < 0 || pos + 4 > size) return 0;
     const uint8_t* p = data + pos;
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
 }
 
 void WriteU32LE(uint8_t* p, uint32_t v) {
@@ -316,9 +296,8 @@ bool ArpEngine::Bank_GetChunk(ChunkBuf_t* buf, bool compress) {
     ok = ok && buf->PutTag("bnkp") && buf->PutU32(sizeof(BankParams_t)) && buf->Put(mBank.b, sizeof(BankParams_t));
     for (int c = 0; ok && c < kNumChains; ++c) {
         const Chain_t& ch = mChains[c];
-        ok = buf->PutTag("chnp") && buf->PutU32(4) && buf->Put(ch.params, 4) && buf->PutTag("chns") &&
-             buf->PutU32(8) && buf->Put(ch.slots, 8) && buf->PutTag("chnn") && buf->PutU32(kNameSize) &&
-             buf->Put(ch.name, kNameSize);
+        ok = buf->PutTag("chnp") && buf->PutU32(4) && buf->Put(ch.params, 4) && buf->PutTag("chns") && buf->PutU32(8) &&
+             buf->Put(ch.slots, 8) && buf->PutTag("chnn") && buf->PutU32(kNameSize) && buf->Put(ch.name, kNameSize);
         for (int v = 0; ok && v < kNumChainVars; ++v) {
             const ChainVar_t& var = ch.vars[v];
             ok = buf->PutTag("chvp") && buf->PutU32(4) && buf->Put(var.params, 4) && buf->PutTag("chvs") &&
@@ -349,11 +328,11 @@ bool ArpEngine::Bank_GetChunk(ChunkBuf_t* buf, bool compress) {
 
 // ---- Readers -----------------------------------------------------------------
 
-int ArpEngine::Program_SetChunk(ChunkBuf_t* buf, int aProgram, int pos, bool keepVersion, char* err,
-                                size_t errSize) {
+LoadStatus ArpEngine::Program_SetChunk(ChunkBuf_t* buf, int aProgram, int pos, bool keepVersion, char* err,
+                                       size_t errSize, int* next) {
     if (!buf) {
         ProgramError(err, errSize, "prog", aProgram);
-        return -1;
+        return LoadStatus::kFailed;
     }
     int at = pos;
     const int converted = Convert_Program(buf, &at);
@@ -364,156 +343,209 @@ int ArpEngine::Program_SetChunk(ChunkBuf_t* buf, int aProgram, int pos, bool kee
     ProgramName_t name = mNames[p];
     StepBlock_t steps = mSteps[p];
     int stored = 0;
-    const int64_t next = ReadProgramChunk(buf, at, ProgramImage{&rec, &name, &steps}, aProgram, &stored, err, errSize);
-    if (next < 0) return -1;
+    const int64_t after = ReadProgramChunk(buf, at, ProgramImage{&rec, &name, &steps}, aProgram, &stored, err, errSize);
+    if (after < 0) return LoadStatus::kFailed;
     FixupProgramBytes(rec, steps, Mode(), p == ProgramIndex(mProgram) ? &mBank : nullptr);
     if (keepVersion) rec.b[prog::kVersion] = static_cast<int8_t>(upgraded ? converted : stored);
     mPrograms[p] = rec;
     mNames[p] = name;
     mSteps[p] = steps;
-    if (keepVersion && mIndex == 0 && mPlug) mPlug->RefreshProgramView();
-    return static_cast<int>(next);
+    if (keepVersion && IsLiveEngine()) mPlug->RefreshProgramView();
+    if (next) *next = static_cast<int>(after);
+    return LoadStatus::kOk;
 }
 
-void ArpEngine::Bank_SetChunk(ChunkBuf_t* buf, int start, int loadMode, char* err, size_t errSize) {
-    // 1.
-    SetText(err, errSize, "");
+namespace {
+
+// Reading a bank chunk into an image: nothing of the engine changes here,
+// so a chunk that fails part-way leaves the bank as it was.
+struct BankRead {
+    BankRead(ArpEngine& engine, ChunkBuf_t* chunk, int mode, char* text, size_t textSize)
+        : e(engine), buf(chunk), loadMode(mode), err(text), errSize(textSize) {}
+
+    ArpEngine& e;
+    ChunkBuf_t* buf;
+    int loadMode;
+    char* err;
+    size_t errSize;
+
+    View whole{nullptr, 0};
+    int pos = 0;  // where the "bbnk" (or a bare "bnkc") begins
+    bool compressed = false;
+    int loadedVersion = 0;  // the version the upgrade found, or the stored one
+    int storedVersion = 0, storedMode = 0;
+    int64_t programPos = 0;  // the first program chunk
+    std::unique_ptr<BankImage> img;
+
+    // Finds the chunk's start; chunks of older versions are upgraded in place
+    // first (compressed chunks are always current).
+    bool FindStart(int start) {
+        whole = View{buf->data, std::clamp<int64_t>(buf->capacity, 0, kChunkCapacity)};
+        pos = start;
+        compressed = TagIs(whole.d, whole.size, static_cast<int64_t>(start) + 8, "bnkc") ||
+                     TagIs(whole.d, whole.size, start, "bnkc");
+        if (!compressed) {
+            loadedVersion = e.Convert_Bank(buf, &pos);
+            if (loadedVersion == 0) {
+                BankError(err, errSize, "Convert_Bank returned 0");
+                return false;
+            }
+        }
+        if (!TagIs(whole.d, whole.size, pos, "bnkc") && !TagIs(whole.d, whole.size, pos, "bbnk")) {
+            BankError(err, errSize, "bbnk chunk not found (2)");
+            return false;
+        }
+        return true;
+    }
+
+    // The image starts as the engine's bank: what the chunk leaves out keeps
+    // its value.
+    void StartImage() {
+        img = std::make_unique<BankImage>();
+        img->bank = e.mBank;
+        std::memcpy(img->chains, e.mChains, sizeof e.mChains);
+        std::memcpy(img->programs, e.mPrograms, sizeof e.mPrograms);
+        std::memcpy(img->steps, e.mSteps, sizeof e.mSteps);
+        std::memcpy(img->names, e.mNames, sizeof e.mNames);
+    }
+
+    // The bank area and the chains, from the compressed body or in place;
+    // then the bank area of an older version is brought up to date.
+    bool ReadBankAndChains() {
+        if (compressed) {
+            const bool bare = TagIs(whole.d, whole.size, pos, "bnkc");
+            const Element bnkc = FindElement(whole, bare ? pos : static_cast<int64_t>(pos) + 8, "bnkc");
+            if (!bnkc.found) {
+                BankError(err, errSize, "bnkp chunk not found");
+                return false;
+            }
+            uint8_t area[kBankExpandArea];
+            Expand(whole.d + bnkc.payload, static_cast<int>(bnkc.length), area, kBankExpandArea);
+            int64_t p = 0;
+            if (!ReadBankBody(View{area, kBankExpandArea}, &p, *img, loadMode, &storedVersion, &storedMode, err,
+                              errSize))
+                return false;
+            programPos = bnkc.next;
+            loadedVersion = storedVersion;
+        } else {
+            int64_t p = static_cast<int64_t>(pos) + 8;
+            if (!ReadBankBody(whole, &p, *img, loadMode, &storedVersion, &storedMode, err, errSize)) return false;
+            programPos = p;
+        }
+        if (storedVersion < kBankVersion) FixupBankArea(img->bank);
+        return true;
+    }
+
+    // The programs up to the first element that is none; 'Num. programs'
+    // records how many came. They are fixed up in the bank's own mode.
+    bool ReadPrograms() {
+        const int bankMode = IsValidMode(storedMode) ? storedMode : kModeArp;
+        const int curProgram = ArpEngine::ProgramIndex(img->bank.b[bank::kCurProgram]);
+        img->bank.b[bank::kNumPrograms] = kAllProgramsByte;
+        for (int i = 0; i < kNumPrograms; ++i) {
+            if (i >= 1 && !TagIs(whole.d, whole.size, programPos, "prog") &&
+                !TagIs(whole.d, whole.size, programPos, "prgc")) {
+                img->bank.b[bank::kNumPrograms] = static_cast<int8_t>(std::max(i - 8, 8));
+                break;
+            }
+            int stored = 0;
+            const ProgramImage program{&img->programs[i], &img->names[i], &img->steps[i]};
+            const int64_t next = ReadProgramChunk(buf, programPos, program, i, &stored, err, errSize);
+            if (next < 0) return false;
+            FixupProgramBytes(img->programs[i], img->steps[i], bankMode, i == curProgram ? &img->bank : nullptr);
+            programPos = next;
+        }
+        return true;
+    }
+};
+
+// The read succeeded: the bank takes the image over.
+void TakeImage(ArpEngine& e, const BankImage& img) {
+    e.mBank = img.bank;
+    std::memcpy(e.mChains, img.chains, sizeof e.mChains);
+    std::memcpy(e.mPrograms, img.programs, sizeof e.mPrograms);
+    std::memcpy(e.mSteps, img.steps, sizeof e.mSteps);
+    std::memcpy(e.mNames, img.names, sizeof e.mNames);
+}
+
+// Programs the chunk did not hold become copies of an initial program.
+void FillMissingPrograms(ArpEngine& e) {
+    const int numByte = e.mBank.b[bank::kNumPrograms];
+    if (numByte >= kAllProgramsByte) return;
+    const int first = numByte + 8;
+    e.InitProgram(first, InitScope::kProgramOnly, 0);
+    for (int c = first + 1; c < kNumPrograms; ++c) {
+        e.CopyProgram(c, first, &e);
+        std::snprintf(e.mNames[c].text, kNameSize, "Program %02d", c + 1);
+    }
+}
+
+// Run-time selections start afresh, clamped to the chains in use; a
+// selected chain switches at the next chain-quantize point.
+void ResetSelections(ArpEngine& e) {
+    e.mRuntime[0] = e.mRuntime[1] = 0;
+    const int numChains = std::clamp<int>(e.mBank.b[bank::kNumChains], 1, kNumChains);
+    const int cur = e.mBank.b[bank::kCurChain];
+    e.mChain = static_cast<int8_t>((cur >= 0 && cur < numChains) ? cur : kNone);
+    if (e.mChain >= 0) e.mOneShot.chainSwitchPending = 1;
+    e.mArpStateInEffect = static_cast<uint8_t>(e.mBank.b[bank::kArpState]);
+    e.mBank.b[bank::kChainVariation] = kNone;
+    e.mVariation = kNone;
+    e.mVariationFlag = 0;
+}
+
+// The editor follows a changed mode; the mode's own selections are checked.
+void FollowMode(ArpEngine& e, int oldMode, int newMode) {
+    if (newMode != oldMode) {
+        if (newMode == kModeFixedKeys || oldMode == kModeFixedKeys) e.mOneShot.inputEvent = 1;
+        if (e.IsLiveEngine()) e.mPlug->ShowModeScreen(newMode);
+    }
+    if (IsArpMode(newMode)) {
+        e.OnParamChange(kParamSemitoneRange, 0);
+    } else if (newMode == kModeDrum) {
+        const int lane = std::clamp<int>(e.mBank.b[bank::kSelectedLane], 0, prog::drum::kNumLanes - 1);
+        if (e.mBank.b[bank::drum::kSelectedLane] != lane) {
+            e.mBank.b[bank::drum::kSelectedLane] = static_cast<int8_t>(lane);
+            e.OnParamChange(kParamDrumSelectedLane, 0);
+        }
+    }
+}
+
+}  // namespace
+
+LoadStatus ArpEngine::Bank_SetChunk(ChunkBuf_t* buf, int start, int loadMode, char* err, size_t errSize) {
+    CopyText(err, errSize, "");
     mBankLoaded = 1;
     if (!buf) {
         BankError(err, errSize, "bbnk chunk not found (2)");
-        return;
+        return LoadStatus::kFailed;
     }
-    const int64_t cap = std::clamp<int64_t>(buf->capacity, 0, kChunkCapacity);
-    const View whole{buf->data, cap};
-    // 2. Older chunks are upgraded in place first.
-    int pos = start;
-    int loadedVersion = 0;
-    const bool compressed = TagIs(whole.d, cap, static_cast<int64_t>(start) + 8, "bnkc") ||
-                            TagIs(whole.d, cap, start, "bnkc");
-    if (!compressed) {
-        loadedVersion = Convert_Bank(buf, &pos);
-        if (loadedVersion == 0) {
-            BankError(err, errSize, "Convert_Bank returned 0");
-            return;
-        }
-    }
-    // 3.
-    const bool bare = TagIs(whole.d, cap, pos, "bnkc");
-    if (!bare && !TagIs(whole.d, cap, pos, "bbnk")) {
-        BankError(err, errSize, "bbnk chunk not found (2)");
-        return;
-    }
-    auto img = std::make_unique<BankImage>();
-    img->bank = mBank;
-    std::memcpy(img->chains, mChains, sizeof mChains);
-    std::memcpy(img->programs, mPrograms, sizeof mPrograms);
-    std::memcpy(img->steps, mSteps, sizeof mSteps);
-    std::memcpy(img->names, mNames, sizeof mNames);
+    BankRead read(*this, buf, loadMode, err, errSize);
+    if (!read.FindStart(start)) return LoadStatus::kFailed;
+    read.StartImage();
+    if (!read.ReadBankAndChains() || !read.ReadPrograms()) return LoadStatus::kFailed;
 
-    // 4.-7. Bank area and chains, then the position of the first program.
-    int storedVersion = 0, storedMode = 0;
-    int64_t programPos = 0;
-    if (compressed) {
-        const Element bnkc = FindElement(whole, bare ? pos : static_cast<int64_t>(pos) + 8, "bnkc");
-        if (!bnkc.found) {
-            BankError(err, errSize, "bnkp chunk not found");
-            return;
-        }
-        uint8_t area[kBankExpandArea];
-        Expand(whole.d + bnkc.payload, static_cast<int>(bnkc.length), area, kBankExpandArea);
-        int64_t p = 0;
-        if (!ReadBankBody(View{area, kBankExpandArea}, &p, *img, loadMode, &storedVersion, &storedMode, err,
-                          errSize))
-            return;
-        programPos = bnkc.next;
-        loadedVersion = storedVersion;
-    } else {
-        int64_t p = static_cast<int64_t>(pos) + 8;
-        if (!ReadBankBody(whole, &p, *img, loadMode, &storedVersion, &storedMode, err, errSize)) return;
-        programPos = p;
-    }
-    // 8. Banks stored below version 22.
-    if (storedVersion < kBankVersion) FixupBankArea(img->bank);
-
-    // 9. Programs, fixed up in the bank's own operation mode.
-    const int bankMode = (storedMode >= 1 && storedMode <= 4) ? storedMode : 1;
-    const int curProgram = ProgramIndex(img->bank.b[bank::kCurProgram]);
-    img->bank.b[bank::kNumPrograms] = kAllProgramsByte;
-    for (int i = 0; i < kNumPrograms; ++i) {
-        if (i >= 1 && !TagIs(whole.d, cap, programPos, "prog") && !TagIs(whole.d, cap, programPos, "prgc")) {
-            img->bank.b[bank::kNumPrograms] = static_cast<int8_t>(std::max(i - 8, 8));
-            break;
-        }
-        int stored = 0;
-        const int64_t next = ReadProgramChunk(buf, programPos, ProgramImage{&img->programs[i], &img->names[i], &img->steps[i]},
-                                              i, &stored, err, errSize);
-        if (next < 0) return;
-        FixupProgramBytes(img->programs[i], img->steps[i], bankMode, i == curProgram ? &img->bank : nullptr);
-        programPos = next;
-    }
-
-    // The read succeeded: the bank takes the image over.
-    mBank = img->bank;
-    std::memcpy(mChains, img->chains, sizeof mChains);
-    std::memcpy(mPrograms, img->programs, sizeof mPrograms);
-    std::memcpy(mSteps, img->steps, sizeof mSteps);
-    std::memcpy(mNames, img->names, sizeof mNames);
-    img.reset();
-    mLoadedBankVersion = loadedVersion;
+    TakeImage(*this, *read.img);
+    read.img.reset();
+    mLoadedBankVersion = read.loadedVersion;
     // The mode is taken before the missing programs are initialised, so they
     // get the defaults of the bank's own mode.
     const int oldMode = mMode;
-    const int newMode = (mBank.b[bank::kMode] >= 1 && mBank.b[bank::kMode] <= 4) ? mBank.b[bank::kMode] : 1;
+    const int newMode = IsValidMode(mBank.b[bank::kMode]) ? mBank.b[bank::kMode] : int{kModeArp};
     mMode = static_cast<uint8_t>(newMode);
-
-    // 10.
-    const int numByte = mBank.b[bank::kNumPrograms];
-    if (numByte < kAllProgramsByte) {
-        const int first = numByte + 8;
-        InitProgram(first, 0, 0);
-        for (int c = first + 1; c < kNumPrograms; ++c) {
-            CopyProgram(c, first, this);
-            std::snprintf(mNames[c].text, kNameSize, "Program %02d", c + 1);
-        }
-    }
-    // 11.
+    FillMissingPrograms(*this);
     SelectProgram(mBank.b[bank::kCurProgram], 0);
-    // 12. Run-time selections, clamped to the chains in use.
-    mRuntime[0] = mRuntime[1] = 0;
-    const int numChains = std::clamp<int>(mBank.b[bank::kNumChains], 1, kNumChains);
-    const int cur = mBank.b[bank::kCurChain];
-    mChain = static_cast<int8_t>((cur >= 0 && cur < numChains) ? cur : kNone);
-    if (mChain >= 0) mChainSwitchPending = 1;
-    mArpStateInEffect = static_cast<uint8_t>(mBank.b[bank::kArpState]);
-    mBank.b[bank::kChainVariation] = kNone;
-    mVariation = kNone;
-    mVariationFlag = 0;
-    // 13.
+    ResetSelections(*this);
     OnParamChange(kParamNumChains, 0);
-    // 14.
-    if (newMode != oldMode) {
-        if (newMode == 2 || oldMode == 2) mInputEvent = 1;
-        if (mIndex == 0 && mPlug) mPlug->ShowModeScreen(newMode);
-    }
-    // 15.
-    if (newMode == 1 || newMode == 2) {
-        OnParamChange(kParamSemitoneRange, 0);
-    } else if (newMode == 3) {
-        const int lane = std::clamp<int>(mBank.b[bank::kSelectedLane], 0, 5);
-        if (mBank.b[bank::drum::kSelectedLane] != lane) {
-            mBank.b[bank::drum::kSelectedLane] = static_cast<int8_t>(lane);
-            OnParamChange(kParamDrumLaneSel, 0);
-        }
-    }
-    // 16.
+    FollowMode(*this, oldMode, newMode);
     ResetPageState();
     mBank.b[bank::kNumPrograms] = kAllProgramsByte;
-    // 17.
-    if (mIndex == 0 && mPlug) {
+    if (IsLiveEngine()) {
         mPlug->RefreshModeView();
         mPlug->RefreshProgramView();
         mPlug->RefreshChainHeader();
     }
+    return LoadStatus::kOk;
 }
 
 }  // namespace cindral

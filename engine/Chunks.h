@@ -13,14 +13,21 @@
 namespace cindral {
 
 constexpr int kChunkCapacity = 92160;
-constexpr int kBankBodySize = 3622;      // "bnkp" through the last "chvc"
-constexpr int kProgramBodySize = 587;    // "prgp", "pgnm", "stp0".."stp5"
+constexpr int kBankBodySize = 3622;    // "bnkp" through the last "chvc"
+constexpr int kProgramBodySize = 587;  // "prgp", "pgnm", "stp0".."stp5"
 constexpr int kProgramChunkSize = 8 + kProgramBodySize;
 constexpr int kBankExpandArea = 4096;
 constexpr int kProgramExpandArea = 768;
 constexpr int kFxbHeaderSize = 160;
 constexpr int kFxpHeaderSize = 60;
 constexpr int kErrorTextSize = 256;
+
+// How a chunk or preset-file load ended. A failure also leaves its text in
+// the caller's buffer; the status, not the text, tells the caller.
+enum class LoadStatus {
+    kOk,
+    kFailed,
+};
 
 struct ChunkBuf_t {
     int32_t length;

@@ -17,29 +17,14 @@ namespace cindral {
 
 namespace {
 
-constexpr double kSyncTable[17] = {1.0 / 16, 1.0 / 12, 1.0 / 8, 1.0 / 6, 3.0 / 16, 1.0 / 4,
-                                   1.0 / 3,  3.0 / 8,  1.0 / 2, 2.0 / 3, 3.0 / 4,  1.0,
-                                   4.0 / 3,  3.0 / 2,  2.0,     3.0,     4.0};
+constexpr double kSyncTable[17] = {1.0 / 16, 1.0 / 12, 1.0 / 8, 1.0 / 6, 3.0 / 16, 1.0 / 4, 1.0 / 3, 3.0 / 8, 1.0 / 2,
+                                   2.0 / 3,  3.0 / 4,  1.0,     4.0 / 3, 3.0 / 2,  2.0,     3.0,     4.0};
 constexpr double kQuantTable[13] = {0,       1.0 / 4, 1.0 / 3, 1.0 / 2, 2.0 / 3, 3.0 / 4, 1.0,
                                     4.0 / 3, 2.0,     4.0,     8.0,     16.0,    4.0};
 constexpr int kChainQuantOnePlusOne = 12;
 
-
-enum RestartOn : int { kBeat0 = 0, kKey = 1, kFirstKey = 2, kPlay = 3 };
-
 // Guards floor/ceil against the last bits of accumulated block lengths.
 constexpr double kPosTiny = 1e-9;
-
-bool ArpRuns(int arpState) { return arpState == 1 || (arpState >= 4 && arpState <= 7); }
-
-void ResetChordInfo(ChordInfo_t& c) {
-    c = ChordInfo_t{};
-    c.shape = -1;
-    c.type = 255;
-    c.text[0] = '-';
-    c.root = -1;
-    c.bass = -1;
-}
 
 int StepsOf(const ProgramParams_t& p) { return std::clamp<int>(p.b[prog::kSteps], 0, kNumSteps); }
 
@@ -47,13 +32,9 @@ int StepsOf(const ProgramParams_t& p) { return std::clamp<int>(p.b[prog::kSteps]
 
 double ArpEngine::SyncBeats(int syncIndex) { return kSyncTable[std::clamp(syncIndex, 0, 16)]; }
 
-double ArpEngine::InputQuantBeats(int index) {
-    return index <= 0 ? 0.0 : kQuantTable[std::min(index, 11)];
-}
+double ArpEngine::InputQuantBeats(int index) { return index <= 0 ? 0.0 : kQuantTable[std::min(index, 11)]; }
 
-double ArpEngine::ChainQuantBeats(int index) {
-    return index <= 0 ? 0.0 : kQuantTable[std::min(index, 12)];
-}
+double ArpEngine::ChainQuantBeats(int index) { return index <= 0 ? 0.0 : kQuantTable[std::min(index, 12)]; }
 
 void ArpEngine::UpdateStepLength() {
     const ProgramParams_t& p = CurProgram();
@@ -67,28 +48,27 @@ void ArpEngine::UpdateStepLength() {
 }
 
 bool ArpEngine::IsPatternRunning() {
-    return (mHostPlaying || mClockState != 0) && ArpRuns(mBank.b[bank::kArpState]);
+    return (mHostPlaying || mClockState != kClockOff) && ArpStateRuns(mBank.b[bank::kArpState]);
 }
 
 bool ArpEngine::IsArpActive() {
-    if (!ArpRuns(mBank.b[bank::kArpState])) return false;
+    if (!ArpStateRuns(mBank.b[bank::kArpState])) return false;
     switch (mBank.b[bank::kRestartOn]) {
-        case kKey:
+        case kRestartKey:
             if (CountActive(&mKeysLatched) == 0 && CountActive(&mStepSnapshot) == 0) return false;
-            return mRestartState == 0 || mRestartState == -1;
-        case kFirstKey:
-            return mPendingRestart > -1;
+            return mRestartState == kRestartIdle || mRestartState == kRestartPending;
+        case kRestartFirstKey: return mPendingRestart > -1;
         default:  // "beat 0", "play" and unknown stored values
-            return mHostPlaying || mClockState != 0;
+            return mHostPlaying || mClockState != kClockOff;
     }
 }
 
 void ArpEngine::ResetTiming() {
     mBank.b[bank::kChainVariation] = kNone;
-    if (mIndex == 0 && mPlug) mPlug->RefreshParamControls(13);
+    if (IsLiveEngine()) mPlug->RefreshParamControls(kParamChainVariation);
     mSongPos = mPrevSongPos = mShownBeat = mRestartOrigin = 0;
-    if (!mKeyDown) {
-        mRestartState = 0;
+    if (!mOneShot.keyDown) {
+        mRestartState = kRestartIdle;
         mPendingRestart = -1;
         mToleranceDeadline = -1;
     }
@@ -105,11 +85,11 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
     const int restartOn = mBank.b[bank::kRestartOn];
     double hostStart = 0;
 
-    // 1-2. Song position.
+    // Song position.
     mPrevSongPos = mSongPos;
     if (!mHostPlaying) {
-        if (mClockState != 0) {
-            if (mJustStarted) {
+        if (mClockState != kClockOff) {
+            if (mOneShot.justStarted) {
                 mClockSamples = endSamples;
                 mPrevSongPos = 0;
                 mSongPos = mBlockBeats;
@@ -117,18 +97,18 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
                 mClockSamples += n;
                 mSongPos += blockLen;
             }
-            if (mClockState == 2) {
+            if (mClockState == kClockStopPending) {
                 mStopSamples += n;
                 if (mSampleRate > 0 && mStopSamples / mSampleRate > 1.2) {
-                    mClockState = 0;
-                    mGenerate = 1;
-                    mInputEvent = 1;
+                    mClockState = kClockOff;
+                    mOneShot.generate = 1;
+                    mOneShot.inputEvent = 1;
                     mStepLedsDirty = 1;
                     ResetTiming();
-                    for (int i = 0; i < mOutNotes.count && i < kMaxNotes; ++i) {
+                    for (int i = 0; InNoteList(mOutNotes, i); ++i) {
                         NoteRec_t& r = mOutNotes.notes[i];
                         if (r.state == kNoteFree) continue;
-                        r.held = 0;
+                        r.held = kHeldNone;
                         r.state = kNoteFree;
                     }
                 }
@@ -136,32 +116,30 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
         }
     } else {
         // The host reports the block's start; a sub-block starts later.
-        hostStart = (mPlug ? mPlug->GetSongPosPPQ() : 0.0) + (spb > 0 ? mSubBlockStart / spb : 0.0);
+        hostStart = mPlug->GetSongPosPPQ() + (spb > 0 ? mSubBlockStart / spb : 0.0);
         mSongPos = hostStart + mBlockBeats;
     }
 
-    // 3. Transport start or stop. The common reset comes first, so that the
+    // Transport start or stop. The common reset comes first, so that the
     // start's own origin and position survive it.
     if (mHostPlaying != mPrevHostPlaying) {
         const bool start = mHostPlaying != 0;
-        mClockState = 0;
+        mClockState = kClockOff;
         mSlotOrigin = 0;
         mPrevHostPlaying = mHostPlaying;
         ResetTiming();
         if (start) {
             mSongPos = hostStart + mBlockBeats;
             mPrevSongPos = hostStart;
-            if (restartOn == kPlay) {
+            if (restartOn == kRestartPlay) {
                 mRestartOrigin = hostStart;
-                if (mInputQuant > 0)
-                    mRestartOrigin = std::ceil((hostStart - mPosEpsilon) / mInputQuant) * mInputQuant;
+                if (mInputQuant > 0) mRestartOrigin = std::ceil((hostStart - mPosEpsilon) / mInputQuant) * mInputQuant;
             }
-            mJustStarted = 1;
+            mOneShot.justStarted = 1;
             mArpActive = IsArpActive();
         } else {
-            mAllNotesOff = 1;
-            ResetChordInfo(mChord);
-            ResetChordInfo(mPrevChord);
+            mOneShot.allNotesOff = 1;
+            mChord = mPrevChord = EmptyChord();
             for (NoteList_t* l : {&mKeysDown, &mKeysLatched, &mKeysSorted, &mStepSnapshot, &mStepKeys})
                 *l = NoteList_t{};
             mKeysReleased = 0;
@@ -169,9 +147,9 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
         }
     }
 
-    // 4. A jump back (a loop): "beat 0" follows it, the others keep running.
+    // A jump back (a loop): "beat 0" follows it, the others keep running.
     if (mPrevSongPos - mSongPos >= 1.0 - kPosTiny) {
-        if (restartOn == kBeat0) {
+        if (restartOn == kRestartBeat0) {
             mRestartOrigin = 0;
             mLatchOffset = 0;
         } else {
@@ -179,40 +157,40 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
         }
     }
 
-    // 5. Pattern position and the restart rules.
+    // Pattern position and the restart rules.
     mPrevStepPos = mStepPos;
-    if (restartOn == kBeat0) {
-        mRestartState = 0;
+    if (restartOn == kRestartBeat0) {
+        mRestartState = kRestartIdle;
         mStepPos = mSongPos - mRestartOrigin;
     } else {
         mStepPos = mSongPos - mRestartOrigin + mLatchOffset;
     }
-    if (restartOn == kKey || restartOn == kFirstKey) {
+    if (restartOn == kRestartKey || restartOn == kRestartFirstKey) {
         const double keyPos = mStepPos - mBlockBeats;  // where this block's keys arrived
-        if (mRestartState == 1) {
+        if (mRestartState == kRestartRequested) {
             if (mInputQuant <= 0) {
                 mPendingRestart = keyPos;
-                mRestartState = -1;
+                mRestartState = kRestartPending;
             } else {
-                mRestartState = mPendingRestart > -1 ? -1 : -2;
-                mPendingRestart = keyPos <= 0 ? 0.0
-                                              : std::ceil((keyPos - mPosEpsilon) / mInputQuant) * mInputQuant;
+                mRestartState = mPendingRestart > -1 ? kRestartPending : kRestartPendingSilent;
+                mPendingRestart = keyPos <= 0 ? 0.0 : std::ceil((keyPos - mPosEpsilon) / mInputQuant) * mInputQuant;
             }
             mArpActive = IsArpActive();
         }
-        if ((mRestartState == -1 || mRestartState == -2) && mPendingRestart <= mStepPos + kPosTiny) {
-            mRestartState = restartOn == kFirstKey ? -3 : 0;
+        if ((mRestartState == kRestartPending || mRestartState == kRestartPendingSilent) &&
+            mPendingRestart <= mStepPos + kPosTiny) {
+            mRestartState = restartOn == kRestartFirstKey ? kRestartFirstKeyDone : kRestartIdle;
             // The latch offset is folded into the origin here; keeping it as
             // well would start the pattern that far from its first step.
             mRestartOrigin += mPendingRestart - mLatchOffset;
             mLatchOffset = 0;
             mArpActive = IsArpActive();
-            if (keyPos > 0) mRestartAtQuant = 1;
+            if (keyPos > 0) mOneShot.restartAtQuant = 1;
             mStepPos = mSongPos - mRestartOrigin;
         }
     }
 
-    // 6. Clock offset.
+    // Clock offset.
     const int offsetMs = mBank.b[bank::kClockOffset];
     if (offsetMs != 0) mStepPos += offsetMs * mTempo / 60000.0;
 }
@@ -220,16 +198,16 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
 void ArpEngine::CheckStepBoundary() {
     const int arp = mBank.b[bank::kArpState];
     const double q = mInputQuant;
-    if (!ArpRuns(arp) || (q <= 0 && Mode() != 2)) {
-        if (mKeyDown || mKeyUp) mInputEvent = 1;
+    if (!ArpStateRuns(arp) || (q <= 0 && Mode() != kModeFixedKeys)) {
+        if (mOneShot.keyDown || mOneShot.keyUp) mOneShot.inputEvent = 1;
         return;
     }
     // Input quantize 0 (mode 2) has no grid to cross.
     if (q > 0 && std::floor(mStepPos / q + kPosTiny) != std::floor(mPrevStepPos / q + kPosTiny))
-        mInputEvent = 1;
-    if (mStepPos < mPrevStepPos || mJustStarted) mInputEvent = 1;
+        mOneShot.inputEvent = 1;
+    if (mStepPos < mPrevStepPos || mOneShot.justStarted) mOneShot.inputEvent = 1;
 
-    if (mTolerance > 0 && mKeyDown && q > 0) {
+    if (mTolerance > 0 && mOneShot.keyDown && q > 0) {
         const double keyPos = mStepPos - mBlockBeats;
         const double base = std::floor(keyPos / q + kPosTiny) * q;
         const double late = keyPos - base - mPosEpsilon;
@@ -237,10 +215,10 @@ void ArpEngine::CheckStepBoundary() {
     }
     if (mToleranceDeadline != -1 && mStepPos >= mToleranceDeadline) {
         mToleranceDeadline = -1;
-        mToleranceRetrigger = 1;
-        if (mBank.b[bank::kRestartOn] == kKey && mKeysChanged && q > 0) {
-            mRestartState = -1;
-            mRestartAtQuant = 1;
+        mOneShot.toleranceRetrigger = 1;
+        if (mBank.b[bank::kRestartOn] == kRestartKey && mOneShot.keysChanged && q > 0) {
+            mRestartState = kRestartPending;
+            mOneShot.restartAtQuant = 1;
             mPendingRestart = std::floor((mStepPos + mPosEpsilon) / q) * q;
         }
     }
@@ -252,11 +230,11 @@ void ArpEngine::UpdateChainPosition() {
         return;
     }
     const double pos = mStepPos;
-    if (!mJustStarted && !mSlotRecompute &&
+    if (!mOneShot.justStarted && !mOneShot.slotRecompute &&
         std::floor((pos - mSlotOrigin) * mStepsPerBeat) == std::floor((mPrevStepPos - mSlotOrigin) * mStepsPerBeat))
         return;
-    const bool rebase = mSlotRecompute || mJustStarted;
-    mSlotRecompute = 0;
+    const bool rebase = mOneShot.slotRecompute || mOneShot.justStarted;
+    mOneShot.slotRecompute = 0;
     Chain_t* chain = ActiveChain();
     if (!chain) {
         mChainSlot = kNone;
@@ -270,19 +248,15 @@ void ArpEngine::UpdateChainPosition() {
     const int8_t* slots = var ? var->slots : chain->slots;
     double spans[kNumSlots] = {};
     double length = 0;
-    int count = 0;
     for (int s = 0; s < kNumSlots; ++s) {
         if (slots[s] < 0) continue;
         const ProgramParams_t& p = mPrograms[ProgramIndex(slots[s])];
         spans[s] = StepsOf(p) * SyncBeats(p.b[prog::kSync]);
         length += spans[s];
-        count = s + 1;
     }
     const bool lengthChanged = length != mChainLength;
     mChainLength = length;
-    mSlotCount = static_cast<uint8_t>(count);
     const double cycles = length > 0 ? std::floor(pos / length + kPosTiny) : 0.0;
-    mPrevSlotPos = mSlotPos;
     mSlotPos = pos - length * cycles;
     int playing = kNone;
     double start = 0;
@@ -308,13 +282,13 @@ void ArpEngine::UpdateStepIndex(int32_t runMode, int32_t nFrames) {
     mNewStep = 0;
     mStepOffset = 0;
 
-    // 1. Early exits: no pattern steps to place.
-    if (runMode == 1 || mRestartState == -2) {
+    // Early exits: no pattern steps to place.
+    if (runMode == kRunThru || mRestartState == kRestartPendingSilent) {
         mStep = kNone;
         mStepPosSteps = 0;
         return;
     }
-    if (runMode == 3) {
+    if (runMode == kRunChord) {
         // One chord per quantize point: its offset is that of the grid point.
         mStep = 0;
         mStepPosSteps = 0;
@@ -329,20 +303,20 @@ void ArpEngine::UpdateStepIndex(int32_t runMode, int32_t nFrames) {
         return;
     }
 
-    // 2. Position in steps.
+    // Position in steps.
     double p = mStepPos * mStepsPerBeat;
     double pPrev = mPrevStepPos * mStepsPerBeat;
     if (p < 0 || !mArpActive || steps == 0) {
         mStep = kNone;
         return;
     }
-    // 3. Inside the playing chain slot.
+    // Inside the playing chain slot.
     if (mSlotOrigin > 0) {
         p -= mSlotOrigin / mStepBeats;
         pPrev -= mSlotOrigin / mStepBeats;
         if (p < 0) p += steps * std::ceil(-p / steps);
     }
-    // 4. Swing stretches the first step of each pair and squeezes the second.
+    // Swing stretches the first step of each pair and squeezes the second.
     const int swing = std::clamp<int>(prog.b[prog::kSwing], -50, 50);
     const double split = (swing + 100) / 100.0;
     auto swung = [&](double x) {
@@ -361,7 +335,7 @@ void ArpEngine::UpdateStepIndex(int32_t runMode, int32_t nFrames) {
         boundary = unwrapped - pair >= 1 ? pair + split : pair;
     }
 
-    // 5. Page lock loops the visible page; otherwise the pattern loops.
+    // Page lock loops the visible page; otherwise the pattern loops.
     double w = q;
     int start = 16 * std::clamp<int>(mPage, 0, 3);
     int len = std::min(steps, start + 16) - start;
@@ -373,7 +347,7 @@ void ArpEngine::UpdateStepIndex(int32_t runMode, int32_t nFrames) {
         w = std::max(0.0, w - std::floor(w / steps + kPosTiny) * steps);
     }
 
-    // 6. The step and, when it is new, its offset in the block. A loop of one
+    // The step and, when it is new, its offset in the block. A loop of one
     // step wraps onto the same index, so the step count is compared as well.
     int step = std::clamp(static_cast<int>(std::floor(w + kPosTiny)), 0, steps - 1);
     mStep = static_cast<int8_t>(step);
@@ -394,9 +368,9 @@ void ArpEngine::SelectChain(int chain, uint8_t flags) {
     mBank.b[bank::kCurChain] = static_cast<int8_t>(chain);
     mBank.b[bank::kChainVariation] = kNone;
     ApplyChainSelection(false, flags);
-    if ((flags & 4) && mIndex == 0 && mPlug) {
-        mPlug->ReportParamChange(11);
-        mPlug->ReportParamChange(13);
+    if ((flags & kChangeReport) && IsLiveEngine()) {
+        mPlug->ReportParamChange(kParamCurrentChain);
+        mPlug->ReportParamChange(kParamChainVariation);
     }
 }
 
@@ -411,9 +385,9 @@ int SelectedChain(const BankParams_t& bank) {
 void ArpEngine::ApplyChainSelection(bool immediate, uint8_t flags) {
     const int selected = SelectedChain(mBank);
     if (!immediate && selected != -1 && mStep != kNone && mBank.b[bank::kChainQuant] != 0) {
-        mChainSwitchPending = 1;
+        mOneShot.chainSwitchPending = 1;
         if (selected == mChain && IsPatternRunning() && std::fabs(mSongPos - mLastSelectPos) >= 1.0)
-            mChainRestartPending = 1;
+            mOneShot.chainRestartPending = 1;
         mLastSelectPos = mSongPos;
         mChainWaitTaken = 0;
         return;
@@ -425,7 +399,7 @@ void ArpEngine::ApplyChainSelection(bool immediate, uint8_t flags) {
         mRunMode = GetRunMode();
         UpdateStepIndex(mRunMode, 0);
     }
-    if ((flags & 1) && mIndex == 0 && mPlug) {
+    if ((flags & kChangeRefresh) && IsLiveEngine()) {
         mPlug->RefreshChainHeader();
         mPlug->HighlightChainSlot(mChainSlot);
     }
@@ -438,7 +412,7 @@ void ArpEngine::SwitchChain(int chain) {
     if (mBank.b[bank::kChainRestart]) {
         const double q = ChainQuantBeats(mBank.b[bank::kChainQuant]);
         const double origin = q > 0 ? std::floor(mSongPos / q + 0.5) * q : mSongPos;
-        const double latch = mBank.b[bank::kRestartOn] == kBeat0 ? 0.0 : mLatchOffset;
+        const double latch = mBank.b[bank::kRestartOn] == kRestartBeat0 ? 0.0 : mLatchOffset;
         const double shift = origin - mRestartOrigin - latch;
         mRestartOrigin = origin;
         mLatchOffset = 0;
@@ -449,7 +423,7 @@ void ArpEngine::SwitchChain(int chain) {
     mVariationFlag = 0;
     mBank.b[bank::kChainVariation] = kNone;
     // The new chain's slots and length are worked out afresh.
-    mSlotRecompute = 1;
+    mOneShot.slotRecompute = 1;
     if (chain < 0) return;
     const Chain_t& c = mChains[chain];
     const int ch = OutChannel();
@@ -462,16 +436,12 @@ void ArpEngine::SendBankSelect(int bank) {
     if (bank < 0 || bank > 127) return;
     const int ch = OutChannel();
     switch (mBank.b[bank::kBankMsgFormat]) {
-        case 1:
-            SendOutMsg(0, 0xB0 | ch, 32, bank);
-            break;
+        case 1: SendOutMsg(0, 0xB0 | ch, 32, bank); break;
         case 2:
             SendOutMsg(0, 0xB0 | ch, 0, 0);
             SendOutMsg(0, 0xB0 | ch, 32, bank);
             break;
-        default:
-            SendOutMsg(0, 0xB0 | ch, 0, bank);
-            break;
+        default: SendOutMsg(0, 0xB0 | ch, 0, bank); break;
     }
 }
 
@@ -485,9 +455,9 @@ bool ArpEngine::AdvanceChain() {
     const int next = var ? var->params[3] : chain->params[3];
     if (next < 0 || next > 18 || SelectedChain(mBank) != mChain || !cycleEnded) return false;
 
-    if (mChainRestartPending) {
-        mChainRestartPending = 0;
-        mSlotRecompute = 1;
+    if (mOneShot.chainRestartPending) {
+        mOneShot.chainRestartPending = 0;
+        mOneShot.slotRecompute = 1;
     } else {
         int target;
         switch (next) {
@@ -498,12 +468,11 @@ bool ArpEngine::AdvanceChain() {
         }
         const int numChains = std::clamp<int>(mBank.b[bank::kNumChains], 1, kNumChains);
         mBank.b[bank::kCurChain] = static_cast<int8_t>(std::clamp(target, -1, numChains - 1));
-        mChainAdvanced = 1;
     }
-    if (mBank.b[bank::kChainQuant] == 0) mChainReset = 1;
-    if (mIndex == 0 && mPlug) {
-        mPlug->RefreshParamControls(11);
-        mPlug->ReportParamChange(11);
+    if (mBank.b[bank::kChainQuant] == 0) mOneShot.chainReset = 1;
+    if (IsLiveEngine()) {
+        mPlug->RefreshParamControls(kParamCurrentChain);
+        mPlug->ReportParamChange(kParamCurrentChain);
     }
     return true;
 }
@@ -523,66 +492,64 @@ bool ArpEngine::LoadChainSlotProgram(uint8_t flags) {
 
 void ArpEngine::SwitchChainsAndVariations(int32_t nFrames) {
     if (mRuntime[0]) return;  // page lock holds the chain
-    const bool arpOn = ArpRuns(mBank.b[bank::kArpState]);
+    const bool arpOn = ArpStateRuns(mBank.b[bank::kArpState]);
     bool switched = false;
 
-    // 1. 'Next chain' at the end of a cycle.
+    // 'Next chain' at the end of a cycle.
     if (IsPatternRunning() && ActiveChain()) AdvanceChain();
 
-    // 2. The chain grid.
+    // The chain grid.
     const int cq = mBank.b[bank::kChainQuant];
     const double q = ChainQuantBeats(cq);
     const bool due = (q > 0 && std::floor(mSongPos / q + kPosTiny) != std::floor(mPrevSongPos / q + kPosTiny)) ||
-                     mChainReset;
+                     mOneShot.chainReset;
     if (due) {
         const int selected = SelectedChain(mBank);
-        if (selected == mChain && !mChainRestartPending) {
-            mChainAdvanced = 0;
-        } else if (cq == kChainQuantOnePlusOne && !mChainWaitTaken && !mChainReset) {
+        if (selected == mChain && !mOneShot.chainRestartPending) {
+            // The selected chain is the one playing and no restart is pending.
+        } else if (cq == kChainQuantOnePlusOne && !mChainWaitTaken && !mOneShot.chainReset) {
             mChainWaitTaken = 1;
-            if (mIndex == 0 && mPlug) mPlug->RefreshParamControls(11);
-            mChainRestartPending = 0;
-            mChainAdvanced = 0;
+            if (IsLiveEngine()) mPlug->RefreshParamControls(kParamCurrentChain);
+            mOneShot.chainRestartPending = 0;
         } else {
             SwitchChain(selected);
             UpdateChainPosition();
-            mChainRestartPending = 0;
-            mChainAdvanced = 0;
+            mOneShot.chainRestartPending = 0;
             mBank.b[bank::kChainVariation] = static_cast<int8_t>(EvalChainVariation());
-            mVariationChanged = mBank.b[bank::kChainVariation] != mVariation;
+            mOneShot.variationChanged = mBank.b[bank::kChainVariation] != mVariation;
             switched = true;
         }
-        mChainReset = 0;
+        mOneShot.chainReset = 0;
     }
 
-    // 3. The variation grid.
+    // The variation grid.
     const double iq = mInputQuant;
     const bool grid = (iq > 0 && std::floor(mSongPos / iq + kPosTiny) != std::floor(mPrevSongPos / iq + kPosTiny)) ||
-                      mVariationChanged;
+                      mOneShot.variationChanged;
     int wanted = mBank.b[bank::kChainVariation];
     if (wanted < -1 || wanted >= kNumChainVars || !ActiveChain()) wanted = -1;
     if (grid && wanted != mVariation) {
         mVariation = static_cast<int8_t>(wanted);
         if (wanted == -1) mVariationFlag = 0;
-        mSlotRecompute = 1;
+        mOneShot.slotRecompute = 1;
         UpdateChainPosition();
         switched = true;
     }
-    mVariationChanged = 0;
+    mOneShot.variationChanged = 0;
 
-    // 4. The playing slot's program.
+    // The playing slot's program.
     bool loaded = false;
-    if (arpOn && (mChainSlot != mPrevChainSlot || mChainSwitchPending || mVariationPending ||
-                  mSlotReloadPending || switched)) {
-        loaded = ActiveChain() && LoadChainSlotProgram(5);
+    if (arpOn && (mChainSlot != mPrevChainSlot || mOneShot.chainSwitchPending || mOneShot.variationPending ||
+                  mOneShot.slotReloadPending || switched)) {
+        loaded = ActiveChain() && LoadChainSlotProgram(kEditRefresh | kEditReport);
         if (loaded) mRunMode = mPrevRunMode = GetRunMode();
     }
     // A switch may have moved the pattern's origin even when the program
     // stayed: the step of this block is placed again.
     if (loaded || (switched && IsPatternRunning())) UpdateStepIndex(loaded ? mRunMode : GetRunMode(), nFrames);
-    if (switched && mIndex == 0 && mPlug) {
-        mPlug->RefreshParamControls(11);
-        mPlug->RefreshParamControls(13);
+    if (switched && IsLiveEngine()) {
+        mPlug->RefreshParamControls(kParamCurrentChain);
+        mPlug->RefreshParamControls(kParamChainVariation);
         mPlug->RefreshChainHeader();
     }
 }

@@ -15,13 +15,13 @@ namespace {
 constexpr int kHostCodeNoSampleAccurate = 7;
 }  // namespace
 
-int DefaultBankFamily(int mode) { return mode == 3 ? 1 : mode == 4 ? 2 : 0; }
+int DefaultBankFamily(int mode) { return mode == kModeDrum ? 1 : mode == kModeGuitar ? 2 : 0; }
 
 DefaultBankImage GetDefaultBankImage(int family) {
     switch (family) {
-    case 1: return {kDefaultBankDrum, kDefaultBankDrumSize};
-    case 2: return {kDefaultBankGuitar, kDefaultBankGuitarSize};
-    default: return {kDefaultBankArp, kDefaultBankArpSize};
+        case 1: return {kDefaultBankDrum, kDefaultBankDrumSize};
+        case 2: return {kDefaultBankGuitar, kDefaultBankGuitarSize};
+        default: return {kDefaultBankArp, kDefaultBankArpSize};
     }
 }
 
@@ -35,8 +35,7 @@ void ArpEngine::LoadDefaultBank(int loadMode, bool applyHostRule) {
     buf->length = size;
     char err[kErrorTextSize] = {};
     Bank_SetChunk(buf.get(), kFxbHeaderSize, loadMode, err, sizeof err);
-    if (applyHostRule && mPlug && mPlug->GetHostCode() == kHostCodeNoSampleAccurate)
-        mBank.b[bank::kSampleAccurate] = 0;
+    if (applyHostRule && mPlug->GetHostCode() == kHostCodeNoSampleAccurate) mBank.b[bank::kSampleAccurate] = 0;
 }
 
 }  // namespace cindral

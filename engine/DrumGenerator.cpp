@@ -1,6 +1,7 @@
 // The drum generator of mode 3: the six step rows are six drum lanes, each
 // cell naming one of the lane's five notes, with ties, rolls, trigger chance,
 // humanise and the dynamics curve.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ArpEngine.h"
@@ -11,12 +12,8 @@ namespace cindral {
 
 namespace {
 
-constexpr int kNumLanes = 6;
-constexpr int kNotesPerLane = 5;
-
-// Cell values (low 3 bits); the high 5 bits are the velocity code.
-constexpr int kCellTie = 6;
-constexpr int kCellRnd = 7;
+// Cell values are the low 3 bits (DrumCell); the high 5 bits are the
+// velocity code.
 
 // Beats of one roll note: 1/4, 1/8, 1/16, 1/32.
 constexpr double kRollBeats[4] = {1.0, 0.5, 0.25, 0.125};
@@ -24,10 +21,6 @@ constexpr double kRatioMargin = 1e-9;
 
 // Lane note values: 0 none, 1-5 step keys k1-k5, 6-127 MIDI note value - 6.
 constexpr int kFirstMidiNoteValue = 6;
-
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
-double Draw() { return ArpRand() / 32768.0; }
 
 int CellValue(uint8_t cell) { return cell & 7; }
 
@@ -46,13 +39,11 @@ int ArpEngine::ApplyVelocityAmp(int velocity, int amp, int base) {
         v = (velocity - base) * f + base;
     else
         v = ((f - 1.0) * 0.5 + 1.0) * (velocity - base) + base;
-    return Clamp(static_cast<int>(v), 1, 127);
+    return std::clamp<int>(static_cast<int>(v), 1, 127);
 }
 
 void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
-    // 1. Key counts for the editor.
     mStepKeyCount = static_cast<int16_t>(CountActive(&mStepSnapshot));
-    mHeldKeyCount = static_cast<int16_t>(CountActive(&mKeysLatched));
     if (!out || mStep < 0 || mStep >= kNumSteps) return;
 
     const int8_t* prog = CurProgram().b;
@@ -61,33 +52,33 @@ void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
     const int step = mStep;
     const int steps = ProgramSteps(mProgram) > 0 ? ProgramSteps(mProgram) : 1;
     const double sps = mSamplesPerStep;
-    const int gate = Clamp(prog[prog::kGate], 1, 125);
-    const int channel = Clamp(bank[bank::kOutChannel], 0, 15);
-    const int amp = Clamp(bank[bank::drum::kVeloAmp], 0, 127);
-    const int base = Clamp(bank[bank::drum::kVeloBase], 0, 127);
+    const int gate = std::clamp<int>(prog[prog::kGate], 1, 125);
+    const uint8_t channel = NoteChannel();
+    const int amp = std::clamp<int>(bank[bank::drum::kVeloAmp], 0, 127);
+    const int base = std::clamp<int>(bank[bank::drum::kVeloBase], 0, 127);
     const int selected = bank[bank::drum::kSelectedLane];
 
-    // 2. Solo plays the selected lane alone, whatever its 'Active'.
+    // Solo plays the selected lane alone, whatever its 'Active'.
     const bool solo = bank[bank::drum::kSolo] != 0;
 
-    for (int lane = 0; lane < kNumLanes; ++lane) {
+    for (int lane = 0; lane < prog::drum::kNumLanes; ++lane) {
         if (solo ? lane != selected : bank[bank::drum::kActive + lane] == 0) continue;
         const int8_t* laneProg = prog + prog::drum::kLaneStride * lane;
         const uint8_t cell = static_cast<uint8_t>(block.rows[lane][step]);
         // A loaded byte outside -1..3 must not index the roll table.
-        const int roll = Clamp(bank[bank::drum::kRoll + lane], -1, 3);
+        const int roll = std::clamp<int>(bank[bank::drum::kRoll + lane], -1, 3);
 
-        // 3. Which note, how long, how many repeats.
+        // Which note, how long, how many repeats.
         int note = -1;
         uint8_t inNote = kNoteNoKey;
         int length = 1;
         int repeats = 1;
         if (roll < 0) {
             int c = CellValue(cell);
-            if ((c < 1 || c > kNotesPerLane) && c != kCellRnd) continue;
+            if ((c < 1 || c > prog::drum::kNotesPerLane) && c != kCellRnd) continue;
             const int chance = laneProg[prog::drum::kChance];
-            if (chance <= 99 && !(Draw() * 100.0 < chance)) continue;
-            if (c == kCellRnd) c = 1 + ArpRand() * kNotesPerLane / 32768;
+            if (chance <= 99 && !(RandUnit() * 100.0 < chance)) continue;
+            if (c == kCellRnd) c = 1 + ArpRand() * prog::drum::kNotesPerLane / 32768;
             const int v = laneProg[prog::drum::kNote1 + c - 1];
             if (v <= 0) continue;
             if (v < kFirstMidiNoteValue) {
@@ -97,9 +88,9 @@ void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
                 inNote = key.inNote;
             } else {
                 note = v - kFirstMidiNoteValue;
-                if (lane == selected && mIndex == 0) {
+                if (lane == selected && IsLiveEngine()) {
                     mDrumNoteLight[c - 1] = 3;
-                    if (mPlug) mPlug->DrumNoteLightOn(c - 1);
+                    mPlug->DrumNoteLightOn(c - 1);
                 }
             }
             // Following "Tie" cells lengthen the note, round the pattern's
@@ -125,13 +116,13 @@ void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
             }
         }
 
-        // 4. The notes.
+        // The notes.
         NoteRec_t rec{};
         rec.inNote = inNote;
         rec.outNote = static_cast<uint8_t>(TransformNote(static_cast<int16_t>(note), false, 0, true));
         rec.channel = static_cast<uint8_t>(channel);
         rec.state = kNoteNew;
-        rec.held = 0;
+        rec.held = kHeldNone;
         const int randStart = laneProg[prog::drum::kRandStart];
         const int randVelo = laneProg[prog::drum::kRandVelocity];
         const bool dynamics = laneProg[prog::drum::kDynamics] != 0;
@@ -139,16 +130,15 @@ void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
         int velocity = CellVelocity(cell);
         for (int i = 0; i < repeats; ++i) {
             double delay = i * sps / repeats;
-            if (randStart > 0) delay += Draw() * sps * randStart / 200.0;
+            if (randStart > 0) delay += RandUnit() * sps * randStart / 200.0;
             // Each repeat starts from the velocity the one before it ended on.
             if (randVelo > 0)
-                velocity = Clamp(static_cast<int>((ArpRand() - 16383.5) / 32767.0 * randVelo * 1.27 +
-                                                  velocity),
-                                 0, 127);
+                velocity =
+                    std::clamp<int>(static_cast<int>(RandCentered() / kRandSpan * randVelo * 1.27 + velocity), 0, 127);
             if (dynamics) velocity = ApplyVelocityAmp(velocity, amp, base);
             rec.velocity = static_cast<uint8_t>(velocity);
             SetNoteTiming(&rec, mStepOffset + std::round(delay), std::round(noteLength));
-            AddOutputNote(out, &rec, nullptr, repeats == 1 ? 1 : 2);
+            AddOutputNote(out, &rec, nullptr, repeats == 1 ? kAddRetrigger : kAddAlways);
         }
     }
 }

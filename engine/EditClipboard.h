@@ -19,12 +19,12 @@ enum ClipKind : uint8_t {
 
 struct EditClipboard {
     uint8_t kind = kClipEmpty;
-    uint8_t srcIndex = 0;     // source engine's index in its plug-in object's table
+    uint8_t srcIndex = 0;  // source engine's index in its plug-in object's table
     int8_t chain = 0;
     int8_t variation = 0;
     int8_t program = 0;
     int8_t page = 0;
-    uint8_t drumLane = 0;     // 0..5, 255 all lanes
+    uint8_t drumLane = 0;  // 0..5, 255 all lanes
     // Identity of the source: tracking by insert/delete compares this, never
     // the index, which is 0 in every plug-in object.
     const ArpEngine* srcEngine = nullptr;

@@ -3,6 +3,11 @@
 // goes through this interface. The plug-in object implements it; tests use a
 // recording fake. "No editor" is a normal state: every refresh call may be a
 // no-op, and the defaults here are exactly that.
+//
+// Threads: the engine calls every hook on the thread it runs on, with the
+// plug-in lock held: the audio thread inside the block pass (MIDI out,
+// transport, refresh requests), or a host or editor thread for parameter
+// changes and edits. On the audio thread no hook may block or allocate.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 // The guitar strum generator of mode 4: the recognised chord (or the held
 // keys) voiced on six strings in standard tuning and strummed, picked,
 // chucked or palm-muted as the step says.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/ArpEngine.h"
@@ -12,24 +13,10 @@ namespace cindral {
 
 namespace {
 
-constexpr int kNumStrings = 6;
 constexpr int kOpenNote[kNumStrings] = {40, 45, 50, 55, 59, 64};  // E A D G B E
 constexpr int kMuted = -1;
 
-constexpr int kRowOneString = 0;
-constexpr int kRowHits = 1;
-constexpr int kRowSpeed = 2;
-constexpr int kRowType = 3;
-constexpr int kRowSpread = 4;
-constexpr int kRowVelocity = 5;
-
-enum StrumType { kChuckDn = -3, kChuckUp = -2, kMute = -1, kRest = 0, kDn = 1, kUp = 2, kPick = 3, kShortPick = 4 };
-enum ChuckMode { kChuckNone = 0, kChuckChannel = 1, kChuckOctave = 2, kChuckVelocity = 3, kChuckKeyswitch = 4 };
-enum Voicing { kInputKeys = 0, kFull = 1, kAvoidD = 2, kStrings1to4 = 3, kStrings1to3 = 4 };
-
-// OneString values; "s1"-"s6" are 1-6 (string 6 - value).
-constexpr int kOneFifth = -2;
-constexpr int kOneRoot = -1;
+// OneString values "s1"-"s6" are 1-6: string 6 - value.
 
 constexpr int kKeyswitchChuck = 26;
 constexpr int kKeyswitchNormal = 24;
@@ -45,26 +32,21 @@ struct VoicingRec {
 };
 
 // Chord type numbers of the shapes below.
-constexpr uint8_t k5b9 = 2, kMaj = 3, kDim = 5, kSus2 = 10, kSus4 = 11, k7sus4 = 12, k7 = 13,
-                  kMaj7 = 15, kM7 = 16, k6 = 19, kAdd2 = 22, kMAdd2 = 23, kM9 = 28, kMaj9 = 29;
+constexpr uint8_t k5b9 = 2, kMaj = 3, kDim = 5, kSus2 = 10, kSus4 = 11, k7sus4 = 12, k7 = 13, kMaj7 = 15, kM7 = 16,
+                  k6 = 19, kAdd2 = 22, kMAdd2 = 23, kM9 = 28, kMaj9 = 29;
 
 constexpr int x = -1;
 constexpr VoicingRec kVoicings[] = {
-    {0, kMaj, {x, 3, 2, 0, 1, 0}, 0},     {0, kMaj9, {x, 3, 2, 0, 3, 3}, 11},
-    {0, kAdd2, {x, 3, 2, 0, 3, 0}, 3},    {0, kM7, {x, 3, 1, 3, 1, 3}, 1},
-    {0, kMaj7, {x, 3, 2, 0, 0, 0}, 4},    {2, kSus2, {x, x, 0, 2, 3, 0}, 1},
-    {2, kSus4, {x, x, 0, 2, 3, 3}, 1},    {2, kDim, {x, x, 0, 1, 0, 1}, 2},
-    {2, k6, {x, x, 0, 2, 0, 2}, 4},       {4, kSus2, {0, 2, 2, x, 0, 2}, 2},
-    {4, kAdd2, {0, 2, 2, 1, 0, 2}, 4},    {4, kMAdd2, {0, 2, 2, 0, 0, 2}, 4},
-    {4, kM7, {0, 2, 2, 0, 3, 3}, 4},      {4, k7, {0, 2, 2, 1, 3, 0}, 2},
-    {4, kM9, {2, x, 0, 0, 0, 0}, 0},      {4, k5b9, {0, 2, 3, x, 0, 1}, 4},
-    {5, kDim, {1, 2, 0, 1, 0, 1}, 5},     {5, kMaj7, {1, 3, 3, 2, 1, 0}, 1},
-    {7, kMaj, {3, 2, 0, 0, 3, 3}, 0},     {7, kMaj7, {3, 2, 0, 0, 0, 2}, 1},
-    {7, k7, {3, 2, 0, 0, 0, 1}, 1},       {7, k6, {3, 2, 0, 0, 0, 0}, 1},
-    {7, kSus2, {3, 0, 0, 0, 3, 3}, 1},    {9, k7sus4, {x, 0, 2, 2, 3, 3}, 1},
-    {9, kAdd2, {x, 0, 2, 4, 2, 0}, 2},    {9, kMAdd2, {x, 0, 2, 4, 1, 0}, 6},
-    {9, kM7, {x, 0, 2, 0, 1, 3}, 2},      {9, k5b9, {0, 0, 2, 3, x, 0}, 6},
-    {9, k6, {x, 0, 2, 2, 2, 2}, 4},       {11, k7sus4, {x, 2, 2, 2, 0, 0}, 9},
+    {0, kMaj, {x, 3, 2, 0, 1, 0}, 0},  {0, kMaj9, {x, 3, 2, 0, 3, 3}, 11}, {0, kAdd2, {x, 3, 2, 0, 3, 0}, 3},
+    {0, kM7, {x, 3, 1, 3, 1, 3}, 1},   {0, kMaj7, {x, 3, 2, 0, 0, 0}, 4},  {2, kSus2, {x, x, 0, 2, 3, 0}, 1},
+    {2, kSus4, {x, x, 0, 2, 3, 3}, 1}, {2, kDim, {x, x, 0, 1, 0, 1}, 2},   {2, k6, {x, x, 0, 2, 0, 2}, 4},
+    {4, kSus2, {0, 2, 2, x, 0, 2}, 2}, {4, kAdd2, {0, 2, 2, 1, 0, 2}, 4},  {4, kMAdd2, {0, 2, 2, 0, 0, 2}, 4},
+    {4, kM7, {0, 2, 2, 0, 3, 3}, 4},   {4, k7, {0, 2, 2, 1, 3, 0}, 2},     {4, kM9, {2, x, 0, 0, 0, 0}, 0},
+    {4, k5b9, {0, 2, 3, x, 0, 1}, 4},  {5, kDim, {1, 2, 0, 1, 0, 1}, 5},   {5, kMaj7, {1, 3, 3, 2, 1, 0}, 1},
+    {7, kMaj, {3, 2, 0, 0, 3, 3}, 0},  {7, kMaj7, {3, 2, 0, 0, 0, 2}, 1},  {7, k7, {3, 2, 0, 0, 0, 1}, 1},
+    {7, k6, {3, 2, 0, 0, 0, 0}, 1},    {7, kSus2, {3, 0, 0, 0, 3, 3}, 1},  {9, k7sus4, {x, 0, 2, 2, 3, 3}, 1},
+    {9, kAdd2, {x, 0, 2, 4, 2, 0}, 2}, {9, kMAdd2, {x, 0, 2, 4, 1, 0}, 6}, {9, kM7, {x, 0, 2, 0, 1, 3}, 2},
+    {9, k5b9, {0, 0, 2, 3, x, 0}, 6},  {9, k6, {x, 0, 2, 2, 2, 2}, 4},     {11, k7sus4, {x, 2, 2, 2, 0, 0}, 9},
     {11, kDim, {x, 2, 0, 1, 0, 1}, 2},
 };
 constexpr int kNumVoicings = static_cast<int>(sizeof(kVoicings) / sizeof(kVoicings[0]));
@@ -98,29 +80,25 @@ int FindVoicing(int type, int rootPc) {
     return -1;
 }
 
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
-
-double Draw() { return ArpRand() / 32768.0; }
-
-bool IsDown(int st) { return st == kChuckDn || st == kDn; }
-bool IsUp(int st) { return st == kChuckUp || st == kUp; }
+bool IsDown(int st) { return st == kStrumChuckDown || st == kStrumDown; }
+bool IsUp(int st) { return st == kStrumChuckUp || st == kStrumUp; }
 
 // Strings-hit pattern k (0-10, list "2-3" ... "6"): is string s struck, or
 // does it only keep ringing?
 bool IsStruck(int k, int s, int fs) {
     const bool d = fs == 2;  // a D-string voicing: the bass strings are silent
     switch (k) {
-    case 0: return d ? s == 4 : (s >= 3 && s <= 4);
-    case 1: return d ? (s >= 3 && s <= 4) : (s >= 2 && s <= 4);
-    case 2: return d ? s == 5 : s >= 4;
-    case 3: return d ? s >= 4 : s >= 3;
-    case 4: return d ? s >= 3 : s >= 2;
-    case 6: return s <= 4;
-    case 7: return d ? s <= 4 : s <= fs + 3;
-    case 8: return d ? s <= 3 : s <= fs + 2;
-    case 9: return s <= fs + 1;
-    case 10: return s == fs;
-    default: return true;  // 5 "all"
+        case 0: return d ? s == 4 : (s >= 3 && s <= 4);
+        case 1: return d ? (s >= 3 && s <= 4) : (s >= 2 && s <= 4);
+        case 2: return d ? s == 5 : s >= 4;
+        case 3: return d ? s >= 4 : s >= 3;
+        case 4: return d ? s >= 3 : s >= 2;
+        case 6: return s <= 4;
+        case 7: return d ? s <= 4 : s <= fs + 3;
+        case 8: return d ? s <= 3 : s <= fs + 2;
+        case 9: return s <= fs + 1;
+        case 10: return s == fs;
+        default: return true;  // 5 "all"
     }
 }
 
@@ -128,17 +106,17 @@ bool IsStruck(int k, int s, int fs) {
 // a down strum with negative spread, table B the other way.
 double SpreadShape(bool tableA, int k, int s) {
     switch (k) {
-    case 0:
-    case 3: return tableA ? (s - 4) * 0.5 : (4 - s) * 0.5;
-    case 1:
-    case 4:
-    case 5: return tableA ? 1.5 - std::fabs(3.5 - s) : 1.5 - std::fabs(s - 2.5);
-    case 6: return tableA ? 1.5 - std::fabs(3.5 - s) : 1.5 - std::fabs(s - 1.5);
-    case 2: return tableA ? s - 4.5 : 4.5 - s;
-    case 7: return tableA ? (s - 1.5) * 0.66 : (1.5 - s) * 0.66;
-    case 8: return tableA ? s - 1 : 1 - s;
-    case 9: return tableA ? s - 0.5 : 0.5 - s;
-    default: return 0.0;
+        case 0:
+        case 3: return tableA ? (s - 4) * 0.5 : (4 - s) * 0.5;
+        case 1:
+        case 4:
+        case 5: return tableA ? 1.5 - std::fabs(3.5 - s) : 1.5 - std::fabs(s - 2.5);
+        case 6: return tableA ? 1.5 - std::fabs(3.5 - s) : 1.5 - std::fabs(s - 1.5);
+        case 2: return tableA ? s - 4.5 : 4.5 - s;
+        case 7: return tableA ? (s - 1.5) * 0.66 : (1.5 - s) * 0.66;
+        case 8: return tableA ? s - 1 : 1 - s;
+        case 9: return tableA ? s - 0.5 : 0.5 - s;
+        default: return 0.0;
     }
 }
 
@@ -149,19 +127,19 @@ int ChuckVelocity(int v, int c) {
         const int r = v * c / 127;
         return r < c ? (r < 1 ? 1 : r) : (c < 1 ? 1 : c);
     }
-    return Clamp((127 - c) * v / 127 + c, 1, 127);
+    return std::clamp<int>((127 - c) * v / 127 + c, 1, 127);
 }
 
 int StrumVelocity(int v, int c) {
-    if (c < 64) return Clamp((127 - c) * v / 127 + c, c + 1, 127);
+    if (c < 64) return std::clamp<int>((127 - c) * v / 127 + c, c + 1, 127);
     const int r = v * c / 127;
-    return Clamp(r < c - 1 ? r : c - 1, 1, 127);
+    return std::clamp<int>(r < c - 1 ? r : c - 1, 1, 127);
 }
 
 // The OneString target of string s with 'OneString poly': one bit per value.
 int PolyTarget(uint8_t bits, int s) {
-    if (s <= 2 && (bits & 2)) return kOneRoot;
-    if (s < 3 && (bits & 1)) return kOneFifth;
+    if (s <= 2 && (bits & 2)) return kOneStringRoot;
+    if (s < 3 && (bits & 1)) return kOneStringFifth;
     if (bits & (1u << (7 - s))) return 6 - s;
     return 0;
 }
@@ -171,8 +149,8 @@ int PolyTarget(uint8_t bits, int s) {
 // s1-s3, the treble for s4-s6); the current string then stays silent.
 int OneStringNote(int* target, int s, const int* notes, int fs) {
     int t = *target;
-    if (t == kOneRoot) return (fs == s && notes[s] != kMuted) ? notes[s] : -1;
-    if (t == kOneFifth) {
+    if (t == kOneStringRoot) return (fs == s && notes[s] != kMuted) ? notes[s] : -1;
+    if (t == kOneStringFifth) {
         int on = -1, note = kMuted;
         if (fs == 0 && notes[0] != kMuted) on = 1, note = notes[0] + 7;
         if (fs == 1 && notes[1] != kMuted) on = 0, note = notes[1] - 5;
@@ -197,7 +175,7 @@ int OneStringNote(int* target, int s, const int* notes, int fs) {
 bool IsLive(const NoteRec_t& r) { return r.state != kNoteFree && !r.used; }
 
 NoteRec_t* FindString(NoteList_t* out, uint8_t id, int channel) {
-    for (int i = 0; i < out->count && i < kMaxNotes; ++i) {
+    for (int i = 0; InNoteList(*out, i); ++i) {
         NoteRec_t& r = out->notes[i];
         if (r.inNote == id && IsLive(r) && (channel < 0 || r.channel == channel)) return &r;
     }
@@ -215,7 +193,7 @@ void EndAtStep(NoteList_t* out, int i, bool sampleAccurate, int stepOffset) {
         r.state = kNoteFree;
     } else {
         r.state = kNoteSounding;
-        r.held = 0;
+        r.held = kHeldNone;
         r.onDelay = 0;
         if (r.offCountdown > stepOffset) r.offCountdown = static_cast<float>(stepOffset);
         r.used = 1;
@@ -223,281 +201,368 @@ void EndAtStep(NoteList_t* out, int i, bool sampleAccurate, int stepOffset) {
 }
 
 void EndAll(NoteList_t* out, bool sampleAccurate, int stepOffset) {
-    for (int i = (out->count < kMaxNotes ? out->count : kMaxNotes) - 1; i >= 0; --i)
+    for (int i = NoteCount(*out) - 1; i >= 0; --i)
         if (IsLive(out->notes[i])) EndAtStep(out, i, sampleAccurate, stepOffset);
 }
 
-}  // namespace
+// One strum step: the step's values, the string notes of its voicing, and
+// the six strings played from the low E up. Kept out of the class like the
+// block pass: it reads and writes the engine's public records. The random
+// draws come in a fixed order (speed, spread, hits; the common start and
+// velocity offsets; per string its velocity, then its start), which every
+// step repeats, so a seeded run always strums alike.
+struct StrumPass {
+    ArpEngine& e;
+    NoteList_t* out;
 
-void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
-    // 1. Key counts for the editor; the step's type.
-    mStepKeyCount = static_cast<int16_t>(CountActive(&mStepSnapshot));
-    mHeldKeyCount = static_cast<int16_t>(CountActive(&mKeysLatched));
-    if (!out || mStep < 0 || mStep >= kNumSteps) return;
-    const int8_t* prog = CurProgram().b;
-    const int8_t* bank = mBank.b;
-    const StepBlock_t& block = mSteps[ProgramIndex(mProgram)];
-    const int step = mStep;
-    const int st = Clamp(block.rows[kRowType][step], kChuckDn, kShortPick);
-    const bool chuck = st == kChuckDn || st == kChuckUp;
+    // The step.
+    int type = kStrumRest;
+    bool chuck = false;
+    double speed = 0, spread = 0;
+    int hits = 0;
+    bool poly = false;
+    int8_t oneByte = 0;
+    int oneValue = 0;
+    bool oneSet = false;
+    int chuckMode = kChuckNone, chuckValue = 0;
+    int capo = 0, voicing = kVoicingFull;
+    int amp = 64, base = 64, velocityRow = 0;
+    uint8_t outChannel = 0;
+    double sps = 0;
+    int offset = 0;
 
-    // 2. Per-step values, drawn in this order.
-    const double speed = prog[prog::guitar::kSpeed] + block.rows[kRowSpeed][step] +
-                         Draw() * prog[prog::guitar::kSpeedRand] * 3 / 100.0;
-    const double spread = prog[prog::guitar::kSpread] + 1.2 * block.rows[kRowSpread][step] +
-                          Draw() * prog[prog::guitar::kSpreadRand] * 3 / 100.0;
-    const int hits = Clamp(block.rows[kRowHits][step] +
-                               static_cast<int>((Draw() - 0.5) * prog[prog::guitar::kHitsRand] / 10.0),
-                           -5, 5);
-    const bool poly = prog[prog::guitar::kOneStringPoly] != 0;
-    const int8_t oneByte = block.rows[kRowOneString][step];
-    const int oneValue = (oneByte >= kOneFifth && oneByte <= 6) ? oneByte : 0;
-    const bool oneSet = poly ? oneByte != 0 : oneValue != 0;
-    int chuckMode = bank[bank::guitar::kChuckMode];
-    if (chuckMode < kChuckNone || chuckMode > kChuckKeyswitch) chuckMode = kChuckNone;
-    const int chuckValue = bank[bank::guitar::kChuckValue];
-    const int capo = Clamp(prog[prog::guitar::kCapo], 0, 12);
-    const int voicing = Clamp(prog[prog::guitar::kVoicing], kInputKeys, kStrings1to3);
-    const int amp = Clamp(bank[bank::guitar::kVeloAmp], 0, 127);
-    const int base = Clamp(bank[bank::guitar::kVeloBase], 0, 127);
-    const int velocityRow = Clamp(block.rows[kRowVelocity][step], 0, 127);
-    const int outChannel = Clamp(bank[bank::kOutChannel], 0, 15);
-    const double sps = mSamplesPerStep;
-    const int offset = mStepOffset;
+    // The voicing: a note per string (kMuted for none), the first sounding
+    // string fs and the base fret b.
+    int notes[kNumStrings] = {};
+    int fs = 0, b = 0, rootPc = 0;
 
-    // 3.
-    if (st == kRest) return;
+    // The strum.
+    double strumLen = 0;
+    int lowestStrummed = 0;
+    int randStart = 0, randVelo = 0;
+    double startOffset = 0, velocityOffset = 0;
+    double stringTime = 0;  // seconds between struck strings, before the 5 ms base
+    int hitPattern = 0;
+    bool chordChanged = false;
+    int oneTarget = 0;
+    int order = -1;  // struck strings so far
 
-    // 4. String notes, first string fs and base fret b.
-    int notes[kNumStrings];
-    int fs = 0, b = capo, rootPc = 0;
-    if (voicing == kInputKeys) {
-        const int n = Clamp(mStepKeys.count, 0, kMaxNotes);
-        for (int i = 0; i < kNumStrings; ++i) {
-            if (n == 0)
-                notes[5 - i] = kMuted;
-            else
-                notes[5 - i] = mStepKeys.notes[i < n ? n - 1 - i : 0].outNote;
+    // What one string plays.
+    struct StringNote {
+        int note = -1;
+        int velocity = 0;
+        bool struck = true;  // false: a string that rings on keeps its note
+        bool isOne = false;  // the OneString note
+        double delay = 0;
+        int channel = 0;
+    };
+
+    void EndAt(int i) { EndAtStep(out, i, e.SampleAccurate(), offset); }
+    void EndEverything() { EndAll(out, e.SampleAccurate(), offset); }
+
+    // The rows, the program and the bank for this step; draws speed, spread
+    // and hits, in this order.
+    void ReadStep() {
+        const int8_t* prog = e.CurProgram().b;
+        const int8_t* bank = e.mBank.b;
+        const StepBlock_t& block = e.mSteps[ArpEngine::ProgramIndex(e.mProgram)];
+        const int step = e.mStep;
+        type = std::clamp<int>(block.rows[row::guitar::kStepType][step], kStrumChuckDown, kStrumShortPick);
+        chuck = type == kStrumChuckDown || type == kStrumChuckUp;
+        speed = prog[prog::guitar::kSpeed] + block.rows[row::guitar::kStrumSpeed][step] +
+                RandUnit() * prog[prog::guitar::kSpeedRand] * 3 / 100.0;
+        spread = prog[prog::guitar::kSpread] + 1.2 * block.rows[row::guitar::kVeloSpread][step] +
+                 RandUnit() * prog[prog::guitar::kSpreadRand] * 3 / 100.0;
+        hits = std::clamp<int>(block.rows[row::guitar::kStringsHit][step] +
+                                   static_cast<int>((RandUnit() - 0.5) * prog[prog::guitar::kHitsRand] / 10.0),
+                               -5, 5);
+        poly = prog[prog::guitar::kOneStringPoly] != 0;
+        oneByte = block.rows[row::guitar::kOneString][step];
+        oneValue = (oneByte >= kOneStringFifth && oneByte <= 6) ? oneByte : 0;
+        oneSet = poly ? oneByte != 0 : oneValue != 0;
+        chuckMode = bank[bank::guitar::kChuckMode];
+        if (chuckMode < kChuckNone || chuckMode > kChuckKeyswitch) chuckMode = kChuckNone;
+        chuckValue = bank[bank::guitar::kChuckValue];
+        capo = std::clamp<int>(prog[prog::guitar::kCapo], 0, 12);
+        voicing = std::clamp<int>(prog[prog::guitar::kVoicing], kVoicingInputKeys, kVoicingStrings1to3);
+        amp = std::clamp<int>(bank[bank::guitar::kVeloAmp], 0, 127);
+        base = std::clamp<int>(bank[bank::guitar::kVeloBase], 0, 127);
+        velocityRow = std::clamp<int>(block.rows[row::guitar::kVelocity][step], 0, 127);
+        outChannel = e.NoteChannel();
+        sps = e.mSamplesPerStep;
+        offset = e.mStepOffset;
+        b = capo;
+    }
+
+    // With "input keys only" the step keys go on the strings from the top
+    // down; otherwise the chord's root picks the first string and base fret.
+    // Answers false when a chord voicing has no chord to play.
+    bool PlaceChord() {
+        if (voicing == kVoicingInputKeys) {
+            const int n = NoteCount(e.mStepKeys);
+            for (int i = 0; i < kNumStrings; ++i)
+                notes[5 - i] = n == 0 ? kMuted : e.mStepKeys.notes[i < n ? n - 1 - i : 0].outNote;
+            fs = n >= kNumStrings ? 0 : kNumStrings - n;
+            return true;
         }
-        fs = n >= kNumStrings ? 0 : kNumStrings - n;
-    } else {
-        if (CountActive(&mStepSnapshot) == 0 || !ChordTypeInfo(mPrevChord.type) || mPrevChord.root < 0) {
-            if (CountActive(&mStepSnapshot) == 0)
-                for (int i = 0; i < out->count && i < kMaxNotes; ++i) out->notes[i].held = 0;
-            return;
+        const ChordInfo_t& chord = e.mPrevChord;
+        const bool noKeys = ArpEngine::CountActive(&e.mStepSnapshot) == 0;
+        if (noKeys || !ChordTypeInfo(chord.type) || chord.root < 0) {
+            // Without keys nothing holds the strings any longer.
+            if (noKeys)
+                for (int i = 0; InNoteList(*out, i); ++i) out->notes[i].held = kHeldNone;
+            return false;
         }
-        rootPc = mPrevChord.root % 12;
+        rootPc = chord.root % 12;
         int fret = (rootPc - capo + 32) % 12;
         if (fret > 4) {
             fret = (rootPc - capo + 27) % 12;
             fs = 1;
-            if (fret > 4 && voicing != kAvoidD) {
+            if (fret > 4 && voicing != kVoicingAvoidD) {
                 fret = (rootPc - capo + 34) % 12;
                 fs = 2;
             }
         }
         b = capo + fret;
+        return true;
     }
 
-    // 5. Palm mute: every note ends, one muted note sounds. A 'Palm mute:
+    // Palm mute: every note ends, one muted note sounds. A 'Palm mute:
     // note' of "---" has no note to play.
-    if (st == kMute) {
-        EndAll(out, SampleAccurate(), offset);
-        const int pm = bank[bank::guitar::kPalmNote];
+    void PlayPalmMute() {
+        EndEverything();
+        const int pm = e.mBank.b[bank::guitar::kPalmNote];
         if (pm < 1) return;
-        const int pmChannel = bank[bank::guitar::kPalmChannel];
         NoteRec_t rec{};
         rec.inNote = kNoteNoKey;
         rec.outNote = static_cast<uint8_t>(pm - 1);
-        rec.channel = static_cast<uint8_t>(pmChannel >= 1 && pmChannel <= 16 ? pmChannel - 1 : outChannel);
+        rec.channel = e.PalmMuteChannel();
         rec.velocity = static_cast<uint8_t>(velocityRow);
         rec.state = kNoteNew;
-        SetNoteTiming(&rec, offset, std::round(0.9 * sps));
-        AddOutputNote(out, &rec, nullptr, 1);
-        return;
+        e.SetNoteTiming(&rec, offset, std::round(0.9 * sps));
+        e.AddOutputNote(out, &rec, nullptr, kAddRetrigger);
     }
 
-    // 6.
-    if (chuck) EndAll(out, SampleAccurate(), offset);
-
-    // 7. The chord's voicing: a stored shape when one fits, else the
-    // nearest chord tones above the root.
-    if (voicing != kInputKeys) {
-        const int type = mPrevChord.type;
-        const int recNo = FindVoicing(type, rootPc);
+    // The chord's voicing: a stored shape when one fits, else the nearest
+    // chord tones above the root.
+    void VoiceChord() {
+        const int chordType = e.mPrevChord.type;
+        const int recNo = FindVoicing(chordType, rootPc);
         bool use = false;
         int shift = 0;
         if (recNo >= 0 && recNo < kNumVoicings) {
             const VoicingRec& v = kVoicings[recNo];
             shift = (rootPc - v.root - capo + 36) % 12;
             use = shift <= v.maxShift;
-            if (voicing == kAvoidD && (v.frets[1] < 0 || (v.frets[0] < 0 && v.frets[1] < 0))) use = false;
+            if (voicing == kVoicingAvoidD && (v.frets[1] < 0 || (v.frets[0] < 0 && v.frets[1] < 0))) use = false;
         }
         if (use) {
             const VoicingRec& v = kVoicings[recNo];
             b = capo + shift;
             fs = 0;
             while (fs < kNumStrings && v.frets[fs] < 0) ++fs;
-            for (int s = 0; s < kNumStrings; ++s)
-                notes[s] = v.frets[s] < 0 ? kMuted : b + kOpenNote[s] + v.frets[s];
-        } else {
-            unsigned pcs = 0;
-            const uint16_t mask = ChordTypeInfo(type)->toneMask;
-            for (int k = 0; k < 16; ++k)
-                if (mask & (1u << k)) pcs |= 1u << ((rootPc + k) % 12);
-            for (int s = 0; s < kNumStrings; ++s) notes[s] = kMuted;
-            notes[fs] = b + kOpenNote[fs];
-            for (int s = fs + 1; s < kNumStrings; ++s) {
-                for (int d = 0; d <= 4; ++d) {
-                    const int n = b + kOpenNote[s] + d;
-                    if (pcs & (1u << (n % 12))) {
-                        notes[s] = n;
-                        break;
-                    }
+            for (int s = 0; s < kNumStrings; ++s) notes[s] = v.frets[s] < 0 ? kMuted : b + kOpenNote[s] + v.frets[s];
+            return;
+        }
+        unsigned pcs = 0;
+        const uint16_t mask = ChordTypeInfo(chordType)->toneMask;
+        for (int k = 0; k < 16; ++k)
+            if (mask & (1u << k)) pcs |= 1u << ((rootPc + k) % 12);
+        for (int s = 0; s < kNumStrings; ++s) notes[s] = kMuted;
+        notes[fs] = b + kOpenNote[fs];
+        for (int s = fs + 1; s < kNumStrings; ++s) {
+            for (int d = 0; d <= 4; ++d) {
+                const int n = b + kOpenNote[s] + d;
+                if (pcs & (1u << (n % 12))) {
+                    notes[s] = n;
+                    break;
                 }
             }
         }
     }
 
-    // 8. Length, lowest strummed string, common start and velocity offsets.
-    double strumLen = mSamplesPerBeat;
-    if (st == kShortPick)
-        strumLen = std::fmin(0.75 * sps, 0.075 * mSampleRate);
-    else if (chuck)
-        strumLen = std::fmin(0.75 * sps, 0.033 * mSampleRate);
-    const int lim = voicing == kStrings1to4 ? 2 : voicing == kStrings1to3 ? 3 : fs;
-    const int randStart = prog[prog::kRandStart];
-    const int randVelo = prog[prog::kRandVelocity];
-    const double c = Draw() * sps * randStart / 200.0;
-    const double h = randVelo * (ArpRand() - 16383.5) / 32767.0;
+    // Length, lowest strummed string, the common start and velocity
+    // offsets (drawn in this order) and the time between strings.
+    void PrepareStrum() {
+        strumLen = e.mSamplesPerBeat;
+        if (type == kStrumShortPick)
+            strumLen = std::fmin(0.75 * sps, 0.075 * e.mSampleRate);
+        else if (chuck)
+            strumLen = std::fmin(0.75 * sps, 0.033 * e.mSampleRate);
+        lowestStrummed = voicing == kVoicingStrings1to4 ? 2 : voicing == kVoicingStrings1to3 ? 3 : fs;
+        const int8_t* prog = e.CurProgram().b;
+        randStart = prog[prog::kRandStart];
+        randVelo = prog[prog::kRandVelocity];
+        startOffset = RandUnit() * sps * randStart / 200.0;
+        velocityOffset = randVelo * RandCentered() / kRandSpan;
+        stringTime = speed > 0 ? speed * 0.001 : std::pow(1.5, -speed) * speed * 0.001;
+        hitPattern = hits + 5;
+        chordChanged = e.mPrevChord.changed != 0;
+        oneTarget = oneValue;
+    }
 
     // The keyswitch articulation follows every step that strums; steps that
     // play no strings leave it as it was, so it never gets out of step.
-    const bool wasChuck = mChuck != 0;
-    mChuck = chuck ? 1 : 0;
-    if (chuckMode == kChuckKeyswitch && chuck != wasChuck) {
+    void FollowKeyswitch() {
+        const bool wasChuck = e.mChuck != 0;
+        e.mChuck = chuck ? 1 : 0;
+        if (chuckMode != kChuckKeyswitch || chuck == wasChuck) return;
         const int ks = chuck ? kKeyswitchChuck : kKeyswitchNormal;
-        const int at = SampleAccurate() ? offset : 0;
-        SendOutMsg(at, 0x90 | outChannel, ks, kKeyswitchVelocity);
-        SendOutMsg(at, 0x80 | outChannel, ks, kKeyswitchVelocity);
+        const int at = e.SampleAccurate() ? offset : 0;
+        const int ch = e.SendChannel(outChannel);
+        e.SendOutMsg(at, 0x90 | ch, ks, kKeyswitchVelocity);
+        e.SendOutMsg(at, 0x80 | ch, ks, kKeyswitchVelocity);
     }
 
-    const double f = speed > 0 ? speed * 0.001 : std::pow(1.5, -speed) * speed * 0.001;
-    const int k = hits + 5;
-    const bool chordChanged = mPrevChord.changed != 0;
-    int oneTarget = oneValue;
-    int order = -1;
+    // The OneString note of string s, or -1.
+    int OneStringNoteOf(int s) {
+        if (!oneSet) return -1;
+        int t = poly ? PolyTarget(static_cast<uint8_t>(oneByte), s) : oneTarget;
+        const int note = OneStringNote(&t, s, notes, fs);
+        if (!poly) oneTarget = t;
+        return note;
+    }
 
-    // 9. The strings, from the low E.
-    for (int s = 0; s < kNumStrings; ++s) {
-        const uint8_t id = static_cast<uint8_t>(255 - s);
-        const bool strummed = s >= lim && notes[s] != kMuted;
-
-        // 9.2 OneString.
-        int oneNote = -1;
-        if (oneSet) {
-            int t = poly ? PolyTarget(static_cast<uint8_t>(oneByte), s) : oneTarget;
-            oneNote = OneStringNote(&t, s, notes, fs);
-            if (!poly) oneTarget = t;
+    // A string the strum leaves out plays only its OneString note, or the
+    // bass below a D-string chord; false when it plays nothing.
+    bool OnlyOneStringOrBass(int s, int oneNote, StringNote* n) {
+        n->velocity = velocityRow;
+        if (oneNote >= 0) {
+            n->note = oneNote;
+            n->isOne = true;
+            return true;
         }
-
-        int note = -1, velocity = velocityRow;
-        bool struck = true, isOne = false;
-        double delay = 0.0;
-        if (!strummed || (oneSet && !chuck)) {
-            // 9.3 Only the OneString note, or the bass below a D-string chord.
-            if (oneNote >= 0) {
-                note = oneNote;
-                isOne = true;
-            } else if (s == 1 && (voicing == kFull || voicing == kAvoidD) && fs == 2 && hits >= 0 &&
-                       hits <= 3 && (st == kChuckDn || st == kDn)) {
-                note = b + kOpenNote[1];
-                velocity = static_cast<int>(0.66 * velocityRow);
-            }
-            if (note < 0) {
-                // 9.7
-                if (!strummed && chordChanged)
-                    if (NoteRec_t* r = FindString(out, id, -1))
-                        EndAtStep(out, static_cast<int>(r - out->notes), SampleAccurate(), offset);
-                continue;
-            }
-        } else if (chuck && oneNote >= 0) {
-            note = oneNote;
-            isOne = true;
-        } else {
-            // 9.4 Strummed with the voicing's note.
-            note = notes[s];
-            if (voicing == kInputKeys && capo > 0)
-                while (note < capo + 40) note += 12;
-            struck = IsStruck(k, s, fs);
-            if (struck || order >= 0) ++order;
-            // 9.5
-            if (struck && (IsDown(st) || IsUp(st))) delay = std::fmax(0.0, (0.005 - f) * mSampleRate * order);
-            // 9.6
-            double shape = 0.0;
-            if ((IsDown(st) && spread < 0) || (IsUp(st) && spread > 0))
-                shape = SpreadShape(true, k, s);
-            else if ((IsDown(st) && spread > 0) || (IsUp(st) && spread < 0))
-                shape = SpreadShape(false, k, s);
-            velocity = Clamp(static_cast<int>(std::fabs(spread) * shape * 3.2 + velocity), 0, 127);
+        if (s == 1 && (voicing == kVoicingFull || voicing == kVoicingAvoidD) && fs == 2 && hits >= 0 && hits <= 3 &&
+            (type == kStrumChuckDown || type == kStrumDown)) {
+            n->note = b + kOpenNote[1];
+            n->velocity = static_cast<int>(0.66 * velocityRow);
+            return true;
         }
+        return false;
+    }
 
-        // 9.8
-        note = Clamp(note, 0, 127);
-        int channel = outChannel;
+    // A strummed string: the voicing's note, struck or ringing by the
+    // strings-hit pattern, delayed by its place in the strum and shaped by
+    // the velocity spread.
+    StringNote Strummed(int s) {
+        StringNote n;
+        n.velocity = velocityRow;
+        n.note = notes[s];
+        if (voicing == kVoicingInputKeys && capo > 0)
+            while (n.note < capo + 40) n.note += 12;
+        n.struck = IsStruck(hitPattern, s, fs);
+        if (n.struck || order >= 0) ++order;
+        if (n.struck && (IsDown(type) || IsUp(type)))
+            n.delay = std::fmax(0.0, (0.005 - stringTime) * e.mSampleRate * order);
+        double shape = 0.0;
+        if ((IsDown(type) && spread < 0) || (IsUp(type) && spread > 0))
+            shape = SpreadShape(true, hitPattern, s);
+        else if ((IsDown(type) && spread > 0) || (IsUp(type) && spread < 0))
+            shape = SpreadShape(false, hitPattern, s);
+        n.velocity = std::clamp<int>(static_cast<int>(std::fabs(spread) * shape * 3.2 + n.velocity), 0, 127);
+        return n;
+    }
+
+    // What every played string goes through: its range, random velocity,
+    // the chuck variant, the transposition, the dynamics and random start.
+    void Finish(StringNote* n) {
+        n->note = std::clamp<int>(n->note, 0, 127);
+        n->channel = outChannel;
         if (randVelo != 0)
-            velocity = Clamp(static_cast<int>((ArpRand() - 16383.5) / 32767.0 * randVelo * 0.33 + velocity + h),
-                             1, 127);
-        // 9.9
-        if (chuck && !isOne) {
+            n->velocity = std::clamp<int>(
+                static_cast<int>(RandCentered() / kRandSpan * randVelo * 0.33 + n->velocity + velocityOffset), 1, 127);
+        if (chuck && !n->isOne) {
             if (chuckMode == kChuckChannel && chuckValue >= 1 && chuckValue <= 16)
-                channel = chuckValue - 1;
+                n->channel = chuckValue - 1;
             else if (chuckMode == kChuckOctave)
-                note = Clamp(note + 12 * Clamp(chuckValue, -3, 3), 0, 127);
+                n->note = std::clamp<int>(n->note + 12 * std::clamp<int>(chuckValue, -3, 3), 0, 127);
             else if (chuckMode == kChuckVelocity)
-                velocity = ChuckVelocity(velocity, Clamp(chuckValue, 0, 127));
+                n->velocity = ChuckVelocity(n->velocity, std::clamp<int>(chuckValue, 0, 127));
         } else if (!chuck && chuckMode == kChuckVelocity) {
-            velocity = StrumVelocity(velocity, Clamp(chuckValue, 0, 127));
+            n->velocity = StrumVelocity(n->velocity, std::clamp<int>(chuckValue, 0, 127));
         }
-        // 9.10
-        note = TransformNote(static_cast<int16_t>(note), false, 0, true);
-        const uint8_t held = (st == kDn || st == kUp || st == kPick) ? 1 : 0;
-        const double length = (chuck && isOne) ? mSamplesPerBeat : strumLen;
-        // 9.11
-        velocity = ApplyVelocityAmp(velocity, amp, base);
-        // 9.13
-        if (randStart > 0) delay += Draw() * sps * randStart / 400.0 + c;
+        n->note = e.TransformNote(static_cast<int16_t>(n->note), false, 0, true);
+        n->velocity = ArpEngine::ApplyVelocityAmp(n->velocity, amp, base);
+        if (randStart > 0) n->delay += RandUnit() * sps * randStart / 400.0 + startOffset;
+    }
 
-        // 9.14 A new chord silences what this string rang with.
-        if (chordChanged)
-            for (int i = (out->count < kMaxNotes ? out->count : kMaxNotes) - 1; i >= 0; --i) {
-                const NoteRec_t& r = out->notes[i];
-                if (r.inNote == id && IsLive(r) && r.outNote != note)
-                    EndAtStep(out, i, SampleAccurate(), offset);
-            }
+    // A new chord silences what this string rang with.
+    void SilenceOldNotes(uint8_t id, int note) {
+        for (int i = NoteCount(*out) - 1; i >= 0; --i) {
+            const NoteRec_t& r = out->notes[i];
+            if (r.inNote == id && IsLive(r) && r.outNote != note) EndAt(i);
+        }
+    }
 
-        // 9.15 Store.
+    // The string's note into the output list: a ringing string only
+    // lengthens its note, the same note is struck again, another note
+    // replaces the string's old one.
+    void Store(uint8_t id, const StringNote& n) {
         NoteRec_t rec{};
         rec.inNote = id;
-        rec.outNote = static_cast<uint8_t>(note);
-        rec.velocity = static_cast<uint8_t>(velocity);
-        rec.channel = static_cast<uint8_t>(channel);
-        rec.held = held;
+        rec.outNote = static_cast<uint8_t>(n.note);
+        rec.velocity = static_cast<uint8_t>(n.velocity);
+        rec.channel = static_cast<uint8_t>(n.channel);
+        rec.held = (type == kStrumDown || type == kStrumUp || type == kStrumPick) ? kHeldSustained : kHeldNone;
         rec.state = kNoteNew;
-        SetNoteTiming(&rec, offset + std::round(delay), std::round(length));
-        NoteRec_t* found = FindString(out, id, channel);
-        if (found && !struck) {
+        const double length = (chuck && n.isOne) ? e.mSamplesPerBeat : strumLen;
+        e.SetNoteTiming(&rec, offset + std::round(n.delay), std::round(length));
+        NoteRec_t* found = FindString(out, id, n.channel);
+        if (found && !n.struck) {
             if (rec.offCountdown > found->offCountdown) found->offCountdown = rec.offCountdown;
-        } else if (found && found->outNote == note) {
+        } else if (found && found->outNote == n.note) {
             *found = rec;
             found->state = kNoteRetrigger;
-        } else if (struck) {
-            if (found) EndAtStep(out, static_cast<int>(found - out->notes), SampleAccurate(), offset);
-            AddOutputNote(out, &rec, nullptr, 1);
+        } else if (n.struck) {
+            if (found) EndAt(static_cast<int>(found - out->notes));
+            e.AddOutputNote(out, &rec, nullptr, kAddRetrigger);
         }
     }
 
-    // 10.
+    void PlayString(int s) {
+        const uint8_t id = StringKey(s);
+        const bool strummed = s >= lowestStrummed && notes[s] != kMuted;
+        const int oneNote = OneStringNoteOf(s);
+        StringNote n;
+        if (!strummed || (oneSet && !chuck)) {
+            if (!OnlyOneStringOrBass(s, oneNote, &n)) {
+                // A string the new chord leaves silent stops ringing.
+                if (!strummed && chordChanged)
+                    if (NoteRec_t* r = FindString(out, id, -1)) EndAt(static_cast<int>(r - out->notes));
+                return;
+            }
+        } else if (chuck && oneNote >= 0) {
+            n.note = oneNote;
+            n.velocity = velocityRow;
+            n.isOne = true;
+        } else {
+            n = Strummed(s);
+        }
+        Finish(&n);
+        if (chordChanged) SilenceOldNotes(id, n.note);
+        Store(id, n);
+    }
+};
+
+}  // namespace
+
+void ArpEngine::PlayStrumStep(int32_t /*runMode*/, NoteList_t* out) {
+    mStepKeyCount = static_cast<int16_t>(CountActive(&mStepSnapshot));
+    if (!out || mStep < 0 || mStep >= kNumSteps) return;
+
+    StrumPass pass{*this, out};
+    pass.ReadStep();
+    if (pass.type == kStrumRest) return;
+    if (!pass.PlaceChord()) return;
+    if (pass.type == kStrumMute) {
+        pass.PlayPalmMute();
+        return;
+    }
+    if (pass.chuck) pass.EndEverything();
+    if (pass.voicing != kVoicingInputKeys) pass.VoiceChord();
+    pass.PrepareStrum();
+    pass.FollowKeyswitch();
+    for (int s = 0; s < kNumStrings; ++s) pass.PlayString(s);
     mPrevChord.changed = 0;
 }
 

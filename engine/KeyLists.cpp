@@ -1,5 +1,6 @@
 // Note lists, held keys, the output-note list and the preparation of a
 // step's keys.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/ArpEngine.h"
@@ -7,22 +8,13 @@
 #include "engine/ChordTables.h"
 #include "engine/NoteNames.h"
 #include "engine/Random.h"
+#include "engine/TextCopy.h"
 
 namespace cindral {
 
 namespace {
 
-constexpr int kLatchOff = 0;
-constexpr int kLatchSustain = 3;
-constexpr int kRestartOnKey = 1;
 constexpr uint8_t kNoteOffVelocity = 64;
-constexpr uint8_t kChordToneNoKey = 255;
-
-int Count(const NoteList_t* l) {
-    return l->count < 0 ? 0 : (l->count > kMaxNotes ? kMaxNotes : l->count);
-}
-
-int Clamp(int v, int lo, int hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 bool IsMidiNote(int n) { return n >= 0 && n <= 127; }
 
@@ -39,7 +31,7 @@ int LatchMode(const ArpEngine& e) { return e.mBank.b[bank::kLatch]; }
 
 // Finds the record of key on channel 0 (the input lists' rule).
 NoteRec_t* FindKey(NoteList_t* l, uint8_t key) {
-    for (int i = 0; i < Count(l); ++i)
+    for (int i = 0; InNoteList(*l, i); ++i)
         if (l->notes[i].outNote == key && l->notes[i].channel == 0) return &l->notes[i];
     return nullptr;
 }
@@ -57,7 +49,7 @@ bool AddKeyTo(NoteList_t* l, uint8_t key, uint8_t velocity, NoteRec_t* dropped) 
 }
 
 void InsertSorted(NoteList_t* l, const NoteRec_t& rec) {
-    int n = Count(l);
+    int n = NoteCount(*l);
     int pos = 0;
     while (pos < n && l->notes[pos].outNote < rec.outNote) ++pos;
     if (pos < n && l->notes[pos].outNote == rec.outNote) {
@@ -71,32 +63,25 @@ void InsertSorted(NoteList_t* l, const NoteRec_t& rec) {
 }
 
 bool KeyIsDown(const NoteList_t* down, uint8_t key) {
-    for (int i = 0; i < Count(down); ++i)
+    for (int i = 0; InNoteList(*down, i); ++i)
         if (down->notes[i].inNote == key && down->notes[i].state != kNoteFree) return true;
     return false;
 }
 
 // Appends a generated note, dropping it when it leaves 0..127 or the list is full.
 NoteRec_t* AppendInRange(NoteList_t* l, const NoteRec_t& rec, int note) {
-    if (!IsMidiNote(note) || Count(l) >= kMaxNotes) return nullptr;
+    if (!IsMidiNote(note) || NoteCount(*l) >= kMaxNotes) return nullptr;
     NoteRec_t r = rec;
     r.outNote = static_cast<uint8_t>(note);
     return ArpEngine::AppendNote(l, r);
-}
-
-void AppendText(char* out, size_t size, const char* s) {
-    size_t len = std::strlen(out);
-    while (*s && len + 1 < size) out[len++] = *s++;
-    out[len] = 0;
 }
 
 }  // namespace
 
 // ---- Note lists -----------------------------------------------------------
 
-NoteRec_t* ArpEngine::AppendNote(NoteList_t* list, const NoteRec_t& rec, NoteRec_t* dropped,
-                                 bool* wasDropped) {
-    int n = Count(list);
+NoteRec_t* ArpEngine::AppendNote(NoteList_t* list, const NoteRec_t& rec, NoteRec_t* dropped, bool* wasDropped) {
+    int n = NoteCount(*list);
     bool full = n >= kMaxNotes;
     if (full) {
         if (dropped) *dropped = list->notes[0];
@@ -110,7 +95,7 @@ NoteRec_t* ArpEngine::AppendNote(NoteList_t* list, const NoteRec_t& rec, NoteRec
 }
 
 void ArpEngine::RemoveNoteAt(NoteList_t* list, int i) {
-    int n = Count(list);
+    int n = NoteCount(*list);
     if (i < 0 || i >= n) return;
     for (int j = i; j < n - 1; ++j) list->notes[j] = list->notes[j + 1];
     list->notes[n - 1] = NoteRec_t{};
@@ -118,7 +103,7 @@ void ArpEngine::RemoveNoteAt(NoteList_t* list, int i) {
 }
 
 bool ArpEngine::RemoveNoteByPitch(NoteList_t* list, uint8_t key) {
-    for (int i = 0; i < Count(list); ++i) {
+    for (int i = 0; InNoteList(*list, i); ++i) {
         if (list->notes[i].inNote == key) {
             RemoveNoteAt(list, i);
             return true;
@@ -128,7 +113,7 @@ bool ArpEngine::RemoveNoteByPitch(NoteList_t* list, uint8_t key) {
 }
 
 void ArpEngine::CompactNoteList(NoteList_t* list) {
-    int n = Count(list), k = 0;
+    int n = NoteCount(*list), k = 0;
     for (int i = 0; i < n; ++i)
         if (list->notes[i].state != kNoteFree) list->notes[k++] = list->notes[i];
     for (int i = k; i < kMaxNotes; ++i) list->notes[i] = NoteRec_t{};
@@ -137,37 +122,36 @@ void ArpEngine::CompactNoteList(NoteList_t* list) {
 
 void ArpEngine::CopyActiveKeys(NoteList_t* to, const NoteList_t* from) {
     NoteList_t tmp{};
-    for (int i = 0; i < Count(from); ++i)
+    for (int i = 0; InNoteList(*from, i); ++i)
         if (from->notes[i].state != kNoteFree) tmp.notes[tmp.count++] = from->notes[i];
     *to = tmp;
 }
 
 int8_t ArpEngine::FindPitchClass(const NoteList_t* list, uint8_t note) {
-    for (int i = 0; i < Count(list); ++i)
+    for (int i = 0; InNoteList(*list, i); ++i)
         if (list->notes[i].outNote % 12 == note % 12) return static_cast<int8_t>(i);
     return kNone;
 }
 
 int ArpEngine::CountActive(const NoteList_t* list) {
     int k = 0;
-    for (int i = 0; i < Count(list); ++i)
+    for (int i = 0; InNoteList(*list, i); ++i)
         if (list->notes[i].state != kNoteFree) ++k;
     return k;
 }
 
 // ---- Output notes -----------------------------------------------------------
 
-NoteRec_t* ArpEngine::AddOutputNote(NoteList_t* list, const NoteRec_t* rec, int* dropped,
-                                    int32_t mode) {
+NoteRec_t* ArpEngine::AddOutputNote(NoteList_t* list, const NoteRec_t* rec, int* dropped, int32_t mode) {
     if (dropped) *dropped = -1;
-    if (mode != 2) {
-        for (int i = 0; i < Count(list); ++i) {
+    if (mode != kAddAlways) {
+        for (int i = 0; InNoteList(*list, i); ++i) {
             NoteRec_t& f = list->notes[i];
             if (f.outNote != rec->outNote || f.channel != rec->channel) continue;
             // A release wins over the retrigger option.
             if (rec->state == kNoteFree) {
                 f.state = kNoteFree;
-            } else if (rec->state == kNoteRetrigger || mode == 1) {
+            } else if (rec->state == kNoteRetrigger || mode == kAddRetrigger) {
                 f = *rec;
                 f.state = kNoteRetrigger;
             } else {
@@ -199,20 +183,20 @@ NoteRec_t* ArpEngine::AddOutputNote(NoteList_t* list, const NoteRec_t* rec, int*
 void ArpEngine::AddInputNote(uint8_t key, uint8_t velocity) {
     if (!IsMidiNote(key)) return;
     if (velocity > 127) velocity = 127;
-    // 1-2. Keys down and latched keys; a key the latched list had to drop
+    // Keys down and latched keys; a key the latched list had to drop
     // leaves the sorted list too (whatever its number, 0 included).
     AddKeyTo(&mKeysDown, key, velocity, nullptr);
     NoteRec_t old{};
     if (AddKeyTo(&mKeysLatched, key, velocity, &old)) RemoveNoteByPitch(&mKeysSorted, old.inNote);
-    // 3. Sorted by pitch, for chord recognition.
+    // Sorted by pitch, for chord recognition.
     if (const NoteRec_t* r = FindKey(&mKeysLatched, key)) InsertSorted(&mKeysSorted, *r);
-    // 4. Sustain keeps every latched key.
+    // Sustain keeps every latched key.
     if (LatchMode(*this) != kLatchSustain) ReleaseInputNotes(true);
 }
 
 bool ArpEngine::ReleaseInputNotes(bool onlyUsed) {
     bool any = false;
-    for (int i = 0; i < Count(&mKeysLatched); ++i) {
+    for (int i = 0; InNoteList(mKeysLatched, i); ++i) {
         NoteRec_t& r = mKeysLatched.notes[i];
         if (r.state == kNoteFree || (onlyUsed && !r.used)) continue;
         if (KeyIsDown(&mKeysDown, r.inNote)) continue;
@@ -230,7 +214,7 @@ void ArpEngine::FormatKeyList(const NoteList_t* list, char* out, size_t size, in
     out[0] = 0;
     int shown = 0;
     bool more = false;
-    for (int i = 0; i < Count(list); ++i) {
+    for (int i = 0; InNoteList(*list, i); ++i) {
         const NoteRec_t& r = list->notes[i];
         if (r.state == kNoteFree) continue;
         if (shown == 5) {
@@ -246,7 +230,7 @@ void ArpEngine::FormatKeyList(const NoteList_t* list, char* out, size_t size, in
         return;
     }
     if (more) {
-        AppendText(out, size, Count(list) == kMaxNotes ? "**" : "*");
+        AppendText(out, size, NoteCount(*list) == kMaxNotes ? "**" : "*");
         return;
     }
     for (; shown < 5; ++shown) AppendText(out, size, ", ---");
@@ -256,7 +240,7 @@ void ArpEngine::FormatNoteList(const NoteList_t* list, char* out, size_t size, i
     if (!out || size == 0) return;
     out[0] = 0;
     bool any = false;
-    for (int i = 0; i < Count(list); ++i) {
+    for (int i = 0; InNoteList(*list, i); ++i) {
         const NoteRec_t& r = list->notes[i];
         if (r.state == kNoteFree || !(r.offCountdown > 0 || r.held)) continue;
         if (any) AppendText(out, size, ", ");
@@ -280,10 +264,7 @@ bool ArpEngine::RebuildNotesText() {
 
 // ---- Step keys ----------------------------------------------------------------
 
-int ArpEngine::WrapToInputRange(int note) const {
-    // Stored bytes may lie outside 0..127; the window never does.
-    const int lo = Clamp(mBank.b[bank::kInWrapLow], 0, 127);
-    const int hi = Clamp(mBank.b[bank::kInWrapHigh], 0, 127);
+int ArpEngine::FoldIntoRange(int note, int lo, int hi) {
     if (note < lo) {
         note += 12 * ((lo - note + 11) / 12);
         if (note > hi) note = lo;
@@ -295,14 +276,20 @@ int ArpEngine::WrapToInputRange(int note) const {
     return note;
 }
 
+int ArpEngine::WrapToInputRange(int note) const {
+    // Stored bytes may lie outside 0..127; the window never does.
+    return FoldIntoRange(note, std::clamp<int>(mBank.b[bank::kInWrapLow], 0, 127),
+                         std::clamp<int>(mBank.b[bank::kInWrapHigh], 0, 127));
+}
+
 void ArpEngine::WrapToInputRange(int8_t* note) const {
     *note = static_cast<int8_t>(WrapToInputRange(static_cast<int>(*note)));
 }
 
 void ArpEngine::SortKeys(NoteList_t* list, int32_t algorithm) {
-    const int n = Count(list);
-    if (algorithm == 2 || n < 2) return;
-    if (algorithm == 3) {
+    const int n = NoteCount(*list);
+    if (algorithm == kOrderAsPlayed || n < 2) return;
+    if (algorithm == kOrderAsPlayedDesc) {
         for (int i = 0, j = n - 1; i < j; ++i, --j) {
             NoteRec_t t = list->notes[i];
             list->notes[i] = list->notes[j];
@@ -310,9 +297,9 @@ void ArpEngine::SortKeys(NoteList_t* list, int32_t algorithm) {
         }
         return;
     }
-    if (algorithm < 0 || algorithm > 5) return;
-    const bool byVelocity = algorithm >= 4;
-    const bool descending = algorithm == 1 || algorithm == 5;
+    if (algorithm < kOrderByPitch || algorithm > kOrderByVelocityDesc) return;
+    const bool byVelocity = algorithm >= kOrderByVelocity;
+    const bool descending = algorithm == kOrderByPitchDesc || algorithm == kOrderByVelocityDesc;
     // Position by position the first untaken record with the smallest
     // (largest) key: equal keys keep their order.
     NoteRec_t src[kMaxNotes];
@@ -335,11 +322,10 @@ void ArpEngine::SortKeys(NoteList_t* list, int32_t algorithm) {
     }
 }
 
-void ArpEngine::BuildChordKeys(ChordInfo_t* chord, const NoteList_t* keys, int32_t algorithm,
-                               NoteList_t* out) const {
-    // 1. Without a chord the keys stay as they are.
+void ArpEngine::BuildChordKeys(ChordInfo_t* chord, const NoteList_t* keys, int32_t algorithm, NoteList_t* out) const {
+    // Without a chord the keys stay as they are.
     *out = NoteList_t{};
-    const int n = Count(keys);
+    const int n = NoteCount(*keys);
     if (n == 0) return;
     const ChordShape_t* shape = ChordShapeInfo(chord->shape);
     const ChordType_t* type = ChordTypeInfo(chord->type);
@@ -348,9 +334,9 @@ void ArpEngine::BuildChordKeys(ChordInfo_t* chord, const NoteList_t* keys, int32
         out->count = static_cast<int8_t>(n);
         return;
     }
-    const bool lowRoot = algorithm == 8 || algorithm == 9;
-    const bool asPlayed = algorithm == 7 || algorithm == 9;
-    // 2. "Low root": the root goes down to the lowest key.
+    const bool lowRoot = algorithm == kOrderChordNormalizedLowRoot || algorithm == kOrderChordAsPlayedLowRoot;
+    const bool asPlayed = algorithm == kOrderChordAsPlayed || algorithm == kOrderChordAsPlayedLowRoot;
+    // "Low root": the root goes down to the lowest key.
     if (lowRoot) {
         int root = chord->root;
         while (root > keys->notes[0].outNote) root -= 12;
@@ -358,7 +344,7 @@ void ArpEngine::BuildChordKeys(ChordInfo_t* chord, const NoteList_t* keys, int32
     }
     NoteRec_t base{};
     base.state = kNoteNew;
-    // 3-4. The chord's tones from its root, or its shape from the lowest key's
+    // The chord's tones from its root, or its shape from the lowest key's
     // place below the root. Tones outside 0..127 are left out.
     uint16_t bits;
     int from;
@@ -378,7 +364,7 @@ void ArpEngine::BuildChordKeys(ChordInfo_t* chord, const NoteList_t* keys, int32
         if (!(bits & (1u << k))) continue;
         const int note = from + k;
         if (!IsMidiNote(note)) continue;
-        // 5. A held key of the tone's pitch class lends its key and velocity.
+        // A held key of the tone's pitch class lends its key and velocity.
         NoteRec_t r = base;
         int outNote = note;
         const int8_t held = FindPitchClass(keys, static_cast<uint8_t>(note));
@@ -396,18 +382,18 @@ void ArpEngine::BuildChordKeys(ChordInfo_t* chord, const NoteList_t* keys, int32
 
 void ArpEngine::FillMissingKeys() {
     const int m = CurProgram().b[prog::kMissingKey];
-    const int n = Count(&mStepKeys);
+    const int n = NoteCount(mStepKeys);
     // With no key there is nothing to repeat: the list stays empty.
-    if (n == 0 || n >= 5 || m <= 0 || m > 4) return;
-    const int t = Mode() == 1 ? CurProgram().b[prog::kMissingTransp] : 0;
-    const int shift = t == 2 ? 12 : (t == 1 ? -12 : 0);
-    const uint8_t fixedKey = static_cast<uint8_t>(Clamp(CurProgram().b[prog::kFixedKey], 0, 127));
+    if (n == 0 || n >= 5 || m <= kMissingDontPlay || m > kMissingFixedKey) return;
+    const int t = Mode() == kModeArp ? CurProgram().b[prog::kMissingTransp] : 0;
+    const int shift = t == kMissingTranspUp ? 12 : (t == kMissingTranspDown ? -12 : 0);
+    const uint8_t fixedKey = static_cast<uint8_t>(std::clamp<int>(CurProgram().b[prog::kFixedKey], 0, 127));
     for (int i = n; i < 5; ++i) {
         NoteRec_t r;
         switch (m) {
-            case 1: r = mStepKeys.notes[(i - n) % n]; break;
-            case 2: r = mStepKeys.notes[0]; break;
-            case 3: r = mStepKeys.notes[n - 1]; break;
+            case kMissingCyclic: r = mStepKeys.notes[(i - n) % n]; break;
+            case kMissingFirstKey: r = mStepKeys.notes[0]; break;
+            case kMissingLastKey: r = mStepKeys.notes[n - 1]; break;
             default: r = KeyRecord(fixedKey, 96, kNoteNew); break;
         }
         // A transposition that would leave 0..127 keeps the key where it is.
@@ -423,24 +409,23 @@ void ArpEngine::PrepareStepKeys() {
     const int alg = prog.b[prog::kOrder];
     const int mode = Mode();
     const int latch = LatchMode(*this);
-    if (mode != 2) {
-        // 1. The snapshot of the latched keys; with one step a key pressed
+    if (mode != kAddAlways) {
+        // The snapshot of the latched keys; with one step a key pressed
         // again before any step took it restarts its note.
         if (prog.b[prog::kSteps] == 1) {
-            for (int i = 0; i < Count(&mKeysLatched); ++i) {
+            for (int i = 0; InNoteList(mKeysLatched, i); ++i) {
                 NoteRec_t& r = mKeysLatched.notes[i];
-                if (r.state == kNoteNew && !r.used && FindKey(&mStepSnapshot, r.outNote))
-                    r.state = kNoteRetrigger;
+                if (r.state == kNoteNew && !r.used && FindKey(&mStepSnapshot, r.outNote)) r.state = kNoteRetrigger;
             }
         }
         CopyActiveKeys(&mStepSnapshot, &mKeysLatched);
         CopyActiveKeys(&mStepKeys, &mStepSnapshot);
     } else {
-        // 2. Fixed input keys; the lists are rebuilt, never added to.
+        // Fixed input keys; the lists are rebuilt, never added to.
         mStepSnapshot = NoteList_t{};
         mStepKeys = NoteList_t{};
         const bool noKey = CountActive(&mKeysLatched) == 0;
-        if (!(noKey && mBank.b[bank::kRestartOn] == kRestartOnKey)) {
+        if (!(noKey && mBank.b[bank::kRestartOn] == kRestartKey)) {
             for (int i = 0; i < prog::fixed::kNumKeys; ++i) {
                 const int v = prog.b[prog::fixed::kInputKey1 + i] - 1;
                 if (!IsMidiNote(v)) continue;
@@ -450,52 +435,50 @@ void ArpEngine::PrepareStepKeys() {
             }
         }
     }
-    // 3. The latched keys are taken.
-    for (int i = 0; i < Count(&mKeysLatched); ++i) {
+    // The latched keys are taken.
+    for (int i = 0; InNoteList(mKeysLatched, i); ++i) {
         NoteRec_t& r = mKeysLatched.notes[i];
         r.used = 1;
         if (r.state == kNoteRetrigger) r.state = kNoteNew;
     }
-    // 4-5. The chord of this step.
+    // The chord of this step.
     if (latch == kLatchOff && mKeysReleased) DetectChord(&mChord, &mKeysSorted);
     const bool changed = mChord.shape != mPrevChord.shape || mChord.root != mPrevChord.root;
     mPrevChord = mChord;
     mPrevChord.changed = changed ? 1 : 0;
-    // 6. Keys released before this step took them go now.
+    // Keys released before this step took them go now.
     if (latch == kLatchOff) mKeysReleased = ReleaseInputNotes(true) ? 1 : 0;
-    // 7. Order or chord build.
-    if (mode == 1) {
-        if (alg >= 6 && alg <= 9)
+    // Order or chord build.
+    if (mode == kModeArp) {
+        if (IsChordOrder(alg))
             BuildChordKeys(&mPrevChord, &mKeysSorted, alg, &mStepKeys);
         else
             SortKeys(&mStepKeys, alg);
     }
-    // 8. Input wrap range.
-    if (mode == 1 || mode == 4) {
-        for (int i = 0; i < Count(&mStepKeys); ++i)
+    // Input wrap range.
+    if (mode == kModeArp || mode == kModeGuitar) {
+        for (int i = 0; InNoteList(mStepKeys, i); ++i)
             mStepKeys.notes[i].outNote =
                 static_cast<uint8_t>(WrapToInputRange(static_cast<int>(mStepKeys.notes[i].outNote)));
     }
-    // 9.
     FillMissingKeys();
 }
 
 void ArpEngine::SelectStepKeys(const ArpStep_t* step, NoteList_t* out) {
     *out = NoteList_t{};
-    const int n = Count(&mStepKeys);
+    const int n = NoteCount(mStepKeys);
     const int type = step->stepType;
     const int select = step->keySelect & 0xFF;
     int rootIndex = -1;  // the "Rt" record
-    // 1. Without keys only a "Nrm" step of the fixed key alone plays.
-    if (n == 0 && !(type == 1 && select == 0x01)) return;
-    // 2.
-    if (type == 4) {
+    // Without keys only a "Nrm" step of the fixed key alone plays.
+    if (n == 0 && !(type == kStepNrm && select == kKeySelectFix)) return;
+    if (type == kStepChr) {
         for (int i = 0; i < n; ++i) AppendNote(out, mStepKeys.notes[i]);
-    } else if (type == 5) {
+    } else if (type == kStepRnd) {
         const int i = n == 1 ? 0 : ArpRand() * n / (kRandMax + 1);
         AppendNote(out, mStepKeys.notes[i < n ? i : n - 1]);
-    } else if (type == 1 || type == 3) {
-        // 3. Key-select bits 0 "Fix", 1 "Rt", 2-6 "k1"-"k5".
+    } else if (type == kStepNrm || type == kStepTie) {
+        // Key-select bits 0 "Fix", 1 "Rt", 2-6 "k1"-"k5".
         const uint8_t velocity = n == 0 ? 96 : mStepKeys.notes[0].velocity;
         for (int bit = 0; bit < 8; ++bit) {
             if (!(select & (1 << bit))) continue;
@@ -503,7 +486,7 @@ void ArpEngine::SelectStepKeys(const ArpStep_t* step, NoteList_t* out) {
                 const int note = bit == 0 ? step->fixedKey : mPrevChord.bass;
                 if (bit == 1 && mPrevChord.root < 0) continue;
                 NoteRec_t r = KeyRecord(kNoteNoKey, velocity, kNoteNew);
-                if (AppendInRange(out, r, note) && bit == 1) rootIndex = Count(out) - 1;
+                if (AppendInRange(out, r, note) && bit == 1) rootIndex = NoteCount(*out) - 1;
             } else if (bit <= 6 && bit - 2 < n) {
                 AppendNote(out, mStepKeys.notes[bit - 2]);
             }
@@ -511,18 +494,16 @@ void ArpEngine::SelectStepKeys(const ArpStep_t* step, NoteList_t* out) {
     } else {
         return;  // "Off", "Rst" and unknown types
     }
-    // 4.
-    for (int i = 0; i < Count(out); ++i) out->notes[i].channel = step->channel;
-    // 5. Octave bits: bit o moves by o - 3 octaves.
+    for (int i = 0; InNoteList(*out, i); ++i) out->notes[i].channel = step->channel;
+    // Octave bits: bit o moves by o - 3 octaves.
     const int octBits = step->octaveBits & 0x7F;
-    if (octBits == 0 || Count(out) == 0) return;
+    if (octBits == 0 || NoteCount(*out) == 0) return;
     if (!step->polyOctave) {
         int shift = 0;
         for (int o = 0; o < 7; ++o)
             if (octBits & (1 << o)) shift += (o - 3) * 12;
         NoteList_t moved{};
-        for (int i = 0; i < Count(out); ++i)
-            AppendInRange(&moved, out->notes[i], out->notes[i].outNote + shift);
+        for (int i = 0; InNoteList(*out, i); ++i) AppendInRange(&moved, out->notes[i], out->notes[i].outNote + shift);
         *out = moved;
         return;
     }
@@ -531,7 +512,7 @@ void ArpEngine::SelectStepKeys(const ArpStep_t* step, NoteList_t* out) {
     int low = rootIndex;
     if (low < 0) {
         low = 0;
-        for (int i = 1; i < Count(out); ++i)
+        for (int i = 1; InNoteList(*out, i); ++i)
             if (out->notes[i].outNote < out->notes[low].outNote) low = i;
     }
     const NoteRec_t lowest = out->notes[low];

@@ -1,6 +1,7 @@
 #include "engine/Lzss.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace cindral {
@@ -40,51 +41,133 @@ struct OutCursor {
     bool Full() const { return produced >= room; }
 };
 
-// Callers make sure one byte of room is left: no call writes more than 8 bits.
+// Writes count (up to 16) bits after those already in the current byte.
+// Callers make sure of the room: one byte for up to 8 bits, two for up to
+// 16 (a byte may be partly full already).
 void PutBits(LzssEncoder_t* s, OutCursor* o, unsigned value, int count) {
-    if (s->bitMask == 0x80 && count == 8) {
-        o->out[o->produced++] = static_cast<uint8_t>(value);
-        return;
+    const int used = 7 - std::countr_zero(static_cast<unsigned>(s->bitMask));
+    uint32_t bits = static_cast<uint32_t>(s->curByte) >> (8 - used);
+    bits = bits << count | (value & ((1u << count) - 1u));
+    int pending = used + count;
+    while (pending >= 8) {
+        pending -= 8;
+        o->out[o->produced++] = static_cast<uint8_t>(bits >> pending);
     }
-    for (int i = count - 1; i >= 0; --i) {
-        if ((value >> i) & 1u) s->curByte |= s->bitMask;
-        s->bitMask >>= 1;
-        if (s->bitMask == 0) {
-            o->out[o->produced++] = s->curByte;
-            s->curByte = 0;
-            s->bitMask = 0x80;
-        }
-    }
+    s->curByte = static_cast<uint8_t>(bits << (8 - pending));
+    s->bitMask = static_cast<uint8_t>(0x80u >> pending);
 }
 
-void BuildIndex(LzssEncoder_t* s) {
-    int16_t last[256];
-    std::fill(last, last + 256, int16_t{-1});
+// The match search walks chains of earlier positions that start with the
+// same 4 or 2 bytes (by bucket, so each candidate is checked), nearest
+// first, instead of every position of the window: the same choices, far
+// fewer candidates. A match of 4 or more is in the 4-byte chain; failing
+// that, the nearest 3-byte start is the longest match, failing that the
+// nearest 2-byte one, both from the 2-byte chain.
+//
+// Positions join the chains as the scan reaches them, in order, so a
+// bucket's head is always its nearest position. A chain link is a distance
+// back, which stays true when the buffer moves down; a head is a position in
+// the whole input, counted from the buffer's origin.
+
+// The first 2 or 4 bytes, little-endian, hashed into a bucket.
+int Bucket(uint32_t firstBytes) { return static_cast<int>((firstBytes * 2654435761u) >> (32 - kLzssBucketBits)); }
+
+// Position i, at input position here, becomes its bucket's head.
+void Link(uint32_t* heads, uint16_t* chain, uint32_t firstBytes, uint32_t here, int i) {
+    uint32_t& head = heads[Bucket(firstBytes)];
+    // A position further back than the window is never a candidate. An empty
+    // head (0) gives a distance back to before the buffer, which ends the
+    // chain as well.
+    const uint32_t back = here - head;
+    chain[i] = back <= kLzssWindowSize ? static_cast<uint16_t>(back) : 0;
+    head = here;
+}
+
+// The position before p in its chain, or -1 and below.
+int Previous(const uint16_t* chain, int p) { return chain[p] ? p - chain[p] : -1; }
+
+// Every position up to last joins the chains whose length of bytes it has.
+// At the end of the input a position short of bytes needs no link: no match
+// that long starts there, and none is searched for from there.
+void IndexUpTo(LzssEncoder_t* s, int last) {
+    const uint8_t* b = s->buffer;
     const int end = kInputHalf + s->inputSize;
-    for (int i = 0; i < end; ++i) {
-        const uint8_t c = s->buffer[i];
-        s->index[i] = last[c];
-        last[c] = static_cast<int16_t>(i);
+    const uint32_t origin = s->origin + 1;  // heads count from 1
+    int i = s->indexed;
+    for (; i <= last && i + 4 <= end; ++i) {
+        const uint32_t two = b[i] | static_cast<uint32_t>(b[i + 1]) << 8;
+        const uint32_t four = two | static_cast<uint32_t>(b[i + 2]) << 16 | static_cast<uint32_t>(b[i + 3]) << 24;
+        Link(s->head2, s->chain2, two, origin + static_cast<uint32_t>(i), i);
+        Link(s->head4, s->chain4, four, origin + static_cast<uint32_t>(i), i);
     }
+    for (; i <= last; ++i) {
+        s->chain2[i] = s->chain4[i] = 0;
+        if (i + 2 <= end)
+            Link(s->head2, s->chain2, b[i] | static_cast<uint32_t>(b[i + 1]) << 8, origin + static_cast<uint32_t>(i),
+                 i);
+    }
+    s->indexed = static_cast<uint16_t>(std::max(static_cast<int>(s->indexed), last + 1));
+}
+
+// The buffer moved down by `by` bytes: the chains of the positions kept move
+// with it.
+void ShiftIndex(LzssEncoder_t* s, int by) {
+    const int kept = std::max(static_cast<int>(s->indexed) - by, 0);
+    for (uint16_t* chain : {s->chain2, s->chain4})
+        std::memmove(chain, chain + by, static_cast<size_t>(kept) * sizeof(uint16_t));
+    s->origin += static_cast<uint32_t>(by);
+    s->indexed = static_cast<uint16_t>(kept);
+}
+
+bool SameStart(const uint8_t* a, const uint8_t* b, int count) {
+    for (int k = 0; k < count; ++k)
+        if (a[k] != b[k]) return false;
+    return true;
+}
+
+// Nearest position within the window where 3 bytes (up to limit) match
+// e's, else the nearest where 2 do; the length, or 0 for none.
+int NearestShortMatch(const uint8_t* b, const uint16_t* chain, int e, int limit, int* pos) {
+    const int start = e - kLzssWindowSize;
+    int found = 0;
+    for (int p = Previous(chain, e); p >= start && p >= 0; p = Previous(chain, p)) {
+        if (b[p] != b[e] || b[p + 1] != b[e + 1]) continue;
+        if (limit >= 3 && b[p + 2] == b[e + 2]) {
+            *pos = p;
+            return 3;
+        }
+        if (found == 0) {
+            *pos = p;
+            found = 2;
+            if (limit < 3) break;
+        }
+    }
+    return found;
 }
 
 // Longest match for the bytes at e within the last 256 bytes, nearest of
-// equals; limit bytes at most. Returns the length and sets *pos.
+// equals; limit (2 or more) bytes at most. Returns the length, 0 when not
+// even two bytes match, and sets *pos.
 int FindMatch(const LzssEncoder_t* s, int e, int limit, int* pos) {
     const uint8_t* b = s->buffer;
-    const int start = e - kLzssWindowSize;
-    int best = 0;
-    for (int p = s->index[e]; p >= 0 && p >= start; p = s->index[p]) {
-        if (b[p + best] != b[e + best]) continue;
-        int n = 0;
-        while (n < limit && b[p + n] == b[e + n]) ++n;
-        if (n > best) {
-            best = n;
-            *pos = p;
-            if (n == limit) break;
+    if (limit >= 4) {
+        const int start = e - kLzssWindowSize;
+        int best = 3;
+        for (int p = Previous(s->chain4, e); p >= start && p >= 0; p = Previous(s->chain4, p)) {
+            // Byte `best` first: only a longer match can take the place.
+            if (b[p + best] != b[e + best] || !SameStart(b + p, b + e, 4)) continue;
+            int n = 4;
+            while (n < limit && b[p + n] == b[e + n]) ++n;
+            if (n > best) {
+                best = n;
+                *pos = p;
+                if (n == limit) break;
+            }
         }
+        if (best >= 4) return best;
     }
-    return best;
+    // No match of 4: every 3-byte start is a longest match, else every 2-byte one.
+    return NearestShortMatch(b, s->chain2, e, limit, pos);
 }
 
 void Search(LzssEncoder_t* s) {
@@ -97,8 +180,9 @@ void Search(LzssEncoder_t* s) {
     }
     const int e = kInputHalf + s->scanIndex;
     const int limit = std::min(kLzssMaxMatch, s->inputSize - s->scanIndex);
+    IndexUpTo(s, e);  // the end of the input declared after the fill
     int pos = 0;
-    const int len = FindMatch(s, e, limit, &pos);
+    const int len = limit >= 2 ? FindMatch(s, e, limit, &pos) : 0;
     if (len >= 2) {
         s->matchLength = static_cast<uint16_t>(len);
         s->matchDistance = static_cast<uint16_t>(e - pos);
@@ -115,6 +199,7 @@ void SaveWindow(LzssEncoder_t* s) {
     const int from = s->scanIndex;
     std::memmove(s->buffer, s->buffer + from, static_cast<size_t>(kBufferSize - from));
     s->inputSize = static_cast<uint16_t>(s->inputSize - from);
+    ShiftIndex(s, from);
     s->scanIndex = 0;
     s->state = kEncWaiting;
 }
@@ -161,17 +246,29 @@ int LzssEncoderPoll(LzssEncoder_t* s, uint8_t* output, int room, int* produced) 
         const uint8_t before = s->state;
         switch (s->state) {
             case kEncWaiting:
-            case kEncDone:
-                *produced = o.produced;
-                return kLzssEmpty;
-            case kEncFilled:
-                BuildIndex(s);
+            case kEncDone: *produced = o.produced; return kLzssEmpty;
+            case kEncFilled: {
+                // Every position that has its 4 bytes (all of them at the end
+                // of the input) joins the chains in one go.
+                const int end = kInputHalf + s->inputSize;
+                IndexUpTo(s, (s->flags & kFinishing) ? end - 1 : end - 4);
                 s->state = kEncSearch;
                 break;
-            case kEncSearch:
-                Search(s);
-                break;
+            }
+            case kEncSearch: Search(s); break;
             case kEncTag:
+                if (o.room - o.produced >= 2) {
+                    // Room for the whole item: tag and fields in one go.
+                    if (s->matchLength) {
+                        PutBits(s, &o, (s->matchDistance - 1u) << 4 | (s->matchLength - 1u), 13);
+                        s->scanIndex = static_cast<uint16_t>(s->scanIndex + s->matchLength);
+                        s->matchLength = 0;
+                    } else {
+                        PutBits(s, &o, 0x100u | s->buffer[kInputHalf + s->scanIndex - 1], 9);
+                    }
+                    s->state = kEncSearch;
+                    break;
+                }
                 if (o.Full()) break;
                 if (s->matchLength) {
                     PutBits(s, &o, 0, 1);
@@ -204,9 +301,7 @@ int LzssEncoderPoll(LzssEncoder_t* s, uint8_t* output, int room, int* produced) 
                 s->matchLength = 0;
                 s->state = kEncSearch;
                 break;
-            case kEncSaveWindow:
-                SaveWindow(s);
-                break;
+            case kEncSaveWindow: SaveWindow(s); break;
             case kEncFlush:
                 if (s->bitMask != 0x80) {
                     // A partial byte with no room left is still owed: say "more"
@@ -321,9 +416,7 @@ int LzssDecoderPoll(LzssDecoder_t* s, uint8_t* output, int room, int* produced) 
                 if (s->copyCount == 0) s->state = kDecTag;
                 break;
             }
-            default:
-                *produced = n;
-                return kLzssBadCall;
+            default: *produced = n; return kLzssBadCall;
         }
         if (s->state == before) {
             *produced = n;

@@ -9,7 +9,8 @@
 //
 // The encoder's choices are fixed (greedy, longest match of the last 256
 // bytes, nearest of equals, never past the end of the input), so a decoded
-// stream encodes again to the same bytes however the input was split.
+// stream encodes again to the same bytes however the input was split, and
+// the bytes stay those every earlier version wrote.
 #pragma once
 
 #include <cstdint>
@@ -20,37 +21,47 @@ constexpr int kLzssWindowSize = 256;
 constexpr int kLzssMaxMatch = 16;
 constexpr int kLzssDecoderInputSize = 32;
 constexpr uint16_t kLzssNoBits = 0xFFFF;
+constexpr int kLzssBucketBits = 10;  // encoder's match index: buckets of first bytes
+constexpr int kLzssBuckets = 1 << kLzssBucketBits;
 
 // Poll results shared by both directions.
-constexpr int kLzssEmpty = 0;       // needs more input, or finished
-constexpr int kLzssMore = 1;        // stopped because the output room is full
+constexpr int kLzssEmpty = 0;  // needs more input, or finished
+constexpr int kLzssMore = 1;   // stopped because the output room is full
 constexpr int kLzssBadPointer = -1;
-constexpr int kLzssBadCall = -2;    // zero room (encoder) or a state outside the table
+constexpr int kLzssBadCall = -2;  // zero room (encoder) or a state outside the table
 
 struct LzssEncoder_t {
-    uint16_t inputSize;     // bytes waiting in the input half
-    uint16_t scanIndex;     // next input position to encode, from the input half's start
-    uint16_t matchLength;   // 0 for none
+    uint16_t inputSize;    // bytes waiting in the input half
+    uint16_t scanIndex;    // next input position to encode, from the input half's start
+    uint16_t matchLength;  // 0 for none
     uint16_t matchDistance;
-    uint16_t outBits;       // the field being written
+    uint16_t outBits;  // the field being written
     uint8_t outBitCount;
-    uint8_t flags;          // bit 0: end of input declared
+    uint8_t flags;  // bit 0: end of input declared
     uint8_t state;
-    uint8_t curByte;        // output bits collected so far
-    uint8_t bitMask;        // where the next bit goes; 0x80 = byte empty
-    int16_t index[512];     // previous position holding the same byte, -1 for none
-    uint8_t buffer[512];    // 0-255 window, 256-511 input half
+    uint8_t curByte;   // output bits collected so far
+    uint8_t bitMask;   // where the next bit goes; 0x80 = byte empty
+    uint16_t indexed;  // buffer positions below this are in the chains
+    uint32_t origin;   // input position of buffer[0], the window's zeros counted
+    // Per buffer position, how far back the previous one is whose first 2 or
+    // 4 bytes fall in the same bucket; 0 for none within the window.
+    uint16_t chain2[512];
+    uint16_t chain4[512];
+    // Per bucket, its latest input position + 1; 0 for none yet.
+    uint32_t head2[kLzssBuckets];
+    uint32_t head4[kLzssBuckets];
+    uint8_t buffer[512];  // 0-255 window, 256-511 input half
 };
 
 struct LzssDecoder_t {
-    uint16_t inputSize;     // bytes held in the input area
-    uint16_t inputIndex;    // next one to read
-    uint16_t copyCount;     // bytes of the current back-reference still to copy
+    uint16_t inputSize;   // bytes held in the input area
+    uint16_t inputIndex;  // next one to read
+    uint16_t copyCount;   // bytes of the current back-reference still to copy
     uint16_t copyDistance;
-    uint16_t head;          // output bytes so far; modulo 256 the next window position
+    uint16_t head;  // output bytes so far; modulo 256 the next window position
     uint8_t state;
-    uint8_t curByte;        // input byte being read bit by bit
-    uint8_t bitMask;        // next bit to read; 0 = fetch a new byte
+    uint8_t curByte;  // input byte being read bit by bit
+    uint8_t bitMask;  // next bit to read; 0 = fetch a new byte
     uint8_t input[kLzssDecoderInputSize];
     uint8_t window[kLzssWindowSize];
 };

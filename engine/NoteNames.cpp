@@ -8,8 +8,7 @@ namespace cindral {
 
 namespace {
 
-constexpr const char* kPitchNames[12] = {"C", "C#", "D", "D#", "E", "F",
-                                         "F#", "G", "G#", "A", "A#", "B"};
+constexpr const char* kPitchNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
 constexpr int kNumberings = 3;
 constexpr int kNotes = 128;
 constexpr int kNameLen = 5;  // "G#10" and "C#-2" are the longest
@@ -40,9 +39,7 @@ constexpr NameTable kNoteNames = BuildNames();
 
 }  // namespace
 
-const char* PitchName(int pitchClass) {
-    return (pitchClass >= 0 && pitchClass < 12) ? kPitchNames[pitchClass] : "n/a";
-}
+const char* PitchName(int pitchClass) { return (pitchClass >= 0 && pitchClass < 12) ? kPitchNames[pitchClass] : "n/a"; }
 
 int OctaveNumbering() {
     int k = LoadSetting(gSettings.octave_numbering);

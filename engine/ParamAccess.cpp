@@ -1,4 +1,5 @@
 // Reading and writing parameter values by index, and their value texts.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -14,31 +15,8 @@ namespace cindral {
 
 namespace {
 
-constexpr int kIdxPatchVer = 0;
-constexpr int kIdxNumPrograms = 7;
-constexpr int kIdxCurrentProgram = 8;
-constexpr int kIdxCurrentChain = 11;
-constexpr int kIdxChainVariation = 13;
-constexpr int kIdxPatchVerProg = 39;
-constexpr int kIdxSteps = 40;
-constexpr int kIdxPolyOctave = 65;
-constexpr int kIdxPolyKeySel = 66;
-constexpr int kIdxGateLaneMode = 69;
-constexpr int kIdxChuckMode = 89;
-constexpr int kIdxChuckValue = 90;
-constexpr int kIdxOneStringPoly = 91;
-constexpr int kIdxProgramChangeCtrl = 581;
 constexpr int kListProgramSlot = 17;
-constexpr int kChuckVelocity = 3;
 
-constexpr int kRowScale = 0;     // "ScaleStep_" / "OneString_"
-constexpr int kRowOctave = 1;
-constexpr int kRowKeySelect = 2;
-constexpr int kRowGate = 4;
-
-bool IsStepIndex(int index) { return index >= kFirstStepParam && index <= kLastStepParam; }
-int StepRow(int index) { return (index - kFirstStepParam) / kNumSteps; }
-int StepOf(int index) { return (index - kFirstStepParam) % kNumSteps; }
 bool ValidProgram(int p) { return p >= 0 && p < kNumPrograms; }
 
 const Chain_t* ChainOf(const ArpEngine& e) {
@@ -47,8 +25,7 @@ const Chain_t* ChainOf(const ArpEngine& e) {
 
 const ChainVar_t* VariationOf(const ArpEngine& e) {
     const Chain_t* c = ChainOf(e);
-    return (c && e.mVariation >= 0 && e.mVariation < kNumChainVars) ? &c->vars[e.mVariation]
-                                                                     : nullptr;
+    return (c && e.mVariation >= 0 && e.mVariation < kNumChainVars) ? &c->vars[e.mVariation] : nullptr;
 }
 
 // Where an index keeps its byte. `none` means the index has no storage at all
@@ -61,41 +38,42 @@ struct Place {
 
 Place FindPlace(const ArpEngine& e, int index, int program, const ParamInfo_t& info) {
     Place p;
-    if (index >= 0 && index <= 20) {
+    if (index >= 0 && index <= kLastBankParam) {
         if (info.offset < sizeof(BankParams_t)) p.byte = &e.mBank.b[info.offset];
-    } else if ((index >= 21 && index <= 24) || (index >= 31 && index <= 38)) {
+    } else if ((index >= kFirstChainParam && index <= kLastChainParam) ||
+               (index >= kParamChainProg1 && index <= kParamChainProgLast)) {
         const Chain_t* c = ChainOf(e);
         const ChainVar_t* v = VariationOf(e);
         if (!c) {
             p.unreachable = true;
-        } else if (index <= 23) {
-            p.byte = &c->params[index - 21];  // SendPatch/Bank/Volume never vary
-        } else if (index == 24) {
-            p.byte = v ? &v->params[3] : &c->params[3];
+        } else if (index < kParamNextChain) {
+            p.byte = &c->params[index - kFirstChainParam];  // SendPatch/Bank/Volume never vary
+        } else if (index == kParamNextChain) {
+            p.byte =
+                v ? &v->params[kParamNextChain - kFirstChainParam] : &c->params[kParamNextChain - kFirstChainParam];
         } else {
-            p.byte = v ? &v->slots[index - 31] : &c->slots[index - 31];
+            p.byte = v ? &v->slots[index - kParamChainProg1] : &c->slots[index - kParamChainProg1];
         }
-    } else if (index >= 39 && index <= 171) {
+    } else if (index >= kFirstProgramParam && index <= kLastProgramParam) {
         switch (info.store) {
-        case kStoreRuntime:
-            if (info.offset < sizeof e.mRuntime) p.byte = &e.mRuntime[info.offset];
-            break;
-        case kStoreProgram:
-            if (!ValidProgram(program))
-                p.unreachable = true;
-            else if (info.offset < sizeof(ProgramParams_t))
-                p.byte = &e.mPrograms[program].b[info.offset];
-            break;
-        case kStoreBank:
-        case kStoreBankLow:
-            if (info.offset < sizeof(BankParams_t)) p.byte = &e.mBank.b[info.offset];
-            break;
-        default:
-            break;
+            case kStoreRuntime:
+                if (info.offset < sizeof e.mRuntime) p.byte = &e.mRuntime[info.offset];
+                break;
+            case kStoreProgram:
+                if (!ValidProgram(program))
+                    p.unreachable = true;
+                else if (info.offset < sizeof(ProgramParams_t))
+                    p.byte = &e.mPrograms[program].b[info.offset];
+                break;
+            case kStoreBank:
+            case kStoreBankLow:
+                if (info.offset < sizeof(BankParams_t)) p.byte = &e.mBank.b[info.offset];
+                break;
+            default: break;
         }
-    } else if (IsStepIndex(index)) {
+    } else if (IsStepParam(index)) {
         if (ValidProgram(program))
-            p.byte = &e.mSteps[program].rows[StepRow(index)][StepOf(index)];
+            p.byte = &e.mSteps[program].rows[StepRowOf(index)][StepOf(index)];
         else
             p.unreachable = true;
     } else if (index >= kFirstCondParam && index <= kLastCondParam) {
@@ -112,15 +90,11 @@ bool IsSetting(int index) { return index >= kFirstSettingParam && index <= kLast
 // The mode-4 "OneString_" bit set: -2 and -1 are bits 0 and 1, 0 is no bit,
 // 1-6 are bits 2-7.
 bool IsOneStringBits(const ArpEngine& e, int index, const ParamInfo_t& info) {
-    return e.Mode() == 4 && info.kind == kKindBits && index >= kFirstStepParam &&
-           StepRow(index) == kRowScale;
+    return e.Mode() == kModeGuitar && info.kind == kKindBits && index >= kFirstStepParam &&
+           StepRowOf(index) == row::kScaleStep;
 }
 
-int32_t Clamp(int64_t v, int32_t lo, int32_t hi) {
-    return static_cast<int32_t>(v < lo ? lo : (v > hi ? hi : v));
-}
-
-int32_t Saturate(int64_t v) { return Clamp(v, INT32_MIN, INT32_MAX); }
+int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
 // A bounded text being built with snprintf.
 struct Text {
@@ -160,7 +134,7 @@ int32_t ArpEngine::GetParam(int index, int program, bool highestBit) const {
     if (place.unreachable) return info.def;
     if (!place.byte) return 0;
     const int8_t b = *place.byte;
-    if (!IsStepIndex(index)) return b;
+    if (!IsStepParam(index)) return b;
 
     const unsigned ub = static_cast<uint8_t>(b);
     if (info.kind == kKindDrumCell) return ub & 7;
@@ -183,40 +157,42 @@ int32_t ArpEngine::GetParam(int index, int program, bool highestBit) const {
 
 bool ArpEngine::SetParam(int index, int program, int32_t value, bool asMember) {
     // The version bytes belong to the bank and program formats.
-    if (index == kIdxPatchVer || index == kIdxPatchVerProg) return false;
+    if (index == kParamPatchVer || index == kParamPatchVerProg) return false;
     const ParamInfo_t info = GetParamInfo(index);
     if (info.IsEmpty()) return false;
 
     int32_t v = value;
-    if (index == kIdxNumPrograms && (v < info.min || v > info.max)) v = info.max;
+    if (index == kParamNumPrograms && (v < info.min || v > info.max)) v = info.max;
     if (info.kind == kKindBits) {
         if (asMember) {
-            v = Clamp(v, info.min, info.max);
+            v = std::clamp<int32_t>(v, info.min, info.max);
             int k = v - info.min;
             if (IsOneStringBits(*this, index, info)) {
-                if (v == 0) k = -1;
-                else if (v > 0) k -= 1;
+                if (v == 0)
+                    k = -1;
+                else if (v > 0)
+                    k -= 1;
             }
             if (k >= 8) return false;
             v = k < 0 ? 0 : (1 << k);
         }
         v &= 0xFF;
     } else {
-        v = Clamp(v, info.min, info.max);
+        v = std::clamp<int32_t>(v, info.min, info.max);
     }
 
     if (IsSetting(index)) {
         StoreSetting(gSettings.Ints()[index - kFirstSettingParam], v);
         return true;  // the host path always reports settings
     }
-    if (index == kIdxChainVariation && v != -1 && !ChainOf(*this)) return false;
+    if (index == kParamChainVariation && v != -1 && !ChainOf(*this)) return false;
     const Place place = FindPlace(*this, index, program, info);
     if (!place.byte) return false;
 
     int8_t* byte = const_cast<int8_t*>(place.byte);
     const int8_t old = *byte;
     int8_t next = static_cast<int8_t>(v);
-    if (IsStepIndex(index) && info.kind == kKindDrumCell)
+    if (IsStepParam(index) && info.kind == kKindDrumCell)
         next = static_cast<int8_t>((static_cast<uint8_t>(old) & ~7u) | (v & 7));
     *byte = next;
     return next != old;
@@ -225,8 +201,7 @@ bool ArpEngine::SetParam(int index, int program, int32_t value, bool asMember) {
 float ArpEngine::GetParamNormalized(int index) const {
     const ParamInfo_t info = GetParamInfo(index);
     if (info.max <= 0 || info.max <= info.min) return 0.0f;
-    const double x = (static_cast<double>(GetParam(index, mProgram, true)) - info.min) /
-                     (info.max - info.min);
+    const double x = (static_cast<double>(GetParam(index, mProgram, true)) - info.min) / (info.max - info.min);
     // A stored byte outside the range must not hand the host a value outside 0..1.
     return static_cast<float>(x < 0.0 ? 0.0 : (x > 1.0 ? 1.0 : x));
 }
@@ -239,21 +214,21 @@ bool ArpEngine::SetParamNormalized(int index, float x) {
 }
 
 bool ArpEngine::IsPolyStepParam(int index) const {
-    if (!IsStepIndex(index)) return false;
-    const int row = StepRow(index);
+    if (!IsStepParam(index)) return false;
+    const int row = StepRowOf(index);
     const int mode = Mode();
-    if (mode == 1 || mode == 2) {
-        if (row == kRowOctave) return GetParam(kIdxPolyOctave, mProgram, false) == 1;
-        if (row == kRowKeySelect) return GetParam(kIdxPolyKeySel, mProgram, false) == 1;
-    } else if (mode == 4 && row == kRowScale) {
-        return GetParam(kIdxOneStringPoly, mProgram, false) == 1;
+    if (IsArpMode(mode)) {
+        if (row == row::kOctave) return GetParam(kParamPolyOctave, mProgram, false) == 1;
+        if (row == row::kKeySelect) return GetParam(kParamPolyKeySel, mProgram, false) == 1;
+    } else if (mode == kModeGuitar && row == row::kScaleStep) {
+        return GetParam(kParamGuitarOneStringPoly, mProgram, false) == 1;
     }
     return false;
 }
 
 int32_t ArpEngine::GetStepParamAhead(int rowBase, int step) const {
-    if (!IsStepIndex(rowBase) || StepOf(rowBase) != 0) return 0;
-    const int steps = Clamp(GetParam(kIdxSteps, mProgram, false), 0, kNumSteps);
+    if (!IsStepParam(rowBase) || StepOf(rowBase) != 0) return 0;
+    const int steps = std::clamp<int32_t>(GetParam(kParamSteps, mProgram, false), 0, kNumSteps);
     const int next = step + 1;
     if (next >= 0 && next < steps) return GetParam(rowBase + next, mProgram, false);
 
@@ -291,11 +266,11 @@ void ArpEngine::ToggleStepValue(int index, int32_t value) {
     if (k > 7) return;
     unsigned old = static_cast<unsigned>(GetParam(index, mProgram, false)) & 0xFF;
     const int mode = Mode();
-    if (mode == 1 || mode == 2) {
-        const int row = StepRow(index);
+    if (IsArpMode(mode)) {
+        const int row = StepRowOf(index);
         // Without the polyphonic option a click replaces the member.
-        if ((row == kRowOctave && GetParam(kIdxPolyOctave, mProgram, false) == 0) ||
-            (row == kRowKeySelect && GetParam(kIdxPolyKeySel, mProgram, false) == 0))
+        if ((row == row::kOctave && GetParam(kParamPolyOctave, mProgram, false) == 0) ||
+            (row == row::kKeySelect && GetParam(kParamPolyKeySel, mProgram, false) == 0))
             old = 0;
     }
     const unsigned mask = old ^ (1u << k);
@@ -304,9 +279,9 @@ void ArpEngine::ToggleStepValue(int index, int32_t value) {
 }
 
 int32_t ArpEngine::GetDrumCellVelocity(int index, int program) const {
-    if (!IsStepIndex(index) || !ValidProgram(program)) return 0;
+    if (!IsStepParam(index) || !ValidProgram(program)) return 0;
     if (GetParamInfo(index).kind != kKindDrumCell) return 0;
-    const unsigned code = static_cast<uint8_t>(mSteps[program].rows[StepRow(index)][StepOf(index)]) >> 3;
+    const unsigned code = static_cast<uint8_t>(mSteps[program].rows[StepRowOf(index)][StepOf(index)]) >> 3;
     return code == 31 ? 127 : static_cast<int32_t>(4 * code);
 }
 
@@ -318,26 +293,22 @@ void ArpEngine::GetParamName(int index, char* out, size_t size) const {
         t.Set("- reserved - (%03d)", index);
     else
         t.Set("%.*s", len, info.name);
-    if (IsStepIndex(index)) t.Add("%02d", StepOf(index) + 1);
+    if (IsStepParam(index)) t.Add("%02d", StepOf(index) + 1);
 }
 
 void ArpEngine::GetParamValueText(int index, char* out, size_t size, bool listAll) const {
     const ParamInfo_t info = GetParamInfo(index);
     Text t{out, size};
     switch (info.kind) {
-    case kKindInt:
-    case kKindPercent:
-        FormatBitmaskValue(index, out, size,
-                           Saturate(int64_t{GetParam(index, mProgram, true)} - info.min), listAll);
-        break;
-    case kKindBits:
-    case kKindDrumCell:
-    case kKindAmp:
-        FormatBitmaskValue(index, out, size, GetParam(index, mProgram, false), listAll);
-        break;
-    default:
-        t.Set("n/a");
-        break;
+        case kKindInt:
+        case kKindPercent:
+            FormatBitmaskValue(index, out, size, Saturate(int64_t{GetParam(index, mProgram, true)} - info.min),
+                               listAll);
+            break;
+        case kKindBits:
+        case kKindDrumCell:
+        case kKindAmp: FormatBitmaskValue(index, out, size, GetParam(index, mProgram, false), listAll); break;
+        default: t.Set("n/a"); break;
     }
 }
 
@@ -345,26 +316,20 @@ void ArpEngine::GetParamDisplay(int index, char* out, size_t size) const {
     const ParamInfo_t info = GetParamInfo(index);
     Text t{out, size};
     switch (info.kind) {
-    case kKindInt:
-    case kKindPercent:
-        FormatParamValue(index, out, size,
-                         Saturate(int64_t{GetParam(index, mProgram, true)} - info.min), true);
-        break;
-    case kKindBits:
-        // A bit set is a mask, not a value: show its first member.
-        FormatBitmaskValue(index, out, size, GetParam(index, mProgram, false), false);
-        break;
-    case kKindAmp:
-        FormatParamValue(index, out, size, GetParam(index, mProgram, false), true);
-        break;
-    default:
-        t.Clear();
-        break;
+        case kKindInt:
+        case kKindPercent:
+            FormatParamValue(index, out, size, Saturate(int64_t{GetParam(index, mProgram, true)} - info.min), true);
+            break;
+        case kKindBits:
+            // A bit set is a mask, not a value: show its first member.
+            FormatBitmaskValue(index, out, size, GetParam(index, mProgram, false), false);
+            break;
+        case kKindAmp: FormatParamValue(index, out, size, GetParam(index, mProgram, false), true); break;
+        default: t.Clear(); break;
     }
 }
 
-void ArpEngine::FormatParamValue(int index, char* out, size_t size, int32_t v,
-                                 bool withUnit) const {
+void ArpEngine::FormatParamValue(int index, char* out, size_t size, int32_t v, bool withUnit) const {
     const ParamInfo_t info = GetParamInfo(index);
     Text t{out, size};
     t.Clear();
@@ -373,7 +338,7 @@ void ArpEngine::FormatParamValue(int index, char* out, size_t size, int32_t v,
     const int64_t x = int64_t{v} + info.min;
     const int mode = Mode();
 
-    // 1. Value lists and formatters.
+    // Value lists and formatters.
     if (info.list < 0) {
         FormatSpecialValue(info, out, size, v);
         if (t.Empty()) t.Set("n/a");
@@ -382,26 +347,25 @@ void ArpEngine::FormatParamValue(int index, char* out, size_t size, int32_t v,
         t.Set("%s", entry ? entry : "");
     }
 
-    // 2. Numbers.
+    // Numbers.
     if (t.Empty()) {
-        if (IsStepIndex(index) && x == 0) {
+        if (IsStepParam(index) && x == 0) {
             t.Set("-");
         } else if (info.list > 0 && v < 0) {
             // A stored byte below the range has no list entry.
-            t.Set(index == kIdxCurrentChain ? "---" : "n/a");
-        } else if (info.list == kListProgramSlot || index == kIdxCurrentProgram ||
-                   index == kIdxProgramChangeCtrl) {
+            t.Set(index == kParamCurrentChain ? "---" : "n/a");
+        } else if (info.list == kListProgramSlot || index == kParamCurrentProgram || index == kParamCtrlProgramChange) {
             t.Set("%lld", static_cast<long long>(x + 1));
-        } else if (index == kIdxCurrentChain && x < -1) {
+        } else if (index == kParamCurrentChain && x < -1) {
             t.Set("---");
         } else if (info.kind == kKindAmp) {
             t.Set("%.2f", x < 65 ? x / 64.0 : x / 63.5);
-        } else if (IsStepIndex(index) && StepRow(index) == kRowGate && (mode == 1 || mode == 2) &&
-                   GetParam(kIdxGateLaneMode, mProgram, false) == 0) {
+        } else if (IsStepParam(index) && StepRowOf(index) == row::kGate && IsArpMode(mode) &&
+                   GetParam(kParamGateLaneMode, mProgram, false) == kGateLaneGate) {
             const float factor = std::pow(2.0f, static_cast<float>(x) / 16.0f);
             t.Set(factor >= 10.0f ? "%.1f" : "%.2f", static_cast<double>(factor));
-        } else if (IsStepIndex(index) && StepRow(index) == kRowGate && (mode == 1 || mode == 2) &&
-                   GetParam(kIdxGateLaneMode, mProgram, false) == 2 && x == 100) {
+        } else if (IsStepParam(index) && StepRowOf(index) == row::kGate && IsArpMode(mode) &&
+                   GetParam(kParamGateLaneMode, mProgram, false) == kGateLaneChance && x == 100) {
             t.Set("A");
         } else if (info.min < -1 && x > 0) {
             t.Set("+%lld", static_cast<long long>(x));
@@ -410,21 +374,20 @@ void ArpEngine::FormatParamValue(int index, char* out, size_t size, int32_t v,
         }
     }
 
-    // 3. Unit.
+    // Unit.
     const int unitLen = FieldLen(info.unit);
     if (withUnit && unitLen > 0) t.Add(" %.*s", unitLen, info.unit);
 
-    // 4. The chuck velocity is a threshold.
-    if (mode == 4 && index == kIdxChuckValue &&
-        GetParam(kIdxChuckMode, mProgram, false) == kChuckVelocity) {
+    // The chuck velocity is a threshold.
+    if (mode == kModeGuitar && index == kParamGuitarChuckValue &&
+        GetParam(kParamGuitarChuckMode, mProgram, false) == kChuckVelocity) {
         char body[64];
         std::snprintf(body, sizeof body, "%s", out);
         t.Set("%s%s", v <= 63 ? "<= " : ">= ", body);
     }
 }
 
-void ArpEngine::FormatBitmaskValue(int index, char* out, size_t size, int32_t v,
-                                   bool listAll) const {
+void ArpEngine::FormatBitmaskValue(int index, char* out, size_t size, int32_t v, bool listAll) const {
     const ParamInfo_t info = GetParamInfo(index);
     if (info.kind != kKindBits) {
         // Hosts ask for the unit on its own.
@@ -454,7 +417,7 @@ void ArpEngine::FormatBitmaskValue(int index, char* out, size_t size, int32_t v,
             t.Add("%s", s ? s : "");
         } else {
             const int m = i + info.min;
-            if (IsStepIndex(index) && !listAll && m == info.guiDef)
+            if (IsStepParam(index) && !listAll && m == info.guiDef)
                 t.Add("-");
             else if (info.min < 0 && m > 0)
                 t.Add("+%d", m);
@@ -465,55 +428,41 @@ void ArpEngine::FormatBitmaskValue(int index, char* out, size_t size, int32_t v,
     if (oneString && mask == 0) t.Set("-");
 }
 
-void ArpEngine::FormatSpecialValue(const ParamInfo_t& info, char* out, size_t size,
-                                   int32_t v) const {
+void ArpEngine::FormatSpecialValue(const ParamInfo_t& info, char* out, size_t size, int32_t v) const {
     Text t{out, size};
     t.Clear();
     switch (info.list) {
-    case -1:
-        t.Set("%s", NoteName(v));
-        break;
-    case -2:
-        if (v == 0)
-            t.Set("-");
-        else if (v >= 1 && v <= 5)
-            t.Set("k%d", v);
-        else
-            t.Set("%s", v > 5 ? NoteName(v - 6) : "n/a");
-        break;
-    case -3:
-    case -4:
-        if (v == 0)
-            t.Set("---");
-        else
-            t.Set("%s", v > 0 ? NoteName(v - 1) : "n/a");
-        break;
-    case -11:
-        t.Set("%s", v < 1 ? "---" : PitchName(v - 1));
-        break;
-    case -21:
-        t.Set("%s", v < 1 ? "---" : ChordTypeName(v - 1));
-        break;
-    case -22:
-        t.Set("%s", v < 1 ? "---" : KeyName(v - 1));
-        break;
-    case -90:
-        t.Set("%lld", static_cast<long long>(int64_t{v} + 8));
-        break;
-    case -99:
-        t.Set("%s", SkinName(v));
-        break;
-    default:
-        break;
+        case -1: t.Set("%s", NoteName(v)); break;
+        case -2:
+            if (v == 0)
+                t.Set("-");
+            else if (v >= 1 && v <= 5)
+                t.Set("k%d", v);
+            else
+                t.Set("%s", v > 5 ? NoteName(v - 6) : "n/a");
+            break;
+        case -3:
+        case -4:
+            if (v == 0)
+                t.Set("---");
+            else
+                t.Set("%s", v > 0 ? NoteName(v - 1) : "n/a");
+            break;
+        case -11: t.Set("%s", v < 1 ? "---" : PitchName(v - 1)); break;
+        case -21: t.Set("%s", v < 1 ? "---" : ChordTypeName(v - 1)); break;
+        case -22: t.Set("%s", v < 1 ? "---" : KeyName(v - 1)); break;
+        case -90: t.Set("%lld", static_cast<long long>(int64_t{v} + 8)); break;
+        case -99: t.Set("%s", SkinName(v)); break;
+        default: break;
     }
 }
 
 void ArpEngine::GetParamLabel(int index, char* out, size_t size) const {
     Text t{out, size};
     if (!size) return;
-    if (index == kIdxCurrentChain || index == kIdxChainVariation) {
+    if (index == kParamCurrentChain || index == kParamChainVariation) {
         // A pending choice shows beside the one in effect: "3 > 5".
-        const int active = index == kIdxCurrentChain
+        const int active = index == kParamCurrentChain
                                ? (ChainOf(*this) ? mChain : -1)
                                : (mVariation >= 0 && mVariation < kNumChainVars ? mVariation : -1);
         if (active != GetParam(index, mProgram, false)) {
@@ -524,7 +473,7 @@ void ArpEngine::GetParamLabel(int index, char* out, size_t size) const {
             return;
         }
     }
-    if (IsStepIndex(index)) {
+    if (IsStepParam(index)) {
         GetParamValueText(index, out, size, false);
         return;
     }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "engine/ParamIndex.h"
+
 namespace cindral {
 
 enum ParamStore : uint8_t {
@@ -42,18 +44,6 @@ struct ParamInfo_t {
     bool IsEmpty() const { return min == 0 && max == 0; }
 };
 static_assert(sizeof(ParamInfo_t) == 60);
-
-// Index space.
-constexpr int kFirstStepParam = 192;
-constexpr int kLastStepParam = 575;
-constexpr int kFirstHostCtrlParam = 576;
-constexpr int kLastHostParam = 582;
-constexpr int kFirstCondParam = 680;
-constexpr int kLastCondParam = 689;
-constexpr int kFirstSettingParam = 951;
-constexpr int kLastSettingParam = 957;
-constexpr int kPageSelectedParam = 958;
-constexpr int kNumHostParams = 583;
 
 constexpr int kNumValueLists = 59;
 constexpr int kListEntries = 32;

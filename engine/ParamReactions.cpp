@@ -11,94 +11,30 @@ namespace cindral {
 
 namespace {
 
-constexpr int kIdxArpState = 5;
-constexpr int kIdxMode = 6;
-constexpr int kIdxNumPrograms = 7;
-constexpr int kIdxCurProgram = 8;
-constexpr int kIdxSelectedLane = 9;
-constexpr int kIdxNumChains = 10;
-constexpr int kIdxCurChain = 11;
-constexpr int kIdxChainVariation = 13;
-constexpr int kIdxSemitoneRange = 14;
-constexpr int kIdxOutOfRangeKeys = 16;
-constexpr int kIdxSendPatch = 21;
-constexpr int kIdxSendBank = 22;
-constexpr int kIdxSendVolume = 23;
-constexpr int kIdxFirstSlot = 31;
-constexpr int kIdxLastSlot = 38;
-constexpr int kIdxSteps = 40;
-constexpr int kIdxLatch = 43;
-constexpr int kIdxOrderAlg = 49;
-constexpr int kIdxInputQuant = 52;
-constexpr int kIdxRestartOn = 56;
-constexpr int kIdxPatternPage = 61;
-constexpr int kIdxPatternShift = 62;
-constexpr int kIdxPolyOctave = 65;
-constexpr int kIdxPolyKeySel = 66;
-constexpr int kIdxGateLaneMode = 69;
-constexpr int kIdxAllNotesOff = 82;
-constexpr int kIdxDrumLaneSel = 86;
-constexpr int kIdxPalmMuteNote = 87;
-constexpr int kIdxChuckMode = 89;
-constexpr int kIdxChuckValue = 90;
-constexpr int kIdxLaneSolo = 91;
-constexpr int kIdxFirstDrumNote = 94;
-constexpr int kIdxFirstActive = 99;
-constexpr int kDrumLaneStride = 13;
-constexpr int kIdxCondInput1 = 680;
-constexpr int kIdxCondInput2 = 685;
-constexpr int kIdxCondOp1 = 681;
-constexpr int kIdxCondOp2 = 686;
-
-constexpr int kRowGate = 4;
-
-constexpr uint8_t kPreviewKey = 255;  // a preview note stems from no key
-
-bool Live(const ArpEngine& e) { return e.mIndex == 0 && e.mPlug; }
-
 // Order direction: odd algorithms descend; the chord algorithms 6-9 count as even.
-int OrderParity(int alg) { return alg >= 6 ? 0 : (alg & 1); }
-
-void DropHeldNotes(NoteList_t& out) {
-    const int n = std::clamp<int>(out.count, 0, kMaxNotes);
-    for (int i = 0; i < n; ++i)
-        if (out.notes[i].state != kNoteFree && out.notes[i].held) out.notes[i].state = kNoteFree;
-}
-
-void ClearChord(ChordInfo_t& c) {
-    std::memset(&c, 0, sizeof c);
-    c.shape = -1;
-    c.type = 255;
-    c.root = -1;
-    std::strcpy(c.text, "-");
-    std::strcpy(c.simpleText, "-");
-}
+int OrderParity(int alg) { return alg >= kOrderChordNormalized ? 0 : (alg & 1); }
 
 }  // namespace
 
 int ArpEngine::GetSelectedLaneCode() const {
-    switch (mBank.b[bank::kSelectedLane]) {
-    case 0: return 192;
-    case 1: return 256;
-    case 2: return 320;
-    case 4: return 448;
-    case 5: return 512;
-    default: return 384;
-    }
+    // A stored byte outside the six rows shows the step types.
+    const int lane = mBank.b[bank::kSelectedLane];
+    return (lane >= 0 && lane < kNumRows) ? LaneCode(lane) : kRowStepType;
 }
 
 void ArpEngine::SelectLane(int index, int lane) {
-    if (Live(*this)) mPlug->ShowMatrixRow(lane);
-    if (Mode() != 3) return;
-    SetParam(index == kIdxSelectedLane ? kIdxDrumLaneSel : kIdxSelectedLane, mProgram, lane, false);
-    if (Live(*this)) mPlug->BindDrumLaneControls(lane);
+    if (IsLiveEngine()) mPlug->ShowMatrixRow(lane);
+    if (Mode() != kModeDrum) return;
+    SetParam(index == kParamSelectedLane ? kParamDrumSelectedLane : kParamSelectedLane, mProgram, lane, false);
+    if (IsLiveEngine()) mPlug->BindDrumLaneControls(lane);
     for (int i = 0; i < 5; ++i) {
         if (!mDrumNoteLight[i]) continue;
         mDrumNoteLight[i] = 0;
-        if (Live(*this)) mPlug->DrumNoteLightOff(i);
+        if (IsLiveEngine()) mPlug->DrumNoteLightOff(i);
     }
-    if (GetParam(kIdxLaneSolo, mProgram, false) == 1 && Live(*this))
-        for (int k = 0; k < 6; ++k) mPlug->RefreshParamControls(kIdxFirstActive + kDrumLaneStride * k);
+    if (GetParam(kParamDrumLaneSolo, mProgram, false) == 1 && IsLiveEngine())
+        for (int k = 0; k < prog::drum::kNumLanes; ++k)
+            mPlug->RefreshParamControls(kParamDrumActive + kDrumLaneParams * k);
 }
 
 namespace {
@@ -107,24 +43,24 @@ namespace {
 void ChangeArpState(ArpEngine& e, int state) {
     if (state == e.mArpStateInEffect) return;
     const int steps = e.ProgramSteps(e.mProgram);
-    if (steps <= 1 || state == 0 || e.mArpStateInEffect == 2) {
-        DropHeldNotes(e.mOutNotes);
-    } else if (state == 4 || state == 6) {
+    if (steps <= 1 || state == kArpOff || e.mArpStateInEffect == kArpThru) {
+        e.EndHeldNotes();
+    } else if (state == kArpAuto2Off || state == kArpAuto3Off) {
         e.mRunMode = e.GetRunMode();
-        if (e.mRunMode == 0) DropHeldNotes(e.mOutNotes);
+        if (e.mRunMode == kRunSilent) e.EndHeldNotes();
     }
-    if (steps == 0 || state == 2) {
+    if (steps == 0 || state == kArpThru) {
         e.ThruHeldKeys();
-    } else if (state == 5 || state == 7) {
+    } else if (ArpStateAutoThru(state)) {
         e.mRunMode = e.GetRunMode();
-        if (e.mRunMode == 2) e.ThruHeldKeys();
+        if (e.mRunMode == kRunAutoThru) e.ThruHeldKeys();
     }
-    if (state != 0 && state != 2 && state != 3) {
+    if (state != kArpOff && state != kArpThru && state != kArpOffCcThru) {
         e.StartInternalClock();
-    } else if (!(e.mPlug && e.mPlug->IsTransportPlaying())) {
-        e.mClockState = 0;
-        e.mInputEvent = 1;
-        e.mKeysChanged = 1;
+    } else if (!e.mPlug->IsTransportPlaying()) {
+        e.mClockState = kClockOff;
+        e.mOneShot.inputEvent = 1;
+        e.mOneShot.keysChanged = 1;
     }
     e.mArpActive = e.IsArpActive();
     e.mArpStateInEffect = static_cast<uint8_t>(state);
@@ -134,64 +70,63 @@ void ChangeArpState(ArpEngine& e, int state) {
 // the built-in bank merge live with the state chunks.
 void ChangeMode(ArpEngine& e, int next, int flags) {
     const int old = e.Mode();
-    if (next < 1 || next > 4 || next == old) return;
-    const bool live = Live(e);
-    const bool arpPair = (old == 1 && next == 2) || (old == 2 && next == 1);
-    if (old == 2 || next == 2) e.mInputEvent = 1;
+    if (!IsValidMode(next) || next == old) return;
+    const bool live = e.IsLiveEngine();
+    // Between the two arpeggiator modes the bank stays.
+    const bool arpPair = IsArpMode(old) && IsArpMode(next);
+    if (old == kModeFixedKeys || next == kModeFixedKeys) e.mOneShot.inputEvent = 1;
     e.mMode = static_cast<uint8_t>(next);
     if (live) e.mPlug->ShowModeScreen(next);
     if (arpPair) {
-        if (next == 2) {
+        if (next == kModeFixedKeys) {
             for (int p = 0; p < kNumPrograms; ++p)
-                for (int index = kIdxDrumLaneSel; index <= kIdxChuckValue; ++index)
+                for (int index = kParamFixedInputKey1; index <= kParamFixedInputKeyLast; ++index)
                     e.SetParam(index, p, e.GetParamInfo(index).def, false);
         }
-        if ((flags & 1) && live) {
+        if ((flags & kChangeRefresh) && live) {
             e.mPlug->RefreshModeView();
             e.mPlug->RefreshProgramView();
             e.mPlug->RefreshChainHeader();
         }
         return;
     }
-    e.InitBank(flags, 2);
+    e.InitBank(InitScope::kModeSwitch, flags);
 }
 
-void SendProgramChange(ArpEngine& e, int program) {
-    e.SendOutMsg(0, 0xC0 | e.OutChannel(), program, 0);
-}
+void SendProgramChange(ArpEngine& e, int program) { e.SendOutMsg(0, 0xC0 | e.OutChannel(), program, 0); }
 
 // Mode 3: a note of the selected drum lane; mode 4: the palm-mute note. The
 // note sounds for a tenth of a second.
 void PreviewNote(ArpEngine& e, int index, int value) {
     if (!e.mPlug || e.mPlug->IsTransportPlaying()) return;
-    int note = -1, channel = 0, velocity = 0;
-    if (e.Mode() == 3) {
+    int note = -1, velocity = 0;
+    uint8_t channel = 0;
+    if (e.Mode() == kModeDrum) {
         const int lane = e.mBank.b[bank::drum::kSelectedLane];
-        const int first = kIdxFirstDrumNote + kDrumLaneStride * lane;
+        const int first = kParamDrumNote1 + kDrumLaneParams * lane;
         if (lane < 0 || lane > 5 || index < first || index > first + 4 || value < 6) return;
         note = value - 6;
-        channel = e.mBank.b[bank::kOutChannel];
+        channel = e.NoteChannel();
         velocity = 64;
-    } else if (e.Mode() == 4) {
-        if (index != kIdxPalmMuteNote || value < 1) return;
+    } else if (e.Mode() == kModeGuitar) {
+        if (index != kParamGuitarPalmNote || value < 1) return;
         note = value - 1;
-        const int pm = e.mBank.b[bank::guitar::kPalmChannel];
-        channel = pm > 0 ? pm - 1 : e.mBank.b[bank::kOutChannel];
+        channel = e.PalmMuteChannel();
         velocity = 96;
     } else {
         return;
     }
     if (note > 127) return;
     NoteRec_t rec{};
-    rec.inNote = kPreviewKey;
+    rec.inNote = kPreviewNoKey;
     rec.outNote = static_cast<uint8_t>(note);
     rec.velocity = static_cast<uint8_t>(velocity);
-    rec.channel = static_cast<uint8_t>(std::clamp(channel, 0, 15));
+    rec.channel = channel;
     rec.offCountdown = static_cast<float>(e.mPlug->GetSampleRate() * 0.1);
     rec.state = kNoteNew;
 
     NoteList_t& out = e.mOutNotes;
-    const int n = std::clamp<int>(out.count, 0, kMaxNotes);
+    const int n = NoteCount(out);
     for (int i = n - 1; i >= 0; --i) {
         NoteRec_t& r = out.notes[i];
         if (r.outNote == rec.outNote && r.channel == rec.channel) {
@@ -218,220 +153,201 @@ void PreviewNote(ArpEngine& e, int index, int value) {
 
 void ArpEngine::OnParamChange(int index, int flags) {
     const int32_t value = GetParam(index, mProgram, false);
-    const bool live = Live(*this);
-    if ((flags & 4) && mPlug) {
+    const bool live = IsLiveEngine();
+    if (flags & kChangeReport) {
         mPlug->ReportParamChange(index);
-        if (index > 950) mPlug->SaveSettings();
+        if (index >= kFirstSettingParam) mPlug->SaveSettings();
     }
-    if ((flags & 2) && live && index >= 1) mPlug->UpdateInfoLine(index);
+    if ((flags & kChangeInfoLine) && live && index >= 1) mPlug->UpdateInfoLine(index);
 
-    if (index >= 700) {
-        if (index <= 950) return;
-        if ((index == kFirstSettingParam || index == kFirstSettingParam + 1) && live)
-            mPlug->ApplyGuiSetting(index, value);
+    if (index > kLastCondParam) {
+        if (index < kFirstSettingParam) return;
+        if ((index == kParamGuiSkin || index == kParamGuiScale) && live) mPlug->ApplyGuiSetting(index, value);
         if (live) mPlug->RefreshParamControls(index);
         return;
     }
 
-    if (Mode() == 2 && index >= kIdxDrumLaneSel && index <= kIdxChuckValue) mInputEvent = 1;
+    if (Mode() == kModeFixedKeys && index >= kParamFixedInputKey1 && index <= kParamFixedInputKeyLast)
+        mOneShot.inputEvent = 1;
 
     bool refreshesItself = false;
     switch (index) {
-    case kIdxArpState:
-        ChangeArpState(*this, value);
-        break;
-    case kIdxMode:
-        ChangeMode(*this, value, flags);
-        break;
-    case kIdxNumPrograms:
-        if (mProgram > value + 7) SelectProgram(value + 7, kEditRefresh);
-        break;
-    case kIdxCurProgram:
-        SelectProgram(value, kEditRefresh);
-        break;
-    case kIdxSelectedLane:
-        SelectLane(kIdxSelectedLane, value);
-        break;
-    case kIdxNumChains:
-        if (GetParam(kIdxCurChain, mProgram, false) > value - 1)
-            SelectChain(value - 1, static_cast<uint8_t>(flags));
-        break;
-    case kIdxCurChain:
-        ApplyChainSelection((flags & 0x10) != 0, static_cast<uint8_t>(flags));
-        break;
-    case kIdxChainVariation:
-        if (!(flags & 0x10) && mStep != kNone && GetParam(kIdxInputQuant, mProgram, false) != 0) {
-            mVariationPending = 1;
-        } else {
-            // A stored byte outside -1..2 names no variation.
-            mVariation = static_cast<int8_t>(value >= 0 && value < kNumChainVars ? value : kNone);
-            if (mVariation == kNone) mVariationFlag = 0;
-            if (LoadChainSlotProgram(static_cast<uint8_t>(flags))) UpdateStepIndex(GetRunMode(), 0);
+        case kParamArpState: ChangeArpState(*this, value); break;
+        case kParamOperationMode: ChangeMode(*this, value, flags); break;
+        case kParamNumPrograms:
+            if (mProgram > value + 7) SelectProgram(value + 7, kEditRefresh);
+            break;
+        case kParamCurrentProgram: SelectProgram(value, kEditRefresh); break;
+        case kParamSelectedLane: SelectLane(kParamSelectedLane, value); break;
+        case kParamNumChains:
+            if (GetParam(kParamCurrentChain, mProgram, false) > value - 1)
+                SelectChain(value - 1, static_cast<uint8_t>(flags));
+            break;
+        case kParamCurrentChain: ApplyChainSelection((flags & kChangeNow) != 0, static_cast<uint8_t>(flags)); break;
+        case kParamChainVariation:
+            if (!(flags & kChangeNow) && mStep != kNone && GetParam(kParamInputQuantize, mProgram, false) != 0) {
+                mOneShot.variationPending = 1;
+            } else {
+                // A stored byte outside -1..2 names no variation.
+                mVariation = static_cast<int8_t>(value >= 0 && value < kNumChainVars ? value : kNone);
+                if (mVariation == kNone) mVariationFlag = 0;
+                if (LoadChainSlotProgram(static_cast<uint8_t>(flags))) UpdateStepIndex(GetRunMode(), 0);
+            }
+            if (flags & kChangeRefresh) {
+                refreshesItself = true;
+                if (live) {
+                    mPlug->RefreshChainHeader();
+                    mPlug->HighlightChainSlot(mChainSlot);
+                    mPrevChainSlot = mChainSlot;
+                    mPlug->RefreshParamControls(kParamChainVariation);
+                }
+            }
+            break;
+        case kParamSemitoneRange:
+            // The "ScaleStep_" range is worked out from the stored value on each call.
+            if (live && GetSelectedLaneCode() == kRowScaleStep) mPlug->RefreshLaneGroups();
+            break;
+        case kParamOutOfRangeKeys:
+            if (value == 0) {
+                const int lo = mBank.b[bank::kInRangeLow], hi = mBank.b[bank::kInRangeHigh];
+                const int n = NoteCount(mOutNotes);
+                for (int i = 0; i < n; ++i) {
+                    NoteRec_t& r = mOutNotes.notes[i];
+                    if (r.state != kNoteFree && (r.inNote < lo || r.inNote > hi)) r.state = kNoteFree;
+                }
+            }
+            if (value == 0 || value == 1) mOutOfRangeHeld = mOutOfRangeMute = 0;
+            break;
+        case kParamSendPatchNum:
+        case kParamSendBankNum:
+            if (value == kNone || GetParam(kParamArpState, mProgram, false) == 0) break;
+            if (index == kParamSendPatchNum) {
+                const int bank = GetParam(kParamSendBankNum, mProgram, false);
+                if (bank > 0) SendBankSelect(bank);
+                SendProgramChange(*this, value);
+            } else {
+                SendBankSelect(value);
+                const int patch = GetParam(kParamSendPatchNum, mProgram, false);
+                if (patch >= 0) SendProgramChange(*this, patch);
+            }
+            break;
+        case kParamSendVolume:
+            if (value == kNone || GetParam(kParamArpState, mProgram, false) == 0) break;
+            SendOutMsg(0, 0xB0 | OutChannel(), 7, value);
+            break;
+        case kParamSteps:
+            ClampPage();
+            if (live) mPlug->RefreshLaneGroups();
+            break;
+        case kParamLatch:
+            if (value != 0) break;
+            ReleaseInputNotes(false);
+            // Notes that waited for their key's release must end now too, also
+            // when the pattern is stopped and no step would end them.
+            ExpireOutputNotes();
+            mKeysReleased = 1;
+            mOneShot.keysChanged = 1;
+            mOneShot.keyUp = 1;
+            UpdateInternalClock(false);
+            UpdateChainVariation();
+            mDisplayDirty = 1;
+            break;
+        case kParamOrderAlgorithm: {
+            // Row 2 holds key bits only in the arpeggiator modes; in drum and
+            // strum mode a mirror would scramble lane 3 or the strum speeds.
+            const bool flip =
+                IsArpMode(Mode()) && (value < kOrderChordNormalized ? OrderParity(value) != OrderParity(mPrevOrderAlg)
+                                                                    : OrderParity(mPrevOrderAlg) == 1);
+            if (flip) {
+                MirrorKeySelectRow(mProgram);
+                if (live) mPlug->MarkLaneBarDirty(2);
+                mPrevOrderAlg = static_cast<int8_t>(value);
+            }
+            if (live && GetSelectedLaneCode() == kRowKeySelect) mPlug->RefreshLaneGroups();
+            break;
         }
-        if (flags & 1) {
-            refreshesItself = true;
+        case kParamRestartOn: mArpActive = IsArpActive(); break;
+        case kParamPatternPage: SelectPage(value); break;
+        case kParamPatternShift: ShiftPattern(value - mShiftSum); break;
+        case kParamPolyOctave:
+        case kParamPolyKeySel: ConvertRowPolyMode(index); break;
+        case kParamGateLaneMode:
+            // Row 4 is a gate lane only in the arpeggiator modes; in drum and
+            // strum mode it holds other data.
+            if (!IsArpMode(Mode()) || value == mPrevGateLaneMode) break;
+            mPrevGateLaneMode = static_cast<int8_t>(value);
+            std::memset(mSteps[ProgramIndex(mProgram)].rows[row::kGate], value == kGateLaneChance ? 100 : 0, kNumSteps);
             if (live) {
-                mPlug->RefreshChainHeader();
-                mPlug->HighlightChainSlot(mChainSlot);
-                mPrevChainSlot = mChainSlot;
-                mPlug->RefreshParamControls(kIdxChainVariation);
+                mPlug->RefreshLaneGroups();
+                mPlug->MarkLaneBarDirty(row::kGate);
+                mPlug->RefreshLaneCaptions(row::kGate);
             }
+            break;
+        case kParamSendAllNotesOff: {
+            if (value != 1) break;
+            for (NoteList_t* l : {&mKeysDown, &mKeysLatched, &mKeysSorted, &mStepSnapshot, &mStepKeys})
+                std::memset(l, 0, sizeof *l);
+            mChord = mPrevChord = EmptyChord();
+            mKeysReleased = 0;
+            ExpireOutputNotes();
+            std::strcpy(mShownChordText, "-");
+            std::strcpy(mShownPrevChordText, "-");
+            UpdateInternalClock(false);
+            mOneShot.keysChanged = 1;
+            mOneShot.keyUp = 1;
+            mDisplayDirty = 1;
+            SendOutMsg(0, 0xB0 | SendChannel(NoteChannel()), 123, 0);
+            break;
         }
-        break;
-    case kIdxSemitoneRange:
-        // The "ScaleStep_" range is worked out from the stored value on each call.
-        if (live && GetSelectedLaneCode() == kFirstStepParam) mPlug->RefreshLaneGroups();
-        break;
-    case kIdxOutOfRangeKeys:
-        if (value == 0) {
-            const int lo = mBank.b[bank::kInRangeLow], hi = mBank.b[bank::kInRangeHigh];
-            const int n = std::clamp<int>(mOutNotes.count, 0, kMaxNotes);
-            for (int i = 0; i < n; ++i) {
-                NoteRec_t& r = mOutNotes.notes[i];
-                if (r.state != kNoteFree && (r.inNote < lo || r.inNote > hi)) r.state = kNoteFree;
+        case kParamDrumSelectedLane:
+            if (Mode() == kModeDrum) SelectLane(kParamDrumSelectedLane, value);
+            break;
+        case kParamGuitarChuckMode:
+            if (Mode() != kModeGuitar || !(flags & kChangeRefresh)) break;
+            refreshesItself = true;
+            SetParam(kParamGuitarChuckValue, mProgram, GetParamInfo(kParamGuitarChuckValue).def, false);
+            if (live) {
+                if (GetParamInfo(kParamGuitarChuckValue).name[0]) mPlug->RefreshParamControls(kParamGuitarChuckValue);
+                mPlug->RefreshParamControls(kParamGuitarChuckMode);
             }
+            break;
+        case kParamDrumLaneSolo:  // one index, two parameters
+            static_assert(kParamDrumLaneSolo == kParamGuitarOneStringPoly);
+            if (Mode() == kModeDrum && live) {
+                for (int k = 0; k < prog::drum::kNumLanes; ++k)
+                    mPlug->RefreshParamControls(kParamDrumActive + kDrumLaneParams * k);
+            } else if (Mode() == kModeGuitar) {
+                ConvertOneStringRow(value);
+            }
+            break;
+        case kParamCondInput1:
+        case kParamCondInput2: {
+            if (!live) break;
+            const int op = index + kCondPosOperator;
+            if (IsTextCondInput(value) && GetParam(op, mProgram, false) >= kOpGe) {
+                SetParam(op, mProgram, 0, false);
+                mPlug->RefreshConditionInputs(op, true);
+            }
+            for (int k = kCondPosValueLo; k <= kCondPosValueHi; ++k) {
+                SetParam(index + k, mProgram, kNone, false);
+                mPlug->RefreshParamControls(index + k);
+            }
+            break;
         }
-        if (value == 0 || value == 1) mOutOfRangeHeld = mOutOfRangeMute = 0;
-        break;
-    case kIdxSendPatch:
-    case kIdxSendBank:
-        if (value == kNone || GetParam(kIdxArpState, mProgram, false) == 0) break;
-        if (index == kIdxSendPatch) {
-            const int bank = GetParam(kIdxSendBank, mProgram, false);
-            if (bank > 0) SendBankSelect(bank);
-            SendProgramChange(*this, value);
-        } else {
-            SendBankSelect(value);
-            const int patch = GetParam(kIdxSendPatch, mProgram, false);
-            if (patch >= 0) SendProgramChange(*this, patch);
-        }
-        break;
-    case kIdxSendVolume:
-        if (value == kNone || GetParam(kIdxArpState, mProgram, false) == 0) break;
-        SendOutMsg(0, 0xB0 | OutChannel(), 7, value);
-        break;
-    case kIdxSteps:
-        ClampPage();
-        if (live) mPlug->RefreshLaneGroups();
-        break;
-    case kIdxLatch:
-        if (value != 0) break;
-        ReleaseInputNotes(false);
-        // Notes that waited for their key's release must end now too, also
-        // when the pattern is stopped and no step would end them.
-        ExpireOutputNotes();
-        mKeysReleased = 1;
-        mKeysChanged = 1;
-        mKeyUp = 1;
-        UpdateInternalClock(false);
-        UpdateChainVariation();
-        mDisplayDirty = 1;
-        break;
-    case kIdxOrderAlg: {
-        // Row 2 holds key bits only in the arpeggiator modes; in drum and
-        // strum mode a mirror would scramble lane 3 or the strum speeds.
-        const bool flip = Mode() <= 2 && (value < 6 ? OrderParity(value) != OrderParity(mPrevOrderAlg)
-                                                    : OrderParity(mPrevOrderAlg) == 1);
-        if (flip) {
-            MirrorKeySelectRow(mProgram);
-            if (live) mPlug->MarkLaneBarDirty(2);
-            mPrevOrderAlg = static_cast<int8_t>(value);
-        }
-        if (live && GetSelectedLaneCode() == 320) mPlug->RefreshLaneGroups();
-        break;
-    }
-    case kIdxRestartOn:
-        mArpActive = IsArpActive();
-        break;
-    case kIdxPatternPage:
-        SelectPage(value);
-        break;
-    case kIdxPatternShift:
-        ShiftPattern(value - mShiftSum);
-        break;
-    case kIdxPolyOctave:
-    case kIdxPolyKeySel:
-        ConvertRowPolyMode(index);
-        break;
-    case kIdxGateLaneMode:
-        // Row 4 is a gate lane only in the arpeggiator modes; in drum and
-        // strum mode it holds other data.
-        if (Mode() > 2 || value == mPrevGateLaneMode) break;
-        mPrevGateLaneMode = static_cast<int8_t>(value);
-        std::memset(mSteps[ProgramIndex(mProgram)].rows[kRowGate], value == 2 ? 100 : 0, kNumSteps);
-        if (live) {
-            mPlug->RefreshLaneGroups();
-            mPlug->MarkLaneBarDirty(kRowGate);
-            mPlug->RefreshLaneCaptions(kRowGate);
-        }
-        break;
-    case kIdxAllNotesOff: {
-        if (value != 1) break;
-        for (NoteList_t* l : {&mKeysDown, &mKeysLatched, &mKeysSorted, &mStepSnapshot, &mStepKeys})
-            std::memset(l, 0, sizeof *l);
-        ClearChord(mChord);
-        ClearChord(mPrevChord);
-        mKeysReleased = 0;
-        ExpireOutputNotes();
-        std::strcpy(mShownChordText, "-");
-        std::strcpy(mShownPrevChordText, "-");
-        UpdateInternalClock(false);
-        mKeysChanged = 1;
-        mKeyUp = 1;
-        mDisplayDirty = 1;
-        const int ch = mBank.b[bank::kOutChannel];
-        SendOutMsg(0, 0xB0 | (ch >= 0 && ch <= 15 ? ch : OutChannel()), 123, 0);
-        break;
-    }
-    case kIdxDrumLaneSel:
-        if (Mode() == 3) SelectLane(kIdxDrumLaneSel, value);
-        break;
-    case kIdxChuckMode:
-        if (Mode() != 4 || !(flags & 1)) break;
-        refreshesItself = true;
-        SetParam(kIdxChuckValue, mProgram, GetParamInfo(kIdxChuckValue).def, false);
-        if (live) {
-            if (GetParamInfo(kIdxChuckValue).name[0]) mPlug->RefreshParamControls(kIdxChuckValue);
-            mPlug->RefreshParamControls(kIdxChuckMode);
-        }
-        break;
-    case kIdxLaneSolo:
-        if (Mode() == 3 && live) {
-            for (int k = 0; k < 6; ++k)
-                mPlug->RefreshParamControls(kIdxFirstActive + kDrumLaneStride * k);
-        } else if (Mode() == 4) {
-            ConvertOneStringRow(value);
-        }
-        break;
-    case kIdxCondInput1:
-    case kIdxCondInput2: {
-        if (!live) break;
-        const int op = index + 1;
-        if ((value == 3 || value == 4) && GetParam(op, mProgram, false) >= 2) {
-            SetParam(op, mProgram, 0, false);
-            mPlug->RefreshConditionInputs(op, true);
-        }
-        for (int k = 2; k <= 4; ++k) {
-            SetParam(index + k, mProgram, kNone, false);
-            mPlug->RefreshParamControls(index + k);
-        }
-        break;
-    }
-    case kIdxCondOp1:
-    case kIdxCondOp2:
-        if (live) mPlug->RefreshConditionInputs(index, true);
-        break;
-    default:
-        if (index >= kIdxFirstSlot && index <= kIdxLastSlot) {
-            const int slot = index - kIdxFirstSlot;
-            if (slot == mChainSlot || (mChainSlot < 0 && index == kIdxFirstSlot))
-                mSlotReloadPending = 1;
-        }
-        break;
+        case kParamCondOperator1:
+        case kParamCondOperator2:
+            if (live) mPlug->RefreshConditionInputs(index, true);
+            break;
+        default:
+            if (index >= kParamChainProg1 && index <= kParamChainProgLast) {
+                const int slot = index - kParamChainProg1;
+                if (slot == mChainSlot || (mChainSlot < 0 && index == kParamChainProg1)) mOneShot.slotReloadPending = 1;
+            }
+            break;
     }
 
-    if ((flags & 1) && live && !refreshesItself) mPlug->RefreshParamControls(index);
-    if (Mode() >= 3) PreviewNote(*this, index, value);
+    if ((flags & kChangeRefresh) && live && !refreshesItself) mPlug->RefreshParamControls(index);
+    if (!IsArpMode(Mode())) PreviewNote(*this, index, value);
 }
 
 }  // namespace cindral

@@ -13,8 +13,8 @@ namespace cindral {
 
 namespace {
 
-constexpr ParamInfo_t P(const char* name, int min, int max, int step, int def, int guiDef,
-                        int store, int offset, int list, int kind, const char* unit) {
+constexpr ParamInfo_t P(const char* name, int min, int max, int step, int def, int guiDef, int store, int offset,
+                        int list, int kind, const char* unit) {
     ParamInfo_t p{};
     p.min = static_cast<int16_t>(min);
     p.max = static_cast<int16_t>(max);
@@ -33,122 +33,122 @@ constexpr ParamInfo_t P(const char* name, int min, int max, int step, int def, i
 constexpr ParamInfo_t kEmpty = P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, "");
 
 // Bank and chain parameters 0-38.
-constexpr ParamInfo_t kTable1[39] = {
-    P("PatchVer", 0, 127, 1, 22, 0, 2, 0, 0, 1, ""),  // 0
-    P("MIDI In Channel", -1, 15, 1, -1, -1, 2, 1, 1, 1, ""),  // 1
-    P("MIDI Out Channel", 0, 15, 1, 0, 0, 2, 2, 16, 1, ""),  // 2
-    P("MIDI In Port", 0, 5, 1, 0, 0, 2, 3, 32, 1, ""),  // 3
-    P("MIDI Out Port", 0, 13, 1, 0, 0, 2, 4, 33, 1, ""),  // 4
-    P("ARP State", 0, 7, 1, 1, 0, 2, 5, 28, 1, ""),  // 5
-    P("Operation Mode", 1, 4, 1, 1, 0, 2, 6, 47, 1, ""),  // 6
-    P("Num. programs", 0, 120, 1, 120, 0, 2, 7, -90, 1, ""),  // 7
-    P("Current program", 0, 127, 1, 0, -1, 2, 8, 0, 1, ""),  // 8
-    P("Selected lane", 0, 5, 1, 3, 0, 2, 9, 39, 1, ""),  // 9
-    P("Num. chains", 1, 16, 1, 8, 8, 2, 10, 0, 1, ""),  // 10
-    P("Current chain", -1, 15, 1, -1, -1, 2, 11, 21, 1, ""),  // 11
-    P("Chain quantize", 0, 12, 1, 6, 5, 2, 12, 4, 1, ""),  // 12
-    P("Chain variation", -1, 2, 1, -1, -1, 2, 13, 21, 1, ""),  // 13
-    P("Semitone range", 0, 3, 1, 0, 0, 2, 14, 6, 1, ""),  // 14
+constexpr ParamInfo_t kTable1[kFirstProgramParam] = {
+    P("PatchVer", 0, 127, 1, 22, 0, 2, 0, 0, 1, ""),             // 0
+    P("MIDI In Channel", -1, 15, 1, -1, -1, 2, 1, 1, 1, ""),     // 1
+    P("MIDI Out Channel", 0, 15, 1, 0, 0, 2, 2, 16, 1, ""),      // 2
+    P("MIDI In Port", 0, 5, 1, 0, 0, 2, 3, 32, 1, ""),           // 3
+    P("MIDI Out Port", 0, 13, 1, 0, 0, 2, 4, 33, 1, ""),         // 4
+    P("ARP State", 0, 7, 1, 1, 0, 2, 5, 28, 1, ""),              // 5
+    P("Operation Mode", 1, 4, 1, 1, 0, 2, 6, 47, 1, ""),         // 6
+    P("Num. programs", 0, 120, 1, 120, 0, 2, 7, -90, 1, ""),     // 7
+    P("Current program", 0, 127, 1, 0, -1, 2, 8, 0, 1, ""),      // 8
+    P("Selected lane", 0, 5, 1, 3, 0, 2, 9, 39, 1, ""),          // 9
+    P("Num. chains", 1, 16, 1, 8, 8, 2, 10, 0, 1, ""),           // 10
+    P("Current chain", -1, 15, 1, -1, -1, 2, 11, 21, 1, ""),     // 11
+    P("Chain quantize", 0, 12, 1, 6, 5, 2, 12, 4, 1, ""),        // 12
+    P("Chain variation", -1, 2, 1, -1, -1, 2, 13, 21, 1, ""),    // 13
+    P("Semitone range", 0, 3, 1, 0, 0, 2, 14, 6, 1, ""),         // 14
     P("Flt: Prog. chnage msg", 0, 2, 1, 0, 0, 2, 15, 7, 1, ""),  // 15
-    P("Out of range keys", 0, 2, 1, 0, 0, 2, 16, 22, 1, ""),  // 16
-    P("Output velo mode", 0, 2, 1, 0, 0, 2, 17, 23, 1, ""),  // 17
+    P("Out of range keys", 0, 2, 1, 0, 0, 2, 16, 22, 1, ""),     // 16
+    P("Output velo mode", 0, 2, 1, 0, 0, 2, 17, 23, 1, ""),      // 17
     P("Send bank msg format", 0, 2, 1, 0, 0, 2, 18, 24, 1, ""),  // 18
-    P("Chain restart on sw.", 0, 1, 1, 0, 0, 2, 19, 2, 1, ""),  // 19
-    P("MIDI Thru Mode", 0, 2, 1, 0, 0, 2, 20, 52, 1, ""),  // 20
-    P("SendPatchNum", -1, 127, 1, -1, -1, 4, 0, 3, 1, ""),  // 21
-    P("SendBankNum", -1, 127, 1, -1, -1, 4, 1, 3, 1, ""),  // 22
-    P("SendVolume", -1, 127, 1, -1, -1, 4, 2, 3, 1, ""),  // 23
-    P("Next chain", -1, 18, 1, -1, -1, 4, 3, 31, 1, ""),  // 24
-    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),  // 25
-    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),  // 26
-    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),  // 27
-    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),  // 28
-    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),  // 29
-    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),  // 30
-    P("ChainProg_01", -1, 127, 1, -1, -1, 4, 4, 17, 1, ""),  // 31
-    P("ChainProg_02", -1, 127, 1, -1, -1, 4, 5, 17, 1, ""),  // 32
-    P("ChainProg_03", -1, 127, 1, -1, -1, 4, 6, 17, 1, ""),  // 33
-    P("ChainProg_04", -1, 127, 1, -1, -1, 4, 7, 17, 1, ""),  // 34
-    P("ChainProg_05", -1, 127, 1, -1, -1, 4, 8, 17, 1, ""),  // 35
-    P("ChainProg_06", -1, 127, 1, -1, -1, 4, 9, 17, 1, ""),  // 36
-    P("ChainProg_07", -1, 127, 1, -1, -1, 4, 10, 17, 1, ""),  // 37
-    P("ChainProg_08", -1, 127, 1, -1, -1, 4, 11, 17, 1, ""),  // 38
+    P("Chain restart on sw.", 0, 1, 1, 0, 0, 2, 19, 2, 1, ""),   // 19
+    P("MIDI Thru Mode", 0, 2, 1, 0, 0, 2, 20, 52, 1, ""),        // 20
+    P("SendPatchNum", -1, 127, 1, -1, -1, 4, 0, 3, 1, ""),       // 21
+    P("SendBankNum", -1, 127, 1, -1, -1, 4, 1, 3, 1, ""),        // 22
+    P("SendVolume", -1, 127, 1, -1, -1, 4, 2, 3, 1, ""),         // 23
+    P("Next chain", -1, 18, 1, -1, -1, 4, 3, 31, 1, ""),         // 24
+    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),                        // 25
+    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),                        // 26
+    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),                        // 27
+    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),                        // 28
+    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),                        // 29
+    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),                        // 30
+    P("ChainProg_01", -1, 127, 1, -1, -1, 4, 4, 17, 1, ""),      // 31
+    P("ChainProg_02", -1, 127, 1, -1, -1, 4, 5, 17, 1, ""),      // 32
+    P("ChainProg_03", -1, 127, 1, -1, -1, 4, 6, 17, 1, ""),      // 33
+    P("ChainProg_04", -1, 127, 1, -1, -1, 4, 7, 17, 1, ""),      // 34
+    P("ChainProg_05", -1, 127, 1, -1, -1, 4, 8, 17, 1, ""),      // 35
+    P("ChainProg_06", -1, 127, 1, -1, -1, 4, 9, 17, 1, ""),      // 36
+    P("ChainProg_07", -1, 127, 1, -1, -1, 4, 10, 17, 1, ""),     // 37
+    P("ChainProg_08", -1, 127, 1, -1, -1, 4, 11, 17, 1, ""),     // 38
 };
 
 // Program and bank parameters 39-93 (94-171 are the drum lanes).
 constexpr ParamInfo_t kTable2[55] = {
-    P("PatchVerProg", 0, 127, 1, 22, 0, 1, 0, 0, 1, ""),  // 39
-    P("Steps", 0, 64, 1, 16, 0, 1, 1, 0, 1, ""),  // 40
-    P("Gate", 1, 125, 1, 90, -127, 1, 2, 0, 1, "%"),  // 41
-    P("Sync", 0, 16, 1, 5, -127, 1, 3, 8, 1, ""),  // 42
-    P("Latch", 0, 3, 1, 0, 0, 2, 21, 53, 1, ""),  // 43
-    P("Missing key subst.", 0, 4, 1, 0, 0, 1, 4, 9, 1, ""),  // 44
-    P("Input range (low)", 0, 127, 1, 0, 0, 5, 22, -1, 1, ""),  // 45
-    P("Input range (high)", 0, 127, 1, 127, 127, 2, 23, -1, 1, ""),  // 46
-    P("Output rng wrap (low)", 0, 127, 1, 0, 0, 5, 24, -1, 1, ""),  // 47
+    P("PatchVerProg", 0, 127, 1, 22, 0, 1, 0, 0, 1, ""),                 // 39
+    P("Steps", 0, 64, 1, 16, 0, 1, 1, 0, 1, ""),                         // 40
+    P("Gate", 1, 125, 1, 90, -127, 1, 2, 0, 1, "%"),                     // 41
+    P("Sync", 0, 16, 1, 5, -127, 1, 3, 8, 1, ""),                        // 42
+    P("Latch", 0, 3, 1, 0, 0, 2, 21, 53, 1, ""),                         // 43
+    P("Missing key subst.", 0, 4, 1, 0, 0, 1, 4, 9, 1, ""),              // 44
+    P("Input range (low)", 0, 127, 1, 0, 0, 5, 22, -1, 1, ""),           // 45
+    P("Input range (high)", 0, 127, 1, 127, 127, 2, 23, -1, 1, ""),      // 46
+    P("Output rng wrap (low)", 0, 127, 1, 0, 0, 5, 24, -1, 1, ""),       // 47
     P("Output rng wrap (high)", 0, 127, 1, 127, 127, 2, 25, -1, 1, ""),  // 48
-    P("Order algorithm", 0, 9, 1, 0, 0, 1, 5, 10, 1, ""),  // 49
-    P("Fixed key", 0, 127, 1, 57, 57, 1, 6, -1, 1, ""),  // 50
-    P("Master transp. oct.", -3, 3, 1, 0, 0, 1, 7, 11, 1, ""),  // 51
-    P("Input quantize", 0, 11, 1, 1, 1, 2, 26, 4, 1, ""),  // 52
-    P("Master transp. semi", -12, 12, 1, 0, 0, 2, 27, 12, 1, ""),  // 53
-    P("Page scroll", 0, 1, 1, 0, 0, 2, 28, 2, 1, ""),  // 54
-    P("Swing", -50, 50, 1, 0, 0, 1, 8, 0, 1, "%"),  // 55
-    P("Restart On", 0, 3, 1, 0, 0, 2, 29, 13, 1, ""),  // 56
-    P("Force scale: key", 0, 13, 1, 0, 0, 1, 9, 14, 1, ""),  // 57
-    P("Force scale: scale", 0, 14, 1, 0, 0, 1, 10, 15, 1, ""),  // 58
-    P("Force scale: mode", 0, 1, 1, 0, 0, 1, 11, 25, 1, ""),  // 59
-    P("Page lock", 0, 1, 1, 0, 0, 0, 0, 2, 1, ""),  // 60
-    P("Pattern page", 0, 3, 1, 0, 0, 5, 30, 16, 1, ""),  // 61
-    P("Pattern shift", -8, 8, 1, 0, 0, 0, 1, 0, 1, ""),  // 62
-    P("Input rng wrap (low)", 0, 127, 1, 0, 0, 5, 31, -1, 1, ""),  // 63
-    P("Input rng wrap (high)", 0, 127, 1, 127, 127, 2, 32, -1, 1, ""),  // 64
-    P("Polyphonic octave", 0, 1, 1, 0, 0, 1, 12, 2, 1, ""),  // 65
-    P("Polyphonic key sel.", 0, 1, 1, 0, 0, 1, 13, 2, 1, ""),  // 66
-    P("Missing key transpose", 0, 2, 1, 0, 0, 1, 14, 26, 1, ""),  // 67
-    P("ScaleStep mode", 0, 1, 1, 0, 0, 1, 15, 0, 1, ""),  // 68
-    P("Gate lane mode", 0, 2, 1, 0, 0, 1, 16, 0, 1, ""),  // 69
-    P("Randomize velocity", 0, 100, 1, 0, 0, 1, 17, 0, 1, "%"),  // 70
-    P("Randomize gate/step", 0, 100, 1, 0, 0, 1, 18, 0, 1, "%"),  // 71
-    P("Randomize start time", 0, 100, 1, 0, 0, 1, 19, 0, 1, "%"),  // 72
-    P("Latch mode", 0, 1, 1, 0, 0, 2, 33, 44, 1, ""),  // 73
-    P("Flt: PBend msg", 0, 1, 1, 1, 0, 2, 34, 30, 1, ""),  // 74
-    P("Flt: MWheel msg", 0, 1, 1, 1, 0, 2, 35, 30, 1, ""),  // 75
-    P("Flt: ATouch msg", 0, 1, 1, 1, 0, 2, 36, 30, 1, ""),  // 76
-    P("Flt: Other CC msg", 0, 1, 1, 0, 0, 2, 37, 30, 1, ""),  // 77
-    P("Flt: Sustain msg", 0, 3, 1, 2, 0, 2, 38, 40, 1, ""),  // 78
-    P("Flt: Sustain polarity", 0, 1, 1, 0, 0, 2, 39, 43, 1, ""),  // 79
-    P("", -7, 7, 1, 0, 0, 2, 40, 0, 1, ""),  // 80
-    P("In quant. tolerance", 0, 10, 1, 0, 0, 2, 41, 59, 1, ""),  // 81
-    P("Send All Notes Off", 0, 1, 1, 0, 0, 2, 42, 2, 1, ""),  // 82
-    P("Sample-accurate timing", 0, 1, 1, 1, -1, 2, 43, 2, 1, ""),  // 83
-    P("Clock offset, ms", -128, 127, 1, 0, 0, 2, 44, 0, 1, "ms"),  // 84
-    P("", 0, 0, 1, 0, 0, 0, 45, 0, 1, ""),  // 85
-    P("Drum lane (selected)", 0, 5, 1, 0, -1, 2, 46, 5, 1, ""),  // 86
-    P("Velo amp: value", 0, 127, 1, 64, 64, 2, 47, 0, 5, ""),  // 87
-    P("Velo amp: base velocity", 0, 127, 1, 64, 64, 2, 48, 0, 1, ""),  // 88
-    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),  // 89
-    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),  // 90
-    P("Drum lane solo", 0, 1, 1, 0, 0, 2, 49, 2, 1, ""),  // 91
-    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),  // 92
-    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),  // 93
+    P("Order algorithm", 0, 9, 1, 0, 0, 1, 5, 10, 1, ""),                // 49
+    P("Fixed key", 0, 127, 1, 57, 57, 1, 6, -1, 1, ""),                  // 50
+    P("Master transp. oct.", -3, 3, 1, 0, 0, 1, 7, 11, 1, ""),           // 51
+    P("Input quantize", 0, 11, 1, 1, 1, 2, 26, 4, 1, ""),                // 52
+    P("Master transp. semi", -12, 12, 1, 0, 0, 2, 27, 12, 1, ""),        // 53
+    P("Page scroll", 0, 1, 1, 0, 0, 2, 28, 2, 1, ""),                    // 54
+    P("Swing", -50, 50, 1, 0, 0, 1, 8, 0, 1, "%"),                       // 55
+    P("Restart On", 0, 3, 1, 0, 0, 2, 29, 13, 1, ""),                    // 56
+    P("Force scale: key", 0, 13, 1, 0, 0, 1, 9, 14, 1, ""),              // 57
+    P("Force scale: scale", 0, 14, 1, 0, 0, 1, 10, 15, 1, ""),           // 58
+    P("Force scale: mode", 0, 1, 1, 0, 0, 1, 11, 25, 1, ""),             // 59
+    P("Page lock", 0, 1, 1, 0, 0, 0, 0, 2, 1, ""),                       // 60
+    P("Pattern page", 0, 3, 1, 0, 0, 5, 30, 16, 1, ""),                  // 61
+    P("Pattern shift", -8, 8, 1, 0, 0, 0, 1, 0, 1, ""),                  // 62
+    P("Input rng wrap (low)", 0, 127, 1, 0, 0, 5, 31, -1, 1, ""),        // 63
+    P("Input rng wrap (high)", 0, 127, 1, 127, 127, 2, 32, -1, 1, ""),   // 64
+    P("Polyphonic octave", 0, 1, 1, 0, 0, 1, 12, 2, 1, ""),              // 65
+    P("Polyphonic key sel.", 0, 1, 1, 0, 0, 1, 13, 2, 1, ""),            // 66
+    P("Missing key transpose", 0, 2, 1, 0, 0, 1, 14, 26, 1, ""),         // 67
+    P("ScaleStep mode", 0, 1, 1, 0, 0, 1, 15, 0, 1, ""),                 // 68
+    P("Gate lane mode", 0, 2, 1, 0, 0, 1, 16, 0, 1, ""),                 // 69
+    P("Randomize velocity", 0, 100, 1, 0, 0, 1, 17, 0, 1, "%"),          // 70
+    P("Randomize gate/step", 0, 100, 1, 0, 0, 1, 18, 0, 1, "%"),         // 71
+    P("Randomize start time", 0, 100, 1, 0, 0, 1, 19, 0, 1, "%"),        // 72
+    P("Latch mode", 0, 1, 1, 0, 0, 2, 33, 44, 1, ""),                    // 73
+    P("Flt: PBend msg", 0, 1, 1, 1, 0, 2, 34, 30, 1, ""),                // 74
+    P("Flt: MWheel msg", 0, 1, 1, 1, 0, 2, 35, 30, 1, ""),               // 75
+    P("Flt: ATouch msg", 0, 1, 1, 1, 0, 2, 36, 30, 1, ""),               // 76
+    P("Flt: Other CC msg", 0, 1, 1, 0, 0, 2, 37, 30, 1, ""),             // 77
+    P("Flt: Sustain msg", 0, 3, 1, 2, 0, 2, 38, 40, 1, ""),              // 78
+    P("Flt: Sustain polarity", 0, 1, 1, 0, 0, 2, 39, 43, 1, ""),         // 79
+    P("", -7, 7, 1, 0, 0, 2, 40, 0, 1, ""),                              // 80
+    P("In quant. tolerance", 0, 10, 1, 0, 0, 2, 41, 59, 1, ""),          // 81
+    P("Send All Notes Off", 0, 1, 1, 0, 0, 2, 42, 2, 1, ""),             // 82
+    P("Sample-accurate timing", 0, 1, 1, 1, -1, 2, 43, 2, 1, ""),        // 83
+    P("Clock offset, ms", -128, 127, 1, 0, 0, 2, 44, 0, 1, "ms"),        // 84
+    P("", 0, 0, 1, 0, 0, 0, 45, 0, 1, ""),                               // 85
+    P("Drum lane (selected)", 0, 5, 1, 0, -1, 2, 46, 5, 1, ""),          // 86
+    P("Velo amp: value", 0, 127, 1, 64, 64, 2, 47, 0, 5, ""),            // 87
+    P("Velo amp: base velocity", 0, 127, 1, 64, 64, 2, 48, 0, 1, ""),    // 88
+    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),                                // 89
+    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),                                // 90
+    P("Drum lane solo", 0, 1, 1, 0, 0, 2, 49, 2, 1, ""),                 // 91
+    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),                                // 92
+    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),                                // 93
 };
 
 // Drum lane 1, indexes 94-106; lanes 2-6 are derived from it below.
 constexpr ParamInfo_t kDrumLane1[13] = {
-    P("Drum1: Note1", 0, 127, 1, 42, 0, 1, 31, -2, 1, ""),  // 94
-    P("Drum1: Note2", 0, 127, 1, 41, 0, 1, 32, -2, 1, ""),  // 95
-    P("Drum1: Note3", 0, 127, 1, 0, 0, 1, 33, -2, 1, ""),  // 96
-    P("Drum1: Note4", 0, 127, 1, 0, 0, 1, 34, -2, 1, ""),  // 97
-    P("Drum1: Note5", 0, 127, 1, 0, 0, 1, 35, -2, 1, ""),  // 98
-    P("Drum1: Active", 0, 1, 1, 1, 0, 2, 50, 2, 1, ""),  // 99
+    P("Drum1: Note1", 0, 127, 1, 42, 0, 1, 31, -2, 1, ""),              // 94
+    P("Drum1: Note2", 0, 127, 1, 41, 0, 1, 32, -2, 1, ""),              // 95
+    P("Drum1: Note3", 0, 127, 1, 0, 0, 1, 33, -2, 1, ""),               // 96
+    P("Drum1: Note4", 0, 127, 1, 0, 0, 1, 34, -2, 1, ""),               // 97
+    P("Drum1: Note5", 0, 127, 1, 0, 0, 1, 35, -2, 1, ""),               // 98
+    P("Drum1: Active", 0, 1, 1, 1, 0, 2, 50, 2, 1, ""),                 // 99
     P("Drum1: Trigger chance", 0, 100, 1, 100, 100, 1, 36, 0, 1, "%"),  // 100
     P("Drum1: Randomize velocity", 0, 100, 1, 0, 0, 1, 37, 0, 1, "%"),  // 101
-    P("Drum1: Randomize start", 0, 100, 1, 0, 0, 1, 38, 0, 1, "%"),  // 102
-    P("Drum1: Dynamics On", 0, 1, 0, 1, 0, 1, 39, 2, 1, ""),  // 103
-    P("Drum1: Roll", -1, 3, 1, -1, 0, 2, 56, 49, 1, ""),  // 104
-    P("", 0, 0, 1, 0, 0, 0, 40, 0, 1, ""),  // 105
-    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),  // 106
+    P("Drum1: Randomize start", 0, 100, 1, 0, 0, 1, 38, 0, 1, "%"),     // 102
+    P("Drum1: Dynamics On", 0, 1, 0, 1, 0, 1, 39, 2, 1, ""),            // 103
+    P("Drum1: Roll", -1, 3, 1, -1, 0, 2, 56, 49, 1, ""),                // 104
+    P("", 0, 0, 1, 0, 0, 0, 40, 0, 1, ""),                              // 105
+    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),                               // 106
 };
 
 // Fixed input keys, indexes 86-90 in mode 2.
@@ -162,188 +162,207 @@ constexpr ParamInfo_t kMode2[5] = {
 
 // Guitar strum, indexes 86-100 in mode 4.
 constexpr ParamInfo_t kMode4[15] = {
-    P("Gtr chord voicing", 0, 4, 1, 1, -1, 1, 23, 56, 1, ""),  // 86
-    P("Palm mute: note", 0, 127, 1, 0, 0, 2, 48, -3, 1, ""),  // 87
-    P("Palm mute: channel", 0, 16, 1, 0, 0, 2, 49, 21, 1, ""),  // 88
-    P("Chuck strum mode", 0, 4, 1, 0, 0, 2, 50, 58, 1, ""),  // 89
-    P("Chuck strum value", 0, 0, 1, 0, 0, 2, 51, 58, 1, ""),  // 90
-    P("OneString poly", 0, 1, 1, 0, 0, 1, 34, 2, 1, ""),  // 91
-    P("", 0, 0, 1, 0, 0, 1, 0, 0, 1, ""),  // 92
-    P("Strumming speed", -5, 5, 1, 0, 0, 1, 28, 0, 1, ""),  // 93
-    P("Strum. speed rand.", 0, 100, 1, 0, 0, 1, 29, 0, 1, "%"),  // 94
-    P("Velocity spread", 0, 10, 2, 2, 0, 1, 30, 0, 1, ""),  // 95
-    P("Velo spread rand.", 0, 100, 1, 0, 0, 1, 31, 0, 1, "%"),  // 96
-    P("Strings hit rand.", 0, 100, 1, 0, 0, 1, 32, 0, 1, "%"),  // 97
-    P("Guitar capo", 0, 12, 1, 0, 0, 1, 33, 0, 1, ""),  // 98
-    P("Velo amp: value", 0, 127, 1, 64, 64, 2, 46, 0, 5, ""),  // 99
+    P("Gtr chord voicing", 0, 4, 1, 1, -1, 1, 23, 56, 1, ""),          // 86
+    P("Palm mute: note", 0, 127, 1, 0, 0, 2, 48, -3, 1, ""),           // 87
+    P("Palm mute: channel", 0, 16, 1, 0, 0, 2, 49, 21, 1, ""),         // 88
+    P("Chuck strum mode", 0, 4, 1, 0, 0, 2, 50, 58, 1, ""),            // 89
+    P("Chuck strum value", 0, 0, 1, 0, 0, 2, 51, 58, 1, ""),           // 90
+    P("OneString poly", 0, 1, 1, 0, 0, 1, 34, 2, 1, ""),               // 91
+    P("", 0, 0, 1, 0, 0, 1, 0, 0, 1, ""),                              // 92
+    P("Strumming speed", -5, 5, 1, 0, 0, 1, 28, 0, 1, ""),             // 93
+    P("Strum. speed rand.", 0, 100, 1, 0, 0, 1, 29, 0, 1, "%"),        // 94
+    P("Velocity spread", 0, 10, 2, 2, 0, 1, 30, 0, 1, ""),             // 95
+    P("Velo spread rand.", 0, 100, 1, 0, 0, 1, 31, 0, 1, "%"),         // 96
+    P("Strings hit rand.", 0, 100, 1, 0, 0, 1, 32, 0, 1, "%"),         // 97
+    P("Guitar capo", 0, 12, 1, 0, 0, 1, 33, 0, 1, ""),                 // 98
+    P("Velo amp: value", 0, 127, 1, 64, 64, 2, 46, 0, 5, ""),          // 99
     P("Velo amp: base velocity", 0, 127, 1, 64, 64, 2, 47, 0, 1, ""),  // 100
 };
 
 // Index 90 in mode 4, chosen by 'Chuck strum mode'.
 constexpr ParamInfo_t kChuck[5] = {
-    P("Chuck strum: none", 0, 0, 1, 0, 0, 2, 51, 58, 1, ""),  // 0
-    P("Chuck strum: channel", 0, 16, 1, 0, 0, 2, 51, 21, 1, ""),  // 1
-    P("Chuck strum: octave", -3, 3, 1, 0, 0, 2, 51, 0, 1, "oct."),  // 2
+    P("Chuck strum: none", 0, 0, 1, 0, 0, 2, 51, 58, 1, ""),         // 0
+    P("Chuck strum: channel", 0, 16, 1, 0, 0, 2, 51, 21, 1, ""),     // 1
+    P("Chuck strum: octave", -3, 3, 1, 0, 0, 2, 51, 0, 1, "oct."),   // 2
     P("Chuck strum: velocity", 0, 127, 1, 112, 0, 2, 51, 0, 1, ""),  // 3
-    P("Chuck strum: AGML2", 0, 0, 1, 0, 0, 2, 51, 58, 1, ""),  // 4
+    P("Chuck strum: AGML2", 0, 0, 1, 0, 0, 2, 51, 58, 1, ""),        // 4
 };
 
 // Step rows of modes 1 and 2.
 constexpr ParamInfo_t kArpRows[6] = {
     P("ScaleStep_", -12, 12, 1, 0, 0, 1, 0, 0, 1, ""),  // 0
-    P("Octave_", -3, 3, 1, 0, 0, 1, 0, 0, 2, ""),  // 1
-    P("KeySelect_", -1, 5, 1, 1, 1, 1, 0, 19, 2, ""),  // 2
-    P("StepType_", 0, 5, 1, 1, 0, 1, 0, 18, 1, ""),  // 3
-    P("GateStep_", -47, 80, 1, 0, 0, 1, 0, 0, 1, ""),  // 4
+    P("Octave_", -3, 3, 1, 0, 0, 1, 0, 0, 2, ""),       // 1
+    P("KeySelect_", -1, 5, 1, 1, 1, 1, 0, 19, 2, ""),   // 2
+    P("StepType_", 0, 5, 1, 1, 0, 1, 0, 18, 1, ""),     // 3
+    P("GateStep_", -47, 80, 1, 0, 0, 1, 0, 0, 1, ""),   // 4
     P("Velocity_", 0, 127, 1, 96, 96, 1, 0, 0, 1, ""),  // 5
 };
 
 // Row 4 of modes 1 and 2 for 'Gate lane mode' 1 and 2.
 constexpr ParamInfo_t kGateLane[2] = {
-    P("GateStep_", 0, 16, 1, 0, 0, 1, 0, 0, 1, ""),  // 1
+    P("GateStep_", 0, 16, 1, 0, 0, 1, 0, 0, 1, ""),      // 1
     P("Chance_", 0, 100, 1, 100, 100, 1, 0, 0, 1, "%"),  // 2
 };
 
 // Step rows of mode 4.
 constexpr ParamInfo_t kGuitarRows[6] = {
-    P("OneString_", -2, 6, 1, 0, 0, 1, 0, 57, 1, ""),  // 0
+    P("OneString_", -2, 6, 1, 0, 0, 1, 0, 57, 1, ""),   // 0
     P("StringsHit_", -5, 5, 1, 0, 0, 1, 0, 55, 1, ""),  // 1
-    P("StrumSpeed_", -3, 3, 1, 0, 0, 1, 0, 0, 1, ""),  // 2
-    P("StepType_", -3, 4, 1, 0, 0, 1, 0, 54, 1, ""),  // 3
-    P("VeloSpread_", -5, 5, 1, 0, 0, 1, 0, 0, 1, ""),  // 4
+    P("StrumSpeed_", -3, 3, 1, 0, 0, 1, 0, 0, 1, ""),   // 2
+    P("StepType_", -3, 4, 1, 0, 0, 1, 0, 54, 1, ""),    // 3
+    P("VeloSpread_", -5, 5, 1, 0, 0, 1, 0, 0, 1, ""),   // 4
     P("Velocity_", 0, 127, 1, 96, 96, 1, 0, 0, 1, ""),  // 5
 };
 
 // Host MIDI controllers 576-582.
 constexpr ParamInfo_t kHostCtrl[7] = {
-    P("CtrlModWheel_VST3", 0, 127, 1, 0, -1, 7, 0, 0, 1, ""),  // 576
-    P("CtrlSustain_VST3", 0, 127, 1, 0, -1, 7, 1, 0, 1, ""),  // 577
-    P("CtrlAllNotesOff_VST3", 0, 127, 1, 0, -1, 7, 2, 0, 1, ""),  // 578
-    P("CtrlAfterTouch_VST3", 0, 127, 1, 0, -1, 7, 3, 0, 1, ""),  // 579
-    P("CtrlPitchBend_VST3", 0, 127, 1, 0, -1, 7, 4, 0, 1, ""),  // 580
+    P("CtrlModWheel_VST3", 0, 127, 1, 0, -1, 7, 0, 0, 1, ""),       // 576
+    P("CtrlSustain_VST3", 0, 127, 1, 0, -1, 7, 1, 0, 1, ""),        // 577
+    P("CtrlAllNotesOff_VST3", 0, 127, 1, 0, -1, 7, 2, 0, 1, ""),    // 578
+    P("CtrlAfterTouch_VST3", 0, 127, 1, 0, -1, 7, 3, 0, 1, ""),     // 579
+    P("CtrlPitchBend_VST3", 0, 127, 1, 0, -1, 7, 4, 0, 1, ""),      // 580
     P("CtrlProgramChange_VST3", 0, 127, 1, 0, -1, 7, 5, 0, 1, ""),  // 581
-    P("CtrlPolyPressure_VST3", 0, 127, 1, 0, -1, 7, 6, 0, 1, ""),  // 582
+    P("CtrlPolyPressure_VST3", 0, 127, 1, 0, -1, 7, 6, 0, 1, ""),   // 582
 };
 
 // The two conditions of a chain variation, 680-689.
 constexpr ParamInfo_t kCond[10] = {
-    P("chainVar: input 1", -1, 14, 1, -1, -1, 4, 0, 50, 1, ""),  // 680
-    P("chainVar: operator 1", 0, 5, 1, 0, -1, 4, 0, 51, 1, ""),  // 681
-    P("chainVar: valueLo 1", -1, -1, 1, -1, -1, 4, 0, 3, 1, ""),  // 682
+    P("chainVar: input 1", -1, 14, 1, -1, -1, 4, 0, 50, 1, ""),    // 680
+    P("chainVar: operator 1", 0, 5, 1, 0, -1, 4, 0, 51, 1, ""),    // 681
+    P("chainVar: valueLo 1", -1, -1, 1, -1, -1, 4, 0, 3, 1, ""),   // 682
     P("chainVar: valueMid 1", -1, -1, 1, -1, -1, 4, 0, 3, 1, ""),  // 683
-    P("chainVar: valueHi 1", -1, -1, 1, -1, -1, 4, 0, 3, 1, ""),  // 684
-    P("chainVar: input 2", -1, 14, 1, -1, -1, 4, 0, 50, 1, ""),  // 685
-    P("chainVar: operator 2", 0, 5, 1, 0, -1, 4, 0, 51, 1, ""),  // 686
-    P("chainVar: valueLo 2", -1, -1, 1, -1, -1, 4, 0, 3, 1, ""),  // 687
+    P("chainVar: valueHi 1", -1, -1, 1, -1, -1, 4, 0, 3, 1, ""),   // 684
+    P("chainVar: input 2", -1, 14, 1, -1, -1, 4, 0, 50, 1, ""),    // 685
+    P("chainVar: operator 2", 0, 5, 1, 0, -1, 4, 0, 51, 1, ""),    // 686
+    P("chainVar: valueLo 2", -1, -1, 1, -1, -1, 4, 0, 3, 1, ""),   // 687
     P("chainVar: valueMid 2", -1, -1, 1, -1, -1, 4, 0, 3, 1, ""),  // 688
-    P("chainVar: valueHi 2", -1, -1, 1, -1, -1, 4, 0, 3, 1, ""),  // 689
+    P("chainVar: valueHi 2", -1, -1, 1, -1, -1, 4, 0, 3, 1, ""),   // 689
 };
 
 // Value descriptors of a condition, by its input + 1.
 constexpr ParamInfo_t kCondValue[16] = {
-    P("chainVar: no param", -1, -1, 1, -1, -1, 4, 0, 3, 1, ""),  // -1
-    P("chainVar: input key", -1, 127, 1, -1, -1, 4, 0, -4, 1, ""),  // 0
-    P("chainVar: input note", -1, 11, 1, -1, -1, 4, 0, -11, 1, ""),  // 1
-    P("chainVar: root note", -1, 11, 1, -1, -1, 4, 0, -11, 1, ""),  // 2
-    P("chainVar: chord type", -1, 31, 1, -1, -1, 4, 0, -21, 1, ""),  // 3
+    P("chainVar: no param", -1, -1, 1, -1, -1, 4, 0, 3, 1, ""),        // -1
+    P("chainVar: input key", -1, 127, 1, -1, -1, 4, 0, -4, 1, ""),     // 0
+    P("chainVar: input note", -1, 11, 1, -1, -1, 4, 0, -11, 1, ""),    // 1
+    P("chainVar: root note", -1, 11, 1, -1, -1, 4, 0, -11, 1, ""),     // 2
+    P("chainVar: chord type", -1, 31, 1, -1, -1, 4, 0, -21, 1, ""),    // 3
     P("chainVar: simple chord", -1, 23, 1, -1, -1, 4, 0, -22, 1, ""),  // 4
-    P("chainVar: num. keys", -1, 5, 1, -1, -1, 4, 0, 3, 1, ""),  // 5
-    P("chainVar: k1", -1, 127, 1, -1, -1, 4, 0, -4, 1, ""),  // 6
-    P("chainVar: k2", -1, 127, 1, -1, -1, 4, 0, -4, 1, ""),  // 7
-    P("chainVar: k3", -1, 127, 1, -1, -1, 4, 0, -4, 1, ""),  // 8
-    P("chainVar: k1 note", -1, 11, 1, -1, -1, 4, 0, -11, 1, ""),  // 9
-    P("chainVar: k2 note", -1, 11, 1, -1, -1, 4, 0, -11, 1, ""),  // 10
-    P("chainVar: k3 note", -1, 11, 1, -1, -1, 4, 0, -11, 1, ""),  // 11
-    P("chainVar: lowest velo", -1, 127, 64, -1, -1, 4, 0, 3, 1, ""),  // 12
+    P("chainVar: num. keys", -1, 5, 1, -1, -1, 4, 0, 3, 1, ""),        // 5
+    P("chainVar: k1", -1, 127, 1, -1, -1, 4, 0, -4, 1, ""),            // 6
+    P("chainVar: k2", -1, 127, 1, -1, -1, 4, 0, -4, 1, ""),            // 7
+    P("chainVar: k3", -1, 127, 1, -1, -1, 4, 0, -4, 1, ""),            // 8
+    P("chainVar: k1 note", -1, 11, 1, -1, -1, 4, 0, -11, 1, ""),       // 9
+    P("chainVar: k2 note", -1, 11, 1, -1, -1, 4, 0, -11, 1, ""),       // 10
+    P("chainVar: k3 note", -1, 11, 1, -1, -1, 4, 0, -11, 1, ""),       // 11
+    P("chainVar: lowest velo", -1, 127, 64, -1, -1, 4, 0, 3, 1, ""),   // 12
     P("chainVar: hightst velo", -1, 127, 64, -1, -1, 4, 0, 3, 1, ""),  // 13
-    P("chainVar: aftertouch", -1, 127, 64, -1, -1, 4, 0, 3, 1, ""),  // 14
+    P("chainVar: aftertouch", -1, 127, 64, -1, -1, 4, 0, 3, 1, ""),    // 14
 };
 
 // Settings 950-958.
 constexpr ParamInfo_t kSettings[9] = {
-    P("reserved", 0, 1, 1, 0, 0, 6, 0, 0, 1, ""),  // 950
-    P("GUI_Skin", 0, 1, 1, 0, 0, 6, 0, -99, 1, ""),  // 951
-    P("GUI_Scale", -3, 8, 1, -3, -3, 6, 0, 41, 1, ""),  // 952
-    P("Oct_numbering", 0, 2, 1, 0, 0, 6, 0, 42, 1, ""),  // 953
-    P("DummyAuduoOuts_VST2", 0, 1, 1, 1, 1, 6, 0, 45, 1, ""),  // 954
-    P("DummyAuduoOuts_VST3", 0, 1, 1, 1, 1, 6, 0, 45, 1, ""),  // 955
-    P("FixedKeyAlwaysPlay", 0, 1, 1, 0, 0, 6, 0, 2, 1, ""),  // 956
+    P("reserved", 0, 1, 1, 0, 0, 6, 0, 0, 1, ""),                  // 950
+    P("GUI_Skin", 0, 1, 1, 0, 0, 6, 0, -99, 1, ""),                // 951
+    P("GUI_Scale", -3, 8, 1, -3, -3, 6, 0, 41, 1, ""),             // 952
+    P("Oct_numbering", 0, 2, 1, 0, 0, 6, 0, 42, 1, ""),            // 953
+    P("DummyAuduoOuts_VST2", 0, 1, 1, 1, 1, 6, 0, 45, 1, ""),      // 954
+    P("DummyAuduoOuts_VST3", 0, 1, 1, 1, 1, 6, 0, 45, 1, ""),      // 955
+    P("FixedKeyAlwaysPlay", 0, 1, 1, 0, 0, 6, 0, 2, 1, ""),        // 956
     P("GUI_Scale_Percent", 50, 400, 1, 100, 100, 6, 0, 0, 4, ""),  // 957
-    P("Page selected", 0, 3, 1, 0, 0, 5, 30, 16, 1, ""),  // 958
+    P("Page selected", 0, 3, 1, 0, 0, 5, 30, 16, 1, ""),           // 958
 };
 
 const char* const kLists[kNumValueLists][kListEntries] = {
-    {"any", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16"},  // 1
-    {"Off", "On"},  // 2
-    {"---"},  // 3
+    {"any", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16"},               // 1
+    {"Off", "On"},                                                                                                // 2
+    {"---"},                                                                                                      // 3
     {"none", "1/16", "1/12", "1/8", "1/6", "3/16", "1/4", "1/3", "1/2", "1 bar", "2 bars", "4 bars", "1+1 bar"},  // 4
-    {"1. KICK", "2. SNARE", "3. HHATS", "4. CRASH", "5. TOMS", "6. PERC"},  // 5
-    {"-12 ... +12", "0 ... +12", "-7 ... +7", "0 ... +7"},  // 6
-    {"ignore", "set own program", "pass thru"},  // 7
-    {"1/64", "1/48", "1/32", "1/24", "3/64", "1/16", "1/12", "3/32", "1/8", "1/6", "3/16", "1/4", "1/3", "3/8", "1/2", "3/4", "1 bar"},  // 8
+    {"1. KICK", "2. SNARE", "3. HHATS", "4. CRASH", "5. TOMS", "6. PERC"},                                        // 5
+    {"-12 ... +12", "0 ... +12", "-7 ... +7", "0 ... +7"},                                                        // 6
+    {"ignore", "set own program", "pass thru"},                                                                   // 7
+    {"1/64", "1/48", "1/32", "1/24", "3/64", "1/16", "1/12", "3/32", "1/8", "1/6", "3/16", "1/4", "1/3", "3/8", "1/2",
+     "3/4", "1 bar"},                                                // 8
     {"don't play", "cyclic", "first key", "last key", "fixed key"},  // 9
-    {"by pitch", "by pitch desc.", "as played", "as played desc.", "by velocity", "by velocity desc.", "chord, normalized", "chord, as played", "chord norm, low root", "chord as play, low root"},  // 10
-    {"-3", "-2", "-1", "none", "+1", "+2", "+3"},  // 11
-    {"-12", "-11", "-10", "-9", "-8", "-7", "-6", "-5", "-4", "-3", "-2", "-1", "none", "+1", "+2", "+3", "+4", "+5", "+6", "+7", "+8", "+9", "+10", "+11", "+12"},  // 12
-    {"beat 0", "key", "1st key", "play"},  // 13
-    {"off / key1", "detect from chord", "fixed, C", "fixed, C#", "fixed, D", "fixed, D#", "fixed, E", "fixed, F", "fixed, F#", "fixed, G", "fixed, G#", "fixed, A", "fixed, A#", "fixed, B"},  // 14
-    {"off / chromatic", "detect from chord", "Major", "minor", "harmonic minor", "melodic minor", "pentatonic Major", "pentatonic minor", "pentatonic neutral", "pentatonic blues", "dorian", "phrygian", "lydian", "mixolydian", "locrian"},  // 15
-    {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16"},  // 16
-    {"-"},  // 17
-    {"Off", "Nrm", "Rst", "Tie", "Chr", "Rnd"},  // 18
-    {"Fix", "Rt", "k1", "k2", "k3", "k4", "k5"},  // 19
-    {"1/8", "1/4", "1/2", "-", "2x", "4x", "8x", "16x", "32x"},  // 20
+    {"by pitch", "by pitch desc.", "as played", "as played desc.", "by velocity", "by velocity desc.",
+     "chord, normalized", "chord, as played", "chord norm, low root", "chord as play, low root"},  // 10
+    {"-3", "-2", "-1", "none", "+1", "+2", "+3"},                                                  // 11
+    {"-12", "-11", "-10", "-9", "-8", "-7", "-6", "-5", "-4", "-3",  "-2",  "-1", "none",
+     "+1",  "+2",  "+3",  "+4", "+5", "+6", "+7", "+8", "+9", "+10", "+11", "+12"},  // 12
+    {"beat 0", "key", "1st key", "play"},                                            // 13
+    {"off / key1", "detect from chord", "fixed, C", "fixed, C#", "fixed, D", "fixed, D#", "fixed, E", "fixed, F",
+     "fixed, F#", "fixed, G", "fixed, G#", "fixed, A", "fixed, A#", "fixed, B"},  // 14
+    {"off / chromatic", "detect from chord", "Major", "minor", "harmonic minor", "melodic minor", "pentatonic Major",
+     "pentatonic minor", "pentatonic neutral", "pentatonic blues", "dorian", "phrygian", "lydian", "mixolydian",
+     "locrian"},                                                                                     // 15
+    {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16"},         // 16
+    {"-"},                                                                                           // 17
+    {"Off", "Nrm", "Rst", "Tie", "Chr", "Rnd"},                                                      // 18
+    {"Fix", "Rt", "k1", "k2", "k3", "k4", "k5"},                                                     // 19
+    {"1/8", "1/4", "1/2", "-", "2x", "4x", "8x", "16x", "32x"},                                      // 20
     {"---", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16"},  // 21
-    {"truncate (default)", "pass thru", "pass thru + mute arp"},  // 22
-    {"velocity lane", "input key", "lane + input key"},  // 23
-    {"ctrl 0", "ctrl 32", "ctrl 0+32"},  // 24
-    {"all keys", "semi-transposed"},  // 25
-    {"none", "-1 octave", "+1 octave"},  // 26
-    {"arp (normal)", "seq (fixed input)"},  // 27
-    {"OFF", "ON", "THRU", "OFF / CC thru", "2k auto on/off", "2k auto on/thru", "3k auto on/off", "3k auto on/thru"},  // 28
-    {"Internal", "Auto", "din.1", "din.2", "Dev.1", "Dev.2", "PC.1", "PC.2", "v.1 (1 ppq)", "v.1 (2 ppq)", "v.1 (3 ppq)", "v.1 (4 ppq)", "v.1 (6 ppq)", "v.1 (8 ppq)", "v.1 (12 ppq)", "v.1 (16 ppq)", "v.1 (24 ppq)"},  // 29
-    {"ignore", "pass thru"},  // 30
-    {"---", "caller", "caller - 1", "caller + 1", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16"},  // 31
-    {"din.1", "din.2", "Dev.1", "Dev.2", "PC.1", "PC.2"},  // 32
-    {"din.A", "din.B", "din.C", "din.D", "Dev.A", "Dev.B", "Dev.C", "Dev.D", "PC.A", "PC.B", "PC.C", "PC.D", "cvAB", "cvCD"},  // 33
-    {"all", "din.1", "din.2", "Dev.1", "Dev.2", "PC.1", "PC.2"},  // 34
-    {"1V/Oct", "1.2V/Oct", "Hz/V"},  // 35
-    {"OFF", "PLAY", "ON"},  // 36
-    {"clock out"},  // 37
-    {"AB+CD", "AC+D"},  // 38
-    {"Scale step", "Octave", "Key select", "Step type", "Gate time", "Velocity"},  // 39
-    {"ignore", "pass thru", "arp latch", "latch+sust"},  // 40
+    {"truncate (default)", "pass thru", "pass thru + mute arp"},                                     // 22
+    {"velocity lane", "input key", "lane + input key"},                                              // 23
+    {"ctrl 0", "ctrl 32", "ctrl 0+32"},                                                              // 24
+    {"all keys", "semi-transposed"},                                                                 // 25
+    {"none", "-1 octave", "+1 octave"},                                                              // 26
+    {"arp (normal)", "seq (fixed input)"},                                                           // 27
+    {"OFF", "ON", "THRU", "OFF / CC thru", "2k auto on/off", "2k auto on/thru", "3k auto on/off",
+     "3k auto on/thru"},  // 28
+    {"Internal", "Auto", "din.1", "din.2", "Dev.1", "Dev.2", "PC.1", "PC.2", "v.1 (1 ppq)", "v.1 (2 ppq)",
+     "v.1 (3 ppq)", "v.1 (4 ppq)", "v.1 (6 ppq)", "v.1 (8 ppq)", "v.1 (12 ppq)", "v.1 (16 ppq)", "v.1 (24 ppq)"},  // 29
+    {"ignore", "pass thru"},                                                                                       // 30
+    {"---", "caller", "caller - 1", "caller + 1", "1",  "2",  "3",  "4",  "5",  "6",
+     "7",   "8",      "9",          "10",         "11", "12", "13", "14", "15", "16"},  // 31
+    {"din.1", "din.2", "Dev.1", "Dev.2", "PC.1", "PC.2"},                               // 32
+    {"din.A", "din.B", "din.C", "din.D", "Dev.A", "Dev.B", "Dev.C", "Dev.D", "PC.A", "PC.B", "PC.C", "PC.D", "cvAB",
+     "cvCD"},                                                                                          // 33
+    {"all", "din.1", "din.2", "Dev.1", "Dev.2", "PC.1", "PC.2"},                                       // 34
+    {"1V/Oct", "1.2V/Oct", "Hz/V"},                                                                    // 35
+    {"OFF", "PLAY", "ON"},                                                                             // 36
+    {"clock out"},                                                                                     // 37
+    {"AB+CD", "AC+D"},                                                                                 // 38
+    {"Scale step", "Octave", "Key select", "Step type", "Gate time", "Velocity"},                      // 39
+    {"ignore", "pass thru", "arp latch", "latch+sust"},                                                // 40
     {"system", "50%", "75%", "100%", "125%", "150%", "175%", "200%", "250%", "300%", "350%", "400%"},  // 41
-    {"C-2 .. G8 (Yamaha)", "C-1 .. G9 (Roland)", "C0 .. G10 (FL Studio)"},  // 42
-    {"normally low (-)", "normally high (+)"},  // 43
-    {"all keys", "1 key"},  // 44
-    {"1 ppq", "2 ppq", "3 ppq", "4 ppq", "6 ppq", "8 ppq", "12 ppq", "16 ppq", "24 ppq"},  // 45
-    {"none", "rising", "falling"},  // 46
-    {"arpeggiator", "arp, fixed input", "drum sequencer", "guitar strum"},  // 47
-    {"-", "n1", "n2", "n3", "n4", "n5", "Tie", "Rnd"},  // 48
-    {"-", "1/4", "1/8", "1/16", "1/32"},  // 49
-    {"---", "in. keys", "in. notes", "root note", "chord type", "simp. chord", "num. in. keys", "k1 pitch", "k2 pitch", "k3 pitch", "k1 note", "k2 note", "k3 note", "lowest velocity", "highest velocity", "aftertouch"},  // 50
-    {"^=   (equal)", "^!=  (not equal)", "^>= (greater or equal)", "^<= (less or equal)", "^[]   (in range)", "^![]  (not in range)"},  // 51
-    {"disabled", "all channels", "except midi in ch.", "only midi in ch."},  // 52
-    {"off", "latch", "latch+sust", "sustain"},  // 53
-    {"cDn", "cUp", "Mut", "---", "Dn", "Up", "Pk", "sPk"},  // 54
-    {"2-3", "2-4", "1-2", "1-3", "1-4", "all", "6-2", "6-3", "6-4", "6-5", "6"},  // 55
+    {"C-2 .. G8 (Yamaha)", "C-1 .. G9 (Roland)", "C0 .. G10 (FL Studio)"},                             // 42
+    {"normally low (-)", "normally high (+)"},                                                         // 43
+    {"all keys", "1 key"},                                                                             // 44
+    {"1 ppq", "2 ppq", "3 ppq", "4 ppq", "6 ppq", "8 ppq", "12 ppq", "16 ppq", "24 ppq"},              // 45
+    {"none", "rising", "falling"},                                                                     // 46
+    {"arpeggiator", "arp, fixed input", "drum sequencer", "guitar strum"},                             // 47
+    {"-", "n1", "n2", "n3", "n4", "n5", "Tie", "Rnd"},                                                 // 48
+    {"-", "1/4", "1/8", "1/16", "1/32"},                                                               // 49
+    {"---", "in. keys", "in. notes", "root note", "chord type", "simp. chord", "num. in. keys", "k1 pitch", "k2 pitch",
+     "k3 pitch", "k1 note", "k2 note", "k3 note", "lowest velocity", "highest velocity", "aftertouch"},  // 50
+    {"^=   (equal)", "^!=  (not equal)", "^>= (greater or equal)", "^<= (less or equal)", "^[]   (in range)",
+     "^![]  (not in range)"},                                                                          // 51
+    {"disabled", "all channels", "except midi in ch.", "only midi in ch."},                            // 52
+    {"off", "latch", "latch+sust", "sustain"},                                                         // 53
+    {"cDn", "cUp", "Mut", "---", "Dn", "Up", "Pk", "sPk"},                                             // 54
+    {"2-3", "2-4", "1-2", "1-3", "1-4", "all", "6-2", "6-3", "6-4", "6-5", "6"},                       // 55
     {"input keys only", "full (default)", "avoid D* chords", "strings 1-4 only", "strings 1-3 only"},  // 56
-    {"5th", "Rt", "-", "s1", "s2", "s3", "s4", "s5", "s6"},  // 57
-    {"none", "channel", "octave", "velocity", "AGML2"},  // 58
-    {"none", "=sync", "1/64", "1/48", "1/32", "1/24", "1/16", "1/12", "1/8", "1/6", "1/4"},  // 59
+    {"5th", "Rt", "-", "s1", "s2", "s3", "s4", "s5", "s6"},                                            // 57
+    {"none", "channel", "octave", "velocity", "AGML2"},                                                // 58
+    {"none", "=sync", "1/64", "1/48", "1/32", "1/24", "1/16", "1/12", "1/8", "1/6", "1/4"},            // 59
 };
 
 const char* const kGroupNames[kNumParamGroups] = {
-    "0. not used",  "1. bank level", "2. program level", "3. chains",
-    "4. STEP TYPE", "5. KEY SELECT", "6. OCTAVE",        "7. SCALE STEP",
-    "8. VELOC\xC3\x8C" "TY",         "9. GATE STEP",     "A. CC dummy VST3",
+    "0. not used",
+    "1. bank level",
+    "2. program level",
+    "3. chains",
+    "4. STEP TYPE",
+    "5. KEY SELECT",
+    "6. OCTAVE",
+    "7. SCALE STEP",
+    "8. VELOC\xC3\x8C"
+    "TY",
+    "9. GATE STEP",
+    "A. CC dummy VST3",
 };
 
-constexpr int kLaneSize = 13;
-constexpr int kNumLanes = 6;
-constexpr int kFirstDrumParam = 94;
-constexpr int kLastDrumParam = kFirstDrumParam + kNumLanes * kLaneSize - 1;  // 171
+constexpr int kLaneSize = kDrumLaneParams;
+constexpr int kNumLanes = prog::drum::kNumLanes;
 
 // What sets lanes 2-6 apart from lane 1.
 struct LaneDiff {
@@ -354,14 +373,13 @@ struct LaneDiff {
     int dynamicsStep;
 };
 constexpr LaneDiff kLaneDiffs[kNumLanes] = {
-    {{42, 41, 0, 0, 0}, 50, 56, 31, 0},      {{44, 46, 45, 43, 0}, 51, 57, 41, 0},
-    {{48, 52, 50, 60, 62}, 52, 58, 51, 0},   {{55, 63, 58, 57, 65}, 53, 59, 61, 0},
-    {{49, 51, 53, 54, 56}, 54, 60, 71, 1},   {{66, 67, 68, 69, 70}, 55, 61, 81, 1},
+    {{42, 41, 0, 0, 0}, 50, 56, 31, 0},    {{44, 46, 45, 43, 0}, 51, 57, 41, 0},  {{48, 52, 50, 60, 62}, 52, 58, 51, 0},
+    {{55, 63, 58, 57, 65}, 53, 59, 61, 0}, {{49, 51, 53, 54, 56}, 54, 60, 71, 1}, {{66, 67, 68, 69, 70}, 55, 61, 81, 1},
 };
 
-constexpr int kLaneActiveRow = 5;    // index 99 in lane 1
-constexpr int kLaneDynamicsRow = 9;  // index 103
-constexpr int kLaneRollRow = 10;     // index 104
+constexpr int kLaneActiveRow = kParamDrumActive - kParamDrumNote1;
+constexpr int kLaneDynamicsRow = kParamDrumDynamics - kParamDrumNote1;
+constexpr int kLaneRollRow = kParamDrumRoll - kParamDrumNote1;
 
 constexpr auto MakeDrumLanes() {
     struct Lanes {
@@ -373,8 +391,10 @@ constexpr auto MakeDrumLanes() {
             ParamInfo_t p = kDrumLane1[r];
             if (p.name[0] != '\0') p.name[4] = static_cast<char>('1' + k);  // "DrumK: ..."
             if (r < 5) p.def = static_cast<int16_t>(d.noteDefaults[r]);
-            if (r == kLaneActiveRow) p.offset = static_cast<uint8_t>(d.activeByte);
-            else if (r == kLaneRollRow) p.offset = static_cast<uint8_t>(d.rollByte);
+            if (r == kLaneActiveRow)
+                p.offset = static_cast<uint8_t>(d.activeByte);
+            else if (r == kLaneRollRow)
+                p.offset = static_cast<uint8_t>(d.rollByte);
             else if (p.offset >= kDrumLane1[0].offset)
                 p.offset = static_cast<uint8_t>(p.offset - kDrumLane1[0].offset + d.firstProgramByte);
             if (r == kLaneDynamicsRow) p.step = static_cast<int16_t>(d.dynamicsStep);
@@ -407,17 +427,18 @@ constexpr ParamInfo_t kOneStringBits = MakeOneStringBits();
 
 // The bank and program bytes the descriptor rules read must be the ones the
 // descriptors store to, and so must the starts of the mode-specific tails.
-static_assert(bank::kNumChains == kTable1[10].offset);
-static_assert(bank::kSemitoneRange == kTable1[14].offset);
-static_assert(bank::guitar::kChuckMode == kMode4[89 - 86].offset);
-static_assert(prog::kGateLaneMode == kTable2[69 - 39].offset);
-static_assert(prog::guitar::kOneStringPoly == kMode4[91 - 86].offset);
-static_assert(bank::kTail == kTable2[86 - 39].offset && bank::guitar::kVeloAmp == kMode4[99 - 86].offset);
+static_assert(bank::kNumChains == kTable1[kParamNumChains].offset);
+static_assert(bank::kSemitoneRange == kTable1[kParamSemitoneRange].offset);
+static_assert(bank::guitar::kChuckMode == kMode4[kParamGuitarChuckMode - kFirstModeParam].offset);
+static_assert(prog::kGateLaneMode == kTable2[kParamGateLaneMode - kFirstProgramParam].offset);
+static_assert(prog::guitar::kOneStringPoly == kMode4[kParamGuitarOneStringPoly - kFirstModeParam].offset);
+static_assert(bank::kTail == kTable2[kParamDrumSelectedLane - kFirstProgramParam].offset &&
+              bank::guitar::kVeloAmp == kMode4[kParamGuitarVeloAmp - kFirstModeParam].offset);
 static_assert(prog::kTail == kMode2[0].offset && prog::kTail == kMode4[0].offset);
 static_assert(prog::drum::kNote1 == kDrumLanes.p[0].offset);
 
-constexpr int kPageSelectedSlot = kPageSelectedParam - 950;
-constexpr int kSkinSlot = kFirstSettingParam - 950;
+constexpr int kPageSelectedSlot = kParamPageSelected - kParamSettingsReserved;
+constexpr int kSkinSlot = kParamGuiSkin - kParamSettingsReserved;
 
 // The skins are process-wide, so is the range of the skin setting.
 std::atomic<int16_t> gSkinParamMax{1};
@@ -438,26 +459,26 @@ ParamInfo_t ScaleStepInfo(int semitoneRange) {
 }
 
 const ParamInfo_t& CondValueInfo(int input) {
-    return kCondValue[(input >= -1 && input <= 14) ? input + 1 : 0];
+    return kCondValue[(input >= -1 && input <= kCondInputLast) ? input + 1 : 0];
 }
 
 // Indexes 39-171 in operation mode m (1-4).
 const ParamInfo_t& ModeInfo(int m, int index) {
     if (m == 3) {
-        if (index >= kFirstDrumParam) return kDrumLanes.p[index - kFirstDrumParam];
-        return kTable2[index - 39];
+        if (index >= kParamDrumNote1) return kDrumLanes.p[index - kParamDrumNote1];
+        return kTable2[index - kFirstProgramParam];
     }
     if (m == 2) {
-        if (index <= 85) return kTable2[index - 39];
-        if (index <= 90) return kMode2[index - 86];
+        if (index < kFirstModeParam) return kTable2[index - kFirstProgramParam];
+        if (index <= kParamFixedInputKeyLast) return kMode2[index - kFirstModeParam];
         return kEmpty;
     }
     if (m == 4) {
-        if (index <= 85) return kTable2[index - 39];
-        if (index <= 100) return kMode4[index - 86];
+        if (index < kFirstModeParam) return kTable2[index - kFirstProgramParam];
+        if (index <= kParamGuitarVeloBase) return kMode4[index - kFirstModeParam];
         return kEmpty;
     }
-    return index <= 84 ? kTable2[index - 39] : kEmpty;
+    return index <= kParamClockOffset ? kTable2[index - kFirstProgramParam] : kEmpty;
 }
 
 }  // namespace
@@ -468,95 +489,93 @@ const char* ValueListEntry(int list, int entry) {
     return e ? e : "";
 }
 
-const char* ParamGroupName(int group) {
-    return (group >= 0 && group < kNumParamGroups) ? kGroupNames[group] : "";
-}
+const char* ParamGroupName(int group) { return (group >= 0 && group < kNumParamGroups) ? kGroupNames[group] : ""; }
 
 void SetSkinParamMax(int max) {
     gSkinParamMax.store(static_cast<int16_t>(std::clamp(max, 0, 32767)), std::memory_order_relaxed);
 }
 
 const ParamInfo_t& GetBaseParamInfo(int index) {
-    if (index >= 0 && index < 39) return kTable1[index];
-    if (index >= 39 && index < kFirstDrumParam) return kTable2[index - 39];
-    if (index >= kFirstDrumParam && index <= kLastDrumParam) return kDrumLanes.p[index - kFirstDrumParam];
-    if (index >= kFirstStepParam && index <= kLastStepParam) return kArpRows[(index - kFirstStepParam) / kNumSteps];
+    if (index >= 0 && index < kFirstProgramParam) return kTable1[index];
+    if (index >= kFirstProgramParam && index < kParamDrumNote1) return kTable2[index - kFirstProgramParam];
+    if (index >= kParamDrumNote1 && index <= kLastProgramParam) return kDrumLanes.p[index - kParamDrumNote1];
+    if (IsStepParam(index)) return kArpRows[StepRowOf(index)];
     if (index >= kFirstHostCtrlParam && index <= kLastHostParam) return kHostCtrl[index - kFirstHostCtrlParam];
     if (index >= kFirstCondParam && index <= kLastCondParam) return kCond[index - kFirstCondParam];
-    if (index == kFirstSettingParam) {
+    if (index == kParamGuiSkin) {
         // A per-thread copy, so the live maximum can be handed out by reference.
         thread_local ParamInfo_t tSkin;
         tSkin = SkinInfo();
         return tSkin;
     }
-    if (index >= 950 && index <= kPageSelectedParam) return kSettings[index - 950];
+    if (index >= kParamSettingsReserved && index <= kParamPageSelected)
+        return kSettings[index - kParamSettingsReserved];
     return kEmpty;
 }
 
 ParamInfo_t ArpEngine::GetParamInfo(int index) const {
     const int m = Mode();
-    // 1. 'Current chain' ranges over the chains in use.
-    if (index == 11) {
-        ParamInfo_t p = kTable1[11];
+    // 'Current chain' ranges over the chains in use.
+    if (index == kParamCurrentChain) {
+        ParamInfo_t p = kTable1[kParamCurrentChain];
         p.max = static_cast<int16_t>(std::clamp<int>(mBank.b[bank::kNumChains], 1, kNumChains) - 1);
         return p;
     }
-    // 2. 'Pattern page' answers as 'Page selected' over the pages in use.
-    if (index == 61) {
+    // 'Pattern page' answers as 'Page selected' over the pages in use.
+    if (index == kParamPatternPage) {
         ParamInfo_t p = kSettings[kPageSelectedSlot];
         p.max = static_cast<int16_t>(std::clamp(mPageCount - 1, 0, 3));
         return p;
     }
-    // 3. The chuck strum value means what 'Chuck strum mode' says.
-    if (m == 4 && index == 90) {
+    // The chuck strum value means what 'Chuck strum mode' says.
+    if (m == 4 && index == kParamGuitarChuckValue) {
         const int v = mBank.b[bank::guitar::kChuckMode];
         return kChuck[(v >= 0 && v <= 4) ? v : 0];
     }
-    // 4., 5.
-    if (index >= 0 && index < 39) return kTable1[index];
-    if (index >= 39 && index <= kLastDrumParam) return ModeInfo(m, index);
-    // 6.-8. Step rows.
-    if (index >= kFirstStepParam && index <= kLastStepParam) {
-        const int row = (index - kFirstStepParam) / kNumSteps;
+    // The bank and chain table, and the tables of the mode.
+    if (index >= 0 && index < kFirstProgramParam) return kTable1[index];
+    if (index >= kFirstProgramParam && index <= kLastProgramParam) return ModeInfo(m, index);
+    // Step rows.
+    if (IsStepParam(index)) {
+        const int stepRow = StepRowOf(index);
         const ProgramParams_t& prog = CurProgram();
-        if (m == 3) return kDrumRows.p[row];
+        if (m == 3) return kDrumRows.p[stepRow];
         if (m == 4) {
-            if (row == 0 && prog.b[prog::guitar::kOneStringPoly] == 1) return kOneStringBits;
-            return kGuitarRows[row];
+            if (stepRow == row::guitar::kOneString && prog.b[prog::guitar::kOneStringPoly] == 1) return kOneStringBits;
+            return kGuitarRows[stepRow];
         }
-        if (row == 4) {
+        if (stepRow == row::kGate) {
             const int g = prog.b[prog::kGateLaneMode];
-            if (g == 1 || g == 2) return kGateLane[g - 1];
+            if (g == kGateLaneChannel || g == kGateLaneChance) return kGateLane[g - kGateLaneChannel];
         }
-        if (row == 0) return ScaleStepInfo(mBank.b[bank::kSemitoneRange]);
-        return kArpRows[row];
+        if (stepRow == row::kScaleStep) return ScaleStepInfo(mBank.b[bank::kSemitoneRange]);
+        return kArpRows[stepRow];
     }
-    // 8. Conditions of the active variation.
+    // Conditions of the active variation.
     if (index >= kFirstCondParam && index <= kLastCondParam) {
-        const int pos = (index - kFirstCondParam) % 5;
-        const int cond = (index - kFirstCondParam) / 5;
+        const int pos = (index - kFirstCondParam) % kCondParamStride;
+        const int cond = (index - kFirstCondParam) / kCondParamStride;
         const ChainVar_t* var = nullptr;
         if (mChain >= 0 && mChain < kNumChains && mVariation >= 0 && mVariation < kNumChainVars)
             var = &mChains[mChain].vars[mVariation];
         const ParamInfo_t& base = kCond[index - kFirstCondParam];
-        if (!var || pos == 0) return base;
-        const int input = var->cond[cond * 5];
-        if (pos >= 2) return CondValueInfo(input);
+        if (!var || pos == kCondPosInput) return base;
+        const int input = var->cond[cond * kCondParamStride + kCondPosInput];
+        if (pos >= kCondPosValueLo) return CondValueInfo(input);
         ParamInfo_t p = base;
-        if (input == 3 || input == 4) p.max = 1;  // chord inputs: only "=" and "!="
+        if (IsTextCondInput(input)) p.max = kOpNe;  // only "=" and "!="
         return p;
     }
-    if (index == kFirstSettingParam) return SkinInfo();
-    // 9.
+    if (index == kParamGuiSkin) return SkinInfo();
     return GetBaseParamInfo(index);
 }
 
 ParamInfo_t ArpEngine::GetChainVarValueInfo(int index, int chain, int variation) const {
     if (index < kFirstCondParam || index > kLastCondParam) return GetParamInfo(index);
-    const int pos = (index - kFirstCondParam) % 5;
-    const int cond = (index - kFirstCondParam) / 5;
-    if (pos >= 2 && chain >= 0 && chain < kNumChains && variation >= 0 && variation < kNumChainVars)
-        return CondValueInfo(mChains[chain].vars[variation].cond[cond * 5]);
+    const int pos = (index - kFirstCondParam) % kCondParamStride;
+    const int cond = (index - kFirstCondParam) / kCondParamStride;
+    if (pos >= kCondPosValueLo && chain >= 0 && chain < kNumChains && variation >= 0 && variation < kNumChainVars)
+        return CondValueInfo(mChains[chain].vars[variation].cond[cond * kCondParamStride + kCondPosInput]);
     return kCond[index - kFirstCondParam];
 }
 

@@ -11,6 +11,7 @@
 
 #include "engine/ArpEngine.h"
 #include "engine/Chunks.h"
+#include "engine/TextCopy.h"
 
 namespace cindral {
 
@@ -21,20 +22,9 @@ namespace {
 constexpr uint32_t kFxVersion = 2808;
 constexpr uint32_t kFxbVersion = 2;
 constexpr uint32_t kFxpVersion = 1;
-constexpr uint32_t kNumPresetParams = 583;
+constexpr uint32_t kNumPresetParams = kNumHostParams;
 constexpr int kFxpNameSize = 28;
 constexpr uint8_t kRleMark = 240;
-
-void SetText(char* text, size_t n, const char* s) {
-    if (text && n > 0) std::snprintf(text, n, "%s", s);
-}
-
-void AppendText(char* text, size_t n, const char* s) {
-    if (!text || n == 0) return;
-    size_t used = 0;
-    while (used < n && text[used] != '\0') ++used;
-    if (used + 1 < n) std::snprintf(text + used, n - used, "%s", s);
-}
 
 void PutU32BE(uint8_t* p, uint32_t v) {
     p[0] = static_cast<uint8_t>(v >> 24);
@@ -46,8 +36,8 @@ void PutU32BE(uint8_t* p, uint32_t v) {
 uint32_t ReadU32BE(const ChunkBuf_t* buf, int pos) {
     if (pos < 0 || pos + 4 > buf->capacity) return 0;
     const uint8_t* p = buf->data + pos;
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | p[3];
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+           p[3];
 }
 
 bool IsDeveloperPath(const char* path) { return std::strcmp(path, kDeveloperBankPath) == 0; }
@@ -70,7 +60,7 @@ std::unique_ptr<ChunkBuf_t> ReadPresetImage(const char* path, bool developer, ch
     if (!f) return nullptr;
     if (size > kChunkCapacity) {
         std::fclose(f);
-        SetText(text, n, "error: file too large");
+        CopyText(text, n, "error: file too large");
         return nullptr;
     }
     auto buf = NewBuffer();
@@ -85,7 +75,7 @@ std::unique_ptr<ChunkBuf_t> ReadPresetImage(const char* path, bool developer, ch
         std::memset(buf->data, 0, sizeof buf->data);
         const int expanded = RleDecode(coded.data(), static_cast<int>(size), buf->data, kChunkCapacity);
         if (expanded < 0) {
-            SetText(text, n, "error: file too large");
+            CopyText(text, n, "error: file too large");
             return nullptr;
         }
         buf->length = expanded;
@@ -120,7 +110,7 @@ std::FILE* OpenFileForRead(const char* path, long* size, char* text, size_t text
     if (f && std::fseek(f, 0, SEEK_END) == 0) end = std::ftell(f);
     if (!f || end < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
         if (f) std::fclose(f);
-        SetText(text, textSize, "error: fopen()");
+        CopyText(text, textSize, "error: fopen()");
         return nullptr;
     }
     *size = end;
@@ -129,7 +119,7 @@ std::FILE* OpenFileForRead(const char* path, long* size, char* text, size_t text
 
 std::FILE* OpenFileForWrite(const char* path, char* text, size_t textSize) {
     std::FILE* f = path ? std::fopen(path, "wb") : nullptr;
-    if (!f) SetText(text, textSize, "error: fopen()");
+    if (!f) CopyText(text, textSize, "error: fopen()");
     return f;
 }
 
@@ -138,7 +128,7 @@ bool ReadFileBytes(std::FILE* f, size_t count, void* buffer, char* text, size_t 
     if (got == count) return true;
     char s[64];
     std::snprintf(s, sizeof s, "error: fread(), missing bytes %02d", static_cast<int>(count - got));
-    SetText(text, textSize, s);
+    CopyText(text, textSize, s);
     return false;
 }
 
@@ -147,7 +137,7 @@ bool WriteFileBytes(std::FILE*& f, const void* buffer, size_t count, char* text,
     if (put == count && std::fflush(f) == 0) return true;
     char s[64];
     std::snprintf(s, sizeof s, "error: fwrite: missing bytes %02d", static_cast<int>(count - put));
-    SetText(text, textSize, s);
+    CopyText(text, textSize, s);
     std::fclose(f);
     f = nullptr;
     return false;
@@ -213,7 +203,7 @@ bool ArpEngine::WriteFXBHeader(ChunkBuf_t* buf) const {
 void ArpEngine::SaveBankFile(const char* path, char* text, size_t textSize) {
     auto buf = NewBuffer();
     if (!WriteFXBHeader(buf.get()) || !Bank_GetChunk(buf.get(), true)) {
-        SetText(text, textSize, "error: bank does not fit");
+        CopyText(text, textSize, "error: bank does not fit");
         return;
     }
     PutU32BE(buf->data + 4, static_cast<uint32_t>(buf->length - 8));
@@ -221,18 +211,18 @@ void ArpEngine::SaveBankFile(const char* path, char* text, size_t textSize) {
     WriteImage(path, buf.get(), path && IsDeveloperPath(path), text, textSize);
 }
 
-void ArpEngine::LoadBankFile(const char* path, char* text, size_t textSize) {
+LoadStatus ArpEngine::LoadBankFile(const char* path, char* text, size_t textSize) {
     auto buf = ReadPresetImage(path, path && IsDeveloperPath(path), text, textSize);
-    if (!buf) return;
+    if (!buf) return LoadStatus::kFailed;
     if (!TagIs(buf->data, buf->capacity, 0, "CcnK") || !IsOurId(buf.get())) {
-        SetText(text, textSize, "error: invalid FXB header");
-        return;
+        CopyText(text, textSize, "error: invalid FXB header");
+        return LoadStatus::kFailed;
     }
     if (!TagIs(buf->data, buf->capacity, 8, "FBCh")) {
-        SetText(text, textSize, "error: invalid FXB header (FBCh)");
-        return;
+        CopyText(text, textSize, "error: invalid FXB header (FBCh)");
+        return LoadStatus::kFailed;
     }
-    Bank_SetChunk(buf.get(), kFxbHeaderSize, 1, text, textSize);
+    return Bank_SetChunk(buf.get(), kFxbHeaderSize, 1, text, textSize);
 }
 
 // ---- Program files -------------------------------------------------------------
@@ -247,9 +237,10 @@ void ArpEngine::WriteProgramFXP(const char* path, char* text, size_t textSize) {
     std::memcpy(h + 16, "Cndl", 4);
     PutU32BE(h + 20, kFxVersion);
     PutU32BE(h + 24, kNumPresetParams);
-    for (int i = 0; i < kFxpNameSize - 1 && mNames[p].text[i] != '\0'; ++i) h[28 + i] = static_cast<uint8_t>(mNames[p].text[i]);
+    for (int i = 0; i < kFxpNameSize - 1 && mNames[p].text[i] != '\0'; ++i)
+        h[28 + i] = static_cast<uint8_t>(mNames[p].text[i]);
     if (!buf->Put(h, sizeof h) || !Program_GetChunk(buf.get(), p, true)) {
-        SetText(text, textSize, "error: program does not fit");
+        CopyText(text, textSize, "error: program does not fit");
         return;
     }
     PutU32BE(buf->data + 4, static_cast<uint32_t>(buf->length - 8));
@@ -257,21 +248,23 @@ void ArpEngine::WriteProgramFXP(const char* path, char* text, size_t textSize) {
     WriteImage(path, buf.get(), false, text, textSize);
 }
 
-void ArpEngine::ReadProgramFXP(const char* path, char* text, size_t textSize) {
+LoadStatus ArpEngine::ReadProgramFXP(const char* path, char* text, size_t textSize) {
     auto buf = ReadPresetImage(path, false, text, textSize);
-    if (!buf) return;
-    if (!TagIs(buf->data, buf->capacity, 0, "CcnK")) {
-        AppendText(text, textSize, "error: chunkMagic != CcnK");
-    } else if (ReadU32BE(buf.get(), 12) != kFxpVersion) {
-        AppendText(text, textSize, "error: fxpVersion != kFXPVersionNum");
-    } else if (!IsOurId(buf.get())) {
-        AppendText(text, textSize, "error: pluginID != PLUG_UNIQUE_ID");
-    } else if (!TagIs(buf->data, buf->capacity, 8, "FPCh")) {
-        // Loading nothing is a failure, not a silent success.
-        AppendText(text, textSize, "error: invalid FXP header (FPCh)");
-    } else {
-        Program_SetChunk(buf.get(), mProgram, kFxpHeaderSize, true, text, textSize);
+    if (!buf) return LoadStatus::kFailed;
+    const char* fault = nullptr;
+    if (!TagIs(buf->data, buf->capacity, 0, "CcnK"))
+        fault = "error: chunkMagic != CcnK";
+    else if (ReadU32BE(buf.get(), 12) != kFxpVersion)
+        fault = "error: fxpVersion != kFXPVersionNum";
+    else if (!IsOurId(buf.get()))
+        fault = "error: pluginID != PLUG_UNIQUE_ID";
+    else if (!TagIs(buf->data, buf->capacity, 8, "FPCh"))
+        fault = "error: invalid FXP header (FPCh)";  // loading nothing is a failure, not a silent success
+    if (fault) {
+        AppendText(text, textSize, fault);
+        return LoadStatus::kFailed;
     }
+    return Program_SetChunk(buf.get(), mProgram, kFxpHeaderSize, true, text, textSize);
 }
 
 }  // namespace cindral

@@ -15,8 +15,6 @@ namespace cindral {
 
 namespace {
 
-constexpr int kGateRow = 4;
-
 constexpr int8_t kSyncMap[15] = {0, 1, 2, 3, 5, 6, 8, 9, 11, 3, 7, 10, 13, 14, 16};
 constexpr int8_t kQuantMap[11] = {0, 1, 2, 3, 4, 6, 8, 9, 10, 11, 12};
 
@@ -32,27 +30,27 @@ bool UpgradeProgram(ArpEngine* engine, ChunkBuf_t* buf, int pos, int version);
 
 void FixupProgramBytes(ProgramParams_t& rec, StepBlock_t& steps, int mode, BankParams_t* palmTarget) {
     int8_t* b = rec.b;
-    // 1. Version 20 and below stored the fixed input keys one lower.
+    // Version 20 and below stored the fixed input keys one lower.
     if (b[prog::kVersion] <= 20) {
         b[prog::kVersion] = 21;
-        if (mode == 2)
+        if (mode == kModeFixedKeys)
             for (int i = 0; i < prog::fixed::kNumKeys; ++i) {
                 int8_t& key = b[prog::fixed::kInputKey1 + i];
                 key = static_cast<int8_t>(std::min(key + 1, 127));
             }
     }
-    // 2.
     if (b[prog::kVersion] > 21) return;
-    // 3. The palm and chuck settings moved into the bank area.
+    // The palm and chuck settings moved into the bank area.
     b[prog::kVersion] = 22;
-    if (mode == 4 && palmTarget)
-        std::memcpy(palmTarget->b + bank::guitar::kPalmNote, b + prog::guitar::kOldPalmNote, prog::guitar::kOldPalmBytes);
-    // 4. The sync table grew.
+    if (mode == kModeGuitar && palmTarget)
+        std::memcpy(palmTarget->b + bank::guitar::kPalmNote, b + prog::guitar::kOldPalmNote,
+                    prog::guitar::kOldPalmBytes);
+    // The sync table grew.
     const int s = b[prog::kSync];
     b[prog::kSync] = (s >= 0 && s <= 14) ? kSyncMap[s] : 5;
-    // 5. The gate lane's unit became 1/16 of a step.
-    if ((mode == 1 || mode == 2) && b[prog::kGateLaneMode] == 0) {
-        for (int8_t& v : steps.rows[kGateRow]) {
+    // The gate lane's unit became 1/16 of a step.
+    if (IsArpMode(mode) && b[prog::kGateLaneMode] == kGateLaneGate) {
+        for (int8_t& v : steps.rows[row::kGate]) {
             const int g = v * 16;
             v = static_cast<int8_t>(g < -46 ? -47 : std::min(g, 80));
         }
@@ -126,7 +124,7 @@ constexpr int kOldRecord8 = 576;
 constexpr int kOldRecord = 585;
 constexpr int kOldBankArea = 20;
 constexpr int kOldChain = 19;
-constexpr int kOldChains = kOldBankArea;                        // chains follow the bank area
+constexpr int kOldChains = kOldBankArea;                             // chains follow the bank area
 constexpr int kOldPrograms = kOldBankArea + kNumChains * kOldChain;  // 324
 constexpr int kOldRows = 89;
 constexpr int kOldName = 537;
@@ -363,7 +361,8 @@ bool ProgramTagged(Old body, Out& out, int to, ArpEngine* engine) {
         WriteProgram(out, prgp, n, p.pgnm, p.rows, kSameRows);
     } else if (to == 19) {
         for (int k = 1; k < 109; ++k)
-            prgp[k] = k < p.prgp.size ? p.prgp.U(k) : static_cast<uint8_t>(GetBaseParamInfo(39 + k).def);
+            prgp[k] =
+                k < p.prgp.size ? p.prgp.U(k) : static_cast<uint8_t>(GetBaseParamInfo(kFirstProgramParam + k).def);
         prgp[0] = 19;
         WriteProgram(out, prgp, 109, p.pgnm, p.rows, kSwappedRows);
     } else {
@@ -372,11 +371,14 @@ bool ProgramTagged(Old body, Out& out, int to, ArpEngine* engine) {
         uint8_t rec[83] = {};
         rec[0] = 20;
         for (int k = 1; k < static_cast<int>(std::min<int64_t>(p.prgp.size, 109)); ++k) {
-            if (k == 26) continue;
-            const ParamInfo_t info = engine->GetParamInfo(39 + k);
+            const int index = kFirstProgramParam + k;
+            // Version 19's own 'Polyphonic octave' byte is dropped: the key
+            // select switch decides both.
+            if (index == kParamPolyOctave) continue;
+            const ParamInfo_t info = engine->GetParamInfo(index);
             if (info.store != kStoreProgram || info.offset == 0 || info.offset >= sizeof rec) continue;
             rec[info.offset] = p.prgp.U(k);
-            if (k == 27 && info.offset >= 1) rec[info.offset - 1] = p.prgp.U(k) != 0 ? 1 : 0;
+            if (index == kParamPolyKeySel && info.offset >= 1) rec[info.offset - 1] = p.prgp.U(k) != 0 ? 1 : 0;
         }
         WriteProgram(out, rec, 83, p.pgnm, p.rows, kSameRows);
     }
@@ -496,26 +498,29 @@ void TaggedBank(Old o, Out& out, int to, ArpEngine* engine) {
         out.El("fixp", f, 20);
         uint8_t g[109];
         for (int k = 1; k < 109; ++k)
-            g[k] = k < fpgp.payload.size ? fpgp.payload.U(k) : static_cast<uint8_t>(GetBaseParamInfo(39 + k).def);
+            g[k] = k < fpgp.payload.size ? fpgp.payload.U(k)
+                                         : static_cast<uint8_t>(GetBaseParamInfo(kFirstProgramParam + k).def);
         g[0] = 19;
         if (static_cast<int8_t>(g[39]) > 2) g[39] = 2;
         out.El("fpgp", g, 109);
     } else {
-        uint8_t bnkp[62] = {};
-        for (int i = 1; i <= 20; ++i)
+        uint8_t bnkp[bank::kSize] = {};
+        for (int i = 1; i <= kLastBankParam; ++i)
             bnkp[i] = i < fixp.payload.size ? fixp.payload.U(i) : static_cast<uint8_t>(GetBaseParamInfo(i).def);
-        bnkp[0] = 20;
+        bnkp[bank::kVersion] = 20;
         static constexpr int8_t kMode[5] = {0, 1, 3, 4, 2};
-        const int mode = static_cast<int8_t>(bnkp[6]);
-        if (mode >= 1 && mode <= 4) bnkp[6] = static_cast<uint8_t>(kMode[mode]);
-        if (static_cast<int8_t>(bnkp[5]) > 2) bnkp[5] = static_cast<uint8_t>(bnkp[5] + 1);
-        engine->mMode = static_cast<uint8_t>((bnkp[6] >= 1 && bnkp[6] <= 4) ? bnkp[6] : 1);
+        const int mode = static_cast<int8_t>(bnkp[bank::kMode]);
+        if (mode >= 1 && mode <= 4) bnkp[bank::kMode] = static_cast<uint8_t>(kMode[mode]);
+        if (static_cast<int8_t>(bnkp[bank::kArpState]) > 2)
+            bnkp[bank::kArpState] = static_cast<uint8_t>(bnkp[bank::kArpState] + 1);
+        engine->mMode =
+            static_cast<uint8_t>((bnkp[bank::kMode] >= 1 && bnkp[bank::kMode] <= 4) ? bnkp[bank::kMode] : 1);
         for (int k = 1; k < fpgp.payload.size && k < 109; ++k) {
-            const ParamInfo_t info = engine->GetParamInfo(39 + k);
+            const ParamInfo_t info = engine->GetParamInfo(kFirstProgramParam + k);
             if ((info.store == kStoreBank || info.store == kStoreBankLow) && info.offset < sizeof bnkp)
                 bnkp[info.offset] = fpgp.payload.U(k);
         }
-        out.El("bnkp", bnkp, 62);
+        out.El("bnkp", bnkp, bank::kSize);
     }
     // Chain elements and programs, in stream order, up to the first other tag.
     int64_t pos = fpgp.next;
@@ -553,7 +558,8 @@ bool UpgradeBank(ArpEngine* engine, ChunkBuf_t* buf, int oldStart, int version) 
     int start = oldStart;
     bool ok = true;
     auto untagged = [&](int to, int programsIn, int programsOut, ProgramStep step) {
-        ok = ok && BankStep(buf, start, [&](Old o, Out& out) { UntaggedBank(o, out, to, programsIn, programsOut, step); });
+        ok = ok &&
+             BankStep(buf, start, [&](Old o, Out& out) { UntaggedBank(o, out, to, programsIn, programsOut, step); });
         start = 8;
         v = to;
     };
@@ -615,10 +621,10 @@ bool UpgradeProgram(ArpEngine* engine, ChunkBuf_t* buf, int pos, int version) {
     bool ok = true;
     auto record = [&](ProgramStep s, int to) {
         ok = ok && step([&](Old o, Out& out) {
-            Record r;
-            s(o, r);
-            out.Put(r, kOldRecord);
-        });
+                 Record r;
+                 s(o, r);
+                 out.Put(r, kOldRecord);
+             });
         v = to;
     };
     if (v == 8) record(Program8to9, 9);

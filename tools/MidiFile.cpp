@@ -57,8 +57,7 @@ private:
 
 }  // namespace
 
-std::vector<uint8_t> BuildMidiFile(const std::vector<RenderEvent>& events,
-                                   const std::vector<TempoChange>& tempos) {
+std::vector<uint8_t> BuildMidiFile(const std::vector<RenderEvent>& events, const std::vector<TempoChange>& tempos) {
     const TickMap map(tempos);
     struct Item {
         int64_t tick;
@@ -66,11 +65,10 @@ std::vector<uint8_t> BuildMidiFile(const std::vector<RenderEvent>& events,
     };
     std::vector<Item> items;
     for (const TempoChange& t : map.Tempos()) {
-        const uint32_t us = static_cast<uint32_t>(
-            std::clamp(std::llround(60000000.0 / t.bpm), 1LL, 0xFFFFFFLL));
+        const uint32_t us = static_cast<uint32_t>(std::clamp(std::llround(60000000.0 / t.bpm), 1LL, 0xFFFFFFLL));
         items.push_back({map.Ticks(t.sample),
-                         {0xFF, 0x51, 0x03, static_cast<uint8_t>(us >> 16),
-                          static_cast<uint8_t>(us >> 8), static_cast<uint8_t>(us)}});
+                         {0xFF, 0x51, 0x03, static_cast<uint8_t>(us >> 16), static_cast<uint8_t>(us >> 8),
+                          static_cast<uint8_t>(us)}});
     }
     for (const RenderEvent& e : events) {
         if (e.status < 0x80 || e.status >= 0xF0) continue;
@@ -79,8 +77,7 @@ std::vector<uint8_t> BuildMidiFile(const std::vector<RenderEvent>& events,
         if (type != 0xC0 && type != 0xD0) item.bytes.push_back(e.data2 & 0x7F);
         items.push_back(std::move(item));
     }
-    std::stable_sort(items.begin(), items.end(),
-                     [](const Item& a, const Item& b) { return a.tick < b.tick; });
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.tick < b.tick; });
 
     std::vector<uint8_t> track;
     int64_t last = 0;
@@ -94,8 +91,7 @@ std::vector<uint8_t> BuildMidiFile(const std::vector<RenderEvent>& events,
 
     std::vector<uint8_t> file = {'M', 'T', 'h', 'd'};
     Put32(file, 6);
-    file.insert(file.end(), {0x00, 0x00, 0x00, 0x01,
-                             static_cast<uint8_t>(kMidiFileTicksPerQuarter >> 8),
+    file.insert(file.end(), {0x00, 0x00, 0x00, 0x01, static_cast<uint8_t>(kMidiFileTicksPerQuarter >> 8),
                              static_cast<uint8_t>(kMidiFileTicksPerQuarter & 0xFF)});
     file.insert(file.end(), {'M', 'T', 'r', 'k'});
     Put32(file, static_cast<uint32_t>(track.size()));

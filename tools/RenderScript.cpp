@@ -9,15 +9,14 @@
 
 #include "engine/ArpEngine.h"
 #include "engine/BankLayout.h"
+#include "engine/ParamIndex.h"
 
 namespace cindral::render {
 
 namespace {
 
-constexpr int kParamOperationMode = 6;
-constexpr int kEditorFlags = 7;  // refresh, info line, host report
 constexpr int32_t kMaxBlock = 1 << 20;
-constexpr int kMaxParamIndex = 958;
+constexpr int kMaxParamIndex = kParamPageSelected;
 
 std::vector<std::string> Tokens(const std::string& line) {
     std::string text = line.substr(0, line.find('#'));
@@ -54,8 +53,7 @@ bool Fail(std::string* error, const std::string& message) {
 }
 
 // An integer value in lo..hi, or a message naming what was expected.
-bool IntArg(const std::string& s, int64_t lo, int64_t hi, const char* what, int64_t* out,
-            std::string* error) {
+bool IntArg(const std::string& s, int64_t lo, int64_t hi, const char* what, int64_t* out, std::string* error) {
     if (!ParseInt(s, out) || *out < lo || *out > hi) {
         std::ostringstream m;
         m << what << " must be a whole number " << lo << ".." << hi << ", got '" << s << "'";
@@ -88,7 +86,7 @@ ScriptRunner::ScriptRunner() : mEngine(std::make_unique<ArpEngine>()) {
     mEngine->InitEngine();
     // A new plug-in object's bank, short of the built-in bank it then loads:
     // scripts start from the defaults.
-    mEngine->InitBank(1, 1);
+    mEngine->InitBank(InitScope::kWholeBank, kEditRefresh);
     NoteTempo();
 }
 
@@ -153,8 +151,7 @@ bool ScriptRunner::RunLine(const std::string& line, std::string* error) {
         return true;
     }
     if (cmd == "block") {
-        if (!count(2, 2, "block FRAMES") || !IntArg(t[1], 1, kMaxBlock, "block", &a, error))
-            return false;
+        if (!count(2, 2, "block FRAMES") || !IntArg(t[1], 1, kMaxBlock, "block", &a, error)) return false;
         mBlock = static_cast<int32_t>(a);
         return true;
     }
@@ -168,12 +165,11 @@ bool ScriptRunner::RunLine(const std::string& line, std::string* error) {
     if (cmd == "init") {
         if (!count(1, 1, "init")) return false;
         mHost.blockStart = mNow;
-        mEngine->InitBank(1, 1);
+        mEngine->InitBank(InitScope::kWholeBank, kEditRefresh);
         return true;
     }
     if (cmd == "param") {
-        if (!count(3, 3, "param INDEX VALUE") ||
-            !IntArg(t[1], 0, kMaxParamIndex, "parameter index", &a, error) ||
+        if (!count(3, 3, "param INDEX VALUE") || !IntArg(t[1], 0, kMaxParamIndex, "parameter index", &a, error) ||
             !IntArg(t[2], INT32_MIN, INT32_MAX, "parameter value", &b, error))
             return false;
         const int index = static_cast<int>(a);
@@ -185,7 +181,7 @@ bool ScriptRunner::RunLine(const std::string& line, std::string* error) {
         }
         mHost.blockStart = mNow;
         mEngine->SetParam(index, mEngine->mProgram, static_cast<int32_t>(b), false);
-        mEngine->OnParamChange(index, kEditorFlags);
+        mEngine->OnParamChange(index, kChangeFromEditor);
         return true;
     }
     if (cmd == "play" || cmd == "stop") {
@@ -201,14 +197,14 @@ bool ScriptRunner::RunLine(const std::string& line, std::string* error) {
         return true;
     }
     if (cmd == "run") {
-        if (!count(2, 2, "run SAMPLES") || !IntArg(t[1], 0, INT64_C(1) << 40, "run", &a, error))
-            return false;
+        if (!count(2, 2, "run SAMPLES") || !IntArg(t[1], 0, INT64_C(1) << 40, "run", &a, error)) return false;
         RunSamples(a);
         return true;
     }
     if (cmd == "at") {
         if (t.size() < 3)
-            return Fail(error, "usage: at SAMPLE on NOTE VELOCITY [CHANNEL] | off NOTE [CHANNEL] | cc NUMBER VALUE [CHANNEL]");
+            return Fail(error,
+                        "usage: at SAMPLE on NOTE VELOCITY [CHANNEL] | off NOTE [CHANNEL] | cc NUMBER VALUE [CHANNEL]");
         if (!IntArg(t[1], 0, INT64_MAX, "sample", &a, error)) return false;
         if (a < mNow) {
             std::ostringstream m;
@@ -220,22 +216,18 @@ bool ScriptRunner::RunLine(const std::string& line, std::string* error) {
         int64_t v1 = 0, v2 = 0, ch = 1;
         size_t chArg;
         if (kind == "on") {
-            if (!count(5, 6, "at SAMPLE on NOTE VELOCITY [CHANNEL]") ||
-                !IntArg(t[3], 0, 127, "note", &v1, error) ||
+            if (!count(5, 6, "at SAMPLE on NOTE VELOCITY [CHANNEL]") || !IntArg(t[3], 0, 127, "note", &v1, error) ||
                 !IntArg(t[4], 0, 127, "velocity", &v2, error))
                 return false;
             in.type = 0x90;
             chArg = 5;
         } else if (kind == "off") {
-            if (!count(4, 5, "at SAMPLE off NOTE [CHANNEL]") ||
-                !IntArg(t[3], 0, 127, "note", &v1, error))
-                return false;
+            if (!count(4, 5, "at SAMPLE off NOTE [CHANNEL]") || !IntArg(t[3], 0, 127, "note", &v1, error)) return false;
             in.type = 0x80;
             chArg = 4;
         } else if (kind == "cc") {
             if (!count(5, 6, "at SAMPLE cc NUMBER VALUE [CHANNEL]") ||
-                !IntArg(t[3], 0, 127, "controller", &v1, error) ||
-                !IntArg(t[4], 0, 127, "value", &v2, error))
+                !IntArg(t[3], 0, 127, "controller", &v1, error) || !IntArg(t[4], 0, 127, "value", &v2, error))
                 return false;
             in.type = 0xB0;
             chArg = 5;

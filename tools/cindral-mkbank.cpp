@@ -120,9 +120,7 @@ private:
         return t;
     }
 
-    void Set(int index, int value) {
-        E().SetParam(index, mProgram < 0 ? 0 : mProgram, value, true);
-    }
+    void Set(int index, int value) { E().SetParam(index, mProgram < 0 ? 0 : mProgram, value, true); }
 
     void Apply(const std::string& line) {
         const std::vector<std::string> w = Words(line);
@@ -131,7 +129,7 @@ private:
             const int mode = std::atoi(w.at(1).c_str());
             E().mBank.b[bank::kMode] = static_cast<int8_t>(mode);
             E().mMode = static_cast<uint8_t>(mode);
-            E().InitBank(0, 1);
+            E().InitBank(InitScope::kWholeBank, 0);
             for (Chain_t& c : E().mChains) {
                 for (ChainVar_t& v : c.vars) {
                     std::memset(v.params, -1, sizeof v.params);
@@ -161,9 +159,8 @@ private:
         } else if (cmd == "row") {
             const int row = std::atoi(w.at(1).c_str());
             if (row < 0 || row >= kNumRows || w.size() < 3) Fail(mFile, mLine, "row R v ...");
-            const int base = kFirstStepParam + kNumSteps * row;
-            for (int s = 0; s < kNumSteps; ++s)
-                Set(base + s, Value(base + s, w[2 + s % (w.size() - 2)]));
+            const int base = LaneCode(row);
+            for (int s = 0; s < kNumSteps; ++s) Set(base + s, Value(base + s, w[2 + s % (w.size() - 2)]));
         } else if (cmd == "drum") {
             ApplyDrum(w);
         } else if (cmd == "condition") {
@@ -230,12 +227,18 @@ private:
         for (int s = 0; s < kNumSteps; ++s) {
             const char ch = pat[s % pat.size()];
             int value = 0, velocity = 96;
-            if (ch >= '1' && ch <= '5') value = ch - '0';
-            else if (ch >= 'A' && ch <= 'E') value = ch - 'A' + 1, velocity = 124;
-            else if (ch >= 'a' && ch <= 'e') value = ch - 'a' + 1, velocity = 48;
-            else if (ch == '-') value = 6;
-            else if (ch == '.') velocity = 64;  // a rest keeps the initial velocity code
-            else Fail(mFile, mLine, std::string("bad drum cell '") + ch + "'");
+            if (ch >= '1' && ch <= '5')
+                value = ch - '0';
+            else if (ch >= 'A' && ch <= 'E')
+                value = ch - 'A' + 1, velocity = 124;
+            else if (ch >= 'a' && ch <= 'e')
+                value = ch - 'a' + 1, velocity = 48;
+            else if (ch == '-')
+                value = 6;
+            else if (ch == '.')
+                velocity = 64;  // a rest keeps the initial velocity code
+            else
+                Fail(mFile, mLine, std::string("bad drum cell '") + ch + "'");
             E().mSteps[mProgram].rows[lane][s] = static_cast<int8_t>(((velocity / 4) << 3) | value);
         }
     }
@@ -260,7 +263,7 @@ private:
             mProgram = p;
             E().mProgram = static_cast<int8_t>(p);
             for (const Vary& v : mVary) Set(v.index, v.values[static_cast<size_t>(round) % v.values.size()]);
-            char name[64];
+            char name[64] = {};  // the whole field is stored: no stack bytes after the text
             std::snprintf(name, sizeof name, "%.40s v%d", E().mNames[src].text, round + 2);
             name[kNameSize - 1] = '\0';
             std::memcpy(E().mNames[p].text, name, kNameSize);

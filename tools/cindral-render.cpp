@@ -56,9 +56,8 @@ int main(int argc, char** argv) {
     for (const auto& e : runner.Events()) std::printf("%s\n", cindral::render::FormatEvent(e).c_str());
     std::fflush(stdout);
     if (!ok) {
-        std::fprintf(stderr, "cindral-render: %s%s%s\n",
-                     scriptPath.empty() ? "" : scriptPath.c_str(), scriptPath.empty() ? "" : ": ",
-                     error.c_str());
+        std::fprintf(stderr, "cindral-render: %s%s%s\n", scriptPath.empty() ? "" : scriptPath.c_str(),
+                     scriptPath.empty() ? "" : ": ", error.c_str());
         return 1;
     }
     if (!midPath.empty()) {

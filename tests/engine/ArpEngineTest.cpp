@@ -18,18 +18,17 @@ TEST(ArpEngineInit, StartsFromTheDocumentedState) {
     e->SetHost(&host);
     e->InitEngine();
 
-    for (const NoteList_t* l : {&e->mKeysDown, &e->mKeysLatched, &e->mKeysSorted,
-                                &e->mStepSnapshot, &e->mStepKeys, &e->mOutNotes})
+    for (const NoteList_t* l :
+         {&e->mKeysDown, &e->mKeysLatched, &e->mKeysSorted, &e->mStepSnapshot, &e->mStepKeys, &e->mOutNotes})
         EXPECT_EQ(l->count, 0);
-    for (int8_t f : {e->mStep, e->mShownStep, e->mChain, e->mPrevChain, e->mVariation,
-                     e->mChainSlot, e->mShownPlayPage, e->mPrevGateLaneMode})
+    for (int8_t f : {e->mStep, e->mShownStep, e->mChain, e->mPrevChain, e->mVariation, e->mChainSlot, e->mShownPlayPage,
+                     e->mPrevGateLaneMode})
         EXPECT_EQ(f, -1);
     EXPECT_FLOAT_EQ(e->mTempo, 120.0f);
     EXPECT_EQ(e->mMode, 1);
     EXPECT_EQ(e->mArpStateInEffect, 1);
     EXPECT_EQ(e->mDisplayDirty, 1);
     EXPECT_FLOAT_EQ(e->mToleranceDeadline, -1.0f);
-    EXPECT_EQ(e->mOutOwner, e.get());
     EXPECT_EQ(e->Host(), &host);
     for (const ChordInfo_t* c : {&e->mChord, &e->mPrevChord}) {
         EXPECT_EQ(c->shape, -1);
@@ -69,8 +68,8 @@ TEST(ArpEngineViews, FollowTheCurrentProgramAndStayInBounds) {
     auto e = test::MakeEngine(&host);
     e->mProgram = 5;
     EXPECT_EQ(&e->CurProgram(), &e->mPrograms[5]);
-    EXPECT_EQ(e->ArpProg(), &e->mPrograms[5].b[23]);
-    EXPECT_EQ(e->DrumBank(), &e->mBank.b[46]);
+    EXPECT_EQ(e->ArpProg(), &e->mPrograms[5].b[prog::kTail]);
+    EXPECT_EQ(e->DrumBank(), &e->mBank.b[bank::kTail]);
     e->mProgram = -3;  // a corrupt index never reaches outside the records
     EXPECT_EQ(&e->CurProgram(), &e->mPrograms[0]);
     e->mMode = 9;

@@ -12,15 +12,7 @@ namespace {
 using test::EngineFixture;
 
 // Program and bank bytes of the transform.
-constexpr int kProgTranspOct = 7;
-constexpr int kProgScaleKey = 9;
-constexpr int kProgScale = 10;
-constexpr int kProgScaleMode = 11;
-constexpr int kBankOutWrapLow = 24;
-constexpr int kBankOutWrapHigh = 25;
-constexpr int kBankTranspSemi = 27;
 
-constexpr int kRowScaleStep = 0, kRowKeySelect = 2, kRowStepType = 3, kRowGate = 4, kRowVelocity = 5;
 constexpr int kK1 = 4, kK2 = 8;  // "KeySelect_" bits
 
 struct TransformCase {
@@ -34,8 +26,7 @@ struct TransformCase {
 };
 
 // Defaults: mode 1, no scale, no transposition, full output range.
-constexpr TransformCase T(const char* name, int note, int scaleStep, int expected, int keyByte = 2,
-                          int scale = 2) {
+constexpr TransformCase T(const char* name, int note, int scaleStep, int expected, int keyByte = 2, int scale = 2) {
     return {name, 1, keyByte, scale, 0, 0, 0, 0, 127, note, true, scaleStep, true, expected};
 }
 
@@ -82,15 +73,14 @@ TEST_P(TransformNoteTest, Case) {
     const TransformCase& c = GetParam();
     e->mMode = static_cast<uint8_t>(c.mode);
     int8_t* prog = e->CurProgram().b;
-    prog[kProgScaleKey] = static_cast<int8_t>(c.keyByte);
-    prog[kProgScale] = static_cast<int8_t>(c.scale);
-    prog[kProgScaleMode] = static_cast<int8_t>(c.scaleMode);
-    prog[kProgTranspOct] = static_cast<int8_t>(c.oct);
-    e->mBank.b[kBankTranspSemi] = static_cast<int8_t>(c.semi);
-    e->mBank.b[kBankOutWrapLow] = static_cast<int8_t>(c.wrapLow);
-    e->mBank.b[kBankOutWrapHigh] = static_cast<int8_t>(c.wrapHigh);
-    EXPECT_EQ(e->TransformNote(static_cast<int16_t>(c.note), c.force, static_cast<int16_t>(c.scaleStep),
-                               c.transpose),
+    prog[prog::kScaleKey] = static_cast<int8_t>(c.keyByte);
+    prog[prog::kScale] = static_cast<int8_t>(c.scale);
+    prog[prog::kScaleMode] = static_cast<int8_t>(c.scaleMode);
+    prog[prog::kTranspOct] = static_cast<int8_t>(c.oct);
+    e->mBank.b[bank::kTranspSemi] = static_cast<int8_t>(c.semi);
+    e->mBank.b[bank::kOutWrapLow] = static_cast<int8_t>(c.wrapLow);
+    e->mBank.b[bank::kOutWrapHigh] = static_cast<int8_t>(c.wrapHigh);
+    EXPECT_EQ(e->TransformNote(static_cast<int16_t>(c.note), c.force, static_cast<int16_t>(c.scaleStep), c.transpose),
               c.expected);
 }
 
@@ -99,8 +89,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TransformNoteTest, ::testing::ValuesIn(kTransfor
 
 TEST_F(EngineFixture, TransformNoteKeyOneUsesTheFirstStepKey) {
     // "off / key1": the key is the first step key's pitch class (D here).
-    e->CurProgram().b[kProgScaleKey] = 0;
-    e->CurProgram().b[kProgScale] = 2;
+    e->CurProgram().b[prog::kScaleKey] = 0;
+    e->CurProgram().b[prog::kScale] = 2;
     e->mStepKeys.count = 1;
     e->mStepKeys.notes[0].outNote = 62;
     EXPECT_EQ(e->TransformNote(60, true, 0, true), 59);  // C is no degree of D major
@@ -116,10 +106,8 @@ struct GateCase {
 };
 
 const GateCase kGateCases[] = {
-    {"no_lane_value", 2, 90, 0, 5400},
-    {"lane_16_doubles", 2, 90, 16, 10800},
-    {"lane_minus16_halves", 2, 90, -16, 2700},
-    {"lane_80_limited_below_two_steps", 2, 90, 80, 11940},
+    {"no_lane_value", 2, 90, 0, 5400},         {"lane_16_doubles", 2, 90, 16, 10800},
+    {"lane_minus16_halves", 2, 90, -16, 2700}, {"lane_80_limited_below_two_steps", 2, 90, 80, 11940},
     {"gate_1_percent", 2, 1, 0, 60},
 };
 
@@ -127,10 +115,10 @@ class GateLaneTest : public EngineFixture, public ::testing::WithParamInterface<
 
 TEST_P(GateLaneTest, NoteLength) {
     const GateCase& c = GetParam();
-    Param(40, c.steps);
-    Param(41, c.gate);
-    StepParam(kRowGate, 0, c.laneValue);
-    StepParam(kRowStepType, 1, 0);  // "Off": the first step's note may run on
+    Param(kParamSteps, c.steps);
+    Param(kParamGate, c.gate);
+    StepParam(row::kGate, 0, c.laneValue);
+    StepParam(row::kStepType, 1, 0);  // "Off": the first step's note may run on
     Key(60);
     Run(12000);
     const std::vector<int64_t> lengths = Lengths();
@@ -142,11 +130,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, GateLaneTest, ::testing::ValuesIn(kGateCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(EngineFixture, GateLaneModeOneSendsEachStepOnItsChannel) {
-    Param(2, 2);   // 'MIDI Out Channel' 3
-    Param(69, 1);  // 'Gate lane mode': a channel a step
-    Param(40, 2);
-    StepParam(kRowGate, 0, 5);
-    StepParam(kRowGate, 1, 0);
+    Param(kParamMidiOutChannel, 2);  // 'MIDI Out Channel' 3
+    Param(kParamGateLaneMode, 1);    // 'Gate lane mode': a channel a step
+    Param(kParamSteps, 2);
+    StepParam(row::kGate, 0, 5);
+    StepParam(row::kGate, 1, 0);
     Key(60);
     Run(12000);
     const auto ons = Ons();
@@ -172,8 +160,8 @@ class VelocityModeTest : public EngineFixture, public ::testing::WithParamInterf
 
 TEST_P(VelocityModeTest, FirstNote) {
     const VelocityCase& c = GetParam();
-    Param(17, c.mode);
-    StepParam(kRowVelocity, 0, c.lane);
+    Param(kParamOutputVeloMode, c.mode);
+    StepParam(row::kVelocity, 0, c.lane);
     Key(60, c.key);
     Run(1000);
     const auto ons = Ons();
@@ -193,8 +181,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, VelocityModeTest, ::testing::ValuesIn(kVelocityC
 
 TEST_F(EngineFixture, RandomVelocityStaysInTheMidiRange) {
     ArpSeed(3);
-    Param(70, 100);  // 'Randomize velocity'
-    for (int s = 0; s < 16; ++s) StepParam(kRowVelocity, s, 120);
+    Param(kParamRandVelocity, 100);  // 'Randomize velocity'
+    for (int s = 0; s < 16; ++s) StepParam(row::kVelocity, s, 120);
     Key(60);
     Run(6000 * 200);
     int lo = 127, hi = 0;
@@ -210,9 +198,9 @@ TEST_F(EngineFixture, RandomVelocityStaysInTheMidiRange) {
 
 TEST_F(EngineFixture, RandomStartPlacesNotesOnTheirOwnSampleAlsoInLaterBlocks) {
     ArpSeed(5);
-    Param(72, 100);  // 'Randomize start time': up to half a step late
-    Param(40, 2);    // k1, k2: a pitch comes back every other step
-    StepParam(kRowKeySelect, 1, kK2);
+    Param(kParamRandStart, 100);  // 'Randomize start time': up to half a step late
+    Param(kParamSteps, 2);        // k1, k2: a pitch comes back every other step
+    StepParam(row::kKeySelect, 1, kK2);
     Key(60);
     Key(64);
     Run(6000 * 64);
@@ -234,9 +222,9 @@ TEST_F(EngineFixture, RandomStartPlacesNotesOnTheirOwnSampleAlsoInLaterBlocks) {
 
 TEST_F(EngineFixture, RandomGateSpreadsTheLengthAroundTheGate) {
     ArpSeed(9);
-    Param(71, 100);  // 'Randomize gate/step': +-50 % of a step
-    Param(40, 2);
-    StepParam(kRowKeySelect, 1, kK2);
+    Param(kParamRandGate, 100);  // 'Randomize gate/step': +-50 % of a step
+    Param(kParamSteps, 2);
+    StepParam(row::kKeySelect, 1, kK2);
     Key(60);
     Key(64);
     Run(6000 * 100);
@@ -269,8 +257,8 @@ class ChanceTest : public EngineFixture, public ::testing::WithParamInterface<Ch
 TEST_P(ChanceTest, StepsPlayByTheirChance) {
     const ChanceCase& c = GetParam();
     ArpSeed(17);
-    Param(69, 2);  // row 4 is "Chance_"
-    for (int s = 0; s < 16; ++s) StepParam(kRowGate, s, c.chance);
+    Param(kParamGateLaneMode, 2);  // row 4 is "Chance_"
+    for (int s = 0; s < 16; ++s) StepParam(row::kGate, s, c.chance);
     Key(60);
     Run(6000 * 64);
     const int n = static_cast<int>(Ons().size());
@@ -297,11 +285,11 @@ TEST_F(EngineFixture, ARestThatLosesItsChancePlays) {
         now = 0;
         collected = host.midi.size();
         ArpSeed(1);
-        Param(69, 2);
-        Param(40, 2);
-        StepParam(kRowStepType, 1, 2);  // "Rst"
-        StepParam(kRowGate, 0, 100);
-        StepParam(kRowGate, 1, c.restChance);
+        Param(kParamGateLaneMode, 2);
+        Param(kParamSteps, 2);
+        StepParam(row::kStepType, 1, 2);  // "Rst"
+        StepParam(row::kGate, 0, 100);
+        StepParam(row::kGate, 1, c.restChance);
         Key(60);
         Run(24000);
         EXPECT_EQ(Ons().size(), c.notes) << c.name;
@@ -312,11 +300,11 @@ TEST_F(EngineFixture, ARestThatLosesItsChancePlays) {
 // ---- Step types and keys ---------------------------------------------------
 
 TEST_F(EngineFixture, ScaleStepRowMovesNotesAlongTheForcedScale) {
-    Param(57, 2);  // "fixed, C"
-    Param(58, 2);  // "Major"
-    Param(40, 3);
-    StepParam(kRowScaleStep, 1, 2);
-    StepParam(kRowScaleStep, 2, -3);
+    Param(kParamScaleKey, 2);  // "fixed, C"
+    Param(kParamScale, 2);     // "Major"
+    Param(kParamSteps, 3);
+    StepParam(row::kScaleStep, 1, 2);
+    StepParam(row::kScaleStep, 2, -3);
     Key(64);
     Run(18000);
     const auto ons = Ons();
@@ -327,8 +315,8 @@ TEST_F(EngineFixture, ScaleStepRowMovesNotesAlongTheForcedScale) {
 }
 
 TEST_F(EngineFixture, OneStepPatternHoldsTheChordWhileKeysAreDown) {
-    Param(40, 1);  // run mode 3: one chord a step
-    Param(320, kK1 | kK2);
+    Param(kParamSteps, 1);  // run mode 3: one chord a step
+    Param(kRowKeySelect, kK1 | kK2);
     Key(60);
     Key(67);
     Run(48000);
@@ -342,8 +330,8 @@ TEST_F(EngineFixture, OneStepPatternHoldsTheChordWhileKeysAreDown) {
 }
 
 TEST_F(EngineFixture, StepTypeOffPlaysNothingAndNoKeysPlayNothing) {
-    Param(40, 2);
-    StepParam(kRowStepType, 1, 0);
+    Param(kParamSteps, 2);
+    StepParam(row::kStepType, 1, 0);
     Run(24000);  // no keys
     EXPECT_TRUE(out.empty());
     Key(60);

@@ -8,14 +8,10 @@
 #include "engine/EditClipboard.h"
 #include "engine/Random.h"
 #include "support/FakeHost.h"
+#include "support/TestRandom.h"
 
 namespace cindral {
 namespace {
-
-constexpr int kProgSteps = 1, kProgGate = 2, kProgSync = 3, kProgOrderAlg = 5,
-              kProgPolyOctave = 12, kProgPolyKeySel = 13, kProgGateLane = 16;
-constexpr int kRowScale = 0, kRowOctave = 1, kRowKeySel = 2, kRowStepType = 3, kRowGate = 4,
-              kRowVelocity = 5;
 
 class BankEdit : public ::testing::Test {
 protected:
@@ -25,20 +21,16 @@ protected:
     void SetUp() override { InitInMode(1); }
 
     // A fresh bank of operation mode m, the editor log emptied.
-    void InitInMode(int m, int flags = 1, int scope = 1) {
-        e->mBank.b[6] = static_cast<int8_t>(m);
-        e->mMode = static_cast<uint8_t>(m);
-        e->InitBank(flags, scope);
+    void InitInMode(int m) {
+        test::SetOperationMode(*e, m, kEditRefresh);
         host = test::FakeHost{};
     }
     int8_t* Row(int row, int p) { return e->mSteps[p].rows[row]; }
     uint8_t Cell(int row, int p, int s) { return static_cast<uint8_t>(e->mSteps[p].rows[row][s]); }
-    void SetSteps(int n, int p = -1) {
-        e->mPrograms[p < 0 ? e->mProgram : p].b[kProgSteps] = static_cast<int8_t>(n);
-    }
+    void SetSteps(int n, int p = -1) { e->mPrograms[p < 0 ? e->mProgram : p].b[prog::kSteps] = static_cast<int8_t>(n); }
     // Tags program i so that moves can be followed: velocity of step 0 = i.
     void TagPrograms() {
-        for (int i = 0; i < kNumPrograms; ++i) e->mSteps[i].rows[kRowVelocity][0] = static_cast<int8_t>(i);
+        for (int i = 0; i < kNumPrograms; ++i) e->mSteps[i].rows[row::kVelocity][0] = static_cast<int8_t>(i);
     }
 };
 
@@ -54,7 +46,7 @@ TEST_F(BankEdit, InitBankGivesNamesDefaultsAndChainsInEveryMode) {
 
         EXPECT_EQ(e->mMode, mode);
         EXPECT_EQ(e->mProgram, 0);
-        EXPECT_EQ(e->GetParam(8, 0, false), 0);  // 'Current program'
+        EXPECT_EQ(e->GetParam(kParamCurrentProgram, 0, false), 0);  // 'Current program'
         EXPECT_EQ(e->mChain, kNone);
         EXPECT_EQ(e->mVariation, kNone);
         EXPECT_EQ(e->mShiftSum, 0);
@@ -63,10 +55,10 @@ TEST_F(BankEdit, InitBankGivesNamesDefaultsAndChainsInEveryMode) {
             char want[32];
             std::snprintf(want, sizeof want, "Program %02d", p + 1);
             ASSERT_STREQ(e->mNames[p].text, want);
-            ASSERT_EQ(e->mPrograms[p].b[0], 22);
-            ASSERT_EQ(e->mPrograms[p].b[kProgSteps], 16);
-            ASSERT_EQ(e->mPrograms[p].b[kProgGate], 90);
-            ASSERT_EQ(e->mPrograms[p].b[kProgSync], 5);
+            ASSERT_EQ(e->mPrograms[p].b[prog::kVersion], 22);
+            ASSERT_EQ(e->mPrograms[p].b[prog::kSteps], 16);
+            ASSERT_EQ(e->mPrograms[p].b[prog::kGate], 90);
+            ASSERT_EQ(e->mPrograms[p].b[prog::kSync], 5);
         }
         for (int c = 0; c < kNumChains; ++c) {
             char want[32];
@@ -91,15 +83,15 @@ TEST_F(BankEdit, InitBankRowBytesOfTheArpeggiatorModes) {
     for (int mode = 1; mode <= 2; ++mode) {
         SCOPED_TRACE("mode " + std::to_string(mode));
         InitInMode(mode);
-        EXPECT_EQ(e->GetParam(9, 0, false), 2);  // 'Selected lane'
+        EXPECT_EQ(e->GetParam(kParamSelectedLane, 0, false), 2);  // 'Selected lane'
         for (int p : {0, 1, 77, 127})
             for (int s = 0; s < kNumSteps; ++s) {
-                ASSERT_EQ(Cell(kRowKeySel, p, s), 0x04);  // k1
-                ASSERT_EQ(Cell(kRowOctave, p, s), 0x08);  // octave 0
-                ASSERT_EQ(Cell(kRowStepType, p, s), 1);
-                ASSERT_EQ(Cell(kRowVelocity, p, s), 96);
-                ASSERT_EQ(Cell(kRowScale, p, s), 0);
-                ASSERT_EQ(Cell(kRowGate, p, s), 0);
+                ASSERT_EQ(Cell(row::kKeySelect, p, s), 0x04);  // k1
+                ASSERT_EQ(Cell(row::kOctave, p, s), 0x08);     // octave 0
+                ASSERT_EQ(Cell(row::kStepType, p, s), 1);
+                ASSERT_EQ(Cell(row::kVelocity, p, s), 96);
+                ASSERT_EQ(Cell(row::kScaleStep, p, s), 0);
+                ASSERT_EQ(Cell(row::kGate, p, s), 0);
             }
     }
     InitInMode(2);
@@ -110,52 +102,52 @@ TEST_F(BankEdit, InitBankRowBytesOfTheArpeggiatorModes) {
 TEST_F(BankEdit, InitBankInDrumModeSetsCellsPatternAndTail) {
     e->mSteps[5].rows[2][7] = 0x3B;  // stale bytes are replaced
     InitInMode(3);
-    EXPECT_EQ(e->GetParam(9, 0, false), 0);
-    EXPECT_EQ(e->mBank.b[46], 0);   // 'Drum lane (selected)'
-    EXPECT_EQ(e->mBank.b[47], 64);  // 'Velo amp: value'
-    EXPECT_EQ(e->mBank.b[48], 64);  // 'Velo amp: base velocity'
-    EXPECT_EQ(e->mBank.b[49], 0);   // 'Drum lane solo'
+    EXPECT_EQ(e->GetParam(kParamSelectedLane, 0, false), 0);
+    EXPECT_EQ(e->mBank.b[bank::drum::kSelectedLane], 0);
+    EXPECT_EQ(e->mBank.b[bank::drum::kVeloAmp], 64);
+    EXPECT_EQ(e->mBank.b[bank::drum::kVeloBase], 64);
+    EXPECT_EQ(e->mBank.b[bank::drum::kSolo], 0);
     for (int p = 0; p < kNumPrograms; ++p)
         for (int r = 0; r < kNumRows; ++r)
             for (int s = 0; s < kNumSteps; ++s) {
                 const uint8_t want = (p == 0 && r == 0 && s % 4 == 0) ? 0x81 : 0x80;
                 ASSERT_EQ(Cell(r, p, s), want) << "p " << p << " row " << r << " step " << s;
             }
-    EXPECT_EQ(e->mPrograms[9].b[31], 42);  // 'Drum1: Note1'
-    EXPECT_EQ(e->mPrograms[9].b[81], 66);  // 'Drum6: Note1'
+    EXPECT_EQ(e->mPrograms[9].b[prog::drum::kNote1], 42);
+    EXPECT_EQ(e->mPrograms[9].b[prog::drum::kNote1 + prog::drum::kLaneStride * 5], 66);  // lane 6
 }
 
 TEST_F(BankEdit, InitBankInStrumModeSetsStepTypePatternOnProgramZero) {
     InitInMode(4);
     for (int s = 0; s < kNumSteps; ++s) {
         const int want = s % 4 == 0 ? 1 : (s % 4 == 2 ? 2 : 0);
-        ASSERT_EQ(Row(kRowStepType, 0)[s], want) << s;
-        ASSERT_EQ(Row(kRowStepType, 1)[s], 0) << s;
-        ASSERT_EQ(Row(kRowVelocity, 1)[s], 96) << s;
+        ASSERT_EQ(Row(row::kStepType, 0)[s], want) << s;
+        ASSERT_EQ(Row(row::kStepType, 1)[s], 0) << s;
+        ASSERT_EQ(Row(row::kVelocity, 1)[s], 96) << s;
     }
-    EXPECT_EQ(e->mPrograms[3].b[23], 1);  // 'Gtr chord voicing'
+    EXPECT_EQ(e->mPrograms[3].b[prog::guitar::kVoicing], 1);
 }
 
 TEST_F(BankEdit, InitBankScopeTwoKeepsTheLowBankBytesAndTheInputRange) {
-    e->SetParam(2, 0, 9, false);    // 'MIDI Out Channel', byte 2
-    e->SetParam(45, 0, 30, false);  // 'Input range (low)', byte 22
-    e->SetParam(12, 0, 2, false);   // 'Chain quantize', byte 12
-    e->InitBank(0, 2);
-    EXPECT_EQ(e->mBank.b[2], 9);
-    EXPECT_EQ(e->mBank.b[22], 30);
-    EXPECT_EQ(e->mBank.b[12], 6);  // reset to its default
+    e->SetParam(kParamMidiOutChannel, 0, 9, false);  // 'MIDI Out Channel', byte 2
+    e->SetParam(kParamInputRangeLow, 0, 30, false);  // 'Input range (low)', byte 22
+    e->SetParam(kParamChainQuantize, 0, 2, false);   // 'Chain quantize', byte 12
+    e->InitBank(InitScope::kModeSwitch, 0);
+    EXPECT_EQ(e->mBank.b[bank::kOutChannel], 9);
+    EXPECT_EQ(e->mBank.b[bank::kInRangeLow], 30);
+    EXPECT_EQ(e->mBank.b[bank::kChainQuant], 6);  // reset to its default
 }
 
 TEST_F(BankEdit, InitialisingProgramsIgnoresTheCurrentProgramsGateLaneMode) {
     // The current program shows row 4 as "Chance_" (default 100); the other
     // programs' rows must still get the plain gate default 0.
     e->SelectProgram(5, 0);
-    e->mPrograms[5].b[kProgGateLane] = 2;
+    e->mPrograms[5].b[prog::kGateLaneMode] = 2;
     e->InsertProgram(10, 0);
-    for (int s = 0; s < kNumSteps; ++s) ASSERT_EQ(Row(kRowGate, 10)[s], 0);
-    e->InitBank(0, 0);
+    for (int s = 0; s < kNumSteps; ++s) ASSERT_EQ(Row(row::kGate, 10)[s], 0);
+    e->InitBank(InitScope::kProgramOnly, 0);
     for (int p = 0; p < kNumPrograms; ++p)
-        for (int s = 0; s < kNumSteps; ++s) ASSERT_EQ(Row(kRowGate, p)[s], 0) << p;
+        for (int s = 0; s < kNumSteps; ++s) ASSERT_EQ(Row(row::kGate, p)[s], 0) << p;
 }
 
 TEST_F(BankEdit, AFreshBankTakesTheEnginesOperationMode) {
@@ -170,10 +162,10 @@ TEST_F(BankEdit, AFreshBankTakesTheEnginesOperationMode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         e->mMode = static_cast<uint8_t>(c.engineMode);
-        e->mBank.b[6] = static_cast<int8_t>(c.storedMode);
-        e->InitBank(0, 1);
+        e->mBank.b[bank::kMode] = static_cast<int8_t>(c.storedMode);
+        e->InitBank(InitScope::kWholeBank, 0);
         EXPECT_EQ(e->mMode, c.want);
-        EXPECT_EQ(e->GetParam(6, 0, false), c.want);
+        EXPECT_EQ(e->GetParam(kParamOperationMode, 0, false), c.want);
     }
 }
 
@@ -212,15 +204,21 @@ TEST_F(BankEdit, InsertAndDeleteRenumberProgramsAndSlots) {
             EXPECT_EQ(e->mChains[15].vars[2].slots[i], c.after[i]) << "variation slot " << i;
         }
         for (int q = 0; q < kNumPrograms; ++q) {
-            const int tag = e->mSteps[q].rows[kRowVelocity][0];
+            const int tag = e->mSteps[q].rows[row::kVelocity][0];
             if (c.insert) {
-                if (q < c.p) ASSERT_EQ(tag, q);
-                else if (q == c.p) ASSERT_EQ(tag, 96) << "fresh program";
-                else ASSERT_EQ(tag, q - 1) << q;
+                if (q < c.p)
+                    ASSERT_EQ(tag, q);
+                else if (q == c.p)
+                    ASSERT_EQ(tag, 96) << "fresh program";
+                else
+                    ASSERT_EQ(tag, q - 1) << q;
             } else {
-                if (q < c.p) ASSERT_EQ(tag, q);
-                else if (q < 127) ASSERT_EQ(tag, q + 1) << q;
-                else ASSERT_EQ(tag, 96) << "fresh last program";
+                if (q < c.p)
+                    ASSERT_EQ(tag, q);
+                else if (q < 127)
+                    ASSERT_EQ(tag, q + 1) << q;
+                else
+                    ASSERT_EQ(tag, 96) << "fresh last program";
             }
         }
         const int fresh = c.insert ? c.p : 127;
@@ -286,9 +284,12 @@ TEST_F(BankEdit, ClipboardFollowsProgramEditsOfItsOwnEngineOnly) {
         gClipboard.srcEngine = c.fromOther ? other.get() : e.get();
         for (const Step& s : c.steps) {
             ArpEngine& target = s.onOther ? *other : *e;
-            if (s.op == Insert) target.InsertProgram(s.p, 0);
-            else if (s.op == Delete) target.DeleteProgram(s.p);
-            else target.InitBank(0, 0);
+            if (s.op == Insert)
+                target.InsertProgram(s.p, 0);
+            else if (s.op == Delete)
+                target.DeleteProgram(s.p);
+            else
+                target.InitBank(InitScope::kProgramOnly, 0);
         }
         EXPECT_EQ(gClipboard.kind, c.wantKind);
         EXPECT_EQ(gClipboard.program, c.wantProgram);
@@ -307,17 +308,17 @@ TEST_F(BankEdit, SelectProgramClampsToTheProgramsPresent) {
     };
     const Case cases[] = {
         {"200 of 128", 120, 200, 127}, {"200 of 16", 8, 200, 15}, {"negative", 120, -3, 0},
-        {"in range", 120, 64, 64},     {"bad byte 7", -5, 50, 7},  {"byte 7 too big", 127, 200, 127},
+        {"in range", 120, 64, 64},     {"bad byte 7", -5, 50, 7}, {"byte 7 too big", 127, 200, 127},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         e->SelectProgram(1, 0);
-        e->mBank.b[7] = static_cast<int8_t>(c.numPrograms);
+        e->mBank.b[bank::kNumPrograms] = static_cast<int8_t>(c.numPrograms);
         e->SelectProgram(c.p, 0);
         EXPECT_EQ(e->mProgram, c.want);
-        EXPECT_EQ(e->mBank.b[8], c.want);
+        EXPECT_EQ(e->mBank.b[bank::kCurProgram], c.want);
         EXPECT_EQ(&e->CurProgram(), &e->mPrograms[c.want]);
-        EXPECT_EQ(e->ArpProg(), &e->mPrograms[c.want].b[23]);
+        EXPECT_EQ(e->ArpProg(), &e->mPrograms[c.want].b[prog::kTail]);
     }
 }
 
@@ -338,19 +339,19 @@ TEST_F(BankEdit, SelectProgramFlags) {
 }
 
 TEST_F(BankEdit, SelectProgramUpdatesTheRunState) {
-    e->mPrograms[7].b[kProgOrderAlg] = 3;
+    e->mPrograms[7].b[prog::kOrder] = 3;
     e->mShiftSum = 5;
     e->mRuntime[1] = 5;
     e->SelectProgram(7, 0);
     EXPECT_EQ(e->mPrevOrderAlg, 3);
     EXPECT_EQ(e->mShiftSum, 0);
-    EXPECT_EQ(e->GetParam(62, 7, false), 0);
-    EXPECT_EQ(e->mInputEvent, 0);
+    EXPECT_EQ(e->GetParam(kParamPatternShift, 7, false), 0);
+    EXPECT_EQ(e->mOneShot.inputEvent, 0);
 
     InitInMode(2);
-    e->mInputEvent = 0;
+    e->mOneShot.inputEvent = 0;
     e->SelectProgram(3, 0);
-    EXPECT_EQ(e->mInputEvent, 1) << "mode 2 rebuilds the step keys from the fixed keys";
+    EXPECT_EQ(e->mOneShot.inputEvent, 1) << "mode 2 rebuilds the step keys from the fixed keys";
 }
 
 TEST_F(BankEdit, HeldNotesStopOnlyForProgramsOfFewerThanTwoSteps) {
@@ -395,14 +396,14 @@ TEST_F(BankEdit, NamesKeepAtMost47Characters) {
 TEST_F(BankEdit, CopyProgramReadsAnotherEngine) {
     test::FakeHost otherHost;
     auto other = test::MakeEngine(&otherHost);
-    other->mBank.b[6] = 1;
-    other->InitBank(0, 1);
-    other->mPrograms[3].b[kProgGate] = 40;
-    other->mSteps[3].rows[kRowVelocity][9] = 11;
+    other->mBank.b[bank::kMode] = 1;
+    other->InitBank(InitScope::kWholeBank, 0);
+    other->mPrograms[3].b[prog::kGate] = 40;
+    other->mSteps[3].rows[row::kVelocity][9] = 11;
     other->SetProgramName(3, "Lead");
     e->CopyProgram(50, 3, other.get());
-    EXPECT_EQ(e->mPrograms[50].b[kProgGate], 40);
-    EXPECT_EQ(e->mSteps[50].rows[kRowVelocity][9], 11);
+    EXPECT_EQ(e->mPrograms[50].b[prog::kGate], 40);
+    EXPECT_EQ(e->mSteps[50].rows[row::kVelocity][9], 11);
     EXPECT_STREQ(e->mNames[50].text, "Lead");
 }
 
@@ -414,8 +415,8 @@ TEST_F(BankEdit, PageCountAndStepsOnTheLastPage) {
         int count;
         int onLast;
     };
-    const Case cases[] = {{0, 1, 0},   {1, 1, 1},   {16, 1, 16}, {17, 2, 1},  {32, 2, 16},
-                          {33, 3, 1},  {64, 4, 16}, {49, 4, 1},  {100, 4, 16}, {-5, 1, 0}};
+    const Case cases[] = {{0, 1, 0},  {1, 1, 1},   {16, 1, 16}, {17, 2, 1},   {32, 2, 16},
+                          {33, 3, 1}, {64, 4, 16}, {49, 4, 1},  {100, 4, 16}, {-5, 1, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE("steps " + std::to_string(c.steps));
         SetSteps(c.steps);
@@ -423,8 +424,8 @@ TEST_F(BankEdit, PageCountAndStepsOnTheLastPage) {
         EXPECT_EQ(e->mPageCount, c.count);
         EXPECT_EQ(e->mPage, c.count - 1);
         EXPECT_EQ(e->mStepsOnPage, c.onLast);
-        EXPECT_EQ(e->mBank.b[30], c.count - 1);  // 'Pattern page'
-        EXPECT_EQ(e->GetParamInfo(61).max, c.count - 1);
+        EXPECT_EQ(e->mBank.b[bank::kPatternPage], c.count - 1);  // 'Pattern page'
+        EXPECT_EQ(e->GetParamInfo(kParamPatternPage).max, c.count - 1);
         if (c.count > 1) {
             e->SelectPage(0);
             EXPECT_EQ(e->mStepsOnPage, 16);
@@ -477,9 +478,8 @@ TEST_F(BankEdit, SelectPageTellsTheEditor) {
     SetSteps(48);
     e->mStep = 35;
     e->SelectPage(2);
-    const std::vector<std::string> want = {"RefreshParamControls", "ClearStepLedHighlight",
-                                           "PageLedSetLit",        "MatrixSetLit",
-                                           "MatrixSetPage",        "ClearStepLedHighlight",
+    const std::vector<std::string> want = {"RefreshParamControls", "ClearStepLedHighlight", "PageLedSetLit",
+                                           "MatrixSetLit",         "MatrixSetPage",         "ClearStepLedHighlight",
                                            "RefreshLaneGroups",    "RefreshPanelSelector"};
     EXPECT_EQ(host.editorCalls, want);
     EXPECT_EQ(host.refreshedParams, std::vector<int>{61});
@@ -515,7 +515,7 @@ TEST_F(BankEdit, ShiftPatternRotatesTheFirstStepsOfEveryRow) {
         EXPECT_EQ(Row(r, 0)[2], r * 10 + 3);
         for (int s = 4; s < kNumSteps; ++s) ASSERT_EQ(Row(r, 0)[s], r * 10 + s);
     }
-    EXPECT_EQ(e->GetParam(62, 0, false), 3);
+    EXPECT_EQ(e->GetParam(kParamPatternShift, 0, false), 3);
     EXPECT_EQ(host.reported, std::vector<int>{62});
     EXPECT_EQ(host.editorCalls, std::vector<std::string>{"RefreshProgramView"});
 }
@@ -536,11 +536,11 @@ TEST_F(BankEdit, ShiftPatternInvertsAndClampsItsSum) {
     EXPECT_EQ(e->mShiftSum, 7) << "the sum stopped at -8 before the +15";
 
     SetSteps(16);
-    for (int s = 0; s < 16; ++s) Row(kRowVelocity, 0)[s] = static_cast<int8_t>(s);
+    for (int s = 0; s < 16; ++s) Row(row::kVelocity, 0)[s] = static_cast<int8_t>(s);
     for (int i = 0; i < 9; ++i) e->ShiftPattern(1);
     EXPECT_EQ(e->mShiftSum, 8);
-    EXPECT_EQ(e->GetParam(62, 0, false), 8);
-    for (int s = 0; s < 16; ++s) EXPECT_EQ(Row(kRowVelocity, 0)[(s + 9) % 16], s);
+    EXPECT_EQ(e->GetParam(kParamPatternShift, 0, false), 8);
+    for (int s = 0; s < 16; ++s) EXPECT_EQ(Row(row::kVelocity, 0)[(s + 9) % 16], s);
     EXPECT_EQ(host.reported.size(), 13u);
 }
 
@@ -549,15 +549,15 @@ TEST_F(BankEdit, ShiftPatternWithoutStepsOnlyCountsTheShift) {
         SCOPED_TRACE(steps);
         SetSteps(steps);
         e->mShiftSum = 0;
-        for (int s = 0; s < kNumSteps; ++s) Row(kRowVelocity, 0)[s] = static_cast<int8_t>(s);
+        for (int s = 0; s < kNumSteps; ++s) Row(row::kVelocity, 0)[s] = static_cast<int8_t>(s);
         host.reported.clear();
         e->ShiftPattern(-2);
         EXPECT_EQ(e->mShiftSum, -2);
         EXPECT_EQ(host.reported, std::vector<int>{62});
         if (steps == 100) {  // stored beyond 64: the whole row rotates
-            EXPECT_EQ(Row(kRowVelocity, 0)[62], 0);
+            EXPECT_EQ(Row(row::kVelocity, 0)[62], 0);
         } else {
-            for (int s = 0; s < kNumSteps; ++s) ASSERT_EQ(Row(kRowVelocity, 0)[s], s);
+            for (int s = 0; s < kNumSteps; ++s) ASSERT_EQ(Row(row::kVelocity, 0)[s], s);
         }
     }
     e->ShiftPattern(0);
@@ -577,31 +577,32 @@ TEST_F(BankEdit, MirrorKeySelectRowSwapsKeysBelowTheHighest) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::memset(Row(kRowKeySel, 6), 0, kNumSteps);
-        for (size_t i = 0; i < c.before.size(); ++i) Row(kRowKeySel, 6)[i] = static_cast<int8_t>(c.before[i]);
+        std::memset(Row(row::kKeySelect, 6), 0, kNumSteps);
+        for (size_t i = 0; i < c.before.size(); ++i) Row(row::kKeySelect, 6)[i] = static_cast<int8_t>(c.before[i]);
         e->MirrorKeySelectRow(6);
-        for (size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(Cell(kRowKeySel, 6, i), c.after[i]) << i;
+        for (size_t i = 0; i < c.after.size(); ++i) EXPECT_EQ(Cell(row::kKeySelect, 6, i), c.after[i]) << i;
         e->MirrorKeySelectRow(6);
-        for (size_t i = 0; i < c.before.size(); ++i) EXPECT_EQ(Cell(kRowKeySel, 6, i), c.before[i]) << "twice " << i;
+        for (size_t i = 0; i < c.before.size(); ++i)
+            EXPECT_EQ(Cell(row::kKeySelect, 6, i), c.before[i]) << "twice " << i;
     }
     e->MirrorKeySelectRow(128);  // refused
 }
 
 TEST_F(BankEdit, ConvertRowPolyModeKeepsTheHighestMember) {
-    e->mPrograms[0].b[kProgPolyKeySel] = 0;
-    Row(kRowKeySel, 0)[0] = 0x14;  // k1, k3
-    Row(kRowKeySel, 0)[1] = 0x03;  // Fix, Rt
-    e->ConvertRowPolyMode(66);
-    EXPECT_EQ(Cell(kRowKeySel, 0, 0), 0x10);
-    EXPECT_EQ(Cell(kRowKeySel, 0, 1), 0x02);
+    e->mPrograms[0].b[prog::kPolyKeySel] = 0;
+    Row(row::kKeySelect, 0)[0] = 0x14;  // k1, k3
+    Row(row::kKeySelect, 0)[1] = 0x03;  // Fix, Rt
+    e->ConvertRowPolyMode(kParamPolyKeySel);
+    EXPECT_EQ(Cell(row::kKeySelect, 0, 0), 0x10);
+    EXPECT_EQ(Cell(row::kKeySelect, 0, 1), 0x02);
 
-    e->mPrograms[0].b[kProgPolyOctave] = 1;  // still polyphonic: nothing changes
-    Row(kRowOctave, 0)[0] = 0x09;
-    e->ConvertRowPolyMode(65);
-    EXPECT_EQ(Cell(kRowOctave, 0, 0), 0x09);
-    e->mPrograms[0].b[kProgPolyOctave] = 0;
-    e->ConvertRowPolyMode(65);
-    EXPECT_EQ(Cell(kRowOctave, 0, 0), 0x08);
+    e->mPrograms[0].b[prog::kPolyOctave] = 1;  // still polyphonic: nothing changes
+    Row(row::kOctave, 0)[0] = 0x09;
+    e->ConvertRowPolyMode(kParamPolyOctave);
+    EXPECT_EQ(Cell(row::kOctave, 0, 0), 0x09);
+    e->mPrograms[0].b[prog::kPolyOctave] = 0;
+    e->ConvertRowPolyMode(kParamPolyOctave);
+    EXPECT_EQ(Cell(row::kOctave, 0, 0), 0x08);
 }
 
 TEST_F(BankEdit, ConvertOneStringRowRoundTrips) {
@@ -609,14 +610,14 @@ TEST_F(BankEdit, ConvertOneStringRowRoundTrips) {
     const int values[] = {-2, -1, 0, 1, 2, 3, 4, 5, 6, 7, -3, 100, -128};
     const uint8_t bits[] = {0x01, 0x02, 0x00, 0x04, 0x08, 0x10, 0x20, 0x40, 0x80, 0, 0, 0, 0};
     const int back[] = {-2, -1, 0, 1, 2, 3, 4, 5, 6, 0, 0, 0, 0};
-    for (int i = 0; i < 13; ++i) Row(kRowScale, 0)[i] = static_cast<int8_t>(values[i]);
+    for (int i = 0; i < 13; ++i) Row(row::kScaleStep, 0)[i] = static_cast<int8_t>(values[i]);
     e->ConvertOneStringRow(1);
-    for (int i = 0; i < 13; ++i) EXPECT_EQ(Cell(kRowScale, 0, i), bits[i]) << values[i];
+    for (int i = 0; i < 13; ++i) EXPECT_EQ(Cell(row::kScaleStep, 0, i), bits[i]) << values[i];
     e->ConvertOneStringRow(0);
-    for (int i = 0; i < 13; ++i) EXPECT_EQ(Row(kRowScale, 0)[i], back[i]) << values[i];
-    Row(kRowScale, 0)[0] = 0x0A;  // several bits: the lowest wins
+    for (int i = 0; i < 13; ++i) EXPECT_EQ(Row(row::kScaleStep, 0)[i], back[i]) << values[i];
+    Row(row::kScaleStep, 0)[0] = 0x0A;  // several bits: the lowest wins
     e->ConvertOneStringRow(0);
-    EXPECT_EQ(Row(kRowScale, 0)[0], -1);
+    EXPECT_EQ(Row(row::kScaleStep, 0)[0], -1);
 }
 
 // ---- Status texts and the scratch engine ------------------------------------
@@ -628,19 +629,25 @@ TEST_F(BankEdit, StatusTextsAreExact) {
         std::vector<std::string> want;
     };
     const Case cases[] = {
-        {"init program", [](ArpEngine& a) { a.InitProgram(0, 0, 8); }, {"Program P001 was initialized"}},
-        {"init program 128", [](ArpEngine& a) { a.InitProgram(127, 0, 9); }, {"Program P128 was initialized"}},
+        {"init program",
+         [](ArpEngine& a) { a.InitProgram(0, InitScope::kProgramOnly, kEditStatus); },
+         {"Program P001 was initialized"}},
+        {"init program 128",
+         [](ArpEngine& a) { a.InitProgram(127, InitScope::kProgramOnly, kEditRefresh | kEditStatus); },
+         {"Program P128 was initialized"}},
         {"insert", [](ArpEngine& a) { a.InsertProgram(10, 8); }, {"Inserted initial Program at P011"}},
         {"delete", [](ArpEngine& a) { a.DeleteProgram(10); }, {"Program P011 was deleted"}},
-        {"bank", [](ArpEngine& a) { a.InitBank(8, 0); }, {"Bank was initialized"}},
+        {"bank", [](ArpEngine& a) { a.InitBank(InitScope::kProgramOnly, kEditStatus); }, {"Bank was initialized"}},
         {"chain", [](ArpEngine& a) { a.InitChain(2, 8); }, {"Chain C03 was initialized"}},
         {"no chain", [](ArpEngine& a) { a.InitChain(-1, 8); }, {"Can't initialize, no chain selected"}},
-        {"silent", [](ArpEngine& a) {
-             a.InitProgram(0, 0, 1);
+        {"silent",
+         [](ArpEngine& a) {
+             a.InitProgram(0, InitScope::kProgramOnly, kEditRefresh);
              a.InsertProgram(3, 1);
-             a.InitBank(1, 1);
+             a.InitBank(InitScope::kWholeBank, kEditRefresh);
              a.InitChain(-1, 1);
-         }, {}},
+         },
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -652,8 +659,8 @@ TEST_F(BankEdit, StatusTextsAreExact) {
 
 TEST_F(BankEdit, AScratchEngineMakesNoEditorCall) {
     e->mIndex = 1;
-    e->InitBank(9, 1);
-    e->InitProgram(3, 0, 9);
+    e->InitBank(InitScope::kWholeBank, kEditRefresh | kEditStatus);
+    e->InitProgram(3, InitScope::kProgramOnly, kEditRefresh | kEditStatus);
     e->InsertProgram(4, 9);
     e->DeleteProgram(4);
     e->SelectProgram(6, 1 | 4);
@@ -664,7 +671,7 @@ TEST_F(BankEdit, AScratchEngineMakesNoEditorCall) {
     e->ClampPage();
     e->SwapSteps(1, 2, 1);
     e->ShiftPattern(2);
-    e->ConvertRowPolyMode(66);
+    e->ConvertRowPolyMode(kParamPolyKeySel);
     e->ConvertOneStringRow(0);
     e->InitChain(1, 9);
     EXPECT_TRUE(host.editorCalls.empty()) << host.editorCalls.front();
@@ -675,7 +682,7 @@ TEST_F(BankEdit, AScratchEngineMakesNoEditorCall) {
 
 TEST_F(BankEdit, AnEngineWithoutHostEditsQuietly) {
     e->SetHost(nullptr);
-    e->InitBank(9, 1);
+    e->InitBank(InitScope::kWholeBank, kEditRefresh | kEditStatus);
     e->InsertProgram(2, 9);
     e->DeleteProgram(2);
     e->SelectProgram(3, 0x15);
@@ -688,8 +695,8 @@ TEST_F(BankEdit, AnEngineWithoutHostEditsQuietly) {
 TEST_F(BankEdit, RefusedIndexesChangeNothing) {
     const auto programs = std::make_unique<ProgramParams_t[]>(kNumPrograms);
     std::memcpy(programs.get(), e->mPrograms, sizeof e->mPrograms);
-    e->InitProgram(128, 1, 9);
-    e->InitProgram(-1, 1, 9);
+    e->InitProgram(128, InitScope::kWholeBank, kEditRefresh | kEditStatus);
+    e->InitProgram(-1, InitScope::kWholeBank, kEditRefresh | kEditStatus);
     e->InsertProgram(128, 9);
     e->DeleteProgram(-1);
     EXPECT_EQ(std::memcmp(programs.get(), e->mPrograms, sizeof e->mPrograms), 0);
@@ -700,29 +707,35 @@ TEST_F(BankEdit, RefusedIndexesChangeNothing) {
 // step or reach outside them (the sanitizer build watches the latter).
 TEST_F(BankEdit, RandomEditsKeepTheBankConsistent) {
     ArpSeed(2024);
-    auto rnd = [](int lo, int hi) { return lo + ArpRand() % (hi - lo + 1); };
+    const auto rnd = test::RandIn;
     for (int c = 0; c < kNumChains; ++c)
         for (int s = 0; s < kNumSlots; ++s) e->mChains[c].slots[s] = static_cast<int8_t>(rnd(-1, 126));
     for (int i = 0; i < 3000; ++i) {
         switch (rnd(0, 11)) {
-        case 0: e->InsertProgram(rnd(-5, 135), rnd(0, 31)); break;
-        case 1: e->DeleteProgram(rnd(-5, 135)); break;
-        case 2: e->CopyProgram(rnd(-5, 135), rnd(-5, 135), e.get()); break;
-        case 3: e->SelectProgram(rnd(-300, 300), rnd(0, 31)); break;
-        case 4: e->SelectPage(rnd(-10, 10)); break;
-        case 5: e->ShiftPattern(rnd(-100, 100)); break;
-        case 6: e->SwapSteps(rnd(-5, 70), rnd(-5, 70), 1); break;
-        case 7: SetSteps(rnd(-128, 127)); e->ClampPage(); break;
-        case 8: e->mCursorStep = static_cast<int8_t>(rnd(-128, 127)); e->UpdatePages(); break;
-        case 9: e->mBank.b[7] = static_cast<int8_t>(rnd(-128, 127)); break;
-        case 10: e->MirrorKeySelectRow(rnd(-2, 130)); break;
-        case 11:
-            std::memset(e->mNames[rnd(0, 127)].text, 'N', kNameSize);
-            e->mSteps[e->mProgram].rows[rnd(0, 5)][rnd(0, 63)] = static_cast<int8_t>(rnd(-128, 127));
-            break;
+            case 0: e->InsertProgram(rnd(-5, 135), rnd(0, 31)); break;
+            case 1: e->DeleteProgram(rnd(-5, 135)); break;
+            case 2: e->CopyProgram(rnd(-5, 135), rnd(-5, 135), e.get()); break;
+            case 3: e->SelectProgram(rnd(-300, 300), rnd(0, 31)); break;
+            case 4: e->SelectPage(rnd(-10, 10)); break;
+            case 5: e->ShiftPattern(rnd(-100, 100)); break;
+            case 6: e->SwapSteps(rnd(-5, 70), rnd(-5, 70), 1); break;
+            case 7:
+                SetSteps(rnd(-128, 127));
+                e->ClampPage();
+                break;
+            case 8:
+                e->mCursorStep = static_cast<int8_t>(rnd(-128, 127));
+                e->UpdatePages();
+                break;
+            case 9: e->mBank.b[bank::kNumPrograms] = static_cast<int8_t>(rnd(-128, 127)); break;
+            case 10: e->MirrorKeySelectRow(rnd(-2, 130)); break;
+            case 11:
+                std::memset(e->mNames[rnd(0, 127)].text, 'N', kNameSize);
+                e->mSteps[e->mProgram].rows[rnd(0, 5)][rnd(0, 63)] = static_cast<int8_t>(rnd(-128, 127));
+                break;
         }
         ASSERT_GE(e->mProgram, 0);
-        ASSERT_EQ(e->mBank.b[8], e->mProgram);
+        ASSERT_EQ(e->mBank.b[bank::kCurProgram], e->mProgram);
         ASSERT_GE(e->mPageCount, 1);
         ASSERT_LE(e->mPageCount, 4);
         ASSERT_LT(e->mPage, e->mPageCount);

@@ -52,7 +52,7 @@ protected:
 
     void SetUp() override {
         e = MakeEngine(&host);
-        e->InitBank(0, 1);
+        e->InitBank(InitScope::kWholeBank, 0);
     }
 
     // As the editor stores a value: raw, then the change reaction.
@@ -60,10 +60,9 @@ protected:
         e->SetParam(index, e->mProgram, value, false);
         e->OnParamChange(index, 0);
     }
-    void StepParam(int row, int step, int value) { Param(kFirstStepParam + row * kNumSteps + step, value); }
+    void StepParam(int row, int step, int value) { Param(LaneCode(row) + step, value); }
     void Key(int note, int velocity = 100) {
-        e->ProcessMidiInput(velocity > 0 ? 0x90 : 0x80, 0, static_cast<uint8_t>(note),
-                            static_cast<uint8_t>(velocity));
+        e->ProcessMidiInput(velocity > 0 ? 0x90 : 0x80, 0, static_cast<uint8_t>(note), static_cast<uint8_t>(velocity));
     }
     // What MIDI input sent between blocks belongs to the start of this one.
     void Block(int n) {

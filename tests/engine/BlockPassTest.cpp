@@ -13,13 +13,11 @@ namespace {
 
 using BlockPass = test::EngineFixture;
 
-constexpr int kRowKeySelect = 2;
-
 TEST_F(BlockPass, AnyBlockSizesGiveTheSameSamples) {
-    Param(40, 3);
-    StepParam(kRowKeySelect, 1, 8);
-    StepParam(kRowKeySelect, 2, 16);
-    Param(72, 60);  // random start: notes inside steps, across blocks
+    Param(kParamSteps, 3);
+    StepParam(row::kKeySelect, 1, 8);
+    StepParam(row::kKeySelect, 2, 16);
+    Param(kParamRandStart, 60);  // random start: notes inside steps, across blocks
     ArpSeed(21);
     Key(60);
     Key(64);
@@ -32,10 +30,10 @@ TEST_F(BlockPass, AnyBlockSizesGiveTheSameSamples) {
     now = 0;
     host.midi.clear();
     collected = 0;
-    Param(40, 3);
-    StepParam(kRowKeySelect, 1, 8);
-    StepParam(kRowKeySelect, 2, 16);
-    Param(72, 60);
+    Param(kParamSteps, 3);
+    StepParam(row::kKeySelect, 1, 8);
+    StepParam(row::kKeySelect, 2, 16);
+    Param(kParamRandStart, 60);
     ArpSeed(21);
     Key(60);
     Key(64);
@@ -53,8 +51,8 @@ TEST_F(BlockPass, AnyBlockSizesGiveTheSameSamples) {
 }
 
 TEST_F(BlockPass, OffsetsStayInsideTheirBlock) {
-    Param(72, 100);
-    Param(71, 100);
+    Param(kParamRandStart, 100);
+    Param(kParamRandGate, 100);
     ArpSeed(2);
     Key(60);
     Key(62);
@@ -72,8 +70,8 @@ TEST_F(BlockPass, OffsetsStayInsideTheirBlock) {
 }
 
 TEST_F(BlockPass, WithoutSampleAccurateTimingEveryOffsetIsZero) {
-    Param(83, 0);
-    Param(72, 100);
+    Param(kParamSampleAccurate, 0);
+    Param(kParamRandStart, 100);
     ArpSeed(6);
     Key(60);
     Run(60000, 1000);
@@ -84,7 +82,7 @@ TEST_F(BlockPass, WithoutSampleAccurateTimingEveryOffsetIsZero) {
 // A note longer than its step meets the next note of its pitch inside a
 // large block: its note-off must not come after the new note-on.
 TEST_F(BlockPass, ALongNoteMeetsItsRetriggerInOneBlock) {
-    Param(41, 125);
+    Param(kParamGate, 125);
     Key(60);
     Run(96000, 4096);
     const auto ons = Ons();
@@ -102,7 +100,7 @@ TEST_F(BlockPass, ALongNoteMeetsItsRetriggerInOneBlock) {
 }
 
 TEST_F(BlockPass, AShortNoteEndsInsideItsOwnBlock) {
-    Param(41, 10);  // 600 samples, far less than a block of 4,096
+    Param(kParamGate, 10);  // 600 samples, far less than a block of 4,096
     Key(60);
     Run(48000, 4096);
     const auto lengths = Lengths();
@@ -111,14 +109,14 @@ TEST_F(BlockPass, AShortNoteEndsInsideItsOwnBlock) {
 }
 
 TEST_F(BlockPass, AllNotesOffRequestEndsTheSoundingNotesInItsBlock) {
-    Param(41, 100);
+    Param(kParamGate, 100);
     Key(60);
     Key(64);
-    Param(320, 4 | 8);  // both keys on the first two steps
-    Param(321, 4 | 8);
+    Param(kRowKeySelect, 4 | 8);  // both keys on the first two steps
+    Param(kRowKeySelect + 1, 4 | 8);
     Run(3072);
     ASSERT_EQ(Ons().size(), 2u);
-    e->mAllNotesOff = 1;
+    e->mOneShot.allNotesOff = 1;
     const size_t before = out.size();
     Block(512);
     ASSERT_EQ(out.size(), before + 2);
@@ -156,8 +154,8 @@ TEST_F(BlockPass, ANewStepRequestsTheStepDisplayAndLightsItsLed) {
 }
 
 TEST_F(BlockPass, PageScrollFollowsThePlayingPage) {
-    Param(40, 32);
-    Param(54, 1);  // 'Page scroll'
+    Param(kParamSteps, 32);
+    Param(kParamPageScroll, 1);  // 'Page scroll'
     Key(60);
     Run(6000 * 16 + 512);
     EXPECT_EQ(e->mStep, 16);
@@ -168,8 +166,8 @@ TEST_F(BlockPass, PageScrollFollowsThePlayingPage) {
 TEST_F(BlockPass, AnEngineOtherThanTheLiveOneMakesNoEditorCall) {
     e->mIndex = 1;
     host.editorCalls.clear();
-    Param(40, 32);
-    Param(54, 1);
+    Param(kParamSteps, 32);
+    Param(kParamPageScroll, 1);
     Key(60);
     Run(6000 * 20);
     EXPECT_GT(Ons().size(), 15u);
@@ -177,12 +175,12 @@ TEST_F(BlockPass, AnEngineOtherThanTheLiveOneMakesNoEditorCall) {
 }
 
 TEST_F(BlockPass, TheStopOfTheInternalClockEndsEveryNote) {
-    Param(43, 2);  // "latch+sust": the notes last until an all-notes-off
-    Param(41, 125);
+    Param(kParamLatch, 2);  // "latch+sust": the notes last until an all-notes-off
+    Param(kParamGate, 125);
     Key(60);
     Run(2000);
     Key(60, 0);
-    Param(43, 0);
+    Param(kParamLatch, 0);
     Run(48000 * 2);  // the clock stops 1.2 s after the last key
     EXPECT_EQ(e->mClockState, 0);
     bool sounding = false;
@@ -194,10 +192,8 @@ TEST_F(BlockPass, TheStopOfTheInternalClockEndsEveryNote) {
 TEST_F(BlockPass, AStoppedTransportStartsNoChordOfTheFixedKeys) {
     // Mode 2 plays its fixed input keys; with 'Steps' 1 the chord lasts
     // until an all-notes-off. The stop must not start one more.
-    e->mBank.b[6] = 2;
-    e->mMode = 2;
-    e->InitBank(0, 1);
-    Param(40, 1);
+    test::SetOperationMode(*e, kModeFixedKeys);
+    Param(kParamSteps, 1);
     host.playing = true;
     Run(30000);
     ASSERT_GT(Ons().size(), 0u);
@@ -219,16 +215,72 @@ TEST_F(BlockPass, ADelayedNoteBeforeTheNextStepKeepsItsSample) {
         out.clear();
         now = 0;
         collected = 0;
-        e->mBank.b[6] = 3;  // drum mode
-        e->mMode = 3;
-        e->InitBank(0, 1);
-        Param(55, -25);  // 'Swing': step 1 at 4,500
-        Param(104, 3);   // 'Drum1: Roll' "1/32": notes 3,000 apart
+        test::SetOperationMode(*e, kModeDrum);
+        Param(kParamSwing, -25);   // 'Swing': step 1 at 4,500
+        Param(kParamDrumRoll, 3);  // 'Drum1: Roll' "1/32": notes 3,000 apart
         host.playing = true;
         Run(21000, n);
         std::vector<int64_t> ons;
         for (const auto& t : Ons()) ons.push_back(t.sample);
         EXPECT_EQ(ons, (std::vector<int64_t>{0, 3000, 4500, 7500, 12000, 15000, 16500, 19500}));
+    }
+}
+
+// A damaged 'MIDI Out Channel' byte (outside 0..15) sends every note and
+// the all-notes-off on the plug-in's MIDI output channel, whatever made them.
+void KeyOn(ArpEngine& e, int note) { e.ProcessMidiInput(0x90, 0, static_cast<uint8_t>(note), 100); }
+void Change(ArpEngine& e, int index, int value) {
+    e.SetParam(index, e.mProgram, value, false);
+    e.OnParamChange(index, 0);
+}
+
+TEST_F(BlockPass, ADamagedOutChannelByteTakesThePlugInsChannel) {
+    struct Case {
+        const char* name;
+        int mode;
+        void (*play)(ArpEngine&, test::RefreshHost&);
+    } cases[] = {
+        {"arpeggiated notes", kModeArp,
+         [](ArpEngine& e, test::RefreshHost& h) {
+             h.playing = true;
+             KeyOn(e, 60);
+         }},
+        {"thru notes", kModeArp,
+         [](ArpEngine& e, test::RefreshHost&) {
+             Change(e, kParamArpState, kArpThru);
+             KeyOn(e, 60);
+             e.ProcessMidiInput(0x80, 0, 60, 0);
+         }},
+        {"drum notes", kModeDrum, [](ArpEngine&, test::RefreshHost& h) { h.playing = true; }},
+        {"strummed notes", kModeGuitar,
+         [](ArpEngine& e, test::RefreshHost& h) {
+             h.playing = true;
+             for (int note : {60, 64, 67}) KeyOn(e, note);
+         }},
+        {"preview note", kModeDrum, [](ArpEngine& e, test::RefreshHost&) { Change(e, kParamDrumNote1, 66); }},
+        {"all notes off", kModeArp, [](ArpEngine& e, test::RefreshHost&) { Change(e, kParamSendAllNotesOff, 1); }},
+    };
+    for (const Case& c : cases) {
+        for (int byte : {16, 99, -3}) {
+            SCOPED_TRACE(std::string(c.name) + ", byte " + std::to_string(byte));
+            SetUp();
+            host = test::RefreshHost{};
+            out.clear();
+            now = 0;
+            collected = 0;
+            test::SetOperationMode(*e, c.mode);
+            host.midiOutChannel = 9;
+            e->mBank.b[bank::kOutChannel] = static_cast<int8_t>(byte);
+            c.play(*e, host);
+            Run(48000);
+            int sent = 0;
+            for (const test::TimedMsg& t : out) {
+                if (t.type() != 0x80 && t.type() != 0x90 && t.type() != 0xB0) continue;
+                ++sent;
+                EXPECT_EQ(t.m.status & 0x0F, 9) << "status " << int(t.m.status) << " at " << t.sample;
+            }
+            EXPECT_GT(sent, 0);
+        }
     }
 }
 
@@ -260,8 +312,8 @@ const LongBlockCase kLongBlockCases[] = {
      [](ArpEngine& e, test::RefreshHost& h) {
          h.tempo = 300;
          h.playing = true;
-         e.CurProgram().b[3] = 0;  // "1/64"
-         for (int s = 0; s < 16; ++s) e.SetParam(384 + s, e.mProgram, 4, false);  // "Chr"
+         e.CurProgram().b[prog::kSync] = 0;                                                // "1/64"
+         for (int s = 0; s < 16; ++s) e.SetParam(kRowStepType + s, e.mProgram, 4, false);  // "Chr"
          for (int k = 0; k < 24; ++k) e.ProcessMidiInput(0x90, 0, static_cast<uint8_t>(48 + k), 100);
      },
      30000, 0},
@@ -270,14 +322,14 @@ const LongBlockCase kLongBlockCases[] = {
      // the block that reaches it must already be cut to them.
      [](ArpEngine& e, test::RefreshHost& h) {
          h.playing = true;
-         e.mBank.b[10] = 16;  // 'Num. chains'
-         e.mPrograms[3].b[1] = 2;
-         e.mPrograms[3].b[3] = 5;  // "1/16"
-         e.mPrograms[4].b[1] = 8;
-         e.mPrograms[4].b[3] = 0;  // "1/64"
+         e.mBank.b[bank::kNumChains] = 16;  // 'Num. chains'
+         e.mPrograms[3].b[prog::kSteps] = 2;
+         e.mPrograms[3].b[prog::kSync] = 5;  // "1/16"
+         e.mPrograms[4].b[prog::kSteps] = 8;
+         e.mPrograms[4].b[prog::kSync] = 0;  // "1/64"
          e.mChains[0].slots[0] = 3;
          e.mChains[0].slots[1] = 4;
-         e.mBank.b[11] = 0;
+         e.mBank.b[bank::kCurChain] = 0;
          e.ApplyChainSelection(true, 0);
          e.ProcessMidiInput(0x90, 0, 60, 100);
          e.ProcessMidiInput(0x90, 0, 64, 100);
@@ -289,21 +341,21 @@ const LongBlockCase kLongBlockCases[] = {
      [](ArpEngine& e, test::RefreshHost& h) {
          h.tempo = 300;
          h.playing = true;
-         e.CurProgram().b[1] = 1;
-         e.CurProgram().b[3] = 16;  // "1 bar"
-         e.mBank.b[26] = 1;         // 'Input quantize' 1/4
-         e.SetParam(384, e.mProgram, 4, false);  // "Chr": every held key
+         e.CurProgram().b[prog::kSteps] = 1;
+         e.CurProgram().b[prog::kSync] = 16;              // "1 bar"
+         e.mBank.b[bank::kInputQuant] = 1;                // 'Input quantize' 1/4
+         e.SetParam(kRowStepType, e.mProgram, 4, false);  // "Chr": every held key
          e.ProcessMidiInput(0x90, 0, 60, 100);
      },
      30000, 64},
     {"internal_clock_with_swing_and_random_start",
      [](ArpEngine& e, test::RefreshHost& h) {
          h.tempo = 200;
-         e.CurProgram().b[3] = 2;    // "1/32"
-         e.CurProgram().b[8] = -40;  // 'Swing'
-         e.CurProgram().b[1] = 3;
+         e.CurProgram().b[prog::kSync] = 2;     // "1/32"
+         e.CurProgram().b[prog::kSwing] = -40;  // 'Swing'
+         e.CurProgram().b[prog::kSteps] = 3;
          ArpSeed(5);
-         e.SetParam(72, e.mProgram, 70, false);  // 'Randomize start time'
+         e.SetParam(kParamRandStart, e.mProgram, 70, false);  // 'Randomize start time'
          e.ProcessMidiInput(0x90, 0, 60, 100);
          e.ProcessMidiInput(0x90, 0, 67, 100);
      },
@@ -365,8 +417,8 @@ TEST_F(LongBlocks, ChainSlotOfShorterStepsPlaysEachStep) {
     for (const auto& t : Ons())
         if (starts.empty() || starts.back() != t.sample) starts.push_back(t.sample);
     // Two sixteenths, eight sixty-fourths, two sixteenths again.
-    EXPECT_EQ(starts, (std::vector<int64_t>{0, 6000, 12000, 13500, 15000, 16500, 18000, 19500, 21000, 22500,
-                                            24000, 30000}));
+    EXPECT_EQ(starts,
+              (std::vector<int64_t>{0, 6000, 12000, 13500, 15000, 16500, 18000, 19500, 21000, 22500, 24000, 30000}));
 }
 
 }  // namespace

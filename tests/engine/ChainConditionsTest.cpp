@@ -21,11 +21,10 @@ protected:
 
     void SetUp() override {
         e = test::MakeEngine(&host);
-        e->mBank.b[6] = 1;
-        e->InitBank(0, 1);
-        e->mBank.b[10] = 16;
-        e->mBank.b[11] = 0;
-        e->mBank.b[26] = 0;  // variations apply at once
+        test::SetOperationMode(*e, kModeArp);
+        e->mBank.b[bank::kNumChains] = 16;
+        e->mBank.b[bank::kCurChain] = 0;
+        e->mBank.b[bank::kInputQuant] = 0;  // variations apply at once
         e->mChain = 0;
     }
     void Cond(int var, int k, int input, int op, int lo, int mid = -1, int hi = -1) {
@@ -96,14 +95,14 @@ TEST_F(ChainConditionsTest, ChordTypeComparesNames) {
 
 TEST_F(ChainConditionsTest, BothConditionsAndTheHighestVariation) {
     Keys({60, 64});
-    Cond(0, 0, 5, 0, 2);        // two keys
-    Cond(0, 1, -1, 0, -1);      // missing second condition holds
-    Cond(2, 0, 0, 0, 60);       // key 60
-    Cond(2, 1, 6, 0, 60);       // lowest key 60
+    Cond(0, 0, 5, 0, 2);    // two keys
+    Cond(0, 1, -1, 0, -1);  // missing second condition holds
+    Cond(2, 0, 0, 0, 60);   // key 60
+    Cond(2, 1, 6, 0, 60);   // lowest key 60
     EXPECT_EQ(e->EvalChainVariation(), 2);
     Cond(2, 1, 6, 0, 61);
     EXPECT_EQ(e->EvalChainVariation(), 0);
-    Cond(0, 0, -1, 0, -1);      // a missing first condition never holds
+    Cond(0, 0, -1, 0, -1);  // a missing first condition never holds
     EXPECT_EQ(e->EvalChainVariation(), -1);
 }
 
@@ -119,7 +118,7 @@ TEST_F(ChainConditionsTest, NoActiveChainMeansNoVariation) {
 TEST_F(ChainConditionsTest, UpdateAppliesAndReportsOnlyChanges) {
     Cond(1, 0, 5, 2, 1);  // one key or more
     Keys({60});
-    EXPECT_EQ(e->mBank.b[13], 1);
+    EXPECT_EQ(e->mBank.b[bank::kChainVariation], 1);
     EXPECT_EQ(e->mVariation, 1);
     host.reported.clear();
     e->UpdateChainVariation();
@@ -127,7 +126,7 @@ TEST_F(ChainConditionsTest, UpdateAppliesAndReportsOnlyChanges) {
     e->ProcessMidiInput(0x80, 0, 60, 0);
     e->PrepareStepKeys();
     e->UpdateChainVariation();
-    EXPECT_EQ(e->mBank.b[13], -1);
+    EXPECT_EQ(e->mBank.b[bank::kChainVariation], -1);
 }
 
 }  // namespace

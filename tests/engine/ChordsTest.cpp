@@ -10,44 +10,12 @@
 #include "engine/ChordTables.h"
 #include "engine/NoteNames.h"
 #include "support/FakeHost.h"
+#include "tests/support/KeyFixture.h"
 
 namespace cindral {
 namespace {
 
-constexpr int kInWrapLow = 31;
-constexpr int kInWrapHigh = 32;
-
-class ChordsTest : public ::testing::Test {
-protected:
-    test::FakeHost host;
-    std::unique_ptr<ArpEngine> e = test::MakeEngine(&host);
-
-    void SetUp() override {
-        e->mBank.b[kInWrapLow] = 0;
-        e->mBank.b[kInWrapHigh] = 127;
-    }
-
-    // A sorted key list, as the recogniser reads it.
-    static NoteList_t Keys(std::vector<int> notes) {
-        NoteList_t l{};
-        std::sort(notes.begin(), notes.end());
-        for (int n : notes) {
-            NoteRec_t r{};
-            r.inNote = r.outNote = static_cast<uint8_t>(n);
-            r.velocity = 100;
-            r.state = kNoteNew;
-            l.notes[l.count++] = r;
-        }
-        return l;
-    }
-
-    ChordInfo_t Detect(std::vector<int> notes) {
-        NoteList_t keys = Keys(std::move(notes));
-        ChordInfo_t c{};
-        e->DetectChord(&c, &keys);
-        return c;
-    }
-};
+using ChordsTest = test::KeyFixture;
 
 std::vector<int> Intervals(uint16_t mask) {
     std::vector<int> v;
@@ -130,8 +98,7 @@ TEST(ChordTables, ScaleDegreesAreTheChordTonesFilledFromTheScaleOfItsThird) {
         EXPECT_EQ(degrees & ~tones & ~scale, 0) << "other degrees come from the scale";
     }
     // Samples of the table.
-    const uint8_t m7[7] = {0, 2, 3, 5, 7, 8, 10}, dom7[7] = {0, 2, 4, 5, 7, 9, 10},
-                  dim[7] = {0, 2, 3, 5, 6, 8, 10};
+    const uint8_t m7[7] = {0, 2, 3, 5, 7, 8, 10}, dom7[7] = {0, 2, 4, 5, 7, 9, 10}, dim[7] = {0, 2, 3, 5, 6, 8, 10};
     EXPECT_EQ(0, std::memcmp(ChordTypeInfo(16)->degrees, m7, 7));
     EXPECT_EQ(0, std::memcmp(ChordTypeInfo(13)->degrees, dom7, 7));
     EXPECT_EQ(0, std::memcmp(ChordTypeInfo(5)->degrees, dim, 7));
@@ -141,8 +108,8 @@ TEST(ChordTables, SuffixFollowsTheThird) {
     struct Case {
         int type;
         const char* suffix;
-    } cases[] = {{3, " Maj"}, {4, " m"}, {5, " m"}, {6, " m"}, {7, " Maj"}, {11, " Maj"},
-                 {1, " Maj"}, {16, " m"}, {18, " m"}, {27, " Maj"}, {31, " m"}, {40, ""}};
+    } cases[] = {{3, " Maj"}, {4, " m"},  {5, " m"},  {6, " m"},    {7, " Maj"}, {11, " Maj"},
+                 {1, " Maj"}, {16, " m"}, {18, " m"}, {27, " Maj"}, {31, " m"},  {40, ""}};
     for (const Case& c : cases) EXPECT_STREQ(ChordSuffix(c.type), c.suffix) << c.type;
 }
 
@@ -172,8 +139,7 @@ TEST_F(ChordsTest, EveryShapeIsRecognisedInAllTwelveKeys) {
                 EXPECT_EQ(c.bass, bass);
                 EXPECT_EQ(c.rootOffset, s->rootOffset);
                 EXPECT_EQ(std::string(c.text), text);
-                EXPECT_EQ(std::string(c.simpleText),
-                          std::string(PitchName(root % 12)) + ChordSuffix(s->type));
+                EXPECT_EQ(std::string(c.simpleText), std::string(PitchName(root % 12)) + ChordSuffix(s->type));
             }
         }
     }
@@ -218,7 +184,7 @@ TEST_F(ChordsTest, NoKeyOrOneKeyIsNoChord) {
     EXPECT_EQ(c.root, 60);
     EXPECT_EQ(c.bass, 60);
     EXPECT_STREQ(c.text, "-");
-    EXPECT_STREQ(c.simpleText, "");
+    EXPECT_STREQ(c.simpleText, "-");
     // The same pitch class in octaves is one pitch class.
     c = Detect({48, 60, 72});
     EXPECT_EQ(c.shape, -1);
@@ -229,6 +195,62 @@ TEST_F(ChordsTest, NoKeyOrOneKeyIsNoChord) {
     EXPECT_EQ(c.root, -1);
     EXPECT_EQ(c.bass, -1);
     EXPECT_STREQ(c.text, "-");
+}
+
+// Every way of losing the chord leaves the same record: number -1, type
+// 255, no root or bass, texts "-". A root left at 0 would make the "Rt" key
+// select play note 0 and "detect from chord" force to scale in C.
+TEST_F(ChordsTest, EveryEmptyChordIsTheSameRecord) {
+    struct Case {
+        const char* name;
+        void (*empty)(ArpEngine&, test::FakeHost&);
+    } cases[] = {
+        {"a new engine", [](ArpEngine& a, test::FakeHost&) { a.InitEngine(); }},
+        {"no keys detected",
+         [](ArpEngine& a, test::FakeHost&) {
+             const NoteList_t none{};
+             a.DetectChord(&a.mChord, &none);
+             a.DetectChord(&a.mPrevChord, &none);
+         }},
+        {"transport stop",
+         [](ArpEngine& a, test::FakeHost& h) {
+             h.playing = true;
+             a.ProcessBlock(64);
+             h.playing = false;
+             a.ProcessBlock(64);
+         }},
+        {"'Send All Notes Off'",
+         [](ArpEngine& a, test::FakeHost&) {
+             a.SetParam(kParamSendAllNotesOff, 0, 1, false);
+             a.OnParamChange(kParamSendAllNotesOff, 0);
+         }},
+    };
+    const ChordInfo_t empty = EmptyChord();
+    EXPECT_EQ(empty.shape, -1);
+    EXPECT_EQ(empty.type, 255);
+    EXPECT_EQ(empty.root, -1);
+    EXPECT_EQ(empty.bass, -1);
+    EXPECT_STREQ(empty.text, "-");
+    EXPECT_STREQ(empty.simpleText, "-");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        e->InitBank(InitScope::kWholeBank, 0);
+        e->mChord = Detect({60, 64, 67});
+        e->mPrevChord = e->mChord;
+        ASSERT_EQ(e->mChord.root, 60);
+        c.empty(*e, host);
+        for (const ChordInfo_t* got : {&e->mChord, &e->mPrevChord}) {
+            EXPECT_EQ(got->shape, empty.shape);
+            EXPECT_EQ(got->type, empty.type);
+            EXPECT_STREQ(got->text, empty.text);
+            EXPECT_STREQ(got->suffix, empty.suffix);
+            EXPECT_STREQ(got->simpleText, empty.simpleText);
+            EXPECT_EQ(got->root, empty.root);
+            EXPECT_EQ(got->rootOffset, empty.rootOffset);
+            EXPECT_EQ(got->bass, empty.bass);
+            EXPECT_EQ(got->changed, empty.changed);
+        }
+    }
 }
 
 // A simplified chord text is always one of the 24 key names the chain
@@ -246,16 +268,16 @@ TEST_F(ChordsTest, SimplifiedTextIsAKeyNameForEverySet) {
 }
 
 TEST_F(ChordsTest, RootAndBassFoldIntoTheInputWrapRange) {
-    e->mBank.b[kInWrapLow] = 60;
-    e->mBank.b[kInWrapHigh] = 71;
+    e->mBank.b[bank::kInWrapLow] = 60;
+    e->mBank.b[bank::kInWrapHigh] = 71;
     ChordInfo_t c = Detect({40, 44, 47});  // E major, two octaves low
     EXPECT_EQ(c.root, 64);
     EXPECT_EQ(c.bass, 64);
     EXPECT_STREQ(c.text, "EMaj");
 
     // Record 86 puts the root 8 above a lowest key of 120: 128 is no note.
-    e->mBank.b[kInWrapLow] = 0;
-    e->mBank.b[kInWrapHigh] = 127;
+    e->mBank.b[bank::kInWrapLow] = 0;
+    e->mBank.b[bank::kInWrapHigh] = 127;
     c = Detect({120, 121, 123});
     EXPECT_EQ(c.shape, 86);
     EXPECT_EQ(c.root, 116);

@@ -34,10 +34,12 @@ protected:
         return Bytes(*buf);
     }
 
-    // Loads `bytes` into dst; answers the error text.
+    // Loads `bytes` into dst; answers the error text, which is empty exactly
+    // when the load reports success.
     std::string Load(const std::vector<uint8_t>& bytes, int mode = 1) {
         auto buf = ChunkFrom(bytes);
-        dst->Bank_SetChunk(buf.get(), 0, mode, err, sizeof err);
+        const LoadStatus status = dst->Bank_SetChunk(buf.get(), 0, mode, err, sizeof err);
+        EXPECT_EQ(status == LoadStatus::kOk, err[0] == '\0') << err;
         return err;
     }
 
@@ -104,6 +106,36 @@ TEST_F(ChunksTest, CompressedBankLayout) {
     EXPECT_EQ(0, std::memcmp(b.data() + 16 + L, "prgc", 4));
 }
 
+// The compressed chunks of the built-in banks, byte for byte as the encoder
+// has always written them (length and FNV-1a hash): a project saved today
+// holds the same bytes as before, whatever the encoder does to go faster,
+// and the same bytes from every build of the banks.
+TEST(CompressedChunks, BuiltInBanksKeepTheirBytes) {
+    struct Case {
+        int mode;
+        bool wholeBank;
+        int length;
+        uint64_t hash;
+    } cases[] = {
+        {kModeArp, true, 19086, 0x00818e20b153e51dull},    {kModeArp, false, 143, 0x7958041ef74ef437ull},
+        {kModeDrum, true, 24676, 0x75d895df953ace79ull},   {kModeDrum, false, 180, 0x904445da9d4a3258ull},
+        {kModeGuitar, true, 19559, 0xcadbd0093dc489cdull}, {kModeGuitar, false, 146, 0xd2249c37df542b7eull},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("mode " + std::to_string(c.mode) + (c.wholeBank ? " bank" : " program 6"));
+        test::FakeHost host;
+        auto e = test::MakeEngine(&host);
+        test::SetOperationMode(*e, c.mode);
+        e->LoadDefaultBank(1, false);
+        auto buf = NewChunkBuf();
+        ASSERT_TRUE(c.wholeBank ? e->Bank_GetChunk(buf.get(), true) : e->Program_GetChunk(buf.get(), 5, true));
+        uint64_t hash = 1469598103934665603ull;
+        for (int i = 0; i < buf->length; ++i) hash = (hash ^ buf->data[i]) * 1099511628211ull;
+        EXPECT_EQ(buf->length, c.length);
+        EXPECT_EQ(hash, c.hash);
+    }
+}
+
 TEST_F(ChunksTest, BankRoundTripsInBothForms) {
     for (bool compress : {false, true}) {
         SCOPED_TRACE(compress ? "compressed" : "plain");
@@ -127,7 +159,8 @@ TEST_F(ChunksTest, EveryProgramRoundTripsInBothForms) {
                 ASSERT_EQ(buf->length, kProgramChunkSize);
             }
             const std::vector<uint8_t> first = Bytes(*buf);
-            const int next = dst->Program_SetChunk(buf.get(), 7, 0, false, err, sizeof err);
+            int next = -1;
+            ASSERT_EQ(dst->Program_SetChunk(buf.get(), 7, 0, false, err, sizeof err, &next), LoadStatus::kOk) << err;
             ASSERT_STREQ(err, "") << p;
             ASSERT_EQ(next, static_cast<int>(first.size()));
             auto again = NewChunkBuf();
@@ -151,7 +184,7 @@ TEST_F(ChunksTest, ShortAndLongBankAreaPayloads) {
         }
     // A longer payload of a newer writer: 62 bytes taken, the rest skipped.
     ASSERT_EQ(Load(BankWith(BankBody(70), 128)), "");
-    EXPECT_EQ(dst->mBank.b[61], src->mBank.b[61]);
+    EXPECT_EQ(dst->mBank.b[bank::kSize - 1], src->mBank.b[bank::kSize - 1]);
     EXPECT_EQ(0, std::memcmp(dst->mChains, src->mChains, sizeof src->mChains));
 }
 
@@ -178,7 +211,7 @@ TEST_F(ChunksTest, FewerProgramsAreFilledWithInitialisedCopies) {
         test::FillRandomBank(*dst, 5);
         StepBlock_t kept = dst->mSteps[c.programs];
         ASSERT_EQ(Load(BankWith(BankBody(), c.programs)), "");
-        EXPECT_EQ(dst->mBank.b[7], 120);
+        EXPECT_EQ(dst->mBank.b[bank::kNumPrograms], 120);
         for (int p = 0; p < c.programs; ++p) EXPECT_STREQ(dst->mNames[p].text, src->mNames[p].text);
         if (c.firstInitialised > c.programs) {
             EXPECT_EQ(0, std::memcmp(&dst->mSteps[c.programs], &kept, sizeof kept));
@@ -210,18 +243,18 @@ TEST_F(ChunksTest, Version21BankAreaIsFixedUp) {
         int chainQuant, expected;
     } cases[] = {{7, 9}, {11, 11}, {0, 0}, {10, 12}};
     for (const Case& c : cases) {
-        src->mBank.b[12] = static_cast<int8_t>(c.chainQuant);
-        src->mBank.b[26] = static_cast<int8_t>(c.chainQuant);
-        src->mBank.b[43] = 0;
-        src->mBank.b[44] = 33;
+        src->mBank.b[bank::kChainQuant] = static_cast<int8_t>(c.chainQuant);
+        src->mBank.b[bank::kInputQuant] = static_cast<int8_t>(c.chainQuant);
+        src->mBank.b[bank::kSampleAccurate] = 0;
+        src->mBank.b[bank::kClockOffset] = 33;
         std::vector<uint8_t> b = BankWith(BankBody(), 128);
         b[16] = 21;  // the bank version
         ASSERT_EQ(Load(b), "");
-        EXPECT_EQ(dst->mBank.b[12], c.expected) << c.chainQuant;
-        EXPECT_EQ(dst->mBank.b[26], c.expected) << c.chainQuant;
-        EXPECT_EQ(dst->mBank.b[43], 1);
-        EXPECT_EQ(dst->mBank.b[44], 0);
-        EXPECT_EQ(dst->mBank.b[0], 22);
+        EXPECT_EQ(dst->mBank.b[bank::kChainQuant], c.expected) << c.chainQuant;
+        EXPECT_EQ(dst->mBank.b[bank::kInputQuant], c.expected) << c.chainQuant;
+        EXPECT_EQ(dst->mBank.b[bank::kSampleAccurate], 1);
+        EXPECT_EQ(dst->mBank.b[bank::kClockOffset], 0);
+        EXPECT_EQ(dst->mBank.b[bank::kVersion], 22);
     }
 }
 
@@ -263,7 +296,9 @@ TEST_F(ChunksTest, ProgramChunkErrorLeavesProgramAsItWas) {
     std::memcpy(buf->data + 379, "stp4", 4);
     test::FillRandomBank(*dst, 8);
     const std::vector<uint8_t> before = test::BankSnapshot(*dst);
-    EXPECT_EQ(dst->Program_SetChunk(buf.get(), 5, 0, false, err, sizeof err), -1);
+    int next = 99;
+    EXPECT_EQ(dst->Program_SetChunk(buf.get(), 5, 0, false, err, sizeof err, &next), LoadStatus::kFailed);
+    EXPECT_EQ(next, 99) << "no position after a failed read";
     EXPECT_STREQ(err, "error:\nProgram_SetChunk: stp3, aProgram = 5");
     EXPECT_EQ(test::BankSnapshot(*dst), before);
 }
@@ -293,7 +328,11 @@ TEST_F(ChunksTest, HostileChunksNeverCrashAndFailCleanly) {
         int n = 0;
         LzssEncode(zeros.data(), 20000, stream.data(), 40000, &n);
         Tlv t;
-        t.Tag("bbnk").U32(0).Tag("bnkc").U32(static_cast<uint32_t>(n)).Raw(std::vector<uint8_t>(stream.begin(), stream.begin() + n));
+        t.Tag("bbnk")
+            .U32(0)
+            .Tag("bnkc")
+            .U32(static_cast<uint32_t>(n))
+            .Raw(std::vector<uint8_t>(stream.begin(), stream.begin() + n));
         cases.push_back({"over-expanding stream", t.b});
     }
     ArpSeed(7);
@@ -317,9 +356,9 @@ TEST_F(ChunksTest, ReadingFixesUpInTheBanksOwnMode) {
     // lane 5 must not get the gate-lane fix-up of modes 1 and 2.
     test::FillRandomBank(*src, 11, 3);
     for (int p = 0; p < kNumPrograms; ++p) {
-        src->mPrograms[p].b[0] = 21;
-        src->mPrograms[p].b[3] = 9;
-        src->mPrograms[p].b[16] = 0;
+        src->mPrograms[p].b[prog::kVersion] = 21;
+        src->mPrograms[p].b[prog::kSync] = 9;
+        src->mPrograms[p].b[prog::kGateLaneMode] = 0;
     }
     Tlv all = BankBody();
     for (int p = 0; p < kNumPrograms; ++p)
@@ -332,38 +371,38 @@ TEST_F(ChunksTest, ReadingFixesUpInTheBanksOwnMode) {
     EXPECT_EQ(dst->mMode, 3);
     for (int p = 0; p < kNumPrograms; ++p) {
         EXPECT_EQ(0, std::memcmp(&dst->mSteps[p], &src->mSteps[p], sizeof(StepBlock_t))) << p;
-        EXPECT_EQ(dst->mPrograms[p].b[3], 3);
-        EXPECT_EQ(dst->mPrograms[p].b[0], 22);
+        EXPECT_EQ(dst->mPrograms[p].b[prog::kSync], 3);
+        EXPECT_EQ(dst->mPrograms[p].b[prog::kVersion], 22);
     }
 }
 
 TEST_F(ChunksTest, RunTimeSelectionsAreClampedAfterALoad) {
-    src->mBank.b[10] = 4;   // 'Num. chains'
-    src->mBank.b[11] = 12;  // 'Current chain' beyond them
-    src->mBank.b[6] = 9;    // no such mode
+    src->mBank.b[bank::kNumChains] = 4;  // 'Num. chains'
+    src->mBank.b[bank::kCurChain] = 12;  // 'Current chain' beyond them
+    src->mBank.b[bank::kMode] = 9;       // no such mode
     ASSERT_EQ(Load(Save(*src, true)), "");
     // The chain selection never names a chain beyond those in use.
     EXPECT_GE(dst->mChain, kNone);
     EXPECT_LT(dst->mChain, 4);
     EXPECT_EQ(dst->mMode, 1);
-    src->mBank.b[11] = 3;
-    src->mBank.b[6] = 1;
+    src->mBank.b[bank::kCurChain] = 3;
+    src->mBank.b[bank::kMode] = 1;
     ASSERT_EQ(Load(Save(*src, true)), "");
     EXPECT_EQ(dst->mChain, 3);
-    EXPECT_EQ(dst->mChainSwitchPending, 1);
+    EXPECT_EQ(dst->mOneShot.chainSwitchPending, 1);
     EXPECT_EQ(dst->mVariation, kNone);
-    EXPECT_EQ(dst->mBank.b[13], kNone);
+    EXPECT_EQ(dst->mBank.b[bank::kChainVariation], kNone);
 }
 
 TEST_F(ChunksTest, WritersSetVersionBytesAndRefuseWhatDoesNotFit) {
-    src->mBank.b[0] = 3;
-    src->mPrograms[9].b[0] = 4;
+    src->mBank.b[bank::kVersion] = 3;
+    src->mPrograms[9].b[prog::kVersion] = 4;
     auto buf = NewChunkBuf();
     ASSERT_TRUE(src->Bank_GetChunk(buf.get(), false));
-    EXPECT_EQ(src->mBank.b[0], 22);
-    EXPECT_EQ(src->mPrograms[9].b[0], 22);
+    EXPECT_EQ(src->mBank.b[bank::kVersion], 22);
+    EXPECT_EQ(src->mPrograms[9].b[prog::kVersion], 22);
     // A bank with byte 7 lowered writes fewer programs.
-    src->mBank.b[7] = 12;
+    src->mBank.b[bank::kNumPrograms] = 12;
     EXPECT_EQ(Save(*src, false).size(), 8u + 3622u + 20u * 595u);
     buf->length = kChunkCapacity - 100;
     const int before = buf->length;

@@ -30,39 +30,19 @@ protected:
 
     void SetUp() override {
         e = test::MakeEngine(&host);
-        e->mBank.b[6] = 1;
-        e->InitBank(0, 1);
+        test::SetOperationMode(*e, kModeArp);
         host.midi.clear();
         Bank(bank::kInputQuant) = 0;
     }
     int8_t& Bank(int i) { return e->mBank.b[i]; }
     int8_t& Prog(int i) { return e->CurProgram().b[i]; }
 
-    // The clock's part of a block pass, in the block pass's order.
+    // One block through the block pass; a new step is noted with its
+    // absolute sample. Blocks here are shorter than a step, so the pass runs
+    // each as one piece.
     void Block(int n) {
-        e->mHostPlaying = host.playing;
-        e->mSampleRate = host.sampleRate;
-        e->mTempo = host.tempo;
-        e->mPosEpsilon = e->mSampleRate > 0 ? 120.0 / e->mTempo / e->mSampleRate : 0.0;
-        e->UpdateStepLength();
-        e->UpdateSongPosition(n);
-        const int run = e->GetRunMode();
-        if (e->IsPatternRunning()) {
-            e->UpdateChainPosition();
-            e->UpdateStepIndex(run, n);
-        } else {
-            e->mStep = kNone;
-            e->mNewStep = 0;
-            e->mStepOffset = 0;
-        }
-        e->CheckStepBoundary();
-        e->SwitchChainsAndVariations(n);
+        e->ProcessBlock(n);
         if (e->mNewStep && e->mStep != kNone) hits.push_back({now + e->mStepOffset, e->mStep});
-        if (e->mNewStep || e->mInputEvent) e->mShownStep = e->mStep;
-        e->mPrevChainSlot = e->mChainSlot;
-        e->mRestartAtQuant = e->mKeyDown = e->mKeyUp = e->mAllKeysUp = 0;
-        e->mGenerate = e->mInputEvent = e->mToleranceRetrigger = e->mJustStarted = 0;
-        e->mChainSwitchPending = e->mSlotReloadPending = e->mVariationPending = 0;
         now += n;
         if (host.playing && host.sampleRate > 0) host.songPos += n / host.sampleRate * host.tempo / 60.0;
     }
@@ -272,8 +252,8 @@ TEST_F(ClockTest, OneStepPageStillPlaysEveryStep) {
 }
 
 TEST_F(ClockTest, PlayRestartWaitsForTheQuantizeGrid) {
-    Bank(bank::kRestartOn) = 3;  // "play"
-    Bank(bank::kInputQuant) = 9; // "1 bar"
+    Bank(bank::kRestartOn) = 3;   // "play"
+    Bank(bank::kInputQuant) = 9;  // "1 bar"
     host.playing = true;
     host.songPos = 5.5;
     Block(512);
@@ -327,7 +307,7 @@ TEST_F(ClockTest, JumpBackByRestartRule) {
         host.playing = true;
         host.songPos = 9.0;
         Block(512);
-        Run(24000 - 512);   // song at beat 10
+        Run(24000 - 512);    // song at beat 10
         host.songPos = 6.0;  // a loop 4 beats back
         Block(1);
         EXPECT_DOUBLE_EQ(e->mLatchOffset, c.latch);
@@ -336,8 +316,8 @@ TEST_F(ClockTest, JumpBackByRestartRule) {
 }
 
 TEST_F(ClockTest, KeyRestartStartsOnTheNextGridPointAtStepZero) {
-    Bank(bank::kRestartOn) = 1;  // "key"
-    Bank(bank::kInputQuant) = 6; // 1 beat
+    Bank(bank::kRestartOn) = 1;   // "key"
+    Bank(bank::kInputQuant) = 6;  // 1 beat
     host.playing = true;
     Run(24000 * 2 + 1000);  // song at beat 2 + 1,000 samples
     hits.clear();
@@ -370,7 +350,7 @@ TEST_F(ClockTest, KeyRestartAfterALoopStillStartsAtStepZero) {
 TEST_F(ClockTest, InternalClockStartsWithAKeyAndStopsAfterRelease) {
     KeyOn(60);
     EXPECT_EQ(e->mClockState, 1);
-    EXPECT_EQ(e->mJustStarted, 1);
+    EXPECT_EQ(e->mOneShot.justStarted, 1);
     Block(512);
     ASSERT_EQ(hits.size(), 1u);
     EXPECT_EQ(hits[0].sample, 0);
@@ -395,9 +375,11 @@ TEST_F(ClockTest, InternalClockStartsWithAKeyAndStopsAfterRelease) {
         ++blocks;
     }
     EXPECT_EQ(blocks, 57600 / 512 + 1);
-    ASSERT_EQ(e->mOutNotes.count, 1);
-    EXPECT_EQ(e->mOutNotes.notes[0].state, kNoteFree);
-    EXPECT_EQ(e->mOutNotes.notes[0].held, 0);
+    // The stop ends the held note in that block.
+    EXPECT_EQ(e->mOutNotes.count, 0);
+    ASSERT_FALSE(host.midi.empty());
+    EXPECT_EQ(host.midi.back().status, 0x80);
+    EXPECT_EQ(host.midi.back().data1, 64);
 }
 
 TEST_F(ClockTest, AKeyDuringThePendingStopKeepsTheClock) {
@@ -415,13 +397,18 @@ TEST_F(ClockTest, AKeyDuringThePendingStopKeepsTheClock) {
 TEST_F(ClockTest, HostStartAndStop) {
     host.playing = true;
     Block(512);
-    EXPECT_EQ(e->mJustStarted, 0);  // cleared by the pass
+    EXPECT_EQ(e->mOneShot.justStarted, 0);  // cleared by the pass
     KeyOn(60);
-    Block(512);
+    Run(6144);  // into the next step, which plays the key
     ASSERT_GT(e->mKeysLatched.count, 0);
+    ASSERT_GT(e->mOutNotes.count, 0);
     host.playing = false;
     Block(512);
-    EXPECT_EQ(e->mAllNotesOff, 1);
+    // The stop ends every note in its own block and forgets the keys.
+    EXPECT_EQ(e->mOutNotes.count, 0);
+    int sounding = 0;
+    for (const IMidiMsg& m : host.midi) sounding += (m.status & 0xF0) == 0x90 && m.data2 > 0 ? 1 : -1;
+    EXPECT_EQ(sounding, 0);
     EXPECT_EQ(e->mKeysLatched.count, 0);
     EXPECT_EQ(e->mKeysDown.count, 0);
     EXPECT_EQ(e->mChord.type, 255);
@@ -479,11 +466,16 @@ TEST_F(ClockTest, DamagedBytesAndRandomTransportKeepTheClockInRange) {
         host.tempo = 20 + ArpRand() % 400;
         for (int b = 0; b < 400; ++b) {
             const int r = ArpRand() % 100;
-            if (r < 3) host.playing = !host.playing;
-            else if (r < 5) host.songPos = (ArpRand() % 4000) / 100.0 - 2;
-            else if (r < 15) KeyOn(ArpRand() % 128);
-            else if (r < 25) KeyOff(ArpRand() % 128);
-            else if (r < 27) e->SelectChain(ArpRand() % 40 - 20, static_cast<uint8_t>(ArpRand() % 32));
+            if (r < 3)
+                host.playing = !host.playing;
+            else if (r < 5)
+                host.songPos = (ArpRand() % 4000) / 100.0 - 2;
+            else if (r < 15)
+                KeyOn(ArpRand() % 128);
+            else if (r < 25)
+                KeyOff(ArpRand() % 128);
+            else if (r < 27)
+                e->SelectChain(ArpRand() % 40 - 20, static_cast<uint8_t>(ArpRand() % 32));
             const int n = 1 + ArpRand() % 4096;
             Block(n);
             ASSERT_TRUE(std::isfinite(e->mStepPos));
@@ -507,10 +499,10 @@ TEST_F(ClockTest, DamagedBytesAndRandomTransportKeepTheClockInRange) {
 // ---- Tolerance ----------------------------------------------------------------
 
 TEST_F(ClockTest, LateKeyWithinToleranceRetriggers) {
-    Bank(bank::kInputQuant) = 6;  // 1 beat
-    Bank(bank::kQuantTolerance) = 2;   // 1/16 beat
+    Bank(bank::kInputQuant) = 6;      // 1 beat
+    Bank(bank::kQuantTolerance) = 2;  // 1/16 beat
     host.playing = true;
-    Run(24000 + 240);        // 10 ms after beat 1
+    Run(24000 + 240);  // 10 ms after beat 1
     KeyOn(60);
     Block(240);
     EXPECT_DOUBLE_EQ(e->mToleranceDeadline, 1.0625);
@@ -526,7 +518,7 @@ TEST_F(ClockTest, LateKeyWithinToleranceRetriggers) {
     Bank(bank::kInputQuant) = 6;
     Bank(bank::kQuantTolerance) = 2;
     host.songPos = 0;
-    Run(24000 + 2400);       // 100 ms late
+    Run(24000 + 2400);  // 100 ms late
     KeyOn(60);
     Block(240);
     EXPECT_DOUBLE_EQ(e->mToleranceDeadline, -1.0);
@@ -555,13 +547,12 @@ TEST_F(ChainClockTest, ChainPositionFindsTheSlot) {
     e->mChain = 2;
     e->mArpActive = 1;
     e->mStepsPerBeat = 4;
-    e->mSlotRecompute = 1;
+    e->mOneShot.slotRecompute = 1;
     e->mStepPos = 5.0;
     e->UpdateChainPosition();
     EXPECT_DOUBLE_EQ(e->mChainLength, 8.0);
     EXPECT_EQ(e->mChainSlot, 1);
     EXPECT_DOUBLE_EQ(e->mSlotOrigin, 4.0);
-    EXPECT_EQ(e->mSlotCount, 2);
 }
 
 TEST_F(ChainClockTest, SlotsOfDifferentSyncPlayBackToBack) {
@@ -585,8 +576,8 @@ TEST_F(ChainClockTest, SlotsOfDifferentSyncPlayBackToBack) {
             programs.push_back(e->mProgram);
         }
     }
-    EXPECT_EQ(samples, (std::vector<int64_t>{0, 6000, 12000, 18000, 24000, 36000, 48000, 54000, 60000,
-                                             66000, 72000, 84000}));
+    EXPECT_EQ(samples,
+              (std::vector<int64_t>{0, 6000, 12000, 18000, 24000, 36000, 48000, 54000, 60000, 66000, 72000, 84000}));
     EXPECT_EQ(programs, (std::vector<int>{3, 3, 3, 3, 4, 4, 3, 3, 3, 3, 4, 4}));
 }
 
@@ -672,7 +663,6 @@ TEST_F(ChainClockTest, NextChainRules) {
         e->mPrevChainCycles = 0;
         EXPECT_TRUE(e->AdvanceChain());
         EXPECT_EQ(Bank(bank::kCurChain), c.expected);
-        EXPECT_EQ(e->mChainAdvanced, 1);
         // The cycle end is taken once.
         EXPECT_FALSE(e->AdvanceChain());
     }
@@ -688,7 +678,7 @@ TEST_F(ChainClockTest, ChainAdvancesWhenItsLastStepStartsOnAWholeBeat) {
     Slots(0, {1});
     Slots(1, {2});
     e->mChains[0].params[3] = 4;  // then chain 2 (index 1)
-    Bank(bank::kChainQuant) = 6;       // 1 beat
+    Bank(bank::kChainQuant) = 6;  // 1 beat
     e->SelectProgram(1, 0);
     Bank(bank::kCurChain) = 0;
     e->ApplyChainSelection(true, 0);
@@ -708,7 +698,7 @@ TEST_F(ChainClockTest, OnePlusOneBarWaitsOneMoreGridPoint) {
     host.playing = true;
     Run(24000);
     e->SelectChain(1, 0);
-    EXPECT_EQ(e->mChainSwitchPending, 1);
+    EXPECT_EQ(e->mOneShot.chainSwitchPending, 1);
     EXPECT_EQ(e->mChain, 0);
     Run(24000 * 3 + 512);  // past bar 1
     EXPECT_EQ(e->mChain, 0);

@@ -37,12 +37,14 @@ struct BankCase {
     const char* lastName;
 };
 
+// clang-format off
 const BankCase kBanks[] = {
-    {"arpeggiator", 1, 0, 3, 12, 6,
+    {"arpeggiator", 1, 0, 3, bank::kChainQuant, 6,
      {"- Initial program -", "- Silent dummy -", "- MIDI Thru dummy -", "Simple 4k Up 4 beats"}, nullptr},
-    {"drum", 3, 1, 0, 12, 5, {"Basic 4x4 120bpm, main", "Basic 4x4 120bpm, kick off v1"}, "Initial program (silent)"},
-    {"guitar", 4, 2, 1, 23, 58, {"Ballad 1, 90 bpm", "Ballad 2, 85 bpm"}, "Silent Dummy"},
+    {"drum", 3, 1, 0, bank::kChainQuant, 5, {"Basic 4x4 120bpm, main", "Basic 4x4 120bpm, kick off v1"}, "Initial program (silent)"},
+    {"guitar", 4, 2, 1, bank::kInRangeHigh, 58, {"Ballad 1, 90 bpm", "Ballad 2, 85 bpm"}, "Silent Dummy"},
 };
+// clang-format on
 
 TEST(DefaultBanks, ImagesAreCompleteBankFilesThatReencodeToThemselves) {
     for (const BankCase& c : kBanks) {
@@ -76,22 +78,20 @@ TEST(DefaultBanks, EachModeLoadsItsBank) {
         SCOPED_TRACE(c.name);
         test::FakeHost host;
         auto e = test::MakeEngine(&host);
-        e->mBank.b[6] = static_cast<int8_t>(c.mode);
-        e->mMode = static_cast<uint8_t>(c.mode);
-        e->InitBank(0, 1);
+        test::SetOperationMode(*e, c.mode);
         e->LoadDefaultBank(1, true);
         const int8_t* b = e->mBank.b;
-        EXPECT_EQ(b[0], 22);
-        EXPECT_EQ(b[6], c.mode);
+        EXPECT_EQ(b[bank::kVersion], kBankVersion);
+        EXPECT_EQ(b[bank::kMode], c.mode);
         EXPECT_EQ(e->mMode, c.mode);
-        EXPECT_EQ(b[7], 120);
-        EXPECT_EQ(b[8], 0);
-        EXPECT_EQ(b[9], c.selectedLane);
-        EXPECT_EQ(b[10], 8);
-        EXPECT_EQ(b[11], -1);
-        EXPECT_EQ(b[13], -1);
+        EXPECT_EQ(b[bank::kNumPrograms], 120);
+        EXPECT_EQ(b[bank::kCurProgram], 0);
+        EXPECT_EQ(b[bank::kSelectedLane], c.selectedLane);
+        EXPECT_EQ(b[bank::kNumChains], 8);
+        EXPECT_EQ(b[bank::kCurChain], -1);
+        EXPECT_EQ(b[bank::kChainVariation], -1);
         EXPECT_EQ(b[c.byteIndex], c.byteValue);
-        EXPECT_EQ(b[43], 1);
+        EXPECT_EQ(b[bank::kSampleAccurate], 1);
         for (size_t i = 0; i < c.firstNames.size(); ++i) EXPECT_STREQ(e->mNames[i].text, c.firstNames[i]);
         if (c.lastName) {
             EXPECT_STREQ(e->mNames[127].text, c.lastName);
@@ -127,17 +127,16 @@ TEST(DefaultBanks, TextFormValuesReachTheRecords) {
     // "Simple 4k Up 4 beats": KeySelect k1 k2 k3 k4 as bits, 16 steps.
     const int8_t keys[4] = {4, 8, 16, 32};
     EXPECT_EQ(0, std::memcmp(e->mSteps[3].rows[2], keys, 4));
-    EXPECT_EQ(e->mPrograms[3].b[1], 16);
+    EXPECT_EQ(e->mPrograms[3].b[prog::kSteps], 16);
     EXPECT_EQ(e->mSteps[3].rows[5][0], 112);
     // "Simple 3k Up 8th": 'Sync' "1/8" is entry 8.
-    EXPECT_EQ(e->mPrograms[6].b[3], 8);
+    EXPECT_EQ(e->mPrograms[6].b[prog::kSync], 8);
     // Drum cells: "A" is n1 at velocity 124 (code 31).
-    e->mBank.b[6] = 3;
-    e->mMode = 3;
+    test::SetModeOnly(*e, kModeDrum);
     e->LoadDefaultBank(1, false);
     EXPECT_EQ(static_cast<uint8_t>(e->mSteps[0].rows[0][0]), (31 << 3) | 1);
     EXPECT_EQ(static_cast<uint8_t>(e->mSteps[0].rows[0][1]), 0x80);
-    EXPECT_EQ(e->mPrograms[0].b[31], 36);  // lane 1, note 1: kick
+    EXPECT_EQ(e->mPrograms[0].b[prog::drum::kNote1], 36);  // lane 1, note 1: kick
 }
 
 TEST(DefaultBanks, DrumBankGroovesUseAllSixLanes) {
@@ -158,16 +157,15 @@ TEST(DefaultBanks, HostRuleAndLoadMode2) {
     host.hostCode = 7;
     auto e = test::MakeEngine(&host);
     e->LoadDefaultBank(1, true);
-    EXPECT_EQ(e->mBank.b[43], 0);
+    EXPECT_EQ(e->mBank.b[bank::kSampleAccurate], 0);
     // A mode switch to drums keeps the channels and selection bytes.
-    e->mBank.b[1] = 4;
-    e->mBank.b[6] = 3;
-    e->mMode = 3;
-    e->mBank.b[22] = 30;
+    e->mBank.b[bank::kInChannel] = 4;
+    test::SetModeOnly(*e, kModeDrum);
+    e->mBank.b[bank::kInRangeLow] = 30;
     e->LoadDefaultBank(2, false);
-    EXPECT_EQ(e->mBank.b[1], 4);
-    EXPECT_EQ(e->mBank.b[22], 30);
-    EXPECT_EQ(e->mBank.b[12], 5);
+    EXPECT_EQ(e->mBank.b[bank::kInChannel], 4);
+    EXPECT_EQ(e->mBank.b[bank::kInRangeLow], 30);
+    EXPECT_EQ(e->mBank.b[bank::kChainQuant], 5);
     EXPECT_STREQ(e->mNames[0].text, "Basic 4x4 120bpm, main");
 }
 

@@ -13,19 +13,8 @@ namespace cindral {
 namespace {
 
 // Program bytes of lane L are these + 10 L; bank bytes + L.
-constexpr int kProgNote1 = 31;
-constexpr int kProgChance = 36;
-constexpr int kProgRandVelo = 37;
-constexpr int kProgDynamics = 39;
-constexpr int kBankSelectedLane = 46;
-constexpr int kBankVeloAmp = 47;
-constexpr int kBankVeloBase = 48;
-constexpr int kBankSolo = 49;
-constexpr int kBankActive = 50;
-constexpr int kBankRoll = 56;
-constexpr int kBankTranspSemi = 27;
 
-constexpr int kN1 = 1, kN3 = 3, kTie = 6, kRnd = 7;
+constexpr int kN1 = kCellNote1, kN3 = kCellNote1 + 2;
 
 // 120 BPM, 48 kHz, 'Sync' "1/16": steps of 6,000 samples.
 class DrumTest : public ::testing::Test {
@@ -33,9 +22,7 @@ protected:
     test::FakeHost host;
     std::unique_ptr<ArpEngine> e = test::MakeEngine(&host);
 
-    void SetUp() override {
-        test::InitStepTiming(*e, 3);
-    }
+    void SetUp() override { test::InitStepTiming(*e, 3); }
 
     int8_t* Prog(int lane) { return e->CurProgram().b + 10 * lane; }
 
@@ -100,14 +87,14 @@ TEST_F(DrumTest, TiesLengthenTheNoteBeforeThem) {
     };
     std::vector<std::pair<int, int>> allTies;
     allTies.push_back({0, kN1});
-    for (int s = 1; s < 16; ++s) allTies.push_back({s, kTie});
+    for (int s = 1; s < 16; ++s) allTies.push_back({s, kCellTie});
     const Case cases[] = {
         {"n1 alone", {{0, kN1}}, 0, 1},
-        {"n1 and two ties", {{0, kN1}, {1, kTie}, {2, kTie}}, 0, 3},
-        {"a tie after a gap is not counted", {{0, kN1}, {2, kTie}}, 0, 1},
-        {"a lone tie plays nothing", {{5, kTie}}, 5, 0},
-        {"the tied steps play nothing", {{0, kN1}, {1, kTie}}, 1, 0},
-        {"ties wrap past the pattern's end", {{15, kN1}, {0, kTie}, {1, kTie}}, 15, 3},
+        {"n1 and two ties", {{0, kN1}, {1, kCellTie}, {2, kCellTie}}, 0, 3},
+        {"a tie after a gap is not counted", {{0, kN1}, {2, kCellTie}}, 0, 1},
+        {"a lone tie plays nothing", {{5, kCellTie}}, 5, 0},
+        {"the tied steps play nothing", {{0, kN1}, {1, kCellTie}}, 1, 0},
+        {"ties wrap past the pattern's end", {{15, kN1}, {0, kCellTie}, {1, kCellTie}}, 15, 3},
         {"every other cell a tie: one whole pattern", allTies, 0, 16},
     };
     for (const Case& c : cases) {
@@ -126,8 +113,8 @@ TEST_F(DrumTest, TiesLengthenTheNoteBeforeThem) {
 
 TEST_F(DrumTest, TieCountStaysInsideAShortPattern) {
     ClearCells();
-    e->CurProgram().b[1] = 4;  // 'Steps'
-    for (int s = 0; s < 64; ++s) SetCell(0, s, kTie);
+    e->CurProgram().b[prog::kSteps] = 4;  // 'Steps'
+    for (int s = 0; s < 64; ++s) SetCell(0, s, kCellTie);
     SetCell(0, 2, kN1);
     const auto notes = Play(2);
     ASSERT_EQ(notes.size(), 1u);
@@ -155,7 +142,7 @@ TEST_F(DrumTest, RollsRepeatOrSpaceTheLaneNote) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClearCells();
-        e->mBank.b[kBankRoll] = static_cast<int8_t>(c.rollByte);
+        e->mBank.b[bank::drum::kRoll] = static_cast<int8_t>(c.rollByte);
         const auto notes = Play(c.step);
         ASSERT_EQ(notes.size(), c.delays.size());
         for (size_t i = 0; i < notes.size(); ++i) {
@@ -189,20 +176,20 @@ TEST_F(DrumTest, RollsOnTripletSteps) {
         ClearCells();
         e->mStepBeats = c.stepBeats;
         e->mSamplesPerStep = 24000 * c.stepBeats;
-        e->mBank.b[kBankRoll] = static_cast<int8_t>(c.rollByte);
+        e->mBank.b[bank::drum::kRoll] = static_cast<int8_t>(c.rollByte);
         EXPECT_EQ(Play(c.step).size(), c.notes);
     }
 }
 
 TEST_F(DrumTest, RollPlaysNothingWithoutAMidiNoteOnNote1) {
-    e->mBank.b[kBankRoll] = 2;
+    e->mBank.b[bank::drum::kRoll] = 2;
     for (int v : {0, 1, 5}) {
         SCOPED_TRACE(v);
-        Prog(0)[kProgNote1] = static_cast<int8_t>(v);
+        Prog(0)[prog::drum::kNote1] = static_cast<int8_t>(v);
         EXPECT_TRUE(Play(0).empty());
     }
-    e->mBank.b[kBankRoll] = -9;  // a stored byte below -1 means no roll
-    Prog(0)[kProgNote1] = 48;
+    e->mBank.b[bank::drum::kRoll] = -9;  // a stored byte below -1 means no roll
+    Prog(0)[prog::drum::kNote1] = 48;
     ClearCells();
     EXPECT_TRUE(Play(0).empty());
 }
@@ -230,9 +217,9 @@ TEST_F(DrumTest, VelocityFromCodeAndDynamics) {
         SCOPED_TRACE(c.name);
         ClearCells();
         SetCell(0, 0, kN1, c.code);
-        e->mBank.b[kBankVeloAmp] = static_cast<int8_t>(c.amp);
-        e->mBank.b[kBankVeloBase] = static_cast<int8_t>(c.base);
-        Prog(0)[kProgDynamics] = c.dynamics ? 1 : 0;
+        e->mBank.b[bank::drum::kVeloAmp] = static_cast<int8_t>(c.amp);
+        e->mBank.b[bank::drum::kVeloBase] = static_cast<int8_t>(c.base);
+        Prog(0)[prog::drum::kDynamics] = c.dynamics ? 1 : 0;
         const auto notes = Play(0);
         ASSERT_EQ(notes.size(), 1u);
         EXPECT_EQ(notes[0].velocity, c.expected);
@@ -243,9 +230,9 @@ TEST_F(DrumTest, VelocityFromCodeAndDynamics) {
 TEST_F(DrumTest, RollRepeatsCompoundTheDynamics) {
     ClearCells();
     SetCell(0, 0, 0, 20);  // "-" at velocity 80: a roll still takes the velocity
-    e->mBank.b[kBankRoll] = 3;
-    e->mBank.b[kBankVeloAmp] = 127;
-    e->mBank.b[kBankVeloBase] = 64;
+    e->mBank.b[bank::drum::kRoll] = 3;
+    e->mBank.b[bank::drum::kVeloAmp] = 127;
+    e->mBank.b[bank::drum::kVeloBase] = 64;
     const auto notes = Play(0);
     ASSERT_EQ(notes.size(), 2u);
     EXPECT_EQ(notes[0].velocity, 88);
@@ -256,18 +243,18 @@ TEST_F(DrumTest, SoloPlaysOnlyTheSelectedLane) {
     ClearCells();
     for (int lane = 0; lane < 6; ++lane) {
         SetCell(lane, 0, kN1);
-        Prog(lane)[kProgNote1] = static_cast<int8_t>(60 + lane);
+        Prog(lane)[prog::drum::kNote1] = static_cast<int8_t>(60 + lane);
     }
-    e->mBank.b[kBankActive + 2] = 0;
+    e->mBank.b[bank::drum::kActive + 2] = 0;
     EXPECT_EQ(Play(0).size(), 5u) << "an inactive lane is silent";
 
-    e->mBank.b[kBankSolo] = 1;
-    e->mBank.b[kBankSelectedLane] = 2;
+    e->mBank.b[bank::drum::kSolo] = 1;
+    e->mBank.b[bank::drum::kSelectedLane] = 2;
     auto notes = Play(0);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].outNote, 62 - 6) << "lane 3 plays in solo, even inactive";
 
-    e->mBank.b[kBankSelectedLane] = 9;  // a stored byte naming no lane
+    e->mBank.b[bank::drum::kSelectedLane] = 9;  // a stored byte naming no lane
     EXPECT_TRUE(Play(0).empty());
 }
 
@@ -292,7 +279,7 @@ TEST_F(DrumTest, LaneNotesNameInputKeysOrMidiNotes) {
         SCOPED_TRACE(c.name);
         ClearCells();
         SetCell(0, 0, kN3);
-        Prog(0)[kProgNote1 + 2] = static_cast<int8_t>(c.value);
+        Prog(0)[prog::drum::kNote1 + 2] = static_cast<int8_t>(c.value);
         HoldKeys(c.keys);
         const auto notes = Play(0);
         if (c.expectedNote < 0) {
@@ -308,8 +295,8 @@ TEST_F(DrumTest, LaneNotesNameInputKeysOrMidiNotes) {
 TEST_F(DrumTest, TranspositionNeverLeavesTheMidiRange) {
     ClearCells();
     SetCell(0, 0, kN1);
-    Prog(0)[kProgNote1] = 127;
-    e->mBank.b[kBankTranspSemi] = 12;
+    Prog(0)[prog::drum::kNote1] = 127;
+    e->mBank.b[bank::kTranspSemi] = 12;
     const auto notes = Play(0);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0].outNote, 127);
@@ -324,10 +311,10 @@ TEST_F(DrumTest, TriggerChanceDrawsOnlyBelow100) {
     EXPECT_EQ(Play(0).size(), 1u);
     EXPECT_EQ(ArpRand(), first) << "chance 100 draws nothing";
 
-    Prog(0)[kProgChance] = 0;
+    Prog(0)[prog::drum::kChance] = 0;
     for (int i = 0; i < 50; ++i) EXPECT_TRUE(Play(0).empty());
 
-    Prog(0)[kProgChance] = 50;
+    Prog(0)[prog::drum::kChance] = 50;
     ArpSeed(11);
     int played = 0;
     for (int i = 0; i < 1000; ++i) played += static_cast<int>(Play(0).size());
@@ -337,8 +324,8 @@ TEST_F(DrumTest, TriggerChanceDrawsOnlyBelow100) {
 
 TEST_F(DrumTest, RandomCellPicksOneOfTheFiveNotes) {
     ClearCells();
-    SetCell(0, 0, kRnd);
-    for (int k = 0; k < 5; ++k) Prog(0)[kProgNote1 + k] = static_cast<int8_t>(70 + k);
+    SetCell(0, 0, kCellRnd);
+    for (int k = 0; k < 5; ++k) Prog(0)[prog::drum::kNote1 + k] = static_cast<int8_t>(70 + k);
     ArpSeed(3);
     int seen[5] = {};
     for (int i = 0; i < 500; ++i) {
@@ -356,10 +343,10 @@ TEST_F(DrumTest, RandomVelocityStaysInRange) {
     ClearCells();
     SetCell(0, 0, kN1, 31);
     SetCell(1, 0, kN1, 0);
-    Prog(0)[kProgRandVelo] = 100;
-    Prog(1)[kProgRandVelo] = 100;
-    Prog(1)[kProgNote1] = 50;
-    Prog(0)[kProgDynamics] = Prog(1)[kProgDynamics] = 0;
+    Prog(0)[prog::drum::kRandVelocity] = 100;
+    Prog(1)[prog::drum::kRandVelocity] = 100;
+    Prog(1)[prog::drum::kNote1] = 50;
+    Prog(0)[prog::drum::kDynamics] = Prog(1)[prog::drum::kDynamics] = 0;
     ArpSeed(5);
     bool moved = false;
     for (int i = 0; i < 300; ++i) {
@@ -375,7 +362,7 @@ TEST_F(DrumTest, SelectedLaneLightsItsPlayedNote) {
     ClearCells();
     SetCell(0, 0, kN1);
     SetCell(1, 0, kN1);
-    e->mBank.b[kBankSelectedLane] = 1;
+    e->mBank.b[bank::drum::kSelectedLane] = 1;
     Play(0);
     EXPECT_EQ(e->mDrumNoteLight[0], 3);
     EXPECT_EQ(std::count(host.editorCalls.begin(), host.editorCalls.end(), "DrumNoteLightOn"), 1);

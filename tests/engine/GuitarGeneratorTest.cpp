@@ -13,29 +13,12 @@
 namespace cindral {
 namespace {
 
-constexpr int kRowOne = 0, kRowHits = 1, kRowSpeed = 2, kRowType = 3, kRowSpread = 4, kRowVelocity = 5;
-constexpr int kCDn = -3, kCUp = -2, kMut = -1, kRest = 0, kDn = 1, kUp = 2, kPk = 3, kSPk = 4;
-
-constexpr int kProgRandVelocity = 17;
-constexpr int kProgRandStart = 19;
-constexpr int kProgVoicing = 23;
-constexpr int kProgSpeed = 28;
-constexpr int kProgSpread = 30;
-constexpr int kProgCapo = 33;
-constexpr int kProgOnePoly = 34;
-constexpr int kBankPalmNote = 48;
-constexpr int kBankPalmChannel = 49;
-constexpr int kBankChuckMode = 50;
-constexpr int kBankChuckValue = 51;
-
-// String index s sounds as record id 255 - s.
-int Id(int s) { return 255 - s; }
+int Id(int s) { return StringKey(s); }
 
 // A sounding note the step ended: its note-off goes out on the step's first
 // sample (offset 0 here) when the block pass runs on.
 bool EndsAtStep(const NoteRec_t& r) {
-    return r.state == kNoteFree ||
-           (r.state == kNoteSounding && r.used && !r.held && r.offCountdown <= 0);
+    return r.state == kNoteFree || (r.state == kNoteSounding && r.used && !r.held && r.offCountdown <= 0);
 }
 
 void MarkSounding(NoteList_t* l) {
@@ -102,16 +85,42 @@ void CheckStrum(const std::map<int, NoteRec_t>& notes, const std::vector<Expect>
 // the strings. An up strum keeps the string order and mirrors the shape.
 TEST_F(StrumTest, CMajorDownAndUp) {
     Hold({60, 64, 67});
-    SetStep(0, kRowType, kDn);
-    CheckStrum(Play(0),
-               {{1, 48, 0, 96}, {2, 52, 240, 102}, {3, 55, 480, 102}, {4, 60, 720, 96}, {5, 64, 960, 89}},
+    SetStep(0, row::guitar::kStepType, kStrumDown);
+    CheckStrum(Play(0), {{1, 48, 0, 96}, {2, 52, 240, 102}, {3, 55, 480, 102}, {4, 60, 720, 96}, {5, 64, 960, 89}},
                24000);
     EXPECT_EQ(e->mOutNotes.notes[0].held, 1) << "a down strum rings until struck again";
 
-    SetStep(0, kRowType, kUp);
-    CheckStrum(Play(0),
-               {{1, 48, 0, 89}, {2, 52, 240, 96}, {3, 55, 480, 102}, {4, 60, 720, 102}, {5, 64, 960, 96}},
+    SetStep(0, row::guitar::kStepType, kStrumUp);
+    CheckStrum(Play(0), {{1, 48, 0, 89}, {2, 52, 240, 96}, {3, 55, 480, 102}, {4, 60, 720, 102}, {5, 64, 960, 96}},
                24000);
+}
+
+// A palm-mute preview is no strum string: a new chord's strum, whether its
+// low string rests or is struck, leaves the preview its tenth of a second.
+TEST_F(StrumTest, APalmMutePreviewIsNoString) {
+    for (const auto& chord : {std::vector<int>{60, 64, 67}, std::vector<int>{52, 59, 64, 68, 71}}) {
+        SCOPED_TRACE(chord.front());
+        SetUp();
+        e->mKeysDown = e->mKeysLatched = e->mKeysSorted = NoteList_t{};
+        for (int k : chord) e->AddInputNote(static_cast<uint8_t>(k), 100);
+        e->DetectChord(&e->mChord, &e->mKeysSorted);
+        e->PrepareStepKeys();
+        e->mOutNotes = NoteList_t{};
+        e->SetParam(kParamGuitarPalmNote, 0, 30, false);  // note 29, which no string plays
+        e->OnParamChange(kParamGuitarPalmNote, 0);
+        ASSERT_EQ(e->mOutNotes.count, 1);
+        const NoteRec_t preview = e->mOutNotes.notes[0];
+        ASSERT_EQ(preview.outNote, 29);
+        ASSERT_TRUE(e->mPrevChord.changed);
+        SetStep(0, row::guitar::kStepType, kStrumDown);
+        const auto byId = Play(0, false);
+        const auto it = byId.find(preview.inNote);
+        ASSERT_NE(it, byId.end());
+        EXPECT_EQ(it->second.outNote, 29);
+        EXPECT_EQ(it->second.state, preview.state);
+        EXPECT_FLOAT_EQ(it->second.offCountdown, preview.offCountdown);
+        EXPECT_GT(byId.size(), 3u) << "the strings sound beside it";
+    }
 }
 
 // D major has no stored shape: the root goes to the open D string, the
@@ -119,11 +128,11 @@ TEST_F(StrumTest, CMajorDownAndUp) {
 // at 0.66 of the velocity.
 TEST_F(StrumTest, DMajorGenericVoicingWithBass) {
     Hold({62, 66, 69});
-    SetStep(0, kRowType, kDn);
+    SetStep(0, row::guitar::kStepType, kStrumDown);
     CheckStrum(Play(0), {{1, 45, 0, 63}, {2, 50, 0, 102}, {3, 57, 240, 102}, {4, 62, 480, 96}, {5, 66, 720, 89}},
                24000);
 
-    SetStep(0, kRowType, kPk);
+    SetStep(0, row::guitar::kStepType, kStrumPick);
     CheckStrum(Play(0), {{2, 50, 0, 96}, {3, 57, 0, 96}, {4, 62, 0, 96}, {5, 66, 0, 96}}, 24000);
 }
 
@@ -134,19 +143,16 @@ TEST_F(StrumTest, StrumSpeedSetsTheSpacing) {
         int spacing;
     };
     const Case cases[] = {
-        {"speed 0: 5 ms", 0, 0, 240},
-        {"speed 2: 3 ms", 2, 0, 144},
-        {"speed 5: all at once", 5, 0, 0},
-        {"speed 8: never negative", 5, 3, 0},
-        {"speed -1: 6.5 ms", 0, -1, 312},
-        {"speed -2: 0.005 + 2 x 2.25 ms", -1, -1, 456},
+        {"speed 0: 5 ms", 0, 0, 240},      {"speed 2: 3 ms", 2, 0, 144},
+        {"speed 5: all at once", 5, 0, 0}, {"speed 8: never negative", 5, 3, 0},
+        {"speed -1: 6.5 ms", 0, -1, 312},  {"speed -2: 0.005 + 2 x 2.25 ms", -1, -1, 456},
     };
     Hold({60, 64, 67});
-    Prog()[kProgSpread] = 0;
+    Prog()[prog::guitar::kSpread] = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Prog()[kProgSpeed] = static_cast<int8_t>(c.progSpeed);
-        SetStep(0, kRowSpeed, c.stepSpeed);
+        Prog()[prog::guitar::kSpeed] = static_cast<int8_t>(c.progSpeed);
+        SetStep(0, row::guitar::kStrumSpeed, c.stepSpeed);
         const auto notes = Play(0);
         for (int s = 1; s <= 5; ++s) EXPECT_FLOAT_EQ(notes.at(Id(s)).onDelay, (s - 1) * c.spacing) << s;
     }
@@ -175,11 +181,13 @@ TEST_F(StrumTest, StringsHitPatterns) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hits);
-        SetStep(0, kRowHits, c.hits);
-        SetStep(0, kRowType, kDn);
+        SetStep(0, row::guitar::kStringsHit, c.hits);
+        SetStep(0, row::guitar::kStepType, kStrumDown);
         for (bool d : {false, true}) {
-            if (d) Hold({62, 66, 69});
-            else Hold({60, 64, 67});
+            if (d)
+                Hold({62, 66, 69});
+            else
+                Hold({60, 64, 67});
             const auto notes = Play(0);
             std::vector<int> strings;
             for (auto& [id, r] : notes) strings.insert(strings.begin(), 255 - id);
@@ -192,11 +200,11 @@ TEST_F(StrumTest, StringsHitPatterns) {
 // sounding and only get a longer countdown.
 TEST_F(StrumTest, RingingStringsKeepSounding) {
     Hold({60, 64, 67});
-    SetStep(0, kRowType, kSPk);
+    SetStep(0, row::guitar::kStepType, kStrumShortPick);
     Play(0);
     MarkSounding(&e->mOutNotes);
-    SetStep(1, kRowType, kDn);
-    SetStep(1, kRowHits, 5);  // "6": only the lowest sounding string
+    SetStep(1, row::guitar::kStepType, kStrumDown);
+    SetStep(1, row::guitar::kStringsHit, 5);  // "6": only the lowest sounding string
     const auto notes = Play(1, false);
     ASSERT_EQ(notes.size(), 5u);
     EXPECT_EQ(notes.at(Id(1)).state, kNoteRetrigger);
@@ -212,14 +220,15 @@ TEST_F(StrumTest, RingingStringsKeepSounding) {
 // on a channel; the pitch that left (52) ends on the step.
 TEST_F(StrumTest, RestrikeWithAnotherNote) {
     Hold({60, 64, 67});
-    SetStep(0, kRowType, kDn);
+    SetStep(0, row::guitar::kStepType, kStrumDown);
     Play(0);
     MarkSounding(&e->mOutNotes);
-    Prog()[kProgCapo] = 2;
+    Prog()[prog::guitar::kCapo] = 2;
     e->mPrevChord.changed = 0;
     Play(0, false);
     std::map<int, std::vector<NoteRec_t>> byPitch;
-    for (int i = 0; i < e->mOutNotes.count; ++i) byPitch[e->mOutNotes.notes[i].outNote].push_back(e->mOutNotes.notes[i]);
+    for (int i = 0; i < e->mOutNotes.count; ++i)
+        byPitch[e->mOutNotes.notes[i].outNote].push_back(e->mOutNotes.notes[i]);
     ASSERT_EQ(byPitch.size(), 6u);
     ASSERT_EQ(byPitch[52].size(), 1u);
     EXPECT_TRUE(EndsAtStep(byPitch[52][0]));
@@ -238,13 +247,13 @@ TEST_F(StrumTest, RestrikeWithAnotherNote) {
 // A new chord ends what the strings rang with; the next strum appends.
 TEST_F(StrumTest, ChordChangeEndsOtherNotesOfAString) {
     Hold({60, 64, 67});
-    SetStep(0, kRowType, kDn);
+    SetStep(0, row::guitar::kStepType, kStrumDown);
     Play(0);
     MarkSounding(&e->mOutNotes);
     Hold({62, 66, 69});
     ASSERT_TRUE(e->mPrevChord.changed);
-    SetStep(1, kRowType, kDn);
-    SetStep(1, kRowHits, 5);  // only string 2 struck
+    SetStep(1, row::guitar::kStepType, kStrumDown);
+    SetStep(1, row::guitar::kStringsHit, 5);  // only string 2 struck
     Play(1, false);
     int ended = 0, fresh = 0;
     for (int i = 0; i < e->mOutNotes.count; ++i) {
@@ -265,16 +274,16 @@ TEST_F(StrumTest, LengthsByStepType) {
         uint8_t held;
     };
     const Case cases[] = {
-        {"Dn rings a beat and until struck again", kDn, 24000, 1},
-        {"Pk likewise", kPk, 24000, 1},
-        {"sPk: min(0.75 step, 75 ms)", kSPk, 3600, 0},
-        {"chuck: min(0.75 step, 33 ms)", kCDn, 1584, 0},
+        {"Dn rings a beat and until struck again", kStrumDown, 24000, 1},
+        {"Pk likewise", kStrumPick, 24000, 1},
+        {"sPk: min(0.75 step, 75 ms)", kStrumShortPick, 3600, 0},
+        {"chuck: min(0.75 step, 33 ms)", kStrumChuckDown, 1584, 0},
     };
     Hold({60, 64, 67});
-    Prog()[kProgSpeed] = 5;
+    Prog()[prog::guitar::kSpeed] = 5;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetStep(0, kRowType, c.type);
+        SetStep(0, row::guitar::kStepType, c.type);
         const auto notes = Play(0);
         ASSERT_FALSE(notes.empty());
         for (auto& [id, r] : notes) {
@@ -284,7 +293,7 @@ TEST_F(StrumTest, LengthsByStepType) {
     }
     // At 'Sync' "1/64" (1,500-sample steps) three quarters of a step is shorter.
     e->mSamplesPerStep = 1500;
-    SetStep(0, kRowType, kSPk);
+    SetStep(0, row::guitar::kStepType, kStrumShortPick);
     EXPECT_FLOAT_EQ(Play(0).at(Id(1)).offCountdown, 1125);
 }
 
@@ -303,13 +312,13 @@ TEST_F(StrumTest, PalmMuteEndsEverythingAndPlaysItsNote) {
     Hold({60, 64, 67});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetStep(0, kRowType, kDn);
+        SetStep(0, row::guitar::kStepType, kStrumDown);
         Play(0);
         MarkSounding(&e->mOutNotes);
-        e->mBank.b[kBankPalmNote] = static_cast<int8_t>(c.note);
-        e->mBank.b[kBankPalmChannel] = static_cast<int8_t>(c.channel);
-        SetStep(1, kRowType, kMut);
-        SetStep(1, kRowVelocity, 70);
+        e->mBank.b[bank::guitar::kPalmNote] = static_cast<int8_t>(c.note);
+        e->mBank.b[bank::guitar::kPalmChannel] = static_cast<int8_t>(c.channel);
+        SetStep(1, row::guitar::kStepType, kStrumMute);
+        SetStep(1, row::guitar::kVelocity, 70);
         Play(1, false);
         int pending = 0, ended = 0;
         for (int i = 0; i < e->mOutNotes.count; ++i) {
@@ -337,7 +346,7 @@ TEST_F(StrumTest, ChuckEndsOrRestrikesTheRingingStrings) {
     struct Case {
         const char* name;
         bool sounding, sampleAccurate;
-        int palmNote;  // 0: a chuck step, else a palm mute with this value
+        int palmNote;           // 0: a chuck step, else a palm mute with this value
         int expectedStates[4];  // count of records in states 0, 1, 2, 3
     };
     const Case cases[] = {
@@ -349,12 +358,12 @@ TEST_F(StrumTest, ChuckEndsOrRestrikesTheRingingStrings) {
     Hold({60, 64, 67});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        e->mBank.b[43] = c.sampleAccurate ? 1 : 0;
-        e->mBank.b[kBankPalmNote] = static_cast<int8_t>(c.palmNote);
-        SetStep(0, kRowType, kDn);
+        e->mBank.b[bank::kSampleAccurate] = c.sampleAccurate ? 1 : 0;
+        e->mBank.b[bank::guitar::kPalmNote] = static_cast<int8_t>(c.palmNote);
+        SetStep(0, row::guitar::kStepType, kStrumDown);
         Play(0);
         if (c.sounding) MarkSounding(&e->mOutNotes);
-        SetStep(1, kRowType, c.palmNote ? kMut : kCDn);
+        SetStep(1, row::guitar::kStepType, c.palmNote ? kStrumMute : kStrumChuckDown);
         Play(1, false);
         int states[4] = {};
         for (int i = 0; i < e->mOutNotes.count; ++i) {
@@ -372,18 +381,18 @@ TEST_F(StrumTest, ChuckEndsOrRestrikesTheRingingStrings) {
 // whatever the spread and humanise do to them.
 TEST_F(StrumTest, ChuckVelocitySplit) {
     Hold({60, 64, 67});
-    e->mBank.b[kBankChuckMode] = 3;
-    e->mBank.b[kBankChuckValue] = 40;
-    Prog()[kProgRandVelocity] = 100;
-    Prog()[kProgSpread] = 10;
-    for (int type : {kCDn, kCUp, kDn, kUp, kPk, kSPk}) {
+    e->mBank.b[bank::guitar::kChuckMode] = 3;
+    e->mBank.b[bank::guitar::kChuckValue] = 40;
+    Prog()[prog::kRandVelocity] = 100;
+    Prog()[prog::guitar::kSpread] = 10;
+    for (int type : {kStrumChuckDown, kStrumChuckUp, kStrumDown, kStrumUp, kStrumPick, kStrumShortPick}) {
         SCOPED_TRACE(type);
-        SetStep(0, kRowType, type);
+        SetStep(0, row::guitar::kStepType, type);
         for (int velocity : {0, 1, 40, 96, 127}) {
-            SetStep(0, kRowVelocity, velocity);
+            SetStep(0, row::guitar::kVelocity, velocity);
             for (int round = 0; round < 20; ++round) {
                 for (auto& [id, r] : Play(0)) {
-                    if (type == kCDn || type == kCUp) {
+                    if (type == kStrumChuckDown || type == kStrumChuckUp) {
                         EXPECT_GE(r.velocity, 1);
                         EXPECT_LE(r.velocity, 40);
                     } else {
@@ -397,19 +406,19 @@ TEST_F(StrumTest, ChuckVelocitySplit) {
 
 TEST_F(StrumTest, ChuckChannelAndOctave) {
     Hold({60, 64, 67});
-    SetStep(0, kRowType, kCDn);
-    e->mBank.b[kBankChuckMode] = 1;
-    e->mBank.b[kBankChuckValue] = 10;
+    SetStep(0, row::guitar::kStepType, kStrumChuckDown);
+    e->mBank.b[bank::guitar::kChuckMode] = 1;
+    e->mBank.b[bank::guitar::kChuckValue] = 10;
     for (auto& [id, r] : Play(0)) EXPECT_EQ(r.channel, 9);
-    e->mBank.b[kBankChuckValue] = 60;  // a stored byte naming no channel
+    e->mBank.b[bank::guitar::kChuckValue] = 60;  // a stored byte naming no channel
     for (auto& [id, r] : Play(0)) EXPECT_EQ(r.channel, 0);
 
-    e->mBank.b[kBankChuckMode] = 2;
-    e->mBank.b[kBankChuckValue] = -1;
+    e->mBank.b[bank::guitar::kChuckMode] = 2;
+    e->mBank.b[bank::guitar::kChuckValue] = -1;
     EXPECT_EQ(Play(0).at(Id(1)).outNote, 36);
-    e->mBank.b[kBankChuckValue] = 3;
+    e->mBank.b[bank::guitar::kChuckValue] = 3;
     EXPECT_EQ(Play(0).at(Id(5)).outNote, 100);
-    SetStep(0, kRowType, kDn);
+    SetStep(0, row::guitar::kStepType, kStrumDown);
     EXPECT_EQ(Play(0).at(Id(5)).outNote, 64) << "only chucks move";
 }
 
@@ -423,20 +432,20 @@ TEST_F(StrumTest, KeyswitchFollowsTheArticulation) {
         std::vector<int> switches;  // keyswitch notes in order
     };
     const Case cases[] = {
-        {"into and out of chucks", {kDn, kCDn, kCUp, kDn, kUp}, {26, 24}},
-        {"a rest between keeps the state", {kCDn, kRest, kDn}, {26, 24}},
-        {"a palm mute between keeps the state", {kCDn, kMut, kCDn, kDn}, {26, 24}},
-        {"only normal strums", {kDn, kUp, kPk}, {}},
+        {"into and out of chucks", {kStrumDown, kStrumChuckDown, kStrumChuckUp, kStrumDown, kStrumUp}, {26, 24}},
+        {"a rest between keeps the state", {kStrumChuckDown, kStrumRest, kStrumDown}, {26, 24}},
+        {"a palm mute between keeps the state", {kStrumChuckDown, kStrumMute, kStrumChuckDown, kStrumDown}, {26, 24}},
+        {"only normal strums", {kStrumDown, kStrumUp, kStrumPick}, {}},
     };
     Hold({60, 64, 67});
-    e->mBank.b[kBankChuckMode] = 4;
-    e->mBank.b[kBankPalmNote] = 41;
+    e->mBank.b[bank::guitar::kChuckMode] = 4;
+    e->mBank.b[bank::guitar::kPalmNote] = 41;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         e->mChuck = 0;
         host.midi.clear();
         for (size_t i = 0; i < c.types.size(); ++i) {
-            SetStep(static_cast<int>(i), kRowType, c.types[i]);
+            SetStep(static_cast<int>(i), row::guitar::kStepType, c.types[i]);
             Play(static_cast<int>(i));
         }
         ASSERT_EQ(host.midi.size(), 2 * c.switches.size());
@@ -455,7 +464,7 @@ TEST_F(StrumTest, OneString) {
     struct Case {
         const char* name;
         bool poly;
-        int value;  // a value, or with poly the bits
+        int value;                                  // a value, or with poly the bits
         std::vector<std::pair<int, int>> expected;  // string, note
     };
     const Case cases[] = {
@@ -466,15 +475,17 @@ TEST_F(StrumTest, OneString) {
         {"s6 is muted: the next string towards the treble", false, 6, {{1, 48}}},
         {"poly s1 + s3", true, (1 << 2) | (1 << 4), {{5, 64}, {3, 55}}},
         {"poly Rt", true, 2, {{1, 48}}},
-        {"a stored value outside -2..6 plays the whole strum", false, 40,
+        {"a stored value outside -2..6 plays the whole strum",
+         false,
+         40,
          {{1, 48}, {2, 52}, {3, 55}, {4, 60}, {5, 64}}},
     };
     Hold({60, 64, 67});
-    SetStep(0, kRowType, kDn);
+    SetStep(0, row::guitar::kStepType, kStrumDown);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Prog()[kProgOnePoly] = c.poly ? 1 : 0;
-        SetStep(0, kRowOne, c.value);
+        Prog()[prog::guitar::kOneStringPoly] = c.poly ? 1 : 0;
+        SetStep(0, row::guitar::kOneString, c.value);
         const auto notes = Play(0);
         ASSERT_EQ(notes.size(), c.expected.size());
         for (auto [s, note] : c.expected) {
@@ -490,8 +501,8 @@ TEST_F(StrumTest, OneString) {
 // On a chuck step the OneString note sounds a beat among the chucked strings.
 TEST_F(StrumTest, OneStringOnAChuck) {
     Hold({60, 64, 67});
-    SetStep(0, kRowType, kCDn);
-    SetStep(0, kRowOne, 1);
+    SetStep(0, row::guitar::kStepType, kStrumChuckDown);
+    SetStep(0, row::guitar::kOneString, 1);
     const auto notes = Play(0);
     ASSERT_EQ(notes.size(), 5u);
     EXPECT_FLOAT_EQ(notes.at(Id(5)).offCountdown, 24000);
@@ -511,16 +522,15 @@ TEST_F(StrumTest, Capo) {
     const Case cases[] = {
         {"F#7, shape of E7 moved 2 frets", {54, 58, 61, 64}, 0, {42, 49, 54, 58, 64, 66}},
         {"F#7 with capo 2: the same shape at the capo", {54, 58, 61, 64}, 2, {42, 49, 54, 58, 64, 66}},
-        {"E7 with capo 2: shape out of reach, root on the D string", {52, 56, 59, 62}, 2,
-         {-1, -1, 52, 59, 62, 68}},
+        {"E7 with capo 2: shape out of reach, root on the D string", {52, 56, 59, 62}, 2, {-1, -1, 52, 59, 62, 68}},
         {"C with capo 2: root at fret 1 of the A string", {60, 64, 67}, 2, {-1, 48, 55, 60, 64, 67}},
     };
-    Prog()[kProgSpeed] = 5;
+    Prog()[prog::guitar::kSpeed] = 5;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Prog()[kProgCapo] = static_cast<int8_t>(c.capo);
+        Prog()[prog::guitar::kCapo] = static_cast<int8_t>(c.capo);
         Hold(c.keys);
-        SetStep(0, kRowType, kPk);
+        SetStep(0, row::guitar::kStepType, kStrumPick);
         const auto notes = Play(0);
         for (int s = 0; s < 6; ++s) {
             if (c.notes[s] < 0) {
@@ -534,9 +544,9 @@ TEST_F(StrumTest, Capo) {
 }
 
 TEST_F(StrumTest, InputKeyVoicing) {
-    Prog()[kProgVoicing] = 0;
+    Prog()[prog::guitar::kVoicing] = 0;
     Hold({60, 64, 67});
-    SetStep(0, kRowType, kPk);
+    SetStep(0, row::guitar::kStepType, kStrumPick);
     auto notes = Play(0);
     ASSERT_EQ(notes.size(), 3u);
     EXPECT_EQ(notes.at(Id(3)).outNote, 60);
@@ -545,13 +555,13 @@ TEST_F(StrumTest, InputKeyVoicing) {
 
     // Below the capo's lowest note keys rise by octaves; OneString "s6"
     // reaches the lowest string, which repeats the lowest key.
-    Prog()[kProgCapo] = 5;
+    Prog()[prog::guitar::kCapo] = 5;
     Hold({30, 40, 50});
     notes = Play(0);
     EXPECT_EQ(notes.at(Id(3)).outNote, 54);
     EXPECT_EQ(notes.at(Id(4)).outNote, 52);
     EXPECT_EQ(notes.at(Id(5)).outNote, 50);
-    SetStep(0, kRowOne, 6);
+    SetStep(0, row::guitar::kOneString, 6);
     notes = Play(0);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes.at(Id(0)).outNote, 30);
@@ -559,7 +569,7 @@ TEST_F(StrumTest, InputKeyVoicing) {
 
 TEST_F(StrumTest, NoKeysNoChord) {
     Hold({60, 64, 67});
-    SetStep(0, kRowType, kDn);
+    SetStep(0, row::guitar::kStepType, kStrumDown);
     Play(0);
     Hold({});
     Play(0, false);
@@ -578,18 +588,18 @@ TEST_F(StrumTest, RandomDrawOrder) {
         int draws;
     };
     const Case cases[] = {
-        {"a rest step", kRest, 50, 50, 3},
-        {"a strum", kDn, 0, 0, 5},
-        {"velocity humanise on five strings", kDn, 30, 0, 10},
-        {"both on five strings", kDn, 30, 30, 15},
-        {"a palm mute", kMut, 30, 30, 3},
+        {"a rest step", kStrumRest, 50, 50, 3},
+        {"a strum", kStrumDown, 0, 0, 5},
+        {"velocity humanise on five strings", kStrumDown, 30, 0, 10},
+        {"both on five strings", kStrumDown, 30, 30, 15},
+        {"a palm mute", kStrumMute, 30, 30, 3},
     };
     Hold({60, 64, 67});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SetStep(0, kRowType, c.type);
-        Prog()[kProgRandVelocity] = static_cast<int8_t>(c.randVelocity);
-        Prog()[kProgRandStart] = static_cast<int8_t>(c.randStart);
+        SetStep(0, row::guitar::kStepType, c.type);
+        Prog()[prog::kRandVelocity] = static_cast<int8_t>(c.randVelocity);
+        Prog()[prog::kRandStart] = static_cast<int8_t>(c.randStart);
         ArpSeed(99);
         std::vector<int> seq;
         for (int i = 0; i < 20; ++i) seq.push_back(ArpRand());
@@ -608,11 +618,11 @@ TEST_F(StrumTest, OutOfRangeBytesStayInside) {
     for (int round = 0; round < 2000; ++round) {
         Hold(round % 3 ? std::initializer_list<int>{60, 64, 67} : std::initializer_list<int>{50, 53, 57, 60});
         for (int row = 0; row < 6; ++row) SetStep(0, row, pick());
-        for (int b : {kProgVoicing, kProgCapo, kProgOnePoly, kProgSpeed, kProgSpread, 29, 31, 32,
-                      kProgRandVelocity, kProgRandStart})
+        for (int b : {prog::guitar::kVoicing, prog::guitar::kCapo, prog::guitar::kOneStringPoly, prog::guitar::kSpeed,
+                      prog::guitar::kSpread, 29, 31, 32, prog::kRandVelocity, prog::kRandStart})
             Prog()[b] = pick();
         for (int b = 46; b <= 51; ++b) e->mBank.b[b] = pick();
-        e->mBank.b[27] = pick() % 13;  // 'Master transp. semi'
+        e->mBank.b[bank::kTranspSemi] = pick() % 13;  // 'Master transp. semi'
         e->mOutNotes = NoteList_t{};
         host.midi.clear();
         Play(0, false);

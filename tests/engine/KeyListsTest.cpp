@@ -7,62 +7,15 @@
 
 #include "engine/Random.h"
 #include "support/FakeHost.h"
+#include "tests/support/KeyFixture.h"
 
 namespace cindral {
 namespace {
 
-// Record bytes this area reads.
-constexpr int kProgSteps = 1;
-constexpr int kProgMissingKey = 4;
-constexpr int kProgOrderAlg = 5;
-constexpr int kProgFixedKey = 6;
-constexpr int kProgMissingTransp = 14;
-constexpr int kProgFixedInputKey1 = 23;
-constexpr int kBankLatch = 21;
-constexpr int kBankRestartOn = 29;
-constexpr int kInWrapLow = 31;
-constexpr int kInWrapHigh = 32;
-
-NoteRec_t Rec(int note, int velocity = 100, int state = kNoteNew) {
-    NoteRec_t r{};
-    r.inNote = r.outNote = static_cast<uint8_t>(note);
-    r.velocity = static_cast<uint8_t>(velocity);
-    r.state = state;
-    return r;
-}
-
-NoteList_t List(std::initializer_list<NoteRec_t> recs) {
-    NoteList_t l{};
-    for (const NoteRec_t& r : recs) l.notes[l.count++] = r;
-    return l;
-}
-
-std::vector<int> Notes(const NoteList_t& l) {
-    std::vector<int> v;
-    for (int i = 0; i < l.count; ++i) v.push_back(l.notes[i].outNote);
-    return v;
-}
-
-class KeyListsTest : public ::testing::Test {
-protected:
-    test::FakeHost host;
-    std::unique_ptr<ArpEngine> e = test::MakeEngine(&host);
-
-    void SetUp() override {
-        e->mBank.b[kInWrapLow] = 0;
-        e->mBank.b[kInWrapHigh] = 127;
-        e->mBank.b[kBankLatch] = 0;
-        Prog()[kProgSteps] = 16;
-        Prog()[kProgFixedKey] = 57;
-    }
-    int8_t* Prog() { return e->CurProgram().b; }
-
-    // As the MIDI input does on a note-off.
-    void KeyUp(int key) {
-        for (int i = 0; i < e->mKeysDown.count; ++i)
-            if (e->mKeysDown.notes[i].inNote == key) e->mKeysDown.notes[i].state = kNoteFree;
-    }
-};
+using test::List;
+using test::Notes;
+using test::Rec;
+using KeyListsTest = test::KeyFixture;
 
 // ---- Note lists ---------------------------------------------------------------
 
@@ -97,8 +50,8 @@ TEST(NoteLists, CompactCopyAndFind) {
     ArpEngine::CopyActiveKeys(&active, &l);
     EXPECT_EQ(Notes(active), (std::vector<int>{62, 67}));
     EXPECT_EQ(ArpEngine::CountActive(&l), 2);
-    EXPECT_EQ(ArpEngine::FindPitchClass(&l, 86), 0);   // D: 50 comes first
-    EXPECT_EQ(ArpEngine::FindPitchClass(&l, 7), 2);    // G
+    EXPECT_EQ(ArpEngine::FindPitchClass(&l, 86), 0);  // D: 50 comes first
+    EXPECT_EQ(ArpEngine::FindPitchClass(&l, 7), 2);   // G
     EXPECT_EQ(ArpEngine::FindPitchClass(&l, 61), -1);
     ArpEngine::CompactNoteList(&l);
     EXPECT_EQ(Notes(l), (std::vector<int>{62, 67}));
@@ -142,7 +95,7 @@ TEST_F(KeyListsTest, DroppingKeyZeroLeavesNoPhantomInTheSortedList) {
 }
 
 TEST_F(KeyListsTest, ReleaseHonoursTheUsedFlag) {
-    e->mBank.b[kBankLatch] = 3;  // sustain: adding keys releases nothing
+    e->mBank.b[bank::kLatch] = 3;  // sustain: adding keys releases nothing
     e->AddInputNote(60, 100);
     e->AddInputNote(64, 100);
     KeyUp(60);
@@ -168,7 +121,7 @@ TEST_F(KeyListsTest, ANewKeyReleasesUsedKeysThatAreUpUnlessSustained) {
         SCOPED_TRACE("latch " + std::to_string(c.latch));
         e->InitEngine();
         SetUp();
-        e->mBank.b[kBankLatch] = static_cast<int8_t>(c.latch);
+        e->mBank.b[bank::kLatch] = static_cast<int8_t>(c.latch);
         e->AddInputNote(60, 100);
         e->mKeysLatched.notes[0].used = 1;
         KeyUp(60);
@@ -367,25 +320,20 @@ TEST_F(KeyListsTest, WrapToInputRange) {
     struct Case {
         int lo, hi, note, expected;
     } cases[] = {
-        {48, 72, 30, 54},   // raised by octaves
-        {48, 72, 90, 66},   // lowered by octaves
-        {48, 72, 60, 60},
-        {48, 72, 48, 48},
-        {60, 65, 70, 65},   // no octave of it fits: the edge it came over
-        {60, 65, 59, 60},
-        {60, 50, 40, 50},   // an inverted window ends, it does not loop
-        {0, 127, -5, 7},
-        {0, 127, 140, 128 - 12},
-        {-20, 127, -5, 7},  // a stored byte outside 0..127 is no limit
+        {48, 72, 30, 54},                                              // raised by octaves
+        {48, 72, 90, 66},                                              // lowered by octaves
+        {48, 72, 60, 60}, {48, 72, 48, 48},        {60, 65, 70, 65},   // no octave of it fits: the edge it came over
+        {60, 65, 59, 60}, {60, 50, 40, 50},                            // an inverted window ends, it does not loop
+        {0, 127, -5, 7},  {0, 127, 140, 128 - 12}, {-20, 127, -5, 7},  // a stored byte outside 0..127 is no limit
     };
     for (const Case& c : cases) {
-        e->mBank.b[kInWrapLow] = static_cast<int8_t>(c.lo);
-        e->mBank.b[kInWrapHigh] = static_cast<int8_t>(c.hi);
+        e->mBank.b[bank::kInWrapLow] = static_cast<int8_t>(c.lo);
+        e->mBank.b[bank::kInWrapHigh] = static_cast<int8_t>(c.hi);
         EXPECT_EQ(e->WrapToInputRange(c.note), c.expected) << c.lo << ".." << c.hi << " " << c.note;
     }
     int8_t n = 30;
-    e->mBank.b[kInWrapLow] = 48;
-    e->mBank.b[kInWrapHigh] = 72;
+    e->mBank.b[bank::kInWrapLow] = 48;
+    e->mBank.b[bank::kInWrapHigh] = 72;
     e->WrapToInputRange(&n);
     EXPECT_EQ(n, 54);
 }
@@ -400,12 +348,10 @@ TEST(SortKeys, EveryOrderAlgorithm) {
     } cases[] = {
         {0, {100, 100, 90, 80}, {55, 60, 60, 64}},  // d a c b
         {1, {80, 100, 90, 100}, {64, 60, 60, 55}},  // b a c d
-        {2, {100, 80, 90, 100}, {60, 64, 60, 55}},
-        {3, {100, 90, 80, 100}, {55, 60, 64, 60}},
+        {2, {100, 80, 90, 100}, {60, 64, 60, 55}}, {3, {100, 90, 80, 100}, {55, 60, 64, 60}},
         {4, {80, 90, 100, 100}, {64, 60, 60, 55}},  // b c a d
         {5, {100, 100, 90, 80}, {60, 55, 60, 64}},  // a d c b
-        {6, {100, 80, 90, 100}, {60, 64, 60, 55}},
-        {9, {100, 80, 90, 100}, {60, 64, 60, 55}},
+        {6, {100, 80, 90, 100}, {60, 64, 60, 55}}, {9, {100, 80, 90, 100}, {60, 64, 60, 55}},
     };
     for (const Case& k : cases) {
         NoteList_t l = List({a, b, c, d});
@@ -441,8 +387,8 @@ TEST_F(KeyListsTest, FillMissingKeys) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         e->mMode = static_cast<uint8_t>(c.mode);
-        Prog()[kProgMissingKey] = static_cast<int8_t>(c.subst);
-        Prog()[kProgMissingTransp] = static_cast<int8_t>(c.transpose);
+        Prog()[prog::kMissingKey] = static_cast<int8_t>(c.subst);
+        Prog()[prog::kMissingTransp] = static_cast<int8_t>(c.transpose);
         e->mStepKeys = NoteList_t{};
         for (int k : c.keys) ArpEngine::AppendNote(&e->mStepKeys, Rec(k));
         e->FillMissingKeys();
@@ -450,8 +396,8 @@ TEST_F(KeyListsTest, FillMissingKeys) {
     }
     // A fixed-key record is a key of its own at velocity 96.
     e->mMode = 1;
-    Prog()[kProgMissingKey] = 4;
-    Prog()[kProgMissingTransp] = 0;
+    Prog()[prog::kMissingKey] = 4;
+    Prog()[prog::kMissingTransp] = 0;
     e->mStepKeys = List({Rec(60, 20)});
     e->FillMissingKeys();
     EXPECT_EQ(e->mStepKeys.notes[4].inNote, 57);
@@ -491,7 +437,7 @@ TEST_F(ChordKeysTest, AsPlayedKeepsTheOctavesAndAddsTheMissingTone) {
     Hold({48, 64});  // C and E: record 7 adds the fifth
     NoteList_t out = Build(7);
     EXPECT_EQ(Notes(out), (std::vector<int>{48, 64, 55}));
-    EXPECT_EQ(out.notes[2].inNote, 255);
+    EXPECT_EQ(out.notes[2].inNote, kChordToneNoKey);
     EXPECT_EQ(out.notes[2].velocity, 100) << "the first key's velocity";
 
     Hold({52, 55, 72});
@@ -676,7 +622,7 @@ TEST_F(StepKeysTest, SelectedNotesAlwaysStayInTheMidiRange) {
 // ---- PrepareStepKeys ---------------------------------------------------------------
 
 TEST_F(KeyListsTest, PrepareOrdersTheHeldKeysAndRemembersTheChord) {
-    Prog()[kProgOrderAlg] = 0;
+    Prog()[prog::kOrder] = 0;
     for (int k : {64, 60, 67}) {
         e->AddInputNote(static_cast<uint8_t>(k), 100);
         e->DetectChord(&e->mChord, &e->mKeysSorted);
@@ -706,7 +652,7 @@ TEST_F(KeyListsTest, AKeyTappedBetweenStepsPlaysOnceThenGoes) {
 }
 
 TEST_F(KeyListsTest, OneStepRetriggersAKeyPressedAgain) {
-    Prog()[kProgSteps] = 1;
+    Prog()[prog::kSteps] = 1;
     e->AddInputNote(60, 100);
     e->PrepareStepKeys();
     KeyUp(60);
@@ -723,7 +669,7 @@ TEST_F(KeyListsTest, OneStepRetriggersAKeyPressedAgain) {
 TEST_F(KeyListsTest, ModeTwoPlaysTheFixedInputKeys) {
     e->mMode = 2;
     const int8_t fixed[5] = {49, 51, 0, 56, 58};  // value - 1; 0 none
-    for (int i = 0; i < 5; ++i) Prog()[kProgFixedInputKey1 + i] = fixed[i];
+    for (int i = 0; i < 5; ++i) Prog()[prog::fixed::kInputKey1 + i] = fixed[i];
     for (int round = 0; round < 3; ++round) {
         e->PrepareStepKeys();
         EXPECT_EQ(Notes(e->mStepKeys), (std::vector<int>{48, 50, 55, 57}));
@@ -731,7 +677,7 @@ TEST_F(KeyListsTest, ModeTwoPlaysTheFixedInputKeys) {
     }
     EXPECT_EQ(e->mStepKeys.notes[0].velocity, 96);
     // 'Restart On' "key" with no key held: silence.
-    e->mBank.b[kBankRestartOn] = 1;
+    e->mBank.b[bank::kRestartOn] = 1;
     e->PrepareStepKeys();
     EXPECT_EQ(e->mStepKeys.count, 0);
     e->AddInputNote(30, 100);
@@ -740,10 +686,10 @@ TEST_F(KeyListsTest, ModeTwoPlaysTheFixedInputKeys) {
 }
 
 TEST_F(KeyListsTest, ModeOneFoldsBuildsAndFills) {
-    e->mBank.b[kInWrapLow] = 60;
-    e->mBank.b[kInWrapHigh] = 71;
-    Prog()[kProgOrderAlg] = 0;
-    Prog()[kProgMissingKey] = 1;
+    e->mBank.b[bank::kInWrapLow] = 60;
+    e->mBank.b[bank::kInWrapHigh] = 71;
+    Prog()[prog::kOrder] = 0;
+    Prog()[prog::kMissingKey] = 1;
     e->AddInputNote(40, 100);
     e->AddInputNote(74, 100);
     e->PrepareStepKeys();
@@ -752,7 +698,7 @@ TEST_F(KeyListsTest, ModeOneFoldsBuildsAndFills) {
     // A chord algorithm rebuilds from the step's chord.
     e->InitEngine();
     SetUp();
-    Prog()[kProgOrderAlg] = 6;
+    Prog()[prog::kOrder] = 6;
     for (int k : {52, 55, 60}) e->AddInputNote(static_cast<uint8_t>(k), 100);
     e->DetectChord(&e->mChord, &e->mKeysSorted);
     e->PrepareStepKeys();

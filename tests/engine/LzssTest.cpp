@@ -124,7 +124,8 @@ Bytes ReferenceEncode(const Bytes& in) {
         int best = 0, bestDist = 0;
         for (int d = 1; d <= 256 && best < limit; ++d) {
             int n = 0;
-            while (n < limit && b[i - static_cast<size_t>(d) + static_cast<size_t>(n)] == b[i + static_cast<size_t>(n)]) ++n;
+            while (n < limit && b[i - static_cast<size_t>(d) + static_cast<size_t>(n)] == b[i + static_cast<size_t>(n)])
+                ++n;
             if (n > best) best = n, bestDist = d;
         }
         if (best >= 2) {
@@ -168,12 +169,8 @@ Bytes MakeData(Kind kind, size_t n, uint32_t seed) {
             while (d.size() < n) d.insert(d.end(), static_cast<size_t>(1 + ArpRand() % 40), RandByte());
             d.resize(n);
             break;
-        case Kind::kZeros:
-            d.assign(n, 0);
-            break;
-        case Kind::kBankLike:
-            d = MakeBankLike(n);
-            break;
+        case Kind::kZeros: d.assign(n, 0); break;
+        case Kind::kBankLike: d = MakeBankLike(n); break;
     }
     return d;
 }
@@ -292,10 +289,10 @@ TEST(Lzss, GetBitsConsumesNothingWhenBitsAreMissing) {
     const uint8_t two[] = {0xA5, 0x3C};
     LzssDecoderSink(&dec, two, 2);
     EXPECT_EQ(LzssGetBits(&dec, 16), kLzssNoBits);
-    EXPECT_EQ(LzssGetBits(&dec, 3), 0x5);     // 101
-    EXPECT_EQ(LzssGetBits(&dec, 8), 0x29);    // 00101 001
+    EXPECT_EQ(LzssGetBits(&dec, 3), 0x5);   // 101
+    EXPECT_EQ(LzssGetBits(&dec, 8), 0x29);  // 00101 001
     EXPECT_EQ(LzssGetBits(&dec, 6), kLzssNoBits);
-    EXPECT_EQ(LzssGetBits(&dec, 5), 0x1C);    // 11100, nothing was lost
+    EXPECT_EQ(LzssGetBits(&dec, 5), 0x1C);  // 11100, nothing was lost
     EXPECT_EQ(LzssGetBits(&dec, 0), 0);
     EXPECT_EQ(LzssGetBits(&dec, 1), kLzssNoBits);
     EXPECT_EQ(dec.inputSize, 0);
@@ -350,6 +347,73 @@ TEST(Lzss, EncoderKeepsThePartialLastByteUntilThereIsRoom) {
     EXPECT_EQ(LzssEncode(abc.data(), 3, out, 3, &n), LzssStatus::kOutputFull);
     EXPECT_EQ(n, 3);
     EXPECT_EQ(LzssEncode(abc.data(), 3, out, 4, &n), LzssStatus::kOk);
+}
+
+// The encoder's match search makes exactly the choices of the plain search
+// above: every kind of data, at sizes around the 256-byte input halves and
+// their 16-byte lookahead, and data built to share many two-byte starts.
+TEST(Lzss, EncoderMakesThePlainSearchsChoicesByteForByte) {
+    const size_t sizes[] = {2, 3, 16, 17, 239, 240, 241, 255, 256, 257, 271, 272, 273, 511, 512, 513, 1024, 3622, 4099};
+    uint32_t seed = 77;
+    for (Kind kind : kAllKinds)
+        for (size_t n : sizes) {
+            const Bytes data = MakeData(kind, n, seed++);
+            ASSERT_EQ(Encode(data), ReferenceEncode(data)) << KindName(kind) << " " << n;
+        }
+    // Few symbols in long repeats with small changes: many equal candidates
+    // of every length, where only the nearest of the longest may win.
+    for (int symbols : {2, 3, 5, 17}) {
+        ArpSeed(static_cast<uint32_t>(symbols));
+        Bytes data;
+        Bytes motif;
+        for (int i = 0; i < 40; ++i) motif.push_back(static_cast<uint8_t>(ArpRand() % symbols * 37));
+        while (data.size() < 6000) {
+            motif[static_cast<size_t>(ArpRand()) % motif.size()] = static_cast<uint8_t>(ArpRand() % symbols * 37);
+            data.insert(data.end(), motif.begin(), motif.begin() + 1 + ArpRand() % static_cast<int>(motif.size()));
+        }
+        ASSERT_EQ(Encode(data), ReferenceEncode(data)) << symbols << " symbols";
+    }
+}
+
+// The end of the input may be declared while the encoder is still working on
+// a full input half (between polls that ran out of room): the last bytes,
+// which had no end before, are then encoded as the end of the input.
+TEST(Lzss, EncoderTakesTheEndDeclaredBetweenPolls) {
+    for (Kind kind : kAllKinds)
+        for (int halves : {1, 2, 4}) {
+            SCOPED_TRACE(std::string(KindName(kind)) + " " + std::to_string(halves) + " halves");
+            const Bytes source = MakeData(kind, 2000, 5);
+            auto enc = std::make_unique<LzssEncoder_t>();
+            LzssEncoderReset(enc.get());
+            Bytes out;
+            uint8_t byte = 0;
+            int got = 0;
+            const auto pollAll = [&] {
+                int r;
+                do {
+                    r = LzssEncoderPoll(enc.get(), &byte, 1, &got);
+                    if (got) out.push_back(byte);
+                } while (r == kLzssMore);
+                return r;
+            };
+            // Input until the given number of input halves has filled.
+            size_t fed = 0;
+            for (int filled = 0;;) {
+                fed += static_cast<size_t>(
+                    LzssEncoderSink(enc.get(), source.data() + fed, static_cast<int>(source.size() - fed)));
+                if (enc->state == 0) continue;
+                if (++filled == halves) break;
+                ASSERT_EQ(pollAll(), kLzssEmpty);
+            }
+            // A few bytes out of the last half, then the end.
+            for (int k = 0; k < 3; ++k) {
+                ASSERT_EQ(LzssEncoderPoll(enc.get(), &byte, 1, &got), kLzssMore);
+                if (got) out.push_back(byte);
+            }
+            LzssEncoderFinish(enc.get());
+            EXPECT_EQ(pollAll(), kLzssEmpty);
+            EXPECT_EQ(out, ReferenceEncode(Bytes(source.begin(), source.begin() + static_cast<long>(fed))));
+        }
 }
 
 // ---------------------------------------------------------------- round trips
@@ -415,7 +479,8 @@ TEST(Lzss, OverExpandingStreamStopsAtTheAreaEnd) {
         SCOPED_TRACE(c.name);
         const Bytes got = Decode(stream, c.capacity, &st);
         EXPECT_EQ(st, c.status);
-        EXPECT_EQ(got, Bytes(full.begin(), full.begin() + std::min<size_t>(full.size(), static_cast<size_t>(c.capacity))));
+        EXPECT_EQ(got,
+                  Bytes(full.begin(), full.begin() + std::min<size_t>(full.size(), static_cast<size_t>(c.capacity))));
     }
 
     // The same over a long stream, as a crafted chunk would carry it.

@@ -2,6 +2,7 @@
 // out-of-range keys, learn, program change, filters and the run mode.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "engine/BankLayout.h"
 #include "engine/Random.h"
 #include "tests/support/FakeHost.h"
+#include "tests/support/MidiOracle.h"
+#include "tests/support/TestRandom.h"
 
 namespace cindral {
 namespace {
@@ -28,8 +31,7 @@ protected:
 
     void SetUp() override {
         e = test::MakeEngine(&host);
-        e->mBank.b[6] = 1;
-        e->InitBank(0, 1);
+        test::SetOperationMode(*e, kModeArp);
         e->mSampleRate = 48000;
         e->UpdateStepLength();
         host.midi.clear();
@@ -88,8 +90,8 @@ TEST_F(MidiInputTest, VelocityZeroIsANoteOff) {
     ASSERT_TRUE(IsDown(60));
     e->ProcessMidiInput(0x90, 0, 60, 0);
     EXPECT_FALSE(IsDown(60));
-    EXPECT_EQ(e->mKeyUp, 1);
-    EXPECT_EQ(e->mAllKeysUp, 1);
+    EXPECT_EQ(e->mOneShot.keyUp, 1);
+    EXPECT_EQ(e->mOneShot.allKeysUp, 1);
 }
 
 TEST_F(MidiInputTest, LearnTakesTheKeyAndStaysArmedOnItsRelease) {
@@ -122,8 +124,8 @@ TEST_F(MidiInputTest, ThruStateTransposesAndFollowsTheKey) {
     Bank(bank::kOutChannel) = 4;
     host.midiOutChannel = 4;
     Prog(prog::kTranspOct) = 1;
-    Prog(prog::kScaleKey) = 2;    // fixed, C
-    Prog(prog::kScale) = 2;  // Major: thru notes are never forced
+    Prog(prog::kScaleKey) = 2;  // fixed, C
+    Prog(prog::kScale) = 2;     // Major: thru notes are never forced
     On(61, 90);
     ASSERT_EQ(host.midi.size(), 1u);
     EXPECT_EQ(host.midi[0].offset, 0);
@@ -154,7 +156,7 @@ TEST_F(MidiInputTest, HeldKeyIsReleasedAfterTheRangeMovedPastIt) {
     Bank(bank::kInRangeLow) = 48;
     Off(40);
     EXPECT_FALSE(IsDown(40));
-    EXPECT_EQ(e->mKeyUp, 1);
+    EXPECT_EQ(e->mOneShot.keyUp, 1);
     EXPECT_TRUE(host.midi.empty());  // not mistaken for an out-of-range thru key
 }
 
@@ -219,19 +221,14 @@ TEST_F(MidiInputTest, SustainPedal) {
     struct Case {
         const char* name;
         int filter, polarity, value;
-        int latch;       // 'Latch' afterwards, -1: unchanged (0)
-        int sentValue;   // controller 64 sent with this value, -1 none
+        int latch;      // 'Latch' afterwards, -1: unchanged (0)
+        int sentValue;  // controller 64 sent with this value, -1 none
     } cases[] = {
-        {"arp latch, low, down", 2, 0, 127, 1, -1},
-        {"arp latch, low, 1 is down", 2, 0, 1, 1, -1},
-        {"arp latch, low, up", 2, 0, 0, 0, -1},
-        {"arp latch, high, 0 is down", 2, 1, 0, 1, -1},
-        {"arp latch, high, 127 is up", 2, 1, 127, 0, -1},
-        {"latch+sust, low, down", 3, 0, 64, 2, -1},
-        {"latch+sust, high, down", 3, 1, 0, 2, -1},
-        {"pass thru, low", 1, 0, 100, 0, 100},
-        {"pass thru, high inverts", 1, 1, 100, 0, 27},
-        {"ignore", 0, 0, 127, 0, -1},
+        {"arp latch, low, down", 2, 0, 127, 1, -1},       {"arp latch, low, 1 is down", 2, 0, 1, 1, -1},
+        {"arp latch, low, up", 2, 0, 0, 0, -1},           {"arp latch, high, 0 is down", 2, 1, 0, 1, -1},
+        {"arp latch, high, 127 is up", 2, 1, 127, 0, -1}, {"latch+sust, low, down", 3, 0, 64, 2, -1},
+        {"latch+sust, high, down", 3, 1, 0, 2, -1},       {"pass thru, low", 1, 0, 100, 0, 100},
+        {"pass thru, high inverts", 1, 1, 100, 0, 27},    {"ignore", 0, 0, 127, 0, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -291,14 +288,14 @@ TEST_F(MidiInputTest, ControllerAndBendFilters) {
 
 TEST_F(MidiInputTest, AllNotesOffControllerAndOffState) {
     e->ProcessMidiInput(0xB0, 0, 123, 0);
-    EXPECT_EQ(e->mAllNotesOff, 1);
+    EXPECT_EQ(e->mOneShot.allNotesOff, 1);
     // 'ARP State' "OFF" drops every controller.
     SetUp();
     Bank(bank::kArpState) = 0;
     Bank(bank::kFltOtherCC) = 1;
     e->ProcessMidiInput(0xB0, 0, 123, 0);
     e->ProcessMidiInput(0xE0, 0, 0, 64);
-    EXPECT_EQ(e->mAllNotesOff, 0);
+    EXPECT_EQ(e->mOneShot.allNotesOff, 0);
     EXPECT_TRUE(host.midi.empty());
 }
 
@@ -427,12 +424,9 @@ TEST_F(MidiInputTest, RestartRules) {
         int restartState;
         bool clockRuns;
     } cases[] = {
-        {"1st key: first key", 2, 1, 1, 1, true},
-        {"1st key: second key does not", 2, 1, 2, 1, true},
-        {"key: every key", 1, 1, 3, 1, true},
-        {"beat 0: first key starts the clock", 0, 1, 1, 1, true},
-        {"mode 4 needs two keys", 1, 4, 1, 0, false},
-        {"mode 4, two keys", 1, 4, 2, 1, true},
+        {"1st key: first key", 2, 1, 1, 1, true},     {"1st key: second key does not", 2, 1, 2, 1, true},
+        {"key: every key", 1, 1, 3, 1, true},         {"beat 0: first key starts the clock", 0, 1, 1, 1, true},
+        {"mode 4 needs two keys", 1, 4, 1, 0, false}, {"mode 4, two keys", 1, 4, 2, 1, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -443,8 +437,10 @@ TEST_F(MidiInputTest, RestartRules) {
             if (k == 1) e->mRestartState = -3;  // the first key's restart is done
             On(60 + k);
         }
-        if (c.keys > 1 && c.restartOn == 2) EXPECT_EQ(e->mRestartState, -3);
-        else EXPECT_EQ(e->mRestartState, c.restartState);
+        if (c.keys > 1 && c.restartOn == 2)
+            EXPECT_EQ(e->mRestartState, -3);
+        else
+            EXPECT_EQ(e->mRestartState, c.restartState);
         EXPECT_EQ(e->mClockState != 0, c.clockRuns);
     }
 }
@@ -476,8 +472,9 @@ TEST_F(MidiInputTest, RandomInputSendsOnlyValidMessages) {
     ArpSeed(11);
     for (int round = 0; round < 40; ++round) {
         SetUp();
-        for (int i : {bank::kInChannel, bank::kThruMode, bank::kArpState, bank::kLatch, bank::kOutOfRangeKeys, bank::kFltPitchBend, bank::kFltModWheel,
-                      bank::kFltAftertouch, bank::kFltOtherCC, bank::kFltSustain, bank::kTranspSemi, bank::kInRangeLow, bank::kInRangeHigh, bank::kRestartOn})
+        for (int i : {bank::kInChannel, bank::kThruMode, bank::kArpState, bank::kLatch, bank::kOutOfRangeKeys,
+                      bank::kFltPitchBend, bank::kFltModWheel, bank::kFltAftertouch, bank::kFltOtherCC,
+                      bank::kFltSustain, bank::kTranspSemi, bank::kInRangeLow, bank::kInRangeHigh, bank::kRestartOn})
             Bank(i) = static_cast<int8_t>(ArpRand() % 5 - (i == bank::kInChannel ? 1 : 0));
         Bank(bank::kTranspSemi) = static_cast<int8_t>(ArpRand() % 25 - 12);
         Bank(bank::kInRangeHigh) = 127;
@@ -516,38 +513,48 @@ TEST_P(MidiInputRandomTest, EveryThruAndArpNoteIsEnded) {
         ArpSeed(seed * 131u + static_cast<uint32_t>(mode));
         FakeHost host;
         auto e = test::MakeEngine(&host);
-        e->mBank.b[6] = static_cast<int8_t>(mode);
-        e->InitBank(0, 1);
-        auto rnd = [](int lo, int hi) { return lo + ArpRand() % (hi - lo + 1); };
+        test::SetOperationMode(*e, mode);
+        const auto rnd = test::RandIn;
         std::string log;  // the actions, so that a failure names its script
+        std::vector<test::SentMsg> out;
+        int64_t now = 0;
+        size_t collected = 0;
+        // What the engine sent since the last look; blockFrames 0: between blocks.
+        auto collect = [&](int blockFrames) {
+            const size_t first = out.size();
+            for (size_t i = collected; i < host.midi.size(); ++i) {
+                const IMidiMsg& m = host.midi[i];
+                out.push_back({now + m.offset, m.offset, blockFrames, m.status, m.data1, m.data2});
+                log += "  -> " + std::to_string(m.status) + " " + std::to_string(m.data1) + " " +
+                       std::to_string(m.data2) + "\n";
+            }
+            collected = host.midi.size();
+            // In time order, as a host's output queue keeps them.
+            std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
+                             [](const test::SentMsg& a, const test::SentMsg& b) { return a.sample < b.sample; });
+        };
         auto param = [&](int index, int value) {
             log += "param " + std::to_string(index) + " " + std::to_string(value) + "\n";
             e->SetParam(index, e->mProgram, value, false);
             e->OnParamChange(index, 1);
+            collect(0);
         };
         auto midi = [&](int status, int d1, int d2) {
             log += "midi " + std::to_string(status) + " " + std::to_string(d1) + " " + std::to_string(d2) + "\n";
             e->ProcessMidiInput(static_cast<uint8_t>(status & 0xF0), static_cast<uint8_t>(status & 0x0F),
                                 static_cast<uint8_t>(d1), static_cast<uint8_t>(d2));
+            collect(0);
         };
         // Routing is set once: raw thru of a message passes or not as the
         // routing stands when it arrives, as in any MIDI router.
-        param(1, rnd(-1, 1));
-        param(20, rnd(0, 2));
+        param(kParamMidiInChannel, rnd(-1, 1));
+        param(kParamMidiThruMode, rnd(0, 2));
         std::vector<int> held;
-        std::vector<std::pair<int64_t, IMidiMsg>> out;
-        int64_t now = 0;
-        size_t collected = 0;  // input sends land at the start of the next block, as in a host
         auto block = [&](int n) {
             log += "block " + std::to_string(n) + (host.playing ? " playing " : " stopped ") +
                    std::to_string(host.songPos) + "\n";
             e->ProcessBlock(n);
-            for (size_t i = collected; i < host.midi.size(); ++i) {
-                out.push_back({now + host.midi[i].offset, host.midi[i]});
-                log += "  -> " + std::to_string(host.midi[i].status) + " " + std::to_string(host.midi[i].data1) +
-                       " " + std::to_string(host.midi[i].data2) + "\n";
-            }
-            collected = host.midi.size();
+            collect(n);
             now += n;
             if (host.playing) host.songPos += n / host.sampleRate * host.tempo / 60.0;
         };
@@ -569,21 +576,21 @@ TEST_P(MidiInputRandomTest, EveryThruAndArpNoteIsEnded) {
             } else if (r < 55) {
                 host.songPos = rnd(0, 64) / 4.0;
             } else if (r < 60) {
-                param(5, rnd(0, 7));  // every 'ARP State'
+                param(kParamArpState, rnd(0, 7));  // every 'ARP State'
             } else if (r < 63) {
-                param(rnd(0, 1) ? 45 : 46, rnd(0, 1) ? rnd(0, 70) : rnd(50, 127));
+                param(rnd(0, 1) ? kParamInputRangeLow : kParamInputRangeHigh, rnd(0, 1) ? rnd(0, 70) : rnd(50, 127));
             } else if (r < 66) {
-                param(16, rnd(0, 2));
+                param(kParamOutOfRangeKeys, rnd(0, 2));
             } else if (r < 68) {
-                param(53, rnd(-12, 12));
+                param(kParamTranspSemi, rnd(-12, 12));
             } else if (r < 70) {
-                param(51, rnd(-3, 3));
+                param(kParamTranspOct, rnd(-3, 3));
             } else if (r < 72) {
-                param(78, rnd(0, 3));
+                param(kParamFltSustain, rnd(0, 3));
             } else if (r < 74) {
-                param(40, rnd(0, 16));
+                param(kParamSteps, rnd(0, 16));
             } else if (r < 78) {
-                param(56, rnd(0, 3));
+                param(kParamRestartOn, rnd(0, 3));
             } else {
                 const int n = rnd(1, 4096);
                 for (int left = rnd(1, 20000); left > 0; left -= n) block(std::min(n, left));
@@ -595,12 +602,12 @@ TEST_P(MidiInputRandomTest, EveryThruAndArpNoteIsEnded) {
         }
         midi(0xB0, 64, 0);
         // Latch released by the pedal; the editor's way is a finding below.
-        param(78, 2);
+        param(kParamFltSustain, 2);
         for (int ch = 0; ch < 2; ++ch) {
             midi(0xB0 | ch, 64, 127);
             midi(0xB0 | ch, 64, 0);
         }
-        param(43, 0);
+        param(kParamLatch, 0);
         block(512);
         host.playing = false;
         for (int i = 0; i < 800; ++i) {
@@ -615,19 +622,12 @@ TEST_P(MidiInputRandomTest, EveryThruAndArpNoteIsEnded) {
                    std::to_string(r.state) + " held " + std::to_string(r.held) + " countdown " +
                    std::to_string(r.offCountdown) + "\n";
         }
-        log += "arp state " + std::to_string(e->mBank.b[5]) + " clock " + std::to_string(e->mClockState) + "\n";
-        int sounding[16 * 128] = {};
-        for (const auto& [at, m] : out) {
-            ASSERT_LE(m.data1, 127);
-            ASSERT_LE(m.data2, 127);
-            const int type = m.status & 0xF0;
-            const int key = (m.status & 0x0F) * 128 + m.data1;
-            if (type == 0x90 && m.data2 > 0) ++sounding[key];
-            else if ((type == 0x80 || type == 0x90) && sounding[key] > 0) --sounding[key];
-        }
-        for (int k = 0; k < 16 * 128; ++k)
-            ASSERT_EQ(sounding[k], 0) << "note " << k % 128 << " on channel " << k / 128 + 1 << " never ended\n"
-                                      << log;
+        log += "arp state " + std::to_string(e->mBank.b[bank::kArpState]) + " clock " + std::to_string(e->mClockState) +
+               "\n";
+        // The script strikes keys again without releasing them, and 'MIDI
+        // Thru Mode' passes such input on as it came: each strike needs its
+        // own note-off.
+        ASSERT_EQ(test::CheckOutput(out, test::Restrikes::kCounted), "") << log;
     }
 }
 
@@ -639,25 +639,26 @@ TEST_P(MidiInputRandomTest, EveryThruAndArpNoteIsEnded) {
 TEST(MidiInputFindings, LatchOffEndsLatchSustNotesAfterArpStateOff) {
     FakeHost host;
     auto e = test::MakeEngine(&host);
-    e->mBank.b[6] = 1;
-    e->InitBank(0, 1);
+    test::SetOperationMode(*e, kModeArp);
     auto param = [&](int index, int value) {
         e->SetParam(index, e->mProgram, value, false);
         e->OnParamChange(index, 1);
     };
-    param(43, 2);
+    param(kParamLatch, 2);
     e->ProcessMidiInput(0x90, 0, 60, 100);
     for (int i = 0; i < 40; ++i) e->ProcessBlock(512);
     e->ProcessMidiInput(0x80, 0, 60, 0);
     e->ProcessBlock(512);
-    param(5, 3);
+    param(kParamArpState, 3);
     e->ProcessBlock(512);
-    param(43, 0);
+    param(kParamLatch, 0);
     for (int i = 0; i < 1000; ++i) e->ProcessBlock(512);
     int sounding = 0;
     for (const IMidiMsg& m : host.midi) {
-        if ((m.status & 0xF0) == 0x90 && m.data2 > 0) ++sounding;
-        else if ((m.status & 0xF0) == 0x80) --sounding;
+        if ((m.status & 0xF0) == 0x90 && m.data2 > 0)
+            ++sounding;
+        else if ((m.status & 0xF0) == 0x80)
+            --sounding;
     }
     EXPECT_EQ(sounding, 0);
 }

@@ -11,8 +11,6 @@
 namespace cindral {
 namespace {
 
-constexpr int kRowScale = 0, kRowKeySel = 2, kRowGate = 4, kRowVelocity = 5;
-
 class ParamReactions : public ::testing::Test {
 protected:
     test::FakeHost host;
@@ -20,9 +18,7 @@ protected:
 
     void SetUp() override { InitInMode(1); }
     void InitInMode(int m) {
-        e->mBank.b[6] = static_cast<int8_t>(m);
-        e->mMode = static_cast<uint8_t>(m);
-        e->InitBank(1, 1);
+        test::SetOperationMode(*e, m, kEditRefresh);
         host = test::FakeHost{};
     }
     // What an editor control does: store, then react.
@@ -59,89 +55,89 @@ TEST_F(ParamReactions, ReportsAndRefreshesByFlags) {
     }
     host = test::FakeHost{};
     e->mIndex = 1;
-    e->OnParamChange(41, 7);
+    e->OnParamChange(kParamGate, 7);
     EXPECT_EQ(host.reported, std::vector<int>{41}) << "a scratch engine still reports";
     EXPECT_TRUE(host.editorCalls.empty());
 }
 
 TEST_F(ParamReactions, ProgramPageAndShiftParameters) {
-    Change(8, 12);  // 'Current program'
+    Change(kParamCurrentProgram, 12);  // 'Current program'
     EXPECT_EQ(e->mProgram, 12);
     EXPECT_TRUE(Called("RefreshProgramView"));
 
-    Change(7, 2);  // 'Num. programs' 10: the current program moves down to 9
+    Change(kParamNumPrograms, 2);  // 'Num. programs' 10: the current program moves down to 9
     EXPECT_EQ(e->mProgram, 9);
 
-    e->mPrograms[9].b[1] = 40;
-    Change(40, 40);  // 'Steps'
-    Change(61, 2);   // 'Pattern page'
+    e->mPrograms[9].b[prog::kSteps] = 40;
+    Change(kParamSteps, 40);       // 'Steps'
+    Change(kParamPatternPage, 2);  // 'Pattern page'
     EXPECT_EQ(e->mPage, 2);
     EXPECT_EQ(e->mStepsOnPage, 8);
-    Change(40, 20);
+    Change(kParamSteps, 20);
     EXPECT_EQ(e->mPage, 1) << "fewer steps clamp the page";
     EXPECT_EQ(e->mStepsOnPage, 4);
 
-    for (int s = 0; s < kNumSteps; ++s) Row(kRowVelocity)[s] = static_cast<int8_t>(s);
-    Change(62, 3);  // 'Pattern shift'
+    for (int s = 0; s < kNumSteps; ++s) Row(row::kVelocity)[s] = static_cast<int8_t>(s);
+    Change(kParamPatternShift, 3);  // 'Pattern shift'
     EXPECT_EQ(e->mShiftSum, 3);
-    EXPECT_EQ(Row(kRowVelocity)[3], 0);
-    Change(62, -2);
+    EXPECT_EQ(Row(row::kVelocity)[3], 0);
+    Change(kParamPatternShift, -2);
     EXPECT_EQ(e->mShiftSum, -2);
-    EXPECT_EQ(Row(kRowVelocity)[18], 0) << "-2 after +3 rotates by -5 in 20 steps";
-    EXPECT_EQ(Row(kRowVelocity)[20], 20) << "steps beyond 'Steps' stay";
+    EXPECT_EQ(Row(row::kVelocity)[18], 0) << "-2 after +3 rotates by -5 in 20 steps";
+    EXPECT_EQ(Row(row::kVelocity)[20], 20) << "steps beyond 'Steps' stay";
 }
 
 TEST_F(ParamReactions, OperationModeSwitches) {
     // 1 -> 2: the fixed input keys of every program return to their defaults.
-    e->mPrograms[50].b[23] = 7;
-    e->mPrograms[50].b[41] = 9;  // outside the mode-2 tail: kept
-    Change(6, 2);
+    e->mPrograms[50].b[prog::fixed::kInputKey1] = 7;
+    e->mPrograms[50].b[prog::drum::kNote1 + prog::drum::kLaneStride] = 9;  // outside the mode-2 tail: kept
+    Change(kParamOperationMode, 2);
     EXPECT_EQ(e->mMode, 2);
-    EXPECT_EQ(e->mPrograms[50].b[23], 49);
-    EXPECT_EQ(e->mPrograms[127].b[27], 58);
-    EXPECT_EQ(e->mPrograms[50].b[41], 9);
+    EXPECT_EQ(e->mPrograms[50].b[prog::fixed::kInputKey1], 49);
+    EXPECT_EQ(e->mPrograms[127].b[prog::fixed::kInputKey1 + 4], 58);
+    EXPECT_EQ(e->mPrograms[50].b[prog::drum::kNote1 + prog::drum::kLaneStride], 9);
     EXPECT_TRUE(Called("ShowModeScreen"));
 
     // 2 -> 1: the bank stays.
-    e->mPrograms[50].b[23] = 7;
-    Change(6, 1);
+    e->mPrograms[50].b[prog::fixed::kInputKey1] = 7;
+    Change(kParamOperationMode, 1);
     EXPECT_EQ(e->mMode, 1);
-    EXPECT_EQ(e->mPrograms[50].b[23], 7);
+    EXPECT_EQ(e->mPrograms[50].b[prog::fixed::kInputKey1], 7);
 
     // 1 -> 3: a fresh drum bank.
-    e->SetParam(2, 0, 5, false);  // 'MIDI Out Channel', kept by the re-initialisation
-    Change(6, 3);
+    e->SetParam(kParamMidiOutChannel, 0, 5, false);  // 'MIDI Out Channel', kept by the re-initialisation
+    Change(kParamOperationMode, 3);
     EXPECT_EQ(e->mMode, 3);
-    EXPECT_EQ(e->mBank.b[2], 5);
+    EXPECT_EQ(e->mBank.b[bank::kOutChannel], 5);
     EXPECT_EQ(static_cast<uint8_t>(e->mSteps[0].rows[0][4]), 0x81);
     EXPECT_EQ(static_cast<uint8_t>(e->mSteps[9].rows[3][9]), 0x80);
 
     // The same mode again does nothing.
     e->mSteps[0].rows[0][4] = 0;
-    Change(6, 3);
+    Change(kParamOperationMode, 3);
     EXPECT_EQ(e->mSteps[0].rows[0][4], 0);
 }
 
 TEST_F(ParamReactions, DrumLaneSelectionsStayEqual) {
     InitInMode(3);
-    Change(86, 4);
-    EXPECT_EQ(e->GetParam(9, 0, false), 4);
+    Change(kParamDrumSelectedLane, 4);
+    EXPECT_EQ(e->GetParam(kParamSelectedLane, 0, false), 4);
     EXPECT_TRUE(Called("BindDrumLaneControls"));
-    Change(9, 1);
-    EXPECT_EQ(e->GetParam(86, 0, false), 1);
+    Change(kParamSelectedLane, 1);
+    EXPECT_EQ(e->GetParam(kParamDrumSelectedLane, 0, false), 1);
 
     e->mDrumNoteLight[2] = 3;
-    e->SetParam(91, 0, 1, false);  // 'Drum lane solo'
+    e->SetParam(kParamDrumLaneSolo, 0, 1, false);  // 'Drum lane solo'
     host = test::FakeHost{};
-    Change(9, 5, 0);
+    Change(kParamSelectedLane, 5, 0);
     EXPECT_EQ(e->mDrumNoteLight[2], 0);
     EXPECT_TRUE(Called("DrumNoteLightOff"));
     EXPECT_EQ(host.refreshedParams, (std::vector<int>{99, 112, 125, 138, 151, 164}));
 
     InitInMode(1);
-    const int8_t drumLane = e->mBank.b[46];
-    Change(9, 4);  // outside drum mode only the matrix row follows
-    EXPECT_EQ(e->mBank.b[46], drumLane);
+    const int8_t drumLane = e->mBank.b[bank::drum::kSelectedLane];
+    Change(kParamSelectedLane, 4);  // outside drum mode only the matrix row follows
+    EXPECT_EQ(e->mBank.b[bank::drum::kSelectedLane], drumLane);
     EXPECT_TRUE(Called("ShowMatrixRow"));
 }
 
@@ -155,65 +151,65 @@ TEST_F(ParamReactions, OrderAlgorithmMirrorsOnADirectionChange) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
         e->mPrevOrderAlg = static_cast<int8_t>(c.from);
-        std::memset(Row(kRowKeySel), 0, kNumSteps);
-        Row(kRowKeySel)[0] = 0x04;  // k1
-        Row(kRowKeySel)[1] = 0x10;  // k3
-        Change(49, c.to);
-        EXPECT_EQ(Row(kRowKeySel)[0], c.mirrored ? 0x10 : 0x04);
+        std::memset(Row(row::kKeySelect), 0, kNumSteps);
+        Row(row::kKeySelect)[0] = 0x04;  // k1
+        Row(row::kKeySelect)[1] = 0x10;  // k3
+        Change(kParamOrderAlgorithm, c.to);
+        EXPECT_EQ(Row(row::kKeySelect)[0], c.mirrored ? 0x10 : 0x04);
         EXPECT_EQ(e->mPrevOrderAlg, c.mirrored ? c.to : c.from);
     }
     for (int mode : {3, 4}) {
         SCOPED_TRACE(mode);
         InitInMode(mode);
         e->mPrevOrderAlg = 0;
-        Row(kRowKeySel)[0] = static_cast<int8_t>(0x84);
-        Row(kRowKeySel)[1] = static_cast<int8_t>(0x90);
+        Row(row::kKeySelect)[0] = static_cast<int8_t>(0x84);
+        Row(row::kKeySelect)[1] = static_cast<int8_t>(0x90);
         const StepBlock_t before = e->mSteps[0];
-        Change(49, 1);
+        Change(kParamOrderAlgorithm, 1);
         EXPECT_EQ(std::memcmp(&before, &e->mSteps[0], sizeof before), 0) << "row 2 holds no key bits";
     }
 }
 
 TEST_F(ParamReactions, GateLaneModeResetsTheGateRowInArpModesOnly) {
-    Change(69, 2);
-    for (int s = 0; s < kNumSteps; ++s) ASSERT_EQ(Row(kRowGate)[s], 100);
+    Change(kParamGateLaneMode, 2);
+    for (int s = 0; s < kNumSteps; ++s) ASSERT_EQ(Row(row::kGate)[s], 100);
     EXPECT_TRUE(Called("RefreshLaneCaptions"));
-    Row(kRowGate)[0] = 50;
-    Change(69, 2);  // unchanged mode: the row stays
-    EXPECT_EQ(Row(kRowGate)[0], 50);
-    Change(69, 1);
-    for (int s = 0; s < kNumSteps; ++s) ASSERT_EQ(Row(kRowGate)[s], 0);
+    Row(row::kGate)[0] = 50;
+    Change(kParamGateLaneMode, 2);  // unchanged mode: the row stays
+    EXPECT_EQ(Row(row::kGate)[0], 50);
+    Change(kParamGateLaneMode, 1);
+    for (int s = 0; s < kNumSteps; ++s) ASSERT_EQ(Row(row::kGate)[s], 0);
 
     InitInMode(3);  // row 4 is drum lane 5 here
-    const int8_t cell = Row(kRowGate)[3];
-    Change(69, 2);
-    EXPECT_EQ(Row(kRowGate)[3], cell);
+    const int8_t cell = Row(row::kGate)[3];
+    Change(kParamGateLaneMode, 2);
+    EXPECT_EQ(Row(row::kGate)[3], cell);
 }
 
 TEST_F(ParamReactions, StepRowConversions) {
     // 'Polyphonic key sel.' back to 0 keeps the highest key of each step.
-    Change(66, 1);
-    Row(kRowKeySel)[0] = 0x14;
-    Change(66, 0);
-    EXPECT_EQ(Row(kRowKeySel)[0], 0x10);
+    Change(kParamPolyKeySel, 1);
+    Row(row::kKeySelect)[0] = 0x14;
+    Change(kParamPolyKeySel, 0);
+    EXPECT_EQ(Row(row::kKeySelect)[0], 0x10);
     EXPECT_TRUE(Called("MarkLaneBarDirty"));
 
     InitInMode(4);
-    Row(kRowScale)[0] = 3;
-    Row(kRowScale)[1] = -2;
-    Change(91, 1);  // 'OneString poly'
-    EXPECT_EQ(static_cast<uint8_t>(Row(kRowScale)[0]), 0x10);
-    EXPECT_EQ(Row(kRowScale)[1], 0x01);
-    Change(91, 0);
-    EXPECT_EQ(Row(kRowScale)[0], 3);
-    EXPECT_EQ(Row(kRowScale)[1], -2);
+    Row(row::guitar::kOneString)[0] = 3;
+    Row(row::guitar::kOneString)[1] = -2;
+    Change(kParamGuitarOneStringPoly, 1);  // 'OneString poly'
+    EXPECT_EQ(static_cast<uint8_t>(Row(row::guitar::kOneString)[0]), 0x10);
+    EXPECT_EQ(Row(row::guitar::kOneString)[1], 0x01);
+    Change(kParamGuitarOneStringPoly, 0);
+    EXPECT_EQ(Row(row::guitar::kOneString)[0], 3);
+    EXPECT_EQ(Row(row::guitar::kOneString)[1], -2);
 }
 
 TEST_F(ParamReactions, PreviewNotes) {
     InitInMode(3);
-    e->SetParam(2, 0, 3, false);  // 'MIDI Out Channel'
+    e->SetParam(kParamMidiOutChannel, 0, 3, false);  // 'MIDI Out Channel'
     host.sampleRate = 44100.0;
-    Change(95, 66);  // 'Drum1: Note2' of the selected lane 0
+    Change(kParamDrumNote1 + 1, 66);  // 'Drum1: Note2' of the selected lane 0
     ASSERT_EQ(e->mOutNotes.count, 1);
     const NoteRec_t& n = e->mOutNotes.notes[0];
     EXPECT_EQ(n.outNote, 60);
@@ -222,14 +218,14 @@ TEST_F(ParamReactions, PreviewNotes) {
     EXPECT_EQ(n.state, kNoteNew);
     EXPECT_FLOAT_EQ(n.offCountdown, 4410.0f);
 
-    Change(95, 66);
+    Change(kParamDrumNote1 + 1, 66);
     ASSERT_EQ(e->mOutNotes.count, 1) << "the same note again retriggers";
     EXPECT_EQ(e->mOutNotes.notes[0].state, kNoteRetrigger);
 
-    Change(95, 3);    // an input-key value: no preview
-    Change(108, 70);  // lane 2 is not selected
+    Change(kParamDrumNote1 + 1, 3);                     // an input-key value: no preview
+    Change(kParamDrumNote1 + 1 + kDrumLaneParams, 70);  // lane 2 is not selected
     host.playing = true;
-    Change(94, 70);
+    Change(kParamDrumNote1, 70);
     EXPECT_EQ(e->mOutNotes.count, 1);
     host.playing = false;
 
@@ -241,7 +237,7 @@ TEST_F(ParamReactions, PreviewNotes) {
         e->mOutNotes.notes[i].channel = 1;
         e->mOutNotes.notes[i].state = kNoteSounding;
     }
-    Change(94, 106);
+    Change(kParamDrumNote1, 106);
     EXPECT_EQ(e->mOutNotes.count, kMaxNotes);
     EXPECT_EQ(e->mOutNotes.notes[kMaxNotes - 1].outNote, 100);
     EXPECT_EQ(e->mOutNotes.notes[0].outNote, 21);
@@ -251,54 +247,54 @@ TEST_F(ParamReactions, PreviewNotes) {
 
     InitInMode(4);
     e->mOutNotes.count = 0;
-    e->SetParam(88, 0, 0, false);  // 'Palm mute: channel' 0: the output channel
-    Change(87, 41);                // 'Palm mute: note'
+    e->SetParam(kParamGuitarPalmChannel, 0, 0, false);  // 'Palm mute: channel' 0: the output channel
+    Change(kParamGuitarPalmNote, 41);                   // 'Palm mute: note'
     ASSERT_EQ(e->mOutNotes.count, 1);
     EXPECT_EQ(e->mOutNotes.notes[0].outNote, 40);
     EXPECT_EQ(e->mOutNotes.notes[0].velocity, 96);
-    Change(88, 10);
-    Change(87, 42);
+    Change(kParamGuitarPalmChannel, 10);
+    Change(kParamGuitarPalmNote, 42);
     EXPECT_EQ(e->mOutNotes.notes[1].channel, 9);
 }
 
 TEST_F(ParamReactions, ChainSlotEditsReloadThePlayingSlot) {
     e->mChain = 2;
     e->mChainSlot = 3;
-    Change(33, 7);
-    EXPECT_EQ(e->mSlotReloadPending, 0);
-    Change(34, 7);
-    EXPECT_EQ(e->mSlotReloadPending, 1);
-    e->mSlotReloadPending = 0;
+    Change(kParamChainProg1 + 2, 7);
+    EXPECT_EQ(e->mOneShot.slotReloadPending, 0);
+    Change(kParamChainProg1 + 3, 7);
+    EXPECT_EQ(e->mOneShot.slotReloadPending, 1);
+    e->mOneShot.slotReloadPending = 0;
     e->mChainSlot = -1;
-    Change(31, 7);
-    EXPECT_EQ(e->mSlotReloadPending, 1);
+    Change(kParamChainProg1, 7);
+    EXPECT_EQ(e->mOneShot.slotReloadPending, 1);
 }
 
 TEST_F(ParamReactions, ConditionInputResetsItsOperatorAndValues) {
     e->mChain = 1;
     e->mVariation = 0;
-    Change(680, 0);  // input 1: held keys
-    Change(681, 4);  // operator 1: "[]"
-    Change(682, 60);
-    ASSERT_EQ(e->GetParam(682, 0, false), 60);
-    Change(680, 3);  // input 1: chord type, compared as text
-    EXPECT_EQ(e->GetParam(681, 0, false), 0);
-    EXPECT_EQ(e->GetParam(682, 0, false), -1);
+    Change(kParamCondInput1, 0);     // input 1: held keys
+    Change(kParamCondOperator1, 4);  // operator 1: "[]"
+    Change(kParamCondValueLo1, 60);
+    ASSERT_EQ(e->GetParam(kParamCondValueLo1, 0, false), 60);
+    Change(kParamCondInput1, 3);  // input 1: chord type, compared as text
+    EXPECT_EQ(e->GetParam(kParamCondOperator1, 0, false), 0);
+    EXPECT_EQ(e->GetParam(kParamCondValueLo1, 0, false), -1);
     EXPECT_TRUE(Called("RefreshConditionInputs"));
 }
 
 TEST_F(ParamReactions, ChainMessagesGoOutOnTheOutputChannel) {
     host.midiOutChannel = 2;
     e->mChain = 0;
-    Change(22, 0);  // 'SendBankNum' 0
+    Change(kParamSendBankNum, 0);  // 'SendBankNum' 0
     host.midi.clear();
-    Change(21, 5);  // 'SendPatchNum': bank 0 sends no bank select
+    Change(kParamSendPatchNum, 5);  // 'SendPatchNum': bank 0 sends no bank select
     ASSERT_EQ(host.midi.size(), 1u);
     EXPECT_EQ(host.midi[0].status, 0xC2);
     EXPECT_EQ(host.midi[0].data1, 5);
 
     host.midi.clear();
-    Change(22, 3);  // the bank select, then the program again
+    Change(kParamSendBankNum, 3);  // the bank select, then the program again
     ASSERT_EQ(host.midi.size(), 2u);
     EXPECT_EQ(host.midi[0].status, 0xB2);
     EXPECT_EQ(host.midi[0].data1, 0);
@@ -306,27 +302,27 @@ TEST_F(ParamReactions, ChainMessagesGoOutOnTheOutputChannel) {
     EXPECT_EQ(host.midi[1].status, 0xC2);
 
     host.midi.clear();
-    Change(23, 100);  // 'SendVolume'
+    Change(kParamSendVolume, 100);  // 'SendVolume'
     ASSERT_EQ(host.midi.size(), 1u);
     EXPECT_EQ(host.midi[0].status, 0xB2);
     EXPECT_EQ(host.midi[0].data1, 7);
     EXPECT_EQ(host.midi[0].data2, 100);
 
     host.midi.clear();
-    e->SetParam(5, 0, 0, false);  // 'ARP State' OFF: no messages
-    Change(21, 6);
-    Change(23, 90);
-    Change(23, -1);
+    e->SetParam(kParamArpState, 0, 0, false);  // 'ARP State' OFF: no messages
+    Change(kParamSendPatchNum, 6);
+    Change(kParamSendVolume, 90);
+    Change(kParamSendVolume, -1);
     EXPECT_TRUE(host.midi.empty());
 }
 
 TEST_F(ParamReactions, SendAllNotesOffClearsTheKeys) {
-    e->mBank.b[2] = 4;  // 'MIDI Out Channel'
+    e->mBank.b[bank::kOutChannel] = 4;  // 'MIDI Out Channel'
     e->mKeysDown.count = 2;
     e->mKeysLatched.count = 2;
     e->mChord.type = 3;
     std::strcpy(e->mShownChordText, "CMaj");
-    Change(82, 1);
+    Change(kParamSendAllNotesOff, 1);
     EXPECT_EQ(e->mKeysDown.count, 0);
     EXPECT_EQ(e->mKeysLatched.count, 0);
     EXPECT_EQ(e->mChord.type, 255);
@@ -345,9 +341,9 @@ TEST_F(ParamReactions, ArpStateOffDropsKeyHeldNotes) {
     e->mOutNotes.notes[0].held = 1;
     e->mOutNotes.notes[1] = NoteRec_t{};
     e->mOutNotes.notes[1].state = kNoteSounding;
-    Change(5, 1);  // the state in effect: nothing happens
+    Change(kParamArpState, 1);  // the state in effect: nothing happens
     EXPECT_EQ(e->mOutNotes.notes[0].state, kNoteSounding);
-    Change(5, 0);
+    Change(kParamArpState, 0);
     EXPECT_EQ(e->mArpStateInEffect, 0);
     EXPECT_EQ(e->mOutNotes.notes[0].state, kNoteFree);
     EXPECT_EQ(e->mOutNotes.notes[1].state, kNoteSounding);
@@ -355,18 +351,18 @@ TEST_F(ParamReactions, ArpStateOffDropsKeyHeldNotes) {
 
 TEST_F(ParamReactions, ChainVariationNowOrAtTheNextStep) {
     e->mChain = 0;
-    Change(13, 1, 0x10 | 1);
+    Change(kParamChainVariation, 1, 0x10 | 1);
     EXPECT_EQ(e->mVariation, 1);
     EXPECT_EQ(host.refreshedParams, std::vector<int>{13}) << "refreshes itself once";
 
     e->mStep = 3;
-    e->SetParam(52, 0, 2, false);  // 'Input quantize'
-    Change(13, 2, 1);
+    e->SetParam(kParamInputQuantize, 0, 2, false);  // 'Input quantize'
+    Change(kParamChainVariation, 2, 1);
     EXPECT_EQ(e->mVariation, 1);
-    EXPECT_EQ(e->mVariationPending, 1);
+    EXPECT_EQ(e->mOneShot.variationPending, 1);
 
-    e->mBank.b[13] = 77;  // a stored byte naming no variation
-    e->OnParamChange(13, 0x10);
+    e->mBank.b[bank::kChainVariation] = 77;  // a stored byte naming no variation
+    e->OnParamChange(kParamChainVariation, 0x10);
     EXPECT_EQ(e->mVariation, kNone);
     EXPECT_EQ(e->mVariationFlag, 0);
 }

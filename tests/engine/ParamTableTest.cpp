@@ -45,10 +45,7 @@ void Apply(ArpEngine& e, const Poke& p) {
     }
 }
 
-void SetMode(ArpEngine& e, int mode) {
-    e.mMode = static_cast<uint8_t>(mode);
-    e.mBank.b[6] = static_cast<int8_t>(mode);
-}
+void SetMode(ArpEngine& e, int mode) { test::SetModeOnly(e, mode); }
 
 void ExpectInfo(const ParamInfo_t& p, const Expect& x) {
     EXPECT_STREQ(p.name, x.name);
@@ -78,17 +75,18 @@ struct Case {
     Expect x;
 };
 
+// clang-format off
 const Case kCases[] = {
     // Dynamic ranges, per engine.
-    {"11 follows Num. chains 8", 1, {{Poke::kBank, 10, 8}}, 11,
+    {"11 follows Num. chains 8", 1, {{Poke::kBank, bank::kNumChains, 8}}, 11,
      {"Current chain", -1, 7, -1, 2, 11, 21, 1, ""}},
-    {"11 with Num. chains 1", 3, {{Poke::kBank, 10, 1}}, 11,
+    {"11 with Num. chains 1", 3, {{Poke::kBank, bank::kNumChains, 1}}, 11,
      {"Current chain", -1, 0, -1, 2, 11, 21, 1, ""}},
-    {"11 with stored Num. chains 0 clamps to 1", 1, {{Poke::kBank, 10, 0}}, 11,
+    {"11 with stored Num. chains 0 clamps to 1", 1, {{Poke::kBank, bank::kNumChains, 0}}, 11,
      {"Current chain", -1, 0, -1, 2, 11, 21, 1, ""}},
-    {"11 with stored Num. chains 100 clamps to 16", 4, {{Poke::kBank, 10, 100}}, 11,
+    {"11 with stored Num. chains 100 clamps to 16", 4, {{Poke::kBank, bank::kNumChains, 100}}, 11,
      {"Current chain", -1, 15, -1, 2, 11, 21, 1, ""}},
-    {"11 with stored Num. chains -5 clamps to 1", 1, {{Poke::kBank, 10, -5}}, 11,
+    {"11 with stored Num. chains -5 clamps to 1", 1, {{Poke::kBank, bank::kNumChains, -5}}, 11,
      {"Current chain", -1, 0, -1, 2, 11, 21, 1, ""}},
     {"61 is Page selected over 2 pages", 1, {{Poke::kPages, 0, 2}}, 61,
      {"Page selected", 0, 1, 0, 5, 30, 16, 1, ""}},
@@ -100,24 +98,24 @@ const Case kCases[] = {
      {"Page selected", 0, 3, 0, 5, 30, 16, 1, ""}},
 
     // Chuck strum variants (mode 4, index 90 by bank byte 50).
-    {"chuck none", 4, {{Poke::kBank, 50, 0}}, 90,
+    {"chuck none", 4, {{Poke::kBank, bank::guitar::kChuckMode, 0}}, 90,
      {"Chuck strum: none", 0, 0, 0, 2, 51, 58, 1, ""}},
-    {"chuck channel", 4, {{Poke::kBank, 50, 1}}, 90,
+    {"chuck channel", 4, {{Poke::kBank, bank::guitar::kChuckMode, 1}}, 90,
      {"Chuck strum: channel", 0, 16, 0, 2, 51, 21, 1, ""}},
-    {"chuck octave", 4, {{Poke::kBank, 50, 2}}, 90,
+    {"chuck octave", 4, {{Poke::kBank, bank::guitar::kChuckMode, 2}}, 90,
      {"Chuck strum: octave", -3, 3, 0, 2, 51, 0, 1, "oct."}},
-    {"chuck velocity", 4, {{Poke::kBank, 50, 3}}, 90,
+    {"chuck velocity", 4, {{Poke::kBank, bank::guitar::kChuckMode, 3}}, 90,
      {"Chuck strum: velocity", 0, 127, 112, 2, 51, 0, 1, ""}},
-    {"chuck AGML2 is empty", 4, {{Poke::kBank, 50, 4}}, 90,
+    {"chuck AGML2 is empty", 4, {{Poke::kBank, bank::guitar::kChuckMode, 4}}, 90,
      {"Chuck strum: AGML2", 0, 0, 0, 2, 51, 58, 1, ""}},
-    {"chuck mode 5 from a stored byte is none", 4, {{Poke::kBank, 50, 5}}, 90,
+    {"chuck mode 5 from a stored byte is none", 4, {{Poke::kBank, bank::guitar::kChuckMode, 5}}, 90,
      {"Chuck strum: none", 0, 0, 0, 2, 51, 58, 1, ""}},
-    {"chuck mode -1 from a stored byte is none", 4, {{Poke::kBank, 50, -1}}, 90,
+    {"chuck mode -1 from a stored byte is none", 4, {{Poke::kBank, bank::guitar::kChuckMode, -1}}, 90,
      {"Chuck strum: none", 0, 0, 0, 2, 51, 58, 1, ""}},
     {"chuck mode itself", 4, {}, 89, {"Chuck strum mode", 0, 4, 0, 2, 50, 58, 1, ""}},
-    {"90 outside mode 4 ignores the chuck byte", 2, {{Poke::kBank, 50, 2}}, 90,
+    {"90 outside mode 4 ignores the chuck byte", 2, {{Poke::kBank, bank::guitar::kChuckMode, 2}}, 90,
      {"Fixed input key 5", 0, 127, 58, 1, 27, -3, 1, ""}},
-    {"90 in mode 3", 3, {{Poke::kBank, 50, 2}}, 90, kEmptyInfo},
+    {"90 in mode 3", 3, {{Poke::kBank, bank::guitar::kChuckMode, 2}}, 90, kEmptyInfo},
 
     // The mode picks the table for 39-171.
     {"84 in mode 1", 1, {}, 84, {"Clock offset, ms", -128, 127, 0, 2, 44, 0, 1, "ms"}},
@@ -164,38 +162,38 @@ const Case kCases[] = {
     {"Pattern shift is run-time byte 1", 2, {}, 62, {"Pattern shift", -8, 8, 0, 0, 1, 0, 1, ""}},
 
     // Step rows.
-    {"ScaleStep range 0", 1, {{Poke::kBank, 14, 0}}, 192, {"ScaleStep_", -12, 12, 0, 1, 0, 0, 1, ""}},
-    {"ScaleStep range 1", 1, {{Poke::kBank, 14, 1}}, 200, {"ScaleStep_", 0, 12, 0, 1, 0, 0, 1, ""}},
-    {"ScaleStep range 2", 2, {{Poke::kBank, 14, 2}}, 255, {"ScaleStep_", -7, 7, 0, 1, 0, 0, 1, ""}},
-    {"ScaleStep range 3", 2, {{Poke::kBank, 14, 3}}, 192, {"ScaleStep_", 0, 7, 0, 1, 0, 0, 1, ""}},
-    {"ScaleStep stored range 9", 1, {{Poke::kBank, 14, 9}}, 192,
+    {"ScaleStep range 0", 1, {{Poke::kBank, bank::kSemitoneRange, 0}}, 192, {"ScaleStep_", -12, 12, 0, 1, 0, 0, 1, ""}},
+    {"ScaleStep range 1", 1, {{Poke::kBank, bank::kSemitoneRange, 1}}, 200, {"ScaleStep_", 0, 12, 0, 1, 0, 0, 1, ""}},
+    {"ScaleStep range 2", 2, {{Poke::kBank, bank::kSemitoneRange, 2}}, 255, {"ScaleStep_", -7, 7, 0, 1, 0, 0, 1, ""}},
+    {"ScaleStep range 3", 2, {{Poke::kBank, bank::kSemitoneRange, 3}}, 192, {"ScaleStep_", 0, 7, 0, 1, 0, 0, 1, ""}},
+    {"ScaleStep stored range 9", 1, {{Poke::kBank, bank::kSemitoneRange, 9}}, 192,
      {"ScaleStep_", -12, 12, 0, 1, 0, 0, 1, ""}},
-    {"ScaleStep stored range -2", 1, {{Poke::kBank, 14, -2}}, 192,
+    {"ScaleStep stored range -2", 1, {{Poke::kBank, bank::kSemitoneRange, -2}}, 192,
      {"ScaleStep_", -12, 12, 0, 1, 0, 0, 1, ""}},
     {"Octave row is a bit set", 1, {}, 256, {"Octave_", -3, 3, 0, 1, 0, 0, 2, ""}},
     {"KeySelect row", 2, {}, 383, {"KeySelect_", -1, 5, 1, 1, 0, 19, 2, ""}},
     {"StepType row", 1, {}, 384, {"StepType_", 0, 5, 1, 1, 0, 18, 1, ""}},
-    {"gate lane mode 0", 1, {{Poke::kProg, 16, 0}}, 448, {"GateStep_", -47, 80, 0, 1, 0, 0, 1, ""}},
-    {"gate lane mode 1", 1, {{Poke::kProg, 16, 1}}, 448, {"GateStep_", 0, 16, 0, 1, 0, 0, 1, ""}},
-    {"gate lane mode 2", 1, {{Poke::kProg, 16, 2}}, 511, {"Chance_", 0, 100, 100, 1, 0, 0, 1, "%"}},
-    {"gate lane mode 2 in mode 2", 2, {{Poke::kProg, 16, 2}}, 448,
+    {"gate lane mode 0", 1, {{Poke::kProg, prog::kGateLaneMode, 0}}, 448, {"GateStep_", -47, 80, 0, 1, 0, 0, 1, ""}},
+    {"gate lane mode 1", 1, {{Poke::kProg, prog::kGateLaneMode, 1}}, 448, {"GateStep_", 0, 16, 0, 1, 0, 0, 1, ""}},
+    {"gate lane mode 2", 1, {{Poke::kProg, prog::kGateLaneMode, 2}}, 511, {"Chance_", 0, 100, 100, 1, 0, 0, 1, "%"}},
+    {"gate lane mode 2 in mode 2", 2, {{Poke::kProg, prog::kGateLaneMode, 2}}, 448,
      {"Chance_", 0, 100, 100, 1, 0, 0, 1, "%"}},
-    {"stored gate lane mode 3", 1, {{Poke::kProg, 16, 3}}, 448,
+    {"stored gate lane mode 3", 1, {{Poke::kProg, prog::kGateLaneMode, 3}}, 448,
      {"GateStep_", -47, 80, 0, 1, 0, 0, 1, ""}},
-    {"gate lane mode leaves row 5 alone", 1, {{Poke::kProg, 16, 2}}, 512,
+    {"gate lane mode leaves row 5 alone", 1, {{Poke::kProg, prog::kGateLaneMode, 2}}, 512,
      {"Velocity_", 0, 127, 96, 1, 0, 0, 1, ""}},
-    {"drum row 1", 3, {{Poke::kBank, 14, 3}}, 192, {"DrumLane1_", 0, 7, 0, 1, 0, 48, 3, ""}},
-    {"drum row 5 ignores gate lane mode", 3, {{Poke::kProg, 16, 2}}, 448,
+    {"drum row 1", 3, {{Poke::kBank, bank::kSemitoneRange, 3}}, 192, {"DrumLane1_", 0, 7, 0, 1, 0, 48, 3, ""}},
+    {"drum row 5 ignores gate lane mode", 3, {{Poke::kProg, prog::kGateLaneMode, 2}}, 448,
      {"DrumLane5_", 0, 7, 0, 1, 0, 48, 3, ""}},
     {"drum row 6", 3, {}, 575, {"DrumLane6_", 0, 7, 0, 1, 0, 48, 3, ""}},
-    {"OneString single", 4, {{Poke::kProg, 34, 0}}, 192, {"OneString_", -2, 6, 0, 1, 0, 57, 1, ""}},
-    {"OneString poly", 4, {{Poke::kProg, 34, 1}}, 255, {"OneString_", -2, 6, 0, 1, 0, 57, 2, ""}},
-    {"OneString poly byte 2", 4, {{Poke::kProg, 34, 2}}, 192,
+    {"OneString single", 4, {{Poke::kProg, prog::guitar::kOneStringPoly, 0}}, 192, {"OneString_", -2, 6, 0, 1, 0, 57, 1, ""}},
+    {"OneString poly", 4, {{Poke::kProg, prog::guitar::kOneStringPoly, 1}}, 255, {"OneString_", -2, 6, 0, 1, 0, 57, 2, ""}},
+    {"OneString poly byte 2", 4, {{Poke::kProg, prog::guitar::kOneStringPoly, 2}}, 192,
      {"OneString_", -2, 6, 0, 1, 0, 57, 1, ""}},
-    {"OneString poly leaves row 1 alone", 4, {{Poke::kProg, 34, 1}}, 256,
+    {"OneString poly leaves row 1 alone", 4, {{Poke::kProg, prog::guitar::kOneStringPoly, 1}}, 256,
      {"StringsHit_", -5, 5, 0, 1, 0, 55, 1, ""}},
     {"guitar step type", 4, {}, 384, {"StepType_", -3, 4, 0, 1, 0, 54, 1, ""}},
-    {"guitar velocity spread ignores gate lane mode", 4, {{Poke::kProg, 16, 2}}, 448,
+    {"guitar velocity spread ignores gate lane mode", 4, {{Poke::kProg, prog::kGateLaneMode, 2}}, 448,
      {"VeloSpread_", -5, 5, 0, 1, 0, 0, 1, ""}},
 
     // Host controllers and the gaps around them.
@@ -248,6 +246,7 @@ const Case kCases[] = {
     {"958 page selected", 1, {{Poke::kPages, 0, 1}}, 958, {"Page selected", 0, 3, 0, 5, 30, 16, 1, ""}},
     {"959 is empty", 1, {}, 959, kEmptyInfo},
 };
+// clang-format on
 
 TEST_F(ParamTableTest, DescriptorsFollowModeAndState) {
     for (const Case& c : kCases) {
@@ -272,17 +271,18 @@ TEST_F(ParamTableTest, EmptyDescriptorHasStepOneAndNoName) {
 
 TEST_F(ParamTableTest, BaseDescriptorIgnoresModeAndState) {
     SetMode(*e, 4);
-    e->mBank.b[14] = 3;
-    e->CurProgram().b[16] = 2;
+    e->mBank.b[bank::kSemitoneRange] = 3;
+    e->CurProgram().b[prog::kGateLaneMode] = 2;
     struct BaseCase {
         int index;
         const char* name;
         int min, max;
     } const cases[] = {
-        {11, "Current chain", -1, 15}, {61, "Pattern page", 0, 3},    {86, "Drum lane (selected)", 0, 5},
-        {90, "", 0, 0},                {94, "Drum1: Note1", 0, 127},  {192, "ScaleStep_", -12, 12},
-        {448, "GateStep_", -47, 80},   {575, "Velocity_", 0, 127},    {682, "chainVar: valueLo 1", -1, -1},
-        {958, "Page selected", 0, 3},
+        {11, "Current chain", -1, 15},        {61, "Pattern page", 0, 3},
+        {86, "Drum lane (selected)", 0, 5},   {90, "", 0, 0},
+        {94, "Drum1: Note1", 0, 127},         {192, "ScaleStep_", -12, 12},
+        {448, "GateStep_", -47, 80},          {575, "Velocity_", 0, 127},
+        {682, "chainVar: valueLo 1", -1, -1}, {958, "Page selected", 0, 3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.index);
@@ -315,7 +315,7 @@ TEST_F(ParamTableTest, ChainVarValueInfoUsesTheGivenVariation) {
         {"negative chain", 682, -1, 1, "chainVar: valueLo 1", -1, -1},
         {"other index asks GetParamInfo", 11, 2, 1, "Current chain", -1, 15},
     };
-    e->mBank.b[10] = 16;
+    e->mBank.b[bank::kNumChains] = 16;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const ParamInfo_t p = e->GetChainVarValueInfo(c.index, c.chain, c.variation);
@@ -334,12 +334,12 @@ void ForEachState(const std::function<void(ArpEngine&, const std::string&)>& fn)
         for (int variant = 0; variant < 16; ++variant) {
             auto eng = test::MakeEngine(&host);
             SetMode(*eng, mode);
-            eng->mBank.b[10] = static_cast<int8_t>(1 + variant);
-            eng->mBank.b[14] = static_cast<int8_t>(variant % 4);
-            eng->mBank.b[50] = static_cast<int8_t>(variant % 5);
+            eng->mBank.b[bank::kNumChains] = static_cast<int8_t>(1 + variant);
+            eng->mBank.b[bank::kSemitoneRange] = static_cast<int8_t>(variant % 4);
+            eng->mBank.b[bank::guitar::kChuckMode] = static_cast<int8_t>(variant % 5);
             eng->mPageCount = static_cast<uint8_t>(variant % 5);
-            eng->CurProgram().b[16] = static_cast<int8_t>(variant % 3);
-            eng->CurProgram().b[34] = static_cast<int8_t>(variant % 2);
+            eng->CurProgram().b[prog::kGateLaneMode] = static_cast<int8_t>(variant % 3);
+            eng->CurProgram().b[prog::guitar::kOneStringPoly] = static_cast<int8_t>(variant % 2);
             if (variant > 0) {
                 eng->mChain = 1;
                 eng->mVariation = static_cast<int8_t>(variant % 3);
@@ -439,7 +439,7 @@ TEST(ParamTableInvariants, DrumLanesFollowTheDifferenceTable) {
         for (int r = 0; r < 13; ++r) {
             const int index = 94 + 13 * k + r;
             SCOPED_TRACE(index);
-            const ParamInfo_t lane1 = eng->GetParamInfo(94 + r);
+            const ParamInfo_t lane1 = eng->GetParamInfo(kParamDrumNote1 + r);
             const ParamInfo_t p = eng->GetParamInfo(index);
             std::string name = lane1.name;
             if (!name.empty()) name[4] = static_cast<char>('1' + k);
@@ -452,9 +452,12 @@ TEST(ParamTableInvariants, DrumLanesFollowTheDifferenceTable) {
             EXPECT_STREQ(p.unit, lane1.unit);
             EXPECT_EQ(p.def, r < 5 ? lanes[k].notes[r] : lane1.def);
             int offset = lane1.offset;
-            if (r == 5) offset = lanes[k].active;
-            else if (r == 10) offset = lanes[k].roll;
-            else if (lane1.offset >= 31) offset = lanes[k].firstProgramByte + lane1.offset - 31;
+            if (r == 5)
+                offset = lanes[k].active;
+            else if (r == 10)
+                offset = lanes[k].roll;
+            else if (lane1.offset >= 31)
+                offset = lanes[k].firstProgramByte + lane1.offset - 31;
             EXPECT_EQ(p.offset, offset);
             EXPECT_EQ(p.step, r == 9 ? lanes[k].dynamicsStep : lane1.step);
         }
@@ -465,23 +468,23 @@ TEST(ParamTableInvariants, EnginesAnswerFromTheirOwnState) {
     test::FakeHost host;
     auto a = test::MakeEngine(&host);
     auto b = test::MakeEngine(&host);
-    a->mBank.b[14] = 0;
-    a->mBank.b[10] = 8;
+    a->mBank.b[bank::kSemitoneRange] = 0;
+    a->mBank.b[bank::kNumChains] = 8;
     a->mPageCount = 4;
-    b->mBank.b[14] = 3;
-    b->mBank.b[10] = 3;
+    b->mBank.b[bank::kSemitoneRange] = 3;
+    b->mBank.b[bank::kNumChains] = 3;
     b->mPageCount = 2;
     // Ask b after a and a again after b: neither answer may leak into the other.
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        EXPECT_EQ(a->GetParamInfo(192).min, -12);
-        EXPECT_EQ(b->GetParamInfo(192).min, 0);
-        EXPECT_EQ(b->GetParamInfo(192).max, 7);
-        EXPECT_EQ(a->GetParamInfo(192).max, 12);
-        EXPECT_EQ(a->GetParamInfo(11).max, 7);
-        EXPECT_EQ(b->GetParamInfo(11).max, 2);
-        EXPECT_EQ(a->GetParamInfo(61).max, 3);
-        EXPECT_EQ(b->GetParamInfo(61).max, 1);
+        EXPECT_EQ(a->GetParamInfo(kRowScaleStep).min, -12);
+        EXPECT_EQ(b->GetParamInfo(kRowScaleStep).min, 0);
+        EXPECT_EQ(b->GetParamInfo(kRowScaleStep).max, 7);
+        EXPECT_EQ(a->GetParamInfo(kRowScaleStep).max, 12);
+        EXPECT_EQ(a->GetParamInfo(kParamCurrentChain).max, 7);
+        EXPECT_EQ(b->GetParamInfo(kParamCurrentChain).max, 2);
+        EXPECT_EQ(a->GetParamInfo(kParamPatternPage).max, 3);
+        EXPECT_EQ(b->GetParamInfo(kParamPatternPage).max, 1);
     }
 }
 
@@ -489,15 +492,15 @@ TEST(ParamTableInvariants, SkinMaximumIsSharedByEveryEngine) {
     test::FakeHost host;
     auto a = test::MakeEngine(&host);
     auto b = test::MakeEngine(&host);
-    EXPECT_EQ(a->GetParamInfo(951).max, 1);
+    EXPECT_EQ(a->GetParamInfo(kParamGuiSkin).max, 1);
     SetSkinParamMax(6);
-    EXPECT_EQ(a->GetParamInfo(951).max, 6);
-    EXPECT_EQ(b->GetParamInfo(951).max, 6);
-    EXPECT_EQ(GetBaseParamInfo(951).max, 6);
+    EXPECT_EQ(a->GetParamInfo(kParamGuiSkin).max, 6);
+    EXPECT_EQ(b->GetParamInfo(kParamGuiSkin).max, 6);
+    EXPECT_EQ(GetBaseParamInfo(kParamGuiSkin).max, 6);
     SetSkinParamMax(-3);  // no skins found: never an inverted range
-    EXPECT_EQ(a->GetParamInfo(951).max, 0);
+    EXPECT_EQ(a->GetParamInfo(kParamGuiSkin).max, 0);
     SetSkinParamMax(1);
-    EXPECT_EQ(GetBaseParamInfo(951).max, 1);
+    EXPECT_EQ(GetBaseParamInfo(kParamGuiSkin).max, 1);
 }
 
 TEST(ParamTableInvariants, RandomStoredBytesNeverBreakADescriptor) {

@@ -72,7 +72,7 @@ TEST_F(PresetFilesTest, BankFileHeaderSizesAndRoundTrip) {
     for (int i = 32; i < 156; ++i) EXPECT_EQ(f[static_cast<size_t>(i)], 0) << i;
     EXPECT_EQ(BE(f, 156), f.size() - 160);
 
-    dst->LoadBankFile(path.c_str(), text, sizeof text);
+    ASSERT_EQ(dst->LoadBankFile(path.c_str(), text, sizeof text), LoadStatus::kOk) << text;
     ASSERT_STREQ(text, "");
     const std::string again = Path("again.fxb");
     dst->mProgram = 5;
@@ -97,7 +97,7 @@ TEST_F(PresetFilesTest, ProgramFileHeaderAndRoundTrip) {
     EXPECT_EQ(0, std::memcmp(f.data() + 60, "prgc", 4));
 
     dst->mProgram = 2;
-    dst->ReadProgramFXP(path.c_str(), text, sizeof text);
+    ASSERT_EQ(dst->ReadProgramFXP(path.c_str(), text, sizeof text), LoadStatus::kOk) << text;
     ASSERT_STREQ(text, "");
     EXPECT_EQ(0, std::memcmp(&dst->mSteps[2], &src->mSteps[5], sizeof(StepBlock_t)));
     EXPECT_STREQ(dst->mNames[2].text, src->mNames[5].text);
@@ -139,9 +139,9 @@ TEST_F(PresetFilesTest, HeaderFaultsGiveTheirTextAndChangeNothing) {
         const std::vector<uint8_t> before = test::BankSnapshot(*dst);
         text[0] = '\0';
         if (c.isBank)
-            dst->LoadBankFile(path.c_str(), text, sizeof text);
+            EXPECT_EQ(dst->LoadBankFile(path.c_str(), text, sizeof text), LoadStatus::kFailed) << c.name;
         else
-            dst->ReadProgramFXP(path.c_str(), text, sizeof text);
+            EXPECT_EQ(dst->ReadProgramFXP(path.c_str(), text, sizeof text), LoadStatus::kFailed) << c.name;
         EXPECT_STREQ(text, c.text) << c.name;
         EXPECT_EQ(test::BankSnapshot(*dst), before) << c.name;
     }
@@ -159,9 +159,9 @@ TEST_F(PresetFilesTest, AlternativeIdLoadsLikeOurs) {
 }
 
 TEST_F(PresetFilesTest, FileFaults) {
-    dst->LoadBankFile(Path("missing.fxb").c_str(), text, sizeof text);
+    EXPECT_EQ(dst->LoadBankFile(Path("missing.fxb").c_str(), text, sizeof text), LoadStatus::kFailed);
     EXPECT_STREQ(text, "error: fopen()");
-    dst->LoadBankFile(dir.string().c_str(), text, sizeof text);
+    EXPECT_EQ(dst->LoadBankFile(dir.string().c_str(), text, sizeof text), LoadStatus::kFailed);
     EXPECT_STREQ(text, "error: fopen()");
     src->SaveBankFile((dir / "no-such-dir" / "x.fxb").string().c_str(), text, sizeof text);
     EXPECT_STREQ(text, "error: fopen()");
@@ -191,7 +191,8 @@ TEST(RunLengthCoding, WorkedExamplesAndBounds) {
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> coded(c.in.size() * 3 + 3);
-        const int n = RleEncode(c.in.data(), static_cast<int>(c.in.size()), coded.data(), static_cast<int>(coded.size()));
+        const int n =
+            RleEncode(c.in.data(), static_cast<int>(c.in.size()), coded.data(), static_cast<int>(coded.size()));
         coded.resize(static_cast<size_t>(n));
         EXPECT_EQ(coded, c.out) << c.name;
         std::vector<uint8_t> back(c.in.size() + 8);
@@ -219,7 +220,8 @@ TEST_F(PresetFilesTest, DeveloperBankNameIsRunLengthCoded) {
     src->SaveBankFile("plain.fxb", text, sizeof text);
     const std::vector<uint8_t> plain = ReadAll("plain.fxb");
     std::vector<uint8_t> expanded(plain.size() + 16);
-    const int n = RleDecode(coded.data(), static_cast<int>(coded.size()), expanded.data(), static_cast<int>(expanded.size()));
+    const int n =
+        RleDecode(coded.data(), static_cast<int>(coded.size()), expanded.data(), static_cast<int>(expanded.size()));
     expanded.resize(static_cast<size_t>(n));
     EXPECT_EQ(expanded, plain);
     dst->LoadBankFile(kDeveloperBankPath, text, sizeof text);

@@ -23,7 +23,10 @@ TEST(ArpRand, FollowsTheClassicSequenceAndRange) {
 TEST(ArpRand, StateBelongsToEachThread) {
     ArpSeed(1);
     int other = -1;
-    std::thread t([&] { ArpSeed(99); other = ArpRand(); });
+    std::thread t([&] {
+        ArpSeed(99);
+        other = ArpRand();
+    });
     t.join();
     EXPECT_EQ(ArpRand(), 41);  // this thread's sequence was not disturbed
     ArpSeed(99);

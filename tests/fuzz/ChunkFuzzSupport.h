@@ -43,10 +43,10 @@ inline std::unique_ptr<ArpEngine> NewEngine() {
     fill(e->mPrograms, sizeof e->mPrograms);
     fill(e->mSteps, sizeof e->mSteps);
     for (Chain_t& c : e->mChains) c.name[kNameSize - 1] = '\0';  // names are always terminated
-    e->mBank.b[6] = 1;
-    e->mBank.b[7] = 120;
-    e->mBank.b[10] = 8;
-    e->mBank.b[11] = -1;
+    e->mBank.b[bank::kMode] = 1;
+    e->mBank.b[bank::kNumPrograms] = 120;
+    e->mBank.b[bank::kNumChains] = 8;
+    e->mBank.b[bank::kCurChain] = -1;
     return e;
 }
 

@@ -9,20 +9,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> before = Snapshot(*e);
     auto buf = BufferFrom(data, size);
     char err[kErrorTextSize] = {};
-    e->Bank_SetChunk(buf.get(), 0, (size & 1) ? 2 : 1, err, sizeof err);
-    if (err[0] != '\0') {
+    const LoadStatus status = e->Bank_SetChunk(buf.get(), 0, (size & 1) ? 2 : 1, err, sizeof err);
+    Check((status == LoadStatus::kOk) == (err[0] == '\0'));
+    if (status != LoadStatus::kOk) {
         Check(Snapshot(*e) == before);
         return 0;
     }
-    Check(e->mBank.b[7] == 120);
+    Check(e->mBank.b[bank::kNumPrograms] == 120);
     Check(e->mMode >= 1 && e->mMode <= 4);
     const bool compress = (size & 2) != 0;
     auto first = BufferFrom(nullptr, 0);
     Check(e->Bank_GetChunk(first.get(), compress));
     auto copy = BufferFrom(first->data, static_cast<size_t>(first->length));
     auto other = NewEngine();
-    other->Bank_SetChunk(copy.get(), 0, 1, err, sizeof err);
-    Check(err[0] == '\0');
+    Check(other->Bank_SetChunk(copy.get(), 0, 1, err, sizeof err) == LoadStatus::kOk);
     auto second = BufferFrom(nullptr, 0);
     Check(other->Bank_GetChunk(second.get(), compress));
     Check(first->length == second->length &&

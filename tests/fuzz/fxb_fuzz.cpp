@@ -18,8 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto e = NewEngine();
     const std::vector<uint8_t> before = Snapshot(*e);
     char text[kErrorTextSize] = {};
-    e->LoadBankFile(path.c_str(), text, sizeof text);
-    if (text[0] != '\0') Check(Snapshot(*e) == before);
+    if (e->LoadBankFile(path.c_str(), text, sizeof text) != LoadStatus::kOk) Check(Snapshot(*e) == before);
 
     static uint8_t expanded[kChunkCapacity];
     const int n = RleDecode(data, static_cast<int>(size), expanded, kChunkCapacity);

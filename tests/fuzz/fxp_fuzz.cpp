@@ -20,7 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     e->mProgram = static_cast<int8_t>(size % 128);
     const std::vector<uint8_t> before = Snapshot(*e);
     char text[kErrorTextSize] = {};
-    e->ReadProgramFXP(path.c_str(), text, sizeof text);
-    if (text[0] != '\0') Check(Snapshot(*e) == before);
+    if (e->ReadProgramFXP(path.c_str(), text, sizeof text) != LoadStatus::kOk) Check(Snapshot(*e) == before);
     return 0;
 }

@@ -2,6 +2,7 @@
 // Decoding it must stay within its area and end; what it decodes to must
 // survive an encode/decode round trip; and the same decode done in small
 // pieces must give the same bytes.
+#include "engine/Chunks.h"
 #include "engine/Lzss.h"
 
 #include <cstddef>
@@ -12,9 +13,6 @@
 using namespace cindral;
 
 namespace {
-
-constexpr int kBankArea = 4096;
-constexpr int kProgramArea = 768;
 
 void Check(bool ok) {
     if (!ok) std::abort();
@@ -47,40 +45,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 65536) return 0;
     const int len = static_cast<int>(size);
 
-    static uint8_t bank[kBankArea];
-    static uint8_t program[kProgramArea];
+    static uint8_t bank[kBankExpandArea];
+    static uint8_t program[kProgramExpandArea];
     int nb = 0, np = 0;
-    const LzssStatus sb = LzssDecode(data, len, bank, kBankArea, &nb);
-    const LzssStatus sp = LzssDecode(data, len, program, kProgramArea, &np);
+    const LzssStatus sb = LzssDecode(data, len, bank, kBankExpandArea, &nb);
+    const LzssStatus sp = LzssDecode(data, len, program, kProgramExpandArea, &np);
     Check(sb != LzssStatus::kBadArgs && sp != LzssStatus::kBadArgs);
-    Check(nb >= 0 && nb <= kBankArea && np >= 0 && np <= kProgramArea);
+    Check(nb >= 0 && nb <= kBankExpandArea && np >= 0 && np <= kProgramExpandArea);
     // The smaller area holds the start of the same result.
-    Check(np == (nb < kProgramArea ? nb : kProgramArea));
+    Check(np == (nb < kProgramExpandArea ? nb : kProgramExpandArea));
     Check(std::memcmp(bank, program, static_cast<size_t>(np)) == 0);
-    Check((sp == LzssStatus::kOutputFull) == (nb > kProgramArea || sb == LzssStatus::kOutputFull));
+    Check((sp == LzssStatus::kOutputFull) == (nb > kProgramExpandArea || sb == LzssStatus::kOutputFull));
 
-    static uint8_t pieces[kBankArea];
+    static uint8_t pieces[kBankExpandArea];
     const int sink = 1 + static_cast<int>(size % 32);
     const int room = 1 + static_cast<int>(size % 7);
-    const int npieces = DecodeInPieces(data, len, sink, room, pieces, kBankArea);
+    const int npieces = DecodeInPieces(data, len, sink, room, pieces, kBankExpandArea);
     Check(npieces == nb && std::memcmp(pieces, bank, static_cast<size_t>(nb)) == 0);
 
     if (sb == LzssStatus::kOk) {
-        static uint8_t encoded[LzssEncodeRoom(kBankArea)];
-        static uint8_t again[kBankArea];
+        static uint8_t encoded[LzssEncodeRoom(kBankExpandArea)];
+        static uint8_t again[kBankExpandArea];
         int ne = 0, na = 0;
         Check(LzssEncode(bank, nb, encoded, LzssEncodeRoom(nb), &ne) == LzssStatus::kOk);
-        Check(LzssDecode(encoded, ne, again, kBankArea, &na) == LzssStatus::kOk);
+        Check(LzssDecode(encoded, ne, again, kBankExpandArea, &na) == LzssStatus::kOk);
         Check(na == nb && std::memcmp(again, bank, static_cast<size_t>(nb)) == 0);
     }
 
     // The input as plain data must survive the codec too.
-    if (size <= kBankArea) {
-        static uint8_t encoded[LzssEncodeRoom(kBankArea)];
-        static uint8_t again[kBankArea];
+    if (size <= kBankExpandArea) {
+        static uint8_t encoded[LzssEncodeRoom(kBankExpandArea)];
+        static uint8_t again[kBankExpandArea];
         int ne = 0, na = 0;
         Check(LzssEncode(data, len, encoded, LzssEncodeRoom(len), &ne) == LzssStatus::kOk);
-        Check(LzssDecode(encoded, ne, again, kBankArea, &na) == LzssStatus::kOk);
+        Check(LzssDecode(encoded, ne, again, kBankExpandArea, &na) == LzssStatus::kOk);
         Check(na == len && std::memcmp(again, data, size) == 0);
     }
     return 0;

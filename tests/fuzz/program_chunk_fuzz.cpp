@@ -12,8 +12,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::vector<uint8_t> before = Snapshot(*e);
     auto buf = BufferFrom(data, size);
     char err[kErrorTextSize] = {};
-    const int next = e->Program_SetChunk(buf.get(), program, 0, (size & 1) != 0, err, sizeof err);
-    if (err[0] != '\0') {
+    int next = -1;
+    const LoadStatus status = e->Program_SetChunk(buf.get(), program, 0, (size & 1) != 0, err, sizeof err, &next);
+    Check((status == LoadStatus::kOk) == (err[0] == '\0'));
+    if (status != LoadStatus::kOk) {
         Check(next == -1);
         Check(Snapshot(*e) == before);
     } else {

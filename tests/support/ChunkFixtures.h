@@ -30,9 +30,7 @@ inline std::unique_ptr<ChunkBuf_t> ChunkFrom(const std::vector<uint8_t>& bytes) 
     return b;
 }
 
-inline std::vector<uint8_t> Bytes(const ChunkBuf_t& b) {
-    return std::vector<uint8_t>(b.data, b.data + b.length);
-}
+inline std::vector<uint8_t> Bytes(const ChunkBuf_t& b) { return std::vector<uint8_t>(b.data, b.data + b.length); }
 
 // Every byte a bank load may change.
 inline std::vector<uint8_t> BankSnapshot(const ArpEngine& e) {
@@ -62,7 +60,7 @@ inline void FillRandomBank(ArpEngine& e, uint32_t seed, int mode = 1) {
     fill(e.mPrograms, sizeof e.mPrograms);
     fill(e.mSteps, sizeof e.mSteps);
     for (int p = 0; p < kNumPrograms; ++p) {
-        e.mPrograms[p].b[0] = kBankVersion;
+        e.mPrograms[p].b[prog::kVersion] = kBankVersion;
         std::memset(e.mNames[p].text, 0, kNameSize);
         std::snprintf(e.mNames[p].text, kNameSize, "Random %d/%u", p, seed);
     }
@@ -70,15 +68,15 @@ inline void FillRandomBank(ArpEngine& e, uint32_t seed, int mode = 1) {
         std::memset(c.name, 0, kNameSize);
         std::snprintf(c.name, kNameSize, "Chain %u", static_cast<unsigned>(ArpRand()));
     }
-    e.mBank.b[0] = kBankVersion;
-    e.mBank.b[6] = static_cast<int8_t>(mode);
-    e.mBank.b[7] = 120;
-    e.mBank.b[8] = 5;
-    e.mBank.b[9] = 2;
-    e.mBank.b[10] = 8;
-    e.mBank.b[11] = -1;
-    e.mBank.b[13] = -1;
-    e.mBank.b[46] = 2;
+    e.mBank.b[bank::kVersion] = kBankVersion;
+    e.mBank.b[bank::kMode] = static_cast<int8_t>(mode);
+    e.mBank.b[bank::kNumPrograms] = 120;
+    e.mBank.b[bank::kCurProgram] = 5;
+    e.mBank.b[bank::kSelectedLane] = 2;
+    e.mBank.b[bank::kNumChains] = 8;
+    e.mBank.b[bank::kCurChain] = -1;
+    e.mBank.b[bank::kChainVariation] = -1;
+    e.mBank.b[bank::kTail] = 2;
     e.mMode = static_cast<uint8_t>(mode);
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ArpEngine.h"
+#include "engine/BankLayout.h"
 #include "engine/EngineHost.h"
 
 namespace cindral::test {
@@ -14,11 +15,11 @@ namespace cindral::test {
 class FakeHost : public EngineHost {
 public:
     std::vector<IMidiMsg> midi;
-    std::vector<std::string> status;      // every status text, in order
-    std::vector<int> reported;            // host parameter reports
-    std::vector<std::string> editorCalls; // every editor refresh call
-    std::vector<int> refreshedParams;     // indexes of RefreshParamControls calls
-    int programReports = 0;               // InformHostOfProgramParam calls
+    std::vector<std::string> status;       // every status text, in order
+    std::vector<int> reported;             // host parameter reports
+    std::vector<std::string> editorCalls;  // every editor refresh call
+    std::vector<int> refreshedParams;      // indexes of RefreshParamControls calls
+    int programReports = 0;                // InformHostOfProgramParam calls
     int midiOutChannel = 0;
     int hostCode = 0;
     double sampleRate = 48000.0, tempo = 120.0, songPos = 0.0;
@@ -75,13 +76,24 @@ inline std::unique_ptr<ArpEngine> MakeEngine(FakeHost* host) {
     return e;
 }
 
+// The operation mode as both the engine and its bank area hold it; the bank
+// keeps its contents.
+inline void SetModeOnly(ArpEngine& e, int mode) {
+    e.mBank.b[bank::kMode] = static_cast<int8_t>(mode);
+    e.mMode = static_cast<uint8_t>(mode);
+}
+
+// Operation mode `mode` with a fresh bank of that mode's defaults.
+inline void SetOperationMode(ArpEngine& e, int mode, int flags = 0) {
+    SetModeOnly(e, mode);
+    e.InitBank(InitScope::kWholeBank, flags);
+}
+
 // An initialised bank in `mode` with the step timing of 120 BPM at 48 kHz
 // and 'Sync' "1/16" already worked out (steps of 6,000 samples), for tests
 // that call a generator directly.
 inline void InitStepTiming(ArpEngine& e, int mode) {
-    e.mBank.b[6] = static_cast<int8_t>(mode);
-    e.mMode = static_cast<uint8_t>(mode);
-    e.InitBank(0, 1);
+    SetOperationMode(e, mode);
     e.mSampleRate = 48000;
     e.mTempo = 120;
     e.mStepBeats = 0.25;

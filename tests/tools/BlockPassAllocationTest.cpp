@@ -88,11 +88,14 @@ TEST(BlockPassAllocation, MidiInputAndBlockPassAllocateNothing) {
     auto e = std::make_unique<ArpEngine>();
     e->SetHost(host.get());
     e->InitEngine();
-    e->InitBank(1, 1);
+    e->InitBank(InitScope::kWholeBank, kEditRefresh);
     // Every generator feature and the clock's restart, swing and tolerance paths.
-    const int params[][2] = {{70, 50}, {71, 50}, {72, 50}, {55, 20},  {43, 2},  {81, 3},
-                             {56, 1},  {57, 2},  {58, 2},  {51, 1},   {49, 6},  {44, 1},
-                             {448, 16}, {386, 3}, {385, 2}, {322, 31}, {257, 10}, {42, 3}};
+    const int params[][2] = {{kParamRandVelocity, 50}, {kParamRandGate, 50},      {kParamRandStart, 50},
+                             {kParamSwing, 20},        {kParamLatch, 2},          {kParamQuantTolerance, 3},
+                             {kParamRestartOn, 1},     {kParamScaleKey, 2},       {kParamScale, 2},
+                             {kParamTranspOct, 1},     {kParamOrderAlgorithm, 6}, {kParamMissingKeySubst, 1},
+                             {kRowGateStep, 16},       {kRowStepType + 2, 3},     {kRowStepType + 1, 2},
+                             {kRowKeySelect + 2, 31},  {kRowOctave + 1, 10},      {kParamSync, 3}};
     for (const auto& p : params) {
         e->SetParam(p[0], e->mProgram, p[1], false);
         e->OnParamChange(p[0], 7);
@@ -127,22 +130,22 @@ TEST_P(BlockPassAllocationByMode, ChainsProgramChangesAndLongBlocksAllocateNothi
     auto e = std::make_unique<ArpEngine>();
     e->SetHost(host.get());
     e->InitEngine();
-    e->mBank.b[6] = static_cast<int8_t>(mode);
+    e->mBank.b[bank::kMode] = static_cast<int8_t>(mode);
     e->mMode = static_cast<uint8_t>(mode);
-    e->InitBank(1, 1);
+    e->InitBank(InitScope::kWholeBank, kEditRefresh);
     auto param = [&](int index, int value, int program) {
         e->SetParam(index, program, value, false);
         e->OnParamChange(index, 7);
     };
-    for (int prog = 0; prog < 3; ++prog) param(42, prog * 3, prog);  // 'Sync' 1/64, 1/24, 1/12
-    param(15, 1, 0);                                                 // program changes select
-    param(11, 0, 0);                                                 // chain 1 plays
-    param(31, 0, 0);
-    param(32, 1, 0);
-    param(33, 2, 0);
-    param(24, 1, 0);  // 'Next chain' "caller"
-    param(21, 5, 0);  // a program change ...
-    param(23, 100, 0);  // ... and a volume message on each switch
+    for (int prog = 0; prog < 3; ++prog) param(kParamSync, prog * 3, prog);  // 'Sync' 1/64, 1/24, 1/12
+    param(kParamFltProgChange, 1, 0);                                        // program changes select
+    param(kParamCurrentChain, 0, 0);                                         // chain 1 plays
+    param(kParamChainProg1, 0, 0);
+    param(kParamChainProg1 + 1, 1, 0);
+    param(kParamChainProg1 + 2, 2, 0);
+    param(kParamNextChain, 1, 0);     // 'Next chain' "caller"
+    param(kParamSendPatchNum, 5, 0);  // a program change ...
+    param(kParamSendVolume, 100, 0);  // ... and a volume message on each switch
     host->playing = true;
     ArpSeed(3);
     std::mt19937 rng(static_cast<unsigned>(mode));

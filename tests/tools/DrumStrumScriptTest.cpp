@@ -9,6 +9,8 @@
 
 #include "engine/ArpEngine.h"
 #include "engine/Random.h"
+#include "tests/support/MidiOracle.h"
+#include "tests/support/TestRandom.h"
 #include "tests/tools/RenderTestSupport.h"
 
 namespace cindral::render::test {
@@ -41,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(Examples, DrumStrumGolden,
 
 // ---- Random scripts -----------------------------------------------------------
 
-int Pick(int lo, int hi) { return lo + ArpRand() % (hi - lo + 1); }
+int Pick(int lo, int hi) { return cindral::test::RandIn(lo, hi); }
 
 // Parameters of each mode worth moving, with a range a little wider than
 // their own (the setter clamps).
@@ -50,40 +52,43 @@ struct ParamRange {
 };
 
 void AddDrumParams(std::vector<ParamRange>* p) {
-    for (int lane = 0; lane < 6; ++lane) {
-        const int b = 94 + 13 * lane;
-        for (int k = 0; k < 5; ++k) p->push_back({b + k, 0, 127});
-        p->push_back({b + 5, 0, 1});     // Active
-        p->push_back({b + 6, 0, 110});   // Trigger chance
-        p->push_back({b + 7, 0, 100});   // Randomize velocity
-        p->push_back({b + 8, 0, 100});   // Randomize start
-        p->push_back({b + 9, 0, 1});     // Dynamics On
-        p->push_back({b + 10, -2, 4});   // Roll
+    for (int lane = 0; lane < prog::drum::kNumLanes; ++lane) {
+        const int shift = kDrumLaneParams * lane;
+        for (int k = 0; k < prog::drum::kNotesPerLane; ++k) p->push_back({kParamDrumNote1 + shift + k, 0, 127});
+        p->push_back({kParamDrumActive + shift, 0, 1});
+        p->push_back({kParamDrumChance + shift, 0, 110});
+        p->push_back({kParamDrumRandVelocity + shift, 0, 100});
+        p->push_back({kParamDrumRandStart + shift, 0, 100});
+        p->push_back({kParamDrumDynamics + shift, 0, 1});
+        p->push_back({kParamDrumRoll + shift, -2, 4});
     }
-    p->push_back({86, 0, 5});
-    p->push_back({87, 0, 127});
-    p->push_back({88, 0, 127});
-    p->push_back({91, 0, 1});
-    for (int i = 0; i < 24; ++i) p->push_back({192 + Pick(0, 383), 0, 7});
+    p->push_back({kParamDrumSelectedLane, 0, 5});
+    p->push_back({kParamDrumVeloAmp, 0, 127});
+    p->push_back({kParamDrumVeloBase, 0, 127});
+    p->push_back({kParamDrumLaneSolo, 0, 1});
+    for (int i = 0; i < 24; ++i) p->push_back({kFirstStepParam + Pick(0, 383), 0, 7});
 }
 
 void AddStrumParams(std::vector<ParamRange>* p) {
-    const ParamRange rows[] = {{0, -2, 6}, {1, -5, 5}, {2, -3, 3}, {3, -3, 4}, {4, -5, 5}, {5, 0, 127}};
+    const ParamRange rows[] = {
+        {row::guitar::kOneString, -2, 6}, {row::guitar::kStringsHit, -5, 5}, {row::guitar::kStrumSpeed, -3, 3},
+        {row::guitar::kStepType, -3, 4},  {row::guitar::kVeloSpread, -5, 5}, {row::guitar::kVelocity, 0, 127},
+    };
     for (int i = 0; i < 24; ++i) {
         const ParamRange& r = rows[Pick(0, 5)];
-        p->push_back({192 + 64 * r.index + Pick(0, 63), r.lo, r.hi});
+        p->push_back({LaneCode(r.index) + Pick(0, 63), r.lo, r.hi});
     }
-    p->push_back({86, 0, 4});     // voicing
-    p->push_back({87, 0, 127});   // palm mute note
-    p->push_back({88, 0, 16});    // palm mute channel
-    p->push_back({93, -5, 5});    // strumming speed
-    p->push_back({94, 0, 100});
-    p->push_back({95, 0, 10});
-    p->push_back({96, 0, 100});
-    p->push_back({97, 0, 100});
-    p->push_back({98, 0, 12});    // capo
-    p->push_back({99, 0, 127});   // velo amp
-    p->push_back({100, 0, 127});
+    p->push_back({kParamGuitarVoicing, 0, 4});
+    p->push_back({kParamGuitarPalmNote, 0, 127});
+    p->push_back({kParamGuitarPalmChannel, 0, 16});
+    p->push_back({kParamGuitarSpeed, -5, 5});
+    p->push_back({kParamGuitarSpeedRand, 0, 100});
+    p->push_back({kParamGuitarSpread, 0, 10});
+    p->push_back({kParamGuitarSpreadRand, 0, 100});
+    p->push_back({kParamGuitarHitsRand, 0, 100});
+    p->push_back({kParamGuitarCapo, 0, 12});
+    p->push_back({kParamGuitarVeloAmp, 0, 127});
+    p->push_back({kParamGuitarVeloBase, 0, 127});
 }
 
 std::string RandomScript(int mode) {
@@ -91,8 +96,10 @@ std::string RandomScript(int mode) {
     const int blocks[] = {7, 64, 100, 512, 1024, 4096};
     s << "block " << blocks[Pick(0, 5)] << "\nmode " << mode << "\ninit\n";
     std::vector<ParamRange> params = {
-        {40, 0, 20}, {41, 1, 125}, {42, 0, 16}, {2, 0, 15}, {53, -12, 12}, {51, -3, 3},
-        {70, 0, 100}, {72, 0, 100}, {83, 0, 1}, {49, 0, 9},
+        {kParamSteps, 0, 20},          {kParamGate, 1, 125},        {kParamSync, 0, 16},
+        {kParamMidiOutChannel, 0, 15}, {kParamTranspSemi, -12, 12}, {kParamTranspOct, -3, 3},
+        {kParamRandVelocity, 0, 100},  {kParamRandStart, 0, 100},   {kParamSampleAccurate, 0, 1},
+        {kParamOrderAlgorithm, 0, 9},
     };
     if (mode == 3)
         AddDrumParams(&params);
@@ -105,7 +112,8 @@ std::string RandomScript(int mode) {
             // 'Chuck strum mode' with a value inside the range of its variant.
             const int chuckMode = Pick(0, 4);
             const int lo[] = {0, 0, -3, 0, 0}, hi[] = {0, 16, 3, 127, 0};
-            s << "param 89 " << chuckMode << "\nparam 90 " << Pick(lo[chuckMode], hi[chuckMode]) << "\n";
+            s << "param " << kParamGuitarChuckMode << " " << chuckMode << "\nparam " << kParamGuitarChuckValue << " "
+              << Pick(lo[chuckMode], hi[chuckMode]) << "\n";
         }
     };
     for (int i = 0; i < 30; ++i) someParam();
@@ -135,39 +143,13 @@ std::string RandomScript(int mode) {
     return s.str();
 }
 
-// Sounding notes per channel and pitch: every note-on has its note-off on
-// its own channel, every byte is MIDI, every offset lies inside its block
-// and time never goes back.
-void CheckOutput(const std::vector<RenderEvent>& events, const std::string& script) {
-    int sounding[16][128] = {};
-    int64_t last = 0;
-    for (const RenderEvent& e : events) {
-        ASSERT_GE(e.sample, last) << script;
-        last = e.sample;
-        ASSERT_GE(e.status, 0x80) << script;
-        ASSERT_LE(e.data1, 127) << script;
-        ASSERT_LE(e.data2, 127) << script;
-        if (e.blockFrames > 0) {
-            ASSERT_GE(e.offset, 0) << script;
-            ASSERT_LT(e.offset, e.blockFrames) << script;
-        }
-        const int type = e.status & 0xF0, ch = e.status & 0x0F;
-        if (type == 0x90 && e.data2 > 0)
-            ++sounding[ch][e.data1];
-        else if ((type == 0x80 || type == 0x90) && sounding[ch][e.data1] > 0)
-            --sounding[ch][e.data1];
-    }
-    for (int ch = 0; ch < 16; ++ch)
-        for (int n = 0; n < 128; ++n) ASSERT_EQ(sounding[ch][n], 0) << "channel " << ch << " note " << n << "\n" << script;
-}
-
 // Bytes of the mode tails and step rows as a loaded bank may hold them.
 void PokeStoredBytes(ArpEngine& e) {
     const int8_t v = static_cast<int8_t>(Pick(-128, 127));
     switch (Pick(0, 2)) {
-    case 0: e.mBank.b[Pick(46, 61)] = v; break;
-    case 1: e.CurProgram().b[Pick(23, 90)] = v; break;
-    default: e.mSteps[ArpEngine::ProgramIndex(e.mProgram)].rows[Pick(0, 5)][Pick(0, 63)] = v; break;
+        case 0: e.mBank.b[Pick(bank::kTail, bank::kSize - 1)] = v; break;
+        case 1: e.CurProgram().b[Pick(prog::kTail, prog::kSize - 1)] = v; break;
+        default: e.mSteps[ArpEngine::ProgramIndex(e.mProgram)].rows[Pick(0, 5)][Pick(0, 63)] = v; break;
     }
 }
 
@@ -187,8 +169,12 @@ TEST_P(DrumStrumInvariants, RandomScriptsLeaveNothingSounding) {
             if (poke && line.rfind("run", 0) == 0)
                 for (int i = 0; i < 3; ++i) PokeStoredBytes(runner.Engine());
         }
-        CheckOutput(runner.Events(), script);
-        if (HasFatalFailure()) return;
+        // Drum rolls may overlap their own notes; each strike still needs its note-off.
+        const auto restrikes =
+            mode == kModeDrum ? cindral::test::Restrikes::kCounted : cindral::test::Restrikes::kForbidden;
+        ASSERT_EQ(cindral::test::CheckOutput(runner.Events(), restrikes), "")
+            << "mode " << mode << ", seed " << seed << "\n"
+            << script;
     }
 }
 

@@ -25,9 +25,7 @@ const Golden kGoldens[] = {
 
 class GoldenScript : public ::testing::TestWithParam<Golden> {};
 
-TEST_P(GoldenScript, MatchesExpectedOutput) {
-    ExpectGolden(GetParam());
-}
+TEST_P(GoldenScript, MatchesExpectedOutput) { ExpectGolden(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Examples, GoldenScript, ::testing::ValuesIn(kGoldens),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -65,7 +63,8 @@ TEST_P(ShortStepGolden, EveryStepPlaysAtEveryBlockSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, ShortStepGolden,
-                         ::testing::Combine(::testing::ValuesIn(kShortSteps), ::testing::Values(1, 64, 512, 4096, 8192)),
+                         ::testing::Combine(::testing::ValuesIn(kShortSteps),
+                                            ::testing::Values(1, 64, 512, 4096, 8192)),
                          GoldenBlockName);
 
 TEST(GoldenShortSteps, SixtyFourthsAreExactlySixHundredSamplesApart) {

@@ -11,7 +11,9 @@
 #include <set>
 #include <sstream>
 
+#include "engine/ParamIndex.h"
 #include "engine/Random.h"
+#include "tests/support/MidiOracle.h"
 #include "tests/tools/RenderTestSupport.h"
 
 namespace cindral::render::test {
@@ -23,18 +25,55 @@ struct Range {
 
 // Parameters a script changes at random.
 const Range kParams[] = {
-    {40, 0, 16},  {41, 1, 125},  {42, 0, 11},   {43, 0, 3},  {44, 0, 4},  {45, 0, 70},
-    {46, 50, 127}, {47, 0, 60},  {48, 60, 127}, {49, 0, 9},  {50, 0, 127}, {51, -3, 3},
-    {52, 0, 11},  {53, -12, 12}, {55, -50, 50}, {56, 0, 3},  {57, 0, 13},  {58, 0, 14},
-    {59, 0, 1},   {60, 0, 1},    {61, 0, 3},    {65, 0, 1},  {66, 0, 1},   {67, 0, 2},
-    {69, 0, 2},   {70, 0, 100},  {71, 0, 100},  {72, 0, 100}, {81, 0, 10}, {83, 0, 1},
-    {84, -128, 127}, {5, 0, 7},  {16, 0, 2},    {17, 0, 2},  {2, 0, 15},   {8, 0, 3},
-    {11, -1, 3},  {12, 0, 12},   {31, -1, 3},   {32, -1, 3}, {33, -1, 3},
+    {kParamSteps, 0, 16},
+    {kParamGate, 1, 125},
+    {kParamSync, 0, 11},
+    {kParamLatch, 0, 3},
+    {kParamMissingKeySubst, 0, 4},
+    {kParamInputRangeLow, 0, 70},
+    {kParamInputRangeHigh, 50, 127},
+    {kParamOutputWrapLow, 0, 60},
+    {kParamOutputWrapHigh, 60, 127},
+    {kParamOrderAlgorithm, 0, 9},
+    {kParamFixedKey, 0, 127},
+    {kParamTranspOct, -3, 3},
+    {kParamInputQuantize, 0, 11},
+    {kParamTranspSemi, -12, 12},
+    {kParamSwing, -50, 50},
+    {kParamRestartOn, 0, 3},
+    {kParamScaleKey, 0, 13},
+    {kParamScale, 0, 14},
+    {kParamScaleMode, 0, 1},
+    {kParamPageLock, 0, 1},
+    {kParamPatternPage, 0, 3},
+    {kParamPolyOctave, 0, 1},
+    {kParamPolyKeySel, 0, 1},
+    {kParamMissingKeyTransp, 0, 2},
+    {kParamGateLaneMode, 0, 2},
+    {kParamRandVelocity, 0, 100},
+    {kParamRandGate, 0, 100},
+    {kParamRandStart, 0, 100},
+    {kParamQuantTolerance, 0, 10},
+    {kParamSampleAccurate, 0, 1},
+    {kParamClockOffset, -128, 127},
+    {kParamArpState, 0, 7},
+    {kParamOutOfRangeKeys, 0, 2},
+    {kParamOutputVeloMode, 0, 2},
+    {kParamMidiOutChannel, 0, 15},
+    {kParamCurrentProgram, 0, 3},
+    {kParamCurrentChain, -1, 3},
+    {kParamChainQuantize, 0, 12},
+    {kParamChainProg1, -1, 3},
+    {kParamChainProg1 + 1, -1, 3},
+    {kParamChainProg1 + 2, -1, 3},
 };
 
 // Value ranges of the six step rows (row 4 kept to gates of at most 8 steps,
 // so that the final run outlasts every note).
-const Range kRows[6] = {{0, -12, 12}, {1, 1, 127}, {2, 1, 127}, {3, 0, 5}, {4, -47, 48}, {5, 0, 127}};
+const Range kRows[kNumRows] = {
+    {row::kScaleStep, -12, 12}, {row::kOctave, 1, 127}, {row::kKeySelect, 1, 127},
+    {row::kStepType, 0, 5},     {row::kGate, -47, 48},  {row::kVelocity, 0, 127},
+};
 
 class ScriptMaker {
 public:
@@ -79,7 +118,7 @@ private:
 
     void StepValue() {
         const Range& r = kRows[Rand(0, 5)];
-        Line() << "param " << 192 + 64 * r.index + Rand(0, 15) << " " << Rand(r.lo, r.hi);
+        Line() << "param " << LaneCode(r.index) + Rand(0, 15) << " " << Rand(r.lo, r.hi);
     }
 
     void Action(const int* blocks) {
@@ -126,35 +165,7 @@ private:
     std::ostringstream mText;
 };
 
-// Empty when the output keeps every invariant, else the first broken one.
-std::string CheckOutput(const std::vector<RenderEvent>& events) {
-    std::map<int, int> sounding;  // channel x 128 + note -> note-ons not yet ended
-    int64_t last = 0;
-    for (const RenderEvent& e : events) {
-        std::ostringstream where;
-        where << "at '" << FormatEvent(e) << "' (offset " << e.offset << ", block " << e.blockFrames << "): ";
-        if (e.status < 0x80 || e.data1 > 127 || e.data2 > 127) return where.str() + "invalid MIDI bytes";
-        if (e.offset < 0 || (e.blockFrames > 0 ? e.offset >= e.blockFrames : e.offset != 0))
-            return where.str() + "offset outside its block";
-        if (e.sample < last) return where.str() + "time went back";
-        last = e.sample;
-        const int type = e.status & 0xF0;
-        const int key = (e.status & 0x0F) * 128 + e.data1;
-        if (type == 0x90 && e.data2 > 0) {
-            if (sounding[key] > 0) return where.str() + "note-on of a note still sounding";
-            ++sounding[key];
-        } else if (type == 0x80 || type == 0x90) {
-            if (sounding[key] > 0) --sounding[key];
-        }
-    }
-    for (const auto& [key, count] : sounding)
-        if (count > 0) {
-            std::ostringstream s;
-            s << "note " << key % 128 << " on channel " << key / 128 + 1 << " never ended";
-            return s.str();
-        }
-    return "";
-}
+using cindral::test::CheckOutput;
 
 class RandomScripts : public ::testing::TestWithParam<int> {};
 
@@ -178,8 +189,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, RandomScripts, ::testing::Values(1, 2),
 TEST(RandomScriptFindings, LatchReleaseEndsThruNotes) {
     // 'ARP State' "THRU", sustain as "arp latch": pedal up must end the
     // thru note whose key went up while the pedal was down.
-    const ScriptResult r = RunScriptText(
-        "init\nparam 5 2\nat 0 cc 64 127\nat 0 on 60 100\nat 1000 off 60\nat 2000 cc 64 0\nrun 100000\n");
+    const ScriptResult r =
+        RunScriptText("init\nparam 5 2\nat 0 cc 64 127\nat 0 on 60 100\nat 1000 off 60\nat 2000 cc 64 0\nrun 100000\n");
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(CheckOutput(r.events), "");
 }
@@ -187,8 +198,8 @@ TEST(RandomScriptFindings, LatchReleaseEndsThruNotes) {
 TEST(RandomScriptFindings, RangeChangeReleasesHeldKeys) {
     // A key held while 'Input range (low)' moves above it must still be
     // released by its note-off ('Out of range keys' "pass thru").
-    const ScriptResult r = RunScriptText(
-        "init\nparam 16 1\nat 0 on 40 100\nrun 1000\nparam 45 48\nat 2000 off 40\nrun 200000\n");
+    const ScriptResult r =
+        RunScriptText("init\nparam 16 1\nat 0 on 40 100\nrun 1000\nparam 45 48\nat 2000 off 40\nrun 200000\n");
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(CheckOutput(r.events), "");
     EXPECT_LT(r.events.back().sample, 20000);
@@ -196,25 +207,41 @@ TEST(RandomScriptFindings, RangeChangeReleasesHeldKeys) {
 
 // The checker itself catches what it is there for.
 TEST(RandomScriptCheck, FindsEachKindOfFault) {
+    using cindral::test::Restrikes;
     struct Case {
         const char* name;
         std::vector<RenderEvent> events;
+        Restrikes restrikes;
         const char* fault;
     };
+    const Restrikes kNo = Restrikes::kForbidden, kCounted = Restrikes::kCounted;
     const Case cases[] = {
-        {"ok", {{0, 0, 64, 0x90, 60, 9}, {10, 10, 64, 0x80, 60, 0}}, ""},
-        {"stuck", {{0, 0, 64, 0x90, 60, 9}}, "never ended"},
-        {"off_on_other_channel", {{0, 0, 64, 0x90, 60, 9}, {5, 5, 64, 0x81, 60, 0}}, "never ended"},
-        {"double_on", {{0, 0, 64, 0x90, 60, 9}, {1, 1, 64, 0x90, 60, 9}, {2, 2, 64, 0x80, 60, 0}},
+        {"ok", {{0, 0, 64, 0x90, 60, 9}, {10, 10, 64, 0x80, 60, 0}}, kNo, ""},
+        {"stuck", {{0, 0, 64, 0x90, 60, 9}}, kNo, "never ended"},
+        {"off_on_other_channel", {{0, 0, 64, 0x90, 60, 9}, {5, 5, 64, 0x81, 60, 0}}, kNo, "never ended"},
+        {"double_on",
+         {{0, 0, 64, 0x90, 60, 9}, {1, 1, 64, 0x90, 60, 9}, {2, 2, 64, 0x80, 60, 0}},
+         kNo,
          "still sounding"},
-        {"offset", {{70, 70, 64, 0x90, 60, 9}, {80, 16, 64, 0x80, 60, 0}}, "outside its block"},
-        {"time", {{70, 6, 64, 0x90, 60, 9}, {60, 60, 64, 0x80, 60, 0}}, "time went back"},
-        {"bytes", {{0, 0, 64, 0x90, 128, 9}}, "invalid MIDI bytes"},
+        {"double_on_counted_one_off",
+         {{0, 0, 64, 0x90, 60, 9}, {1, 1, 64, 0x90, 60, 9}, {2, 2, 64, 0x80, 60, 0}},
+         kCounted,
+         "never ended"},
+        {"double_on_counted_two_offs",
+         {{0, 0, 64, 0x90, 60, 9}, {1, 1, 64, 0x90, 60, 9}, {2, 2, 64, 0x80, 60, 0}, {3, 3, 64, 0x80, 60, 0}},
+         kCounted,
+         ""},
+        {"offset", {{70, 70, 64, 0x90, 60, 9}, {80, 16, 64, 0x80, 60, 0}}, kNo, "outside its block"},
+        {"between_blocks_offset", {{70, 3, 0, 0x90, 60, 9}}, kNo, "outside its block"},
+        {"time", {{70, 6, 64, 0x90, 60, 9}, {60, 60, 64, 0x80, 60, 0}}, kNo, "time went back"},
+        {"bytes", {{0, 0, 64, 0x90, 128, 9}}, kNo, "invalid MIDI bytes"},
     };
     for (const Case& c : cases) {
-        const std::string got = CheckOutput(c.events);
-        if (c.fault[0] == '\0') EXPECT_EQ(got, "") << c.name;
-        else EXPECT_NE(got.find(c.fault), std::string::npos) << c.name << ": " << got;
+        const std::string got = CheckOutput(c.events, c.restrikes);
+        if (c.fault[0] == '\0')
+            EXPECT_EQ(got, "") << c.name;
+        else
+            EXPECT_NE(got.find(c.fault), std::string::npos) << c.name << ": " << got;
     }
 }
 

@@ -111,11 +111,11 @@ TEST(RenderScript, ChannelsAndControllersReachTheEngine) {
         "at 0 cc 7 99 4\nat 0 on 70 80 16\nat 600 off 70 16\nrun 1024\n");
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(FormatAll(r.events),
-              "0 179 7 99\n"     // 0xB3: the copy on channel 4
-              "0 176 7 99\n"     // 'Flt: Other CC msg' "pass thru"
-              "0 159 70 80\n"    // 0x9F: the copy on channel 16
-              "0 144 70 96\n"    // the arpeggiator's step
-              "512 143 70 0\n"); // the copy of the key's release
+              "0 179 7 99\n"      // 0xB3: the copy on channel 4
+              "0 176 7 99\n"      // 'Flt: Other CC msg' "pass thru"
+              "0 159 70 80\n"     // 0x9F: the copy on channel 16
+              "0 144 70 96\n"     // the arpeggiator's step
+              "512 143 70 0\n");  // the copy of the key's release
 }
 
 TEST(RenderScript, ModeAndInitGiveThatModesBank) {
@@ -124,9 +124,9 @@ TEST(RenderScript, ModeAndInitGiveThatModesBank) {
     ASSERT_TRUE(runner.RunLine("mode 2", &error));
     ASSERT_TRUE(runner.RunLine("init", &error));
     EXPECT_EQ(runner.Engine().Mode(), 2);
-    EXPECT_EQ(runner.Engine().GetParam(6, 0, false), 2);
+    EXPECT_EQ(runner.Engine().GetParam(kParamOperationMode, 0, false), 2);
     ASSERT_TRUE(runner.RunLine("param 41 50", &error));
-    EXPECT_EQ(runner.Engine().GetParam(41, runner.Engine().mProgram, false), 50);
+    EXPECT_EQ(runner.Engine().GetParam(kParamGate, runner.Engine().mProgram, false), 50);
 }
 
 TEST(RenderScript, SongPositionFollowsThePlayingBlocks) {
@@ -163,11 +163,13 @@ std::vector<FileEvent> ReadTrack(const std::vector<uint8_t>& f) {
         FileEvent e{tick, {}};
         const uint8_t status = f[p];
         size_t len;
-        if (status == 0xFF) len = 3 + f[p + 2];
-        else if ((status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0) len = 2;
-        else len = 3;
-        e.bytes.assign(f.begin() + static_cast<std::ptrdiff_t>(p),
-                       f.begin() + static_cast<std::ptrdiff_t>(p + len));
+        if (status == 0xFF)
+            len = 3 + f[p + 2];
+        else if ((status & 0xF0) == 0xC0 || (status & 0xF0) == 0xD0)
+            len = 2;
+        else
+            len = 3;
+        e.bytes.assign(f.begin() + static_cast<std::ptrdiff_t>(p), f.begin() + static_cast<std::ptrdiff_t>(p + len));
         p += len;
         out.push_back(e);
     }
@@ -176,8 +178,7 @@ std::vector<FileEvent> ReadTrack(const std::vector<uint8_t>& f) {
 
 TEST(MidiFile, HeaderAndTrackLayout) {
     const std::vector<uint8_t> f = BuildMidiFile({}, {{0, 120.0, 48000.0}});
-    const std::vector<uint8_t> head = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x03, 0xC0,
-                                       'M', 'T', 'r', 'k'};
+    const std::vector<uint8_t> head = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x03, 0xC0, 'M', 'T', 'r', 'k'};
     ASSERT_GE(f.size(), head.size() + 4);
     EXPECT_TRUE(std::equal(head.begin(), head.end(), f.begin()));
     const uint32_t len = (f[18] << 24) | (f[19] << 16) | (f[20] << 8) | f[21];
