@@ -37,43 +37,43 @@ constexpr int kPresetPercent = 100;
 // "Oxanium Bold", panic and small "Oxanium Medium", chord and button
 // "Oxanium SemiBold", title "Oxanium Bold".
 struct GUIScale_t {
-  int32_t captionFontSize = 0;
-  int32_t captionFontSizeUnscaled = 0;
-  int32_t captionHeight = 0, captionTop = 0;    // "TIyg"
-  int32_t captionXHeight = 0, captionXTop = 0;  // "oooo"
-  int32_t valueFontSize = 0;
-  int32_t valueHeight = 0, valueTop = 0;  // "TIT"
-  int32_t lineWidth = 1;
-  int32_t smallStep = 1;
-  int32_t boxHeight = 0;
-  int32_t boxOuterHeight = 0;
-  int32_t arrowWidth = 0;  // always odd
-  int32_t markSize = 0;
-  int32_t menuFontSize = 0;
-  int32_t menuHeight = 0, menuTop = 0;  // "MENU"
-  int32_t panicFontSize = 0;
-  int32_t panicHeight = 0, panicTop = 0;  // "PANIC"
-  int32_t boldFontSize = 0;
-  int32_t boldHeight = 0, boldTop = 0;  // "KEY SELECT"
-  int32_t chordFontSize = 0;
-  int32_t chordHeight = 0, chordTop = 0;  // "Chord"
-  int32_t buttonFontSize = 0;
-  int32_t buttonHeight = 0, buttonTop = 0;  // "OK"
-  int32_t smallFontSize = 0;
-  int32_t smallHeight = 0, smallTop = 0;  // "oooo"
-  int32_t titleFontSize = 0;
-  int32_t titleHeight = 0, titleTop = 0;  // "CIND"
-  float factor = 1.0f;
-  int32_t index = kScaleIndexSystem;
-  // Nothing changes it; factors of preset index 4 or less are multiplied by
-  // it and the graphics object's coordinate scale copies it.
-  float baseFactor = 1.0f;
-  int32_t windowWidth = kDesignWidth, windowHeight = kDesignHeight;
-  // The deferred rescale shared by all plug-in objects: audio threads read
-  // it, idle ticks and parameter reactions write it, so every touch goes
-  // through std::atomic_ref.
-  int32_t rescaleSignal = 0;
-  void* parentWindow = nullptr;  // the parent given to the first editor open
+    int32_t captionFontSize = 0;
+    int32_t captionFontSizeUnscaled = 0;
+    int32_t captionHeight = 0, captionTop = 0;    // "TIyg"
+    int32_t captionXHeight = 0, captionXTop = 0;  // "oooo"
+    int32_t valueFontSize = 0;
+    int32_t valueHeight = 0, valueTop = 0;  // "TIT"
+    int32_t lineWidth = 1;
+    int32_t smallStep = 1;
+    int32_t boxHeight = 0;
+    int32_t boxOuterHeight = 0;
+    int32_t arrowWidth = 0;  // always odd
+    int32_t markSize = 0;
+    int32_t menuFontSize = 0;
+    int32_t menuHeight = 0, menuTop = 0;  // "MENU"
+    int32_t panicFontSize = 0;
+    int32_t panicHeight = 0, panicTop = 0;  // "PANIC"
+    int32_t boldFontSize = 0;
+    int32_t boldHeight = 0, boldTop = 0;  // "KEY SELECT"
+    int32_t chordFontSize = 0;
+    int32_t chordHeight = 0, chordTop = 0;  // "Chord"
+    int32_t buttonFontSize = 0;
+    int32_t buttonHeight = 0, buttonTop = 0;  // "OK"
+    int32_t smallFontSize = 0;
+    int32_t smallHeight = 0, smallTop = 0;  // "oooo"
+    int32_t titleFontSize = 0;
+    int32_t titleHeight = 0, titleTop = 0;  // "CIND"
+    float factor = 1.0f;
+    int32_t index = kScaleIndexSystem;
+    // Nothing changes it; factors of preset index 4 or less are multiplied by
+    // it and the graphics object's coordinate scale copies it.
+    float baseFactor = 1.0f;
+    int32_t windowWidth = kDesignWidth, windowHeight = kDesignHeight;
+    // The deferred rescale shared by all plug-in objects: audio threads read
+    // it, idle ticks and parameter reactions write it, so every touch goes
+    // through std::atomic_ref.
+    int32_t rescaleSignal = 0;
+    void* parentWindow = nullptr;  // the parent given to the first editor open
 };
 
 // The process-wide record, null until the first editor open creates it.
@@ -118,23 +118,23 @@ int MeasureTextRows(IGraphics* graphics, IText* text, const char* s, int* height
 // What the scale operations need from the plug-in object. Cindral
 // implements it; every call comes on the editor thread.
 class GUIScaleHost {
- public:
-  virtual ~GUIScaleHost() = default;
-  // The editor's graphics object; null while there is none, and then the
-  // operations below do nothing.
-  virtual IGraphics* ScaleGraphics() = 0;
-  // Reads setting parameter 952 or 957 through the engine, taking the
-  // plug-in lock for this one call.
-  virtual int ReadScaleSetting(int param) = 0;
-  // Stores through the engine's setter alone (no parameter reaction, which
-  // would come back here), taking the plug-in lock for this one call.
-  virtual void StoreScaleSetting(int param, int value) = 0;
-  // Writes the settings file. Called with no lock held.
-  virtual void SaveScaleSettings() = 0;
-  // Lays the controls out for the new scale and marks the visible ones dirty.
-  virtual void RelayoutEditor() = 0;
-  // Asks the host to resize its editor frame to the logical size.
-  virtual void ResizeHostFrame(int width, int height) = 0;
+public:
+    virtual ~GUIScaleHost() = default;
+    // The editor's graphics object; null while there is none, and then the
+    // operations below do nothing.
+    virtual IGraphics* ScaleGraphics() = 0;
+    // Reads setting parameter 952 or 957 through the engine, taking the
+    // plug-in lock for this one call.
+    virtual int ReadScaleSetting(int param) = 0;
+    // Stores through the engine's setter alone (no parameter reaction, which
+    // would come back here), taking the plug-in lock for this one call.
+    virtual void StoreScaleSetting(int param, int value) = 0;
+    // Writes the settings file. Called with no lock held.
+    virtual void SaveScaleSettings() = 0;
+    // Lays the controls out for the new scale and marks the visible ones dirty.
+    virtual void RelayoutEditor() = 0;
+    // Asks the host to resize its editor frame to the logical size.
+    virtual void ResizeHostFrame(int width, int height) = 0;
 };
 
 // Applies a preset index (parameter 952; -3 follows the display): sets the

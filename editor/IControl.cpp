@@ -5,25 +5,25 @@
 #include <cassert>
 
 int LiceModeOfBlend(int method) {
-  switch (method) {
-    case kBlendCopy: return 0;
-    case kBlendAdd: return 0x10001;
-    case kBlendDodge: return 0x10002;
-    default: return 0x10000;
-  }
+    switch (method) {
+        case kBlendCopy: return 0;
+        case kBlendAdd: return 0x10001;
+        case kBlendDodge: return 0x10002;
+        default: return 0x10000;
+    }
 }
 
 int KeyCodeOf(int key) {
-  if (key == kKeySpace) return 0;
-  if (key >= kKeyUp && key <= kKeyRight) return 1 + (key - kKeyUp);
-  if (key >= '0' && key <= '9') return 5 + (key - '0');
-  if (key >= 'A' && key <= 'Z') return 15 + (key - 'A');
-  if (key >= 'a' && key <= 'z') return 15 + (key - 'a');
-  return -1;
+    if (key == kKeySpace) return 0;
+    if (key >= kKeyUp && key <= kKeyRight) return 1 + (key - kKeyUp);
+    if (key >= '0' && key <= '9') return 5 + (key - '0');
+    if (key >= 'A' && key <= 'Z') return 15 + (key - 'A');
+    if (key >= 'a' && key <= 'z') return 15 + (key - 'a');
+    return -1;
 }
 
-IControl::IControl(Cindral* plugin, const IRECT& rect, IGraphics* graphics, int paramIdx,
-                   int linkCount, int linkStride, int /*unused*/, IBlend blend)
+IControl::IControl(Cindral* plugin, const IRECT& rect, IGraphics* graphics, int paramIdx, int linkCount, int linkStride,
+                   int /*unused*/, IBlend blend)
     : mGraphics(graphics),
       mPlugin(plugin),
       mDrawRect(rect),
@@ -45,36 +45,34 @@ void IControl::OnMouseOut() {}
 void IControl::TextFromTextEntry(const char*) {}
 void IControl::OnResize() {}
 
-void IControl::AssertEditorThread() const {
-  assert(!mGraphics || mGraphics->OnEditorThread());
-}
+void IControl::AssertEditorThread() const { assert(!mGraphics || mGraphics->OnEditorThread()); }
 
 void IControl::SetVisible(bool visible, bool force) {
-  AssertEditorThread();
-  if (mVisible != visible) {
-    mVisible = visible;
-    SetDirty();
-  } else if (force) {
-    SetDirty();
-  }
+    AssertEditorThread();
+    if (mVisible != visible) {
+        mVisible = visible;
+        SetDirty();
+    } else if (force) {
+        SetDirty();
+    }
 }
 
 void IControl::GrayOut(bool grey) {
-  AssertEditorThread();
-  mGreyed = grey;
-  mBlend.weight = grey ? 0.25f : 1.0f;
-  SetDirty();
+    AssertEditorThread();
+    mGreyed = grey;
+    mBlend.weight = grey ? 0.25f : 1.0f;
+    SetDirty();
 }
 
 bool IControl::IsHit(int x, int y) {
-  const IRECT& r = mTargetRect;
-  if (r.Empty()) return false;
-  return x >= r.L && x < r.R && y >= r.T && y < r.B;
+    const IRECT& r = mTargetRect;
+    if (r.Empty()) return false;
+    return x >= r.L && x < r.R && y >= r.T && y < r.B;
 }
 
 void IControl::SetDirty() {
-  AssertEditorThread();
-  mDirty = true;
+    AssertEditorThread();
+    mDirty = true;
 }
 
 void IControl::SetClean() { mDirty = false; }

@@ -14,8 +14,8 @@ class IGraphics;
 
 // How a control's drawing mixes its colours.
 struct IBlend {
-  int method = 0;
-  float weight = 1.0f;
+    int method = 0;
+    float weight = 1.0f;
 };
 
 // Blend methods of the drawing primitives: 0 copy honouring the colour's
@@ -27,13 +27,13 @@ int LiceModeOfBlend(int method);
 
 // Editor pages: bits of a control's page mask and of the graphics object's.
 enum EditorPage : uint32_t {
-  kPageAlways = 1,
-  kPageLeftMain = 2,
-  kPageLeftSettings = 4,
-  kPageChain1 = 16,
-  kPageChain2 = 32,
-  kPageChain3 = 64,
-  kPageMatrix = 256,
+    kPageAlways = 1,
+    kPageLeftMain = 2,
+    kPageLeftSettings = 4,
+    kPageChain1 = 16,
+    kPageChain2 = 32,
+    kPageChain3 = 64,
+    kPageMatrix = 256,
 };
 constexpr uint32_t kPagesAfterBuild = kPageAlways | kPageLeftMain | kPageChain1 | kPageChain2 | kPageMatrix;
 constexpr uint32_t kAllModes = 255;
@@ -44,12 +44,12 @@ constexpr uint32_t ModeBit(int mode) { return 1u << (mode - 1); }
 // Keys a control can receive, with their codes: space 0, up, down, left,
 // right 1..4, digits 5..14, letters (either case) 15..40.
 enum IKey : int {
-  kKeySpace = ' ',
-  kKeyUp = 0x10001,
-  kKeyDown,
-  kKeyLeft,
-  kKeyRight,
-  kKeyF1 = 0x10101,  // F1..F12 follow; they have no code
+    kKeySpace = ' ',
+    kKeyUp = 0x10001,
+    kKeyDown,
+    kKeyLeft,
+    kKeyRight,
+    kKeyF1 = 0x10101,  // F1..F12 follow; they have no code
 };
 
 // The code of a key (a character or an IKey), -1 for a key without one.
@@ -57,67 +57,67 @@ enum IKey : int {
 int KeyCodeOf(int key);
 
 class IControl {
- public:
-  // The unused argument stays in the signature the builder calls.
-  // Editor thread.
-  IControl(Cindral* plugin, const IRECT& rect, IGraphics* graphics, int paramIdx = -1,
-           int linkCount = 1, int linkStride = 0, int unused = 0, IBlend blend = IBlend());
-  virtual ~IControl() = default;
+public:
+    // The unused argument stays in the signature the builder calls.
+    // Editor thread.
+    IControl(Cindral* plugin, const IRECT& rect, IGraphics* graphics, int paramIdx = -1, int linkCount = 1,
+             int linkStride = 0, int unused = 0, IBlend blend = IBlend());
+    virtual ~IControl() = default;
 
-  // Mouse and key handlers, called by the window procedure. Editor thread.
-  virtual void OnMouseDown(int x, int y, IMouseMod* mod);
-  virtual void OnMouseUp(int x, int y, IMouseMod* mod);
-  virtual void OnMouseDrag(int x, int y, int dX, int dY, IMouseMod* mod);
-  virtual void OnMouseDblClick(int x, int y, IMouseMod* mod);
-  virtual void OnMouseWheel(int x, int y, IMouseMod* mod, int delta);
-  virtual bool OnKeyDown(int x, int y, int keyCode);
-  virtual void OnMouseOver(int x, int y, IMouseMod* mod);
-  virtual void OnMouseOut();
+    // Mouse and key handlers, called by the window procedure. Editor thread.
+    virtual void OnMouseDown(int x, int y, IMouseMod* mod);
+    virtual void OnMouseUp(int x, int y, IMouseMod* mod);
+    virtual void OnMouseDrag(int x, int y, int dX, int dY, IMouseMod* mod);
+    virtual void OnMouseDblClick(int x, int y, IMouseMod* mod);
+    virtual void OnMouseWheel(int x, int y, IMouseMod* mod, int delta);
+    virtual bool OnKeyDown(int x, int y, int keyCode);
+    virtual void OnMouseOver(int x, int y, IMouseMod* mod);
+    virtual void OnMouseOut();
 
-  // Draws the control into the graphics object's draw bitmap. Editor thread.
-  virtual bool Draw(IGraphics* graphics) = 0;
+    // Draws the control into the graphics object's draw bitmap. Editor thread.
+    virtual bool Draw(IGraphics* graphics) = 0;
 
-  // The committed text of the window's text entry. Editor thread.
-  virtual void TextFromTextEntry(const char* text);
+    // The committed text of the window's text entry. Editor thread.
+    virtual void TextFromTextEntry(const char* text);
 
-  // Shows or hides; a change, or force, marks the control dirty. Editor thread.
-  virtual void SetVisible(bool visible, bool force);
-  // Greys (weight 0.25) or restores (1.0) and marks dirty. Editor thread.
-  virtual void GrayOut(bool grey);
-  // left <= x < right and top <= y < bottom of the target rectangle; the
-  // right and bottom edges are drawn but do not answer. Editor thread.
-  virtual bool IsHit(int x, int y);
-  // Composites override SetDirty to mark their children too. Editor thread.
-  virtual void SetDirty();
-  virtual void SetClean();
-  virtual bool IsDirty();
-  // After the layout pass has set the rectangles. Editor thread.
-  virtual void OnResize();
+    // Shows or hides; a change, or force, marks the control dirty. Editor thread.
+    virtual void SetVisible(bool visible, bool force);
+    // Greys (weight 0.25) or restores (1.0) and marks dirty. Editor thread.
+    virtual void GrayOut(bool grey);
+    // left <= x < right and top <= y < bottom of the target rectangle; the
+    // right and bottom edges are drawn but do not answer. Editor thread.
+    virtual bool IsHit(int x, int y);
+    // Composites override SetDirty to mark their children too. Editor thread.
+    virtual void SetDirty();
+    virtual void SetClean();
+    virtual bool IsDirty();
+    // After the layout pass has set the rectangles. Editor thread.
+    virtual void OnResize();
 
-  bool mMouseEnabled = true;
-  IGraphics* mGraphics = nullptr;
-  int32_t mTextEntryMaxLen = 7;
-  IText mText;
-  Cindral* mPlugin = nullptr;
-  IRECT mDrawRect;
-  IRECT mTargetRect;
-  int32_t mParamIdx = -1;
-  int32_t mBaseParamIdx = -1;
-  int32_t mLinkCount = 1;
-  int32_t mLinkStride = 0;
-  uint32_t mPageMask = kPageAlways;
-  uint32_t mModeMask = kAllModes;
-  int32_t mColorSlot = 0;
-  int32_t mTag = -1;
-  bool mDirty = false;
-  bool mVisible = true;
-  bool mGreyed = false;
-  bool mHighlight = false;
-  bool mDblClickAsDown = true;
-  bool mHoverWhenGreyed = false;
-  IBlend mBlend;
+    bool mMouseEnabled = true;
+    IGraphics* mGraphics = nullptr;
+    int32_t mTextEntryMaxLen = 7;
+    IText mText;
+    Cindral* mPlugin = nullptr;
+    IRECT mDrawRect;
+    IRECT mTargetRect;
+    int32_t mParamIdx = -1;
+    int32_t mBaseParamIdx = -1;
+    int32_t mLinkCount = 1;
+    int32_t mLinkStride = 0;
+    uint32_t mPageMask = kPageAlways;
+    uint32_t mModeMask = kAllModes;
+    int32_t mColorSlot = 0;
+    int32_t mTag = -1;
+    bool mDirty = false;
+    bool mVisible = true;
+    bool mGreyed = false;
+    bool mHighlight = false;
+    bool mDblClickAsDown = true;
+    bool mHoverWhenGreyed = false;
+    IBlend mBlend;
 
- protected:
-  // Catches a setter called from another thread than the editor's, in debug builds.
-  void AssertEditorThread() const;
+protected:
+    // Catches a setter called from another thread than the editor's, in debug builds.
+    void AssertEditorThread() const;
 };

@@ -37,8 +37,8 @@ extern const char* const kDefaultSkinName;
 
 // A key of a skin file and the slot of the colour, flag or radius it sets.
 struct SkinKey {
-  const char* key;
-  int slot;
+    const char* key;
+    int slot;
 };
 // Colour keys in table order; a slot may have two keys.
 extern const SkinKey kSkinColorKeys[];
@@ -51,25 +51,25 @@ extern const SkinKey kSkinRadiusKeys[];
 extern const int kSkinRadiusKeyCount;
 
 struct Skin_t {
-  IGraphics* graphics = nullptr;  // gives the plug-in folder and the listing
-  // All four bytes 0 means unset. At creation every slot is opaque black.
-  IColor colors[kSkinColorSlots];
-  uint16_t flags[kSkinFlagCount] = {};
-  float radii[kSkinRadiusCount] = {};
-  int32_t selected = 0;
-  int32_t skinCount = 1;
-  int32_t fileCount = -1;  // -1 until the scan
-  bool scanned = false;
-  // Editors of the process that have been built; fonts stay installed while
-  // it is above 0.
-  int32_t userCount = 0;
-  IStrBuf skinsPath;  // ends in "/"
-  char names[kMaxSkins][kSkinNameSize] = {};
-  int32_t fileNo[kMaxSkins] = {};
-  int32_t fileOffset[kMaxSkins] = {};  // just after the section line
-  char fileNames[kMaxSkinFiles][kSkinNameSize] = {};
+    IGraphics* graphics = nullptr;  // gives the plug-in folder and the listing
+    // All four bytes 0 means unset. At creation every slot is opaque black.
+    IColor colors[kSkinColorSlots];
+    uint16_t flags[kSkinFlagCount] = {};
+    float radii[kSkinRadiusCount] = {};
+    int32_t selected = 0;
+    int32_t skinCount = 1;
+    int32_t fileCount = -1;  // -1 until the scan
+    bool scanned = false;
+    // Editors of the process that have been built; fonts stay installed while
+    // it is above 0.
+    int32_t userCount = 0;
+    IStrBuf skinsPath;  // ends in "/"
+    char names[kMaxSkins][kSkinNameSize] = {};
+    int32_t fileNo[kMaxSkins] = {};
+    int32_t fileOffset[kMaxSkins] = {};  // just after the section line
+    char fileNames[kMaxSkinFiles][kSkinNameSize] = {};
 
-  Skin_t();
+    Skin_t();
 };
 
 // ---- The process-wide record ----

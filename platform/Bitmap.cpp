@@ -10,73 +10,71 @@ LICE_SysBitmap::LICE_SysBitmap(int width, int height) { Resize(width, height); }
 LICE_SysBitmap::~LICE_SysBitmap() { DropViews(); }
 
 void LICE_SysBitmap::DropViews() {
-  if (mContext) cairo_destroy(mContext);
-  if (mDrawView) cairo_surface_destroy(mDrawView);
-  if (mPngView) cairo_surface_destroy(mPngView);
-  mContext = nullptr;
-  mDrawView = nullptr;
-  mPngView = nullptr;
+    if (mContext) cairo_destroy(mContext);
+    if (mDrawView) cairo_surface_destroy(mDrawView);
+    if (mPngView) cairo_surface_destroy(mPngView);
+    mContext = nullptr;
+    mDrawView = nullptr;
+    mPngView = nullptr;
 }
 
 bool LICE_SysBitmap::Resize(int width, int height) {
-  DropViews();
-  mBits.reset();
-  mWidth = mHeight = mRowSpan = 0;
-  if (width <= 0 || height <= 0) return true;
-  const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
-  LICE_pixel* bits = new (std::nothrow) LICE_pixel[count]();
-  if (!bits) return false;
-  mBits.reset(bits);
-  mWidth = width;
-  mHeight = height;
-  mRowSpan = width;
-  return true;
+    DropViews();
+    mBits.reset();
+    mWidth = mHeight = mRowSpan = 0;
+    if (width <= 0 || height <= 0) return true;
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
+    LICE_pixel* bits = new (std::nothrow) LICE_pixel[count]();
+    if (!bits) return false;
+    mBits.reset(bits);
+    mWidth = width;
+    mHeight = height;
+    mRowSpan = width;
+    return true;
 }
 
 void LICE_SysBitmap::Clear(LICE_pixel p) {
-  if (mBits) std::fill_n(mBits.get(), static_cast<size_t>(mRowSpan) * mHeight, p);
+    if (mBits) std::fill_n(mBits.get(), static_cast<size_t>(mRowSpan) * mHeight, p);
 }
 
 cairo_t* LICE_SysBitmap::BeginCairo() {
-  if (!mBits) return nullptr;
-  if (!mDrawView) {
-    mDrawView = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(mBits.get()),
-                                                    CAIRO_FORMAT_ARGB32, mWidth, mHeight,
-                                                    mRowSpan * 4);
-    if (cairo_surface_status(mDrawView) != CAIRO_STATUS_SUCCESS) {
-      cairo_surface_destroy(mDrawView);
-      mDrawView = nullptr;
-      return nullptr;
+    if (!mBits) return nullptr;
+    if (!mDrawView) {
+        mDrawView = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(mBits.get()),
+                                                        CAIRO_FORMAT_ARGB32, mWidth, mHeight, mRowSpan * 4);
+        if (cairo_surface_status(mDrawView) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(mDrawView);
+            mDrawView = nullptr;
+            return nullptr;
+        }
+        mContext = cairo_create(mDrawView);
+        if (cairo_status(mContext) != CAIRO_STATUS_SUCCESS) {
+            DropViews();
+            return nullptr;
+        }
     }
-    mContext = cairo_create(mDrawView);
-    if (cairo_status(mContext) != CAIRO_STATUS_SUCCESS) {
-      DropViews();
-      return nullptr;
-    }
-  }
-  cairo_surface_mark_dirty(mDrawView);
-  cairo_save(mContext);
-  return mContext;
+    cairo_surface_mark_dirty(mDrawView);
+    cairo_save(mContext);
+    return mContext;
 }
 
 void LICE_SysBitmap::EndCairo() {
-  if (!mContext) return;
-  cairo_restore(mContext);
-  cairo_surface_flush(mDrawView);
+    if (!mContext) return;
+    cairo_restore(mContext);
+    cairo_surface_flush(mDrawView);
 }
 
 cairo_surface_t* LICE_SysBitmap::PngView() {
-  if (!mBits) return nullptr;
-  if (!mPngView) {
-    mPngView = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(mBits.get()),
-                                                   CAIRO_FORMAT_RGB24, mWidth, mHeight,
-                                                   mRowSpan * 4);
-    if (cairo_surface_status(mPngView) != CAIRO_STATUS_SUCCESS) {
-      cairo_surface_destroy(mPngView);
-      mPngView = nullptr;
-      return nullptr;
+    if (!mBits) return nullptr;
+    if (!mPngView) {
+        mPngView = cairo_image_surface_create_for_data(reinterpret_cast<unsigned char*>(mBits.get()),
+                                                       CAIRO_FORMAT_RGB24, mWidth, mHeight, mRowSpan * 4);
+        if (cairo_surface_status(mPngView) != CAIRO_STATUS_SUCCESS) {
+            cairo_surface_destroy(mPngView);
+            mPngView = nullptr;
+            return nullptr;
+        }
     }
-  }
-  cairo_surface_mark_dirty(mPngView);
-  return mPngView;
+    cairo_surface_mark_dirty(mPngView);
+    return mPngView;
 }

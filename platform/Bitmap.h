@@ -14,47 +14,47 @@ struct _cairo_surface;
 // Stands in for the system bitmap with its own memory that the editor draws
 // into. Every call: the thread that owns the bitmap (the editor thread).
 class LICE_SysBitmap {
- public:
-  explicit LICE_SysBitmap(int width = 0, int height = 0);
-  ~LICE_SysBitmap();
-  LICE_SysBitmap(const LICE_SysBitmap&) = delete;
-  LICE_SysBitmap& operator=(const LICE_SysBitmap&) = delete;
+public:
+    explicit LICE_SysBitmap(int width = 0, int height = 0);
+    ~LICE_SysBitmap();
+    LICE_SysBitmap(const LICE_SysBitmap&) = delete;
+    LICE_SysBitmap& operator=(const LICE_SysBitmap&) = delete;
 
-  // New size; the content is undefined afterwards (zero in practice).
-  // Non-positive sizes give an empty bitmap. False when memory ran out.
-  bool Resize(int width, int height);
+    // New size; the content is undefined afterwards (zero in practice).
+    // Non-positive sizes give an empty bitmap. False when memory ran out.
+    bool Resize(int width, int height);
 
-  int Width() const { return mWidth; }
-  int Height() const { return mHeight; }
-  int RowSpan() const { return mRowSpan; }  // in pixels
-  LICE_pixel* Bits() { return mBits.get(); }
-  const LICE_pixel* Bits() const { return mBits.get(); }
+    int Width() const { return mWidth; }
+    int Height() const { return mHeight; }
+    int RowSpan() const { return mRowSpan; }  // in pixels
+    LICE_pixel* Bits() { return mBits.get(); }
+    const LICE_pixel* Bits() const { return mBits.get(); }
 
-  bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < mWidth && y < mHeight; }
-  // 0 outside the bitmap.
-  LICE_pixel GetPixel(int x, int y) const {
-    return Contains(x, y) ? mBits[static_cast<size_t>(y) * mRowSpan + x] : 0;
-  }
-  // Ignored outside the bitmap.
-  void PutPixel(int x, int y, LICE_pixel p) {
-    if (Contains(x, y)) mBits[static_cast<size_t>(y) * mRowSpan + x] = p;
-  }
-  void Clear(LICE_pixel p);
+    bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < mWidth && y < mHeight; }
+    // 0 outside the bitmap.
+    LICE_pixel GetPixel(int x, int y) const {
+        return Contains(x, y) ? mBits[static_cast<size_t>(y) * mRowSpan + x] : 0;
+    }
+    // Ignored outside the bitmap.
+    void PutPixel(int x, int y, LICE_pixel p) {
+        if (Contains(x, y)) mBits[static_cast<size_t>(y) * mRowSpan + x] = p;
+    }
+    void Clear(LICE_pixel p);
 
-  // cairo's views, made on first use. Our code and cairo share the memory:
-  // cairo use goes between BeginCairo (our writes become visible to cairo)
-  // and EndCairo (cairo's writes are in memory), never anywhere else.
-  // Null when the bitmap is empty or too large for cairo.
-  _cairo* BeginCairo();
-  void EndCairo();
-  _cairo_surface* PngView();
+    // cairo's views, made on first use. Our code and cairo share the memory:
+    // cairo use goes between BeginCairo (our writes become visible to cairo)
+    // and EndCairo (cairo's writes are in memory), never anywhere else.
+    // Null when the bitmap is empty or too large for cairo.
+    _cairo* BeginCairo();
+    void EndCairo();
+    _cairo_surface* PngView();
 
- private:
-  void DropViews();
+private:
+    void DropViews();
 
-  int mWidth = 0, mHeight = 0, mRowSpan = 0;
-  std::unique_ptr<LICE_pixel[]> mBits;
-  _cairo_surface* mDrawView = nullptr;
-  _cairo* mContext = nullptr;
-  _cairo_surface* mPngView = nullptr;
+    int mWidth = 0, mHeight = 0, mRowSpan = 0;
+    std::unique_ptr<LICE_pixel[]> mBits;
+    _cairo_surface* mDrawView = nullptr;
+    _cairo* mContext = nullptr;
+    _cairo_surface* mPngView = nullptr;
 };

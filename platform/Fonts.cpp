@@ -29,22 +29,22 @@ constexpr const char* kFallbackBold = "/usr/share/fonts/truetype/dejavu/DejaVuSa
 constexpr int kFallbackBoldFrom = 600;
 
 struct RegisteredFace {
-  std::string path;
-  int index = 0;
-  int weight = 400;
-  std::vector<std::string> keys;  // lower case
+    std::string path;
+    int index = 0;
+    int weight = 400;
+    std::vector<std::string> keys;  // lower case
 };
 
 }  // namespace
 
 struct LICE_CachedFont {
-  std::string face;  // lower case
-  int size = 0;
-  int quality = 0;
-  cairo_scaled_font_t* scaled = nullptr;  // null: stale, built again on next use
-  bool fromRegistry = false;
-  std::string sourcePath;
-  int ascent = 0, descent = 0;
+    std::string face;  // lower case
+    int size = 0;
+    int quality = 0;
+    cairo_scaled_font_t* scaled = nullptr;  // null: stale, built again on next use
+    bool fromRegistry = false;
+    std::string sourcePath;
+    int ascent = 0, descent = 0;
 };
 
 namespace {
@@ -59,18 +59,18 @@ std::atomic<bool> gSystemFonts{true};
 // Lives as long as the process: cairo may close a face (FT_Done_Face) at any
 // later time, even after our module is gone.
 FT_Library Library() {
-  static FT_Library lib = [] {
-    FT_Library l = nullptr;
-    if (FT_Init_FreeType(&l) != 0) l = nullptr;
-    return l;
-  }();
-  return lib;
+    static FT_Library lib = [] {
+        FT_Library l = nullptr;
+        if (FT_Init_FreeType(&l) != 0) l = nullptr;
+        return l;
+    }();
+    return lib;
 }
 
 std::string Lower(const char* s) {
-  std::string out(s ? s : "");
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
+    std::string out(s ? s : "");
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
 }
 
 bool SameName(const char* a, const char* b) { return Lower(a) == Lower(b); }
@@ -78,360 +78,358 @@ bool SameName(const char* a, const char* b) { return Lower(a) == Lower(b); }
 // Names of the sfnt name table as UTF-8: UTF-16BE for the Unicode and
 // Windows platforms, bytes for Macintosh Roman.
 std::string DecodeName(const FT_SfntName& n) {
-  std::string out;
-  if (n.platform_id == TT_PLATFORM_MACINTOSH) {
-    out.assign(reinterpret_cast<const char*>(n.string), n.string_len);
-    return out;
-  }
-  for (FT_UInt i = 0; i + 1 < n.string_len; i += 2) {
-    unsigned cp = static_cast<unsigned>(n.string[i]) << 8 | n.string[i + 1];
-    if (cp >= 0xD800 && cp <= 0xDFFF) continue;  // surrogates never occur in these names
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-      out += static_cast<char>(0xC0 | cp >> 6);
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      out += static_cast<char>(0xE0 | cp >> 12);
-      out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
+    std::string out;
+    if (n.platform_id == TT_PLATFORM_MACINTOSH) {
+        out.assign(reinterpret_cast<const char*>(n.string), n.string_len);
+        return out;
     }
-  }
-  return out;
+    for (FT_UInt i = 0; i + 1 < n.string_len; i += 2) {
+        unsigned cp = static_cast<unsigned>(n.string[i]) << 8 | n.string[i + 1];
+        if (cp >= 0xD800 && cp <= 0xDFFF) continue;  // surrogates never occur in these names
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | cp >> 6);
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | cp >> 12);
+            out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
 }
 
 // The English name of one name ID, preferring the Windows platform.
 std::string FaceName(FT_Face face, FT_UShort nameId) {
-  std::string best;
-  int bestScore = -1;
-  const FT_UInt count = FT_Get_Sfnt_Name_Count(face);
-  for (FT_UInt i = 0; i < count; ++i) {
-    FT_SfntName n;
-    if (FT_Get_Sfnt_Name(face, i, &n) != 0 || n.name_id != nameId) continue;
-    int score = -1;
-    if (n.platform_id == TT_PLATFORM_MICROSOFT && n.language_id == TT_MS_LANGID_ENGLISH_UNITED_STATES)
-      score = 3;
-    else if (n.platform_id == TT_PLATFORM_MICROSOFT)
-      score = 2;
-    else if (n.platform_id == TT_PLATFORM_MACINTOSH && n.encoding_id == TT_MAC_ID_ROMAN &&
-             n.language_id == TT_MAC_LANGID_ENGLISH)
-      score = 1;
-    else if (n.platform_id == TT_PLATFORM_APPLE_UNICODE)
-      score = 0;
-    if (score > bestScore) {
-      std::string s = DecodeName(n);
-      if (!s.empty()) best = s, bestScore = score;
+    std::string best;
+    int bestScore = -1;
+    const FT_UInt count = FT_Get_Sfnt_Name_Count(face);
+    for (FT_UInt i = 0; i < count; ++i) {
+        FT_SfntName n;
+        if (FT_Get_Sfnt_Name(face, i, &n) != 0 || n.name_id != nameId) continue;
+        int score = -1;
+        if (n.platform_id == TT_PLATFORM_MICROSOFT && n.language_id == TT_MS_LANGID_ENGLISH_UNITED_STATES)
+            score = 3;
+        else if (n.platform_id == TT_PLATFORM_MICROSOFT)
+            score = 2;
+        else if (n.platform_id == TT_PLATFORM_MACINTOSH && n.encoding_id == TT_MAC_ID_ROMAN &&
+                 n.language_id == TT_MAC_LANGID_ENGLISH)
+            score = 1;
+        else if (n.platform_id == TT_PLATFORM_APPLE_UNICODE)
+            score = 0;
+        if (score > bestScore) {
+            std::string s = DecodeName(n);
+            if (!s.empty()) best = s, bestScore = score;
+        }
     }
-  }
-  return best;
+    return best;
 }
 
 int FaceWeight(FT_Face face) {
-  const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-  if (os2 && os2->version != 0xFFFF && os2->usWeightClass > 0) return os2->usWeightClass;
-  return (face->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400;
+    const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
+    if (os2 && os2->version != 0xFFFF && os2->usWeightClass > 0) return os2->usWeightClass;
+    return (face->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400;
 }
 
 // The weight a face name asks for, from its last word, and the name without it.
 int WeightFromName(const std::string& lowerName, std::string* family) {
-  static const struct {
-    const char* word;
-    int weight;
-  } kWords[] = {{"thin", 100},     {"extralight", 200}, {"light", 300},    {"regular", 400},
-                {"medium", 500},   {"semibold", 600},   {"bold", 700},     {"extrabold", 800},
-                {"black", 900}};
-  const size_t blank = lowerName.rfind(' ');
-  if (blank != std::string::npos) {
-    const std::string last = lowerName.substr(blank + 1);
-    for (const auto& w : kWords)
-      if (last == w.word) {
-        if (family) *family = lowerName.substr(0, blank);
-        return w.weight;
-      }
-  }
-  if (family) *family = lowerName;
-  return 400;
+    static const struct {
+        const char* word;
+        int weight;
+    } kWords[] = {{"thin", 100},     {"extralight", 200}, {"light", 300},     {"regular", 400}, {"medium", 500},
+                  {"semibold", 600}, {"bold", 700},       {"extrabold", 800}, {"black", 900}};
+    const size_t blank = lowerName.rfind(' ');
+    if (blank != std::string::npos) {
+        const std::string last = lowerName.substr(blank + 1);
+        for (const auto& w : kWords)
+            if (last == w.word) {
+                if (family) *family = lowerName.substr(0, blank);
+                return w.weight;
+            }
+    }
+    if (family) *family = lowerName;
+    return 400;
 }
 
 bool FileExists(const char* path) {
-  FILE* f = std::fopen(path, "rb");
-  if (!f) return false;
-  std::fclose(f);
-  return true;
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return false;
+    std::fclose(f);
+    return true;
 }
 
 bool RegistryLookup(const std::string& key, int weight, ResolvedFace* out) {
-  const RegisteredFace* best = nullptr;
-  for (const RegisteredFace& f : gRegistry)
-    if (std::find(f.keys.begin(), f.keys.end(), key) != f.keys.end())
-      if (!best || std::abs(f.weight - weight) < std::abs(best->weight - weight)) best = &f;
-  if (!best) return false;
-  out->path = best->path;
-  out->index = best->index;
-  out->weight = best->weight;
-  out->source = ResolvedFace::kRegistry;
-  return true;
+    const RegisteredFace* best = nullptr;
+    for (const RegisteredFace& f : gRegistry)
+        if (std::find(f.keys.begin(), f.keys.end(), key) != f.keys.end())
+            if (!best || std::abs(f.weight - weight) < std::abs(best->weight - weight)) best = &f;
+    if (!best) return false;
+    out->path = best->path;
+    out->index = best->index;
+    out->weight = best->weight;
+    out->source = ResolvedFace::kRegistry;
+    return true;
 }
 
 bool FontconfigHasFamily(const FcPattern* font, const std::string& lowerFamily) {
-  FcChar8* s = nullptr;
-  for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &s) == FcResultMatch; ++i)
-    if (Lower(reinterpret_cast<const char*>(s)) == lowerFamily) return true;
-  return false;
+    FcChar8* s = nullptr;
+    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &s) == FcResultMatch; ++i)
+        if (Lower(reinterpret_cast<const char*>(s)) == lowerFamily) return true;
+    return false;
 }
 
 // A read-only match in fontconfig's default configuration; only a font of the
 // family asked for counts, never fontconfig's own substitute.
 bool SystemLookup(const std::string& lowerFamily, int weight, ResolvedFace* out) {
-  FcPattern* pat = FcPatternCreate();
-  if (!pat) return false;
-  FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(lowerFamily.c_str()));
-  FcPatternAddInteger(pat, FC_WEIGHT, FcWeightFromOpenType(weight));
-  FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-  FcDefaultSubstitute(pat);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pat, &result);
-  FcPatternDestroy(pat);
-  bool found = false;
-  FcChar8* file = nullptr;
-  int index = 0;
-  if (match && FontconfigHasFamily(match, lowerFamily) &&
-      FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-    FcPatternGetInteger(match, FC_INDEX, 0, &index);
-    int fcWeight = 0;
-    out->weight = FcPatternGetInteger(match, FC_WEIGHT, 0, &fcWeight) == FcResultMatch
-                      ? FcWeightToOpenType(fcWeight)
-                      : weight;
-    out->path = reinterpret_cast<const char*>(file);
-    out->index = index;
-    out->source = ResolvedFace::kSystem;
-    found = true;
-  }
-  if (match) FcPatternDestroy(match);
-  return found;
+    FcPattern* pat = FcPatternCreate();
+    if (!pat) return false;
+    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(lowerFamily.c_str()));
+    FcPatternAddInteger(pat, FC_WEIGHT, FcWeightFromOpenType(weight));
+    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
+    FcDefaultSubstitute(pat);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pat, &result);
+    FcPatternDestroy(pat);
+    bool found = false;
+    FcChar8* file = nullptr;
+    int index = 0;
+    if (match && FontconfigHasFamily(match, lowerFamily) &&
+        FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        int fcWeight = 0;
+        out->weight = FcPatternGetInteger(match, FC_WEIGHT, 0, &fcWeight) == FcResultMatch
+                          ? FcWeightToOpenType(fcWeight)
+                          : weight;
+        out->path = reinterpret_cast<const char*>(file);
+        out->index = index;
+        out->source = ResolvedFace::kSystem;
+        found = true;
+    }
+    if (match) FcPatternDestroy(match);
+    return found;
 }
 
 bool SystemHasName(const char* name) {
-  bool found = false;
-  for (const char* object : {FC_FAMILY, FC_FULLNAME}) {
-    FcPattern* pat = FcPatternCreate();
-    FcObjectSet* os = FcObjectSetBuild(FC_FILE, nullptr);
-    if (pat && os) {
-      FcPatternAddString(pat, object, reinterpret_cast<const FcChar8*>(name));
-      FcFontSet* set = FcFontList(nullptr, pat, os);
-      found = set && set->nfont > 0;
-      if (set) FcFontSetDestroy(set);
+    bool found = false;
+    for (const char* object : {FC_FAMILY, FC_FULLNAME}) {
+        FcPattern* pat = FcPatternCreate();
+        FcObjectSet* os = FcObjectSetBuild(FC_FILE, nullptr);
+        if (pat && os) {
+            FcPatternAddString(pat, object, reinterpret_cast<const FcChar8*>(name));
+            FcFontSet* set = FcFontList(nullptr, pat, os);
+            found = set && set->nfont > 0;
+            if (set) FcFontSetDestroy(set);
+        }
+        if (os) FcObjectSetDestroy(os);
+        if (pat) FcPatternDestroy(pat);
+        if (found) break;
     }
-    if (os) FcObjectSetDestroy(os);
-    if (pat) FcPatternDestroy(pat);
-    if (found) break;
-  }
-  return found;
+    return found;
 }
 
 bool ResolveLocked(const char* name, ResolvedFace* out) {
-  const std::string key = Lower(name);
-  std::string family;
-  const int weight = WeightFromName(key, &family);
-  if (RegistryLookup(key, weight, out)) return true;
-  if (gSystemFonts.load()) {
-    if (SystemLookup(key, weight, out)) return true;
-    if (family != key && SystemLookup(family, weight, out)) return true;
-  }
-  out->path = weight >= kFallbackBoldFrom ? kFallbackBold : kFallbackRegular;
-  out->index = 0;
-  out->weight = weight >= kFallbackBoldFrom ? 700 : 400;
-  out->source = ResolvedFace::kFallback;
-  return FileExists(out->path.c_str());
+    const std::string key = Lower(name);
+    std::string family;
+    const int weight = WeightFromName(key, &family);
+    if (RegistryLookup(key, weight, out)) return true;
+    if (gSystemFonts.load()) {
+        if (SystemLookup(key, weight, out)) return true;
+        if (family != key && SystemLookup(family, weight, out)) return true;
+    }
+    out->path = weight >= kFallbackBoldFrom ? kFallbackBold : kFallbackRegular;
+    out->index = 0;
+    out->weight = weight >= kFallbackBoldFrom ? 700 : 400;
+    out->source = ResolvedFace::kFallback;
+    return FileExists(out->path.c_str());
 }
 
 // Fixed options: no user setting changes a pixel.
 cairo_font_options_t* FixedOptions(int quality) {
-  cairo_font_options_t* o = cairo_font_options_create();
-  cairo_font_options_set_antialias(
-      o, quality == kQualityNonAntiAliased ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_subpixel_order(o, CAIRO_SUBPIXEL_ORDER_DEFAULT);
-  cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_FULL);
-  cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_ON);
-  return o;
+    cairo_font_options_t* o = cairo_font_options_create();
+    cairo_font_options_set_antialias(o,
+                                     quality == kQualityNonAntiAliased ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
+    cairo_font_options_set_subpixel_order(o, CAIRO_SUBPIXEL_ORDER_DEFAULT);
+    cairo_font_options_set_hint_style(o, CAIRO_HINT_STYLE_FULL);
+    cairo_font_options_set_hint_metrics(o, CAIRO_HINT_METRICS_ON);
+    return o;
 }
 
 const cairo_user_data_key_t kFaceKey{};
 
 void DropFont(LICE_CachedFont* f) {
-  if (f->scaled) cairo_scaled_font_destroy(f->scaled);
-  f->scaled = nullptr;
+    if (f->scaled) cairo_scaled_font_destroy(f->scaled);
+    f->scaled = nullptr;
 }
 
 bool BuildFont(LICE_CachedFont* f) {
-  ResolvedFace rf;
-  FT_Library lib = Library();
-  if (!lib || f->size <= 0 || !ResolveLocked(f->face.c_str(), &rf)) return false;
-  FT_Face face = nullptr;
-  if (FT_New_Face(lib, rf.path.c_str(), rf.index, &face) != 0) return false;
-  cairo_font_face_t* ff = cairo_ft_font_face_create_for_ft_face(face, 0);
-  // cairo frees the face with the font face, through FreeType's own call.
-  auto done = reinterpret_cast<cairo_destroy_func_t>(reinterpret_cast<void (*)()>(&FT_Done_Face));
-  if (cairo_font_face_set_user_data(ff, &kFaceKey, face, done) != CAIRO_STATUS_SUCCESS) {
+    ResolvedFace rf;
+    FT_Library lib = Library();
+    if (!lib || f->size <= 0 || !ResolveLocked(f->face.c_str(), &rf)) return false;
+    FT_Face face = nullptr;
+    if (FT_New_Face(lib, rf.path.c_str(), rf.index, &face) != 0) return false;
+    cairo_font_face_t* ff = cairo_ft_font_face_create_for_ft_face(face, 0);
+    // cairo frees the face with the font face, through FreeType's own call.
+    auto done = reinterpret_cast<cairo_destroy_func_t>(reinterpret_cast<void (*)()>(&FT_Done_Face));
+    if (cairo_font_face_set_user_data(ff, &kFaceKey, face, done) != CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(ff);
+        FT_Done_Face(face);
+        return false;
+    }
+    cairo_matrix_t fm, ctm;
+    const double em = f->size * kEmPixelsPerTextSize;
+    cairo_matrix_init_scale(&fm, em, em);
+    cairo_matrix_init_identity(&ctm);
+    cairo_font_options_t* opts = FixedOptions(f->quality);
+    cairo_scaled_font_t* sf = cairo_scaled_font_create(ff, &fm, &ctm, opts);
+    cairo_font_options_destroy(opts);
     cairo_font_face_destroy(ff);
-    FT_Done_Face(face);
-    return false;
-  }
-  cairo_matrix_t fm, ctm;
-  const double em = f->size * kEmPixelsPerTextSize;
-  cairo_matrix_init_scale(&fm, em, em);
-  cairo_matrix_init_identity(&ctm);
-  cairo_font_options_t* opts = FixedOptions(f->quality);
-  cairo_scaled_font_t* sf = cairo_scaled_font_create(ff, &fm, &ctm, opts);
-  cairo_font_options_destroy(opts);
-  cairo_font_face_destroy(ff);
-  if (cairo_scaled_font_status(sf) != CAIRO_STATUS_SUCCESS) {
-    cairo_scaled_font_destroy(sf);
-    return false;
-  }
-  cairo_font_extents_t fe;
-  cairo_scaled_font_extents(sf, &fe);
-  f->scaled = sf;
-  f->fromRegistry = rf.source == ResolvedFace::kRegistry;
-  f->sourcePath = rf.path;
-  f->ascent = static_cast<int>(std::lround(fe.ascent));
-  f->descent = static_cast<int>(std::lround(fe.descent));
-  return true;
+    if (cairo_scaled_font_status(sf) != CAIRO_STATUS_SUCCESS) {
+        cairo_scaled_font_destroy(sf);
+        return false;
+    }
+    cairo_font_extents_t fe;
+    cairo_scaled_font_extents(sf, &fe);
+    f->scaled = sf;
+    f->fromRegistry = rf.source == ResolvedFace::kRegistry;
+    f->sourcePath = rf.path;
+    f->ascent = static_cast<int>(std::lround(fe.ascent));
+    f->descent = static_cast<int>(std::lround(fe.descent));
+    return true;
 }
 
 LICE_CachedFont* CacheFontLocked(IText* text) {
-  LICE_CachedFont* f = text->mCached;
-  if (!f || f->size != text->mSize || f->quality != text->mQuality || !SameName(f->face.c_str(), text->mFont)) {
-    auto key = std::make_tuple(Lower(text->mFont), text->mSize, text->mQuality);
-    auto& slot = gCache[key];
-    if (!slot) {
-      slot = std::make_unique<LICE_CachedFont>();
-      slot->face = std::get<0>(key);
-      slot->size = text->mSize;
-      slot->quality = text->mQuality;
+    LICE_CachedFont* f = text->mCached;
+    if (!f || f->size != text->mSize || f->quality != text->mQuality || !SameName(f->face.c_str(), text->mFont)) {
+        auto key = std::make_tuple(Lower(text->mFont), text->mSize, text->mQuality);
+        auto& slot = gCache[key];
+        if (!slot) {
+            slot = std::make_unique<LICE_CachedFont>();
+            slot->face = std::get<0>(key);
+            slot->size = text->mSize;
+            slot->quality = text->mQuality;
+        }
+        f = slot.get();
     }
-    f = slot.get();
-  }
-  if (!f->scaled && !BuildFont(f)) return nullptr;
-  text->mCached = f;
-  return f;
+    if (!f->scaled && !BuildFont(f)) return nullptr;
+    text->mCached = f;
+    return f;
 }
 
 }  // namespace
 
 bool InstallFont(const char* path) {
-  if (!path || !*path) return false;
-  std::lock_guard<std::mutex> lock(gLock);
-  FT_Library lib = Library();
-  FT_Face first = nullptr;
-  if (!lib || FT_New_Face(lib, path, -1, &first) != 0) return false;
-  const long count = first->num_faces;
-  FT_Done_Face(first);
+    if (!path || !*path) return false;
+    std::lock_guard<std::mutex> lock(gLock);
+    FT_Library lib = Library();
+    FT_Face first = nullptr;
+    if (!lib || FT_New_Face(lib, path, -1, &first) != 0) return false;
+    const long count = first->num_faces;
+    FT_Done_Face(first);
 
-  std::vector<RegisteredFace> faces;
-  for (long i = 0; i < count; ++i) {
-    FT_Face face = nullptr;
-    if (FT_New_Face(lib, path, i, &face) != 0) continue;
-    RegisteredFace rf;
-    rf.path = path;
-    rf.index = static_cast<int>(i);
-    rf.weight = FaceWeight(face);
-    const std::string full = FaceName(face, TT_NAME_ID_FULL_NAME);
-    const std::string family = FaceName(face, TT_NAME_ID_FONT_FAMILY);
-    const std::string typoFamily = FaceName(face, TT_NAME_ID_TYPOGRAPHIC_FAMILY);
-    const std::string typoStyle = FaceName(face, TT_NAME_ID_TYPOGRAPHIC_SUBFAMILY);
-    for (const std::string& name : {full, family, typoFamily.empty() || typoStyle.empty()
-                                                      ? std::string()
-                                                      : typoFamily + " " + typoStyle})
-      if (!name.empty() && std::find(rf.keys.begin(), rf.keys.end(), Lower(name.c_str())) == rf.keys.end())
-        rf.keys.push_back(Lower(name.c_str()));
-    FT_Done_Face(face);
-    if (!rf.keys.empty()) faces.push_back(std::move(rf));
-  }
-  if (faces.empty()) return false;
+    std::vector<RegisteredFace> faces;
+    for (long i = 0; i < count; ++i) {
+        FT_Face face = nullptr;
+        if (FT_New_Face(lib, path, i, &face) != 0) continue;
+        RegisteredFace rf;
+        rf.path = path;
+        rf.index = static_cast<int>(i);
+        rf.weight = FaceWeight(face);
+        const std::string full = FaceName(face, TT_NAME_ID_FULL_NAME);
+        const std::string family = FaceName(face, TT_NAME_ID_FONT_FAMILY);
+        const std::string typoFamily = FaceName(face, TT_NAME_ID_TYPOGRAPHIC_FAMILY);
+        const std::string typoStyle = FaceName(face, TT_NAME_ID_TYPOGRAPHIC_SUBFAMILY);
+        for (const std::string& name :
+             {full, family, typoFamily.empty() || typoStyle.empty() ? std::string() : typoFamily + " " + typoStyle})
+            if (!name.empty() && std::find(rf.keys.begin(), rf.keys.end(), Lower(name.c_str())) == rf.keys.end())
+                rf.keys.push_back(Lower(name.c_str()));
+        FT_Done_Face(face);
+        if (!rf.keys.empty()) faces.push_back(std::move(rf));
+    }
+    if (faces.empty()) return false;
 
-  // A second install of the same file replaces its faces.
-  gRegistry.erase(std::remove_if(gRegistry.begin(), gRegistry.end(),
-                                 [&](const RegisteredFace& f) { return f.path == path; }),
-                  gRegistry.end());
-  for (RegisteredFace& f : faces) gRegistry.push_back(std::move(f));
-  // A face may now resolve elsewhere than before: fonts that did not come
-  // from this file are built again on their next use.
-  for (auto& [key, font] : gCache)
-    if (!font->fromRegistry || font->sourcePath == path) DropFont(font.get());
-  return true;
+    // A second install of the same file replaces its faces.
+    gRegistry.erase(
+        std::remove_if(gRegistry.begin(), gRegistry.end(), [&](const RegisteredFace& f) { return f.path == path; }),
+        gRegistry.end());
+    for (RegisteredFace& f : faces) gRegistry.push_back(std::move(f));
+    // A face may now resolve elsewhere than before: fonts that did not come
+    // from this file are built again on their next use.
+    for (auto& [key, font] : gCache)
+        if (!font->fromRegistry || font->sourcePath == path) DropFont(font.get());
+    return true;
 }
 
 bool UninstallFont(const char* path) {
-  if (!path) return false;
-  std::lock_guard<std::mutex> lock(gLock);
-  const size_t before = gRegistry.size();
-  gRegistry.erase(std::remove_if(gRegistry.begin(), gRegistry.end(),
-                                 [&](const RegisteredFace& f) { return f.path == path; }),
-                  gRegistry.end());
-  if (gRegistry.size() == before) return false;
-  for (auto& [key, font] : gCache)
-    if (font->sourcePath == path) DropFont(font.get());
-  return true;
+    if (!path) return false;
+    std::lock_guard<std::mutex> lock(gLock);
+    const size_t before = gRegistry.size();
+    gRegistry.erase(
+        std::remove_if(gRegistry.begin(), gRegistry.end(), [&](const RegisteredFace& f) { return f.path == path; }),
+        gRegistry.end());
+    if (gRegistry.size() == before) return false;
+    for (auto& [key, font] : gCache)
+        if (font->sourcePath == path) DropFont(font.get());
+    return true;
 }
 
 bool IsFontInstalled(const char* name) {
-  if (!name || !*name) return false;
-  {
-    std::lock_guard<std::mutex> lock(gLock);
-    const std::string key = Lower(name);
-    for (const RegisteredFace& f : gRegistry)
-      if (std::find(f.keys.begin(), f.keys.end(), key) != f.keys.end()) return true;
-  }
-  return gSystemFonts.load() && SystemHasName(name);
+    if (!name || !*name) return false;
+    {
+        std::lock_guard<std::mutex> lock(gLock);
+        const std::string key = Lower(name);
+        for (const RegisteredFace& f : gRegistry)
+            if (std::find(f.keys.begin(), f.keys.end(), key) != f.keys.end()) return true;
+    }
+    return gSystemFonts.load() && SystemHasName(name);
 }
 
 void UseSystemFonts(bool on) { gSystemFonts.store(on); }
 
 bool ResolveFace(const char* name, ResolvedFace* out) {
-  std::lock_guard<std::mutex> lock(gLock);
-  return ResolveLocked(name ? name : "", out);
+    std::lock_guard<std::mutex> lock(gLock);
+    return ResolveLocked(name ? name : "", out);
 }
 
 LICE_CachedFont* CacheFont(IText* text) {
-  if (!text) return nullptr;
-  std::lock_guard<std::mutex> lock(gLock);
-  return CacheFontLocked(text);
+    if (!text) return nullptr;
+    std::lock_guard<std::mutex> lock(gLock);
+    return CacheFontLocked(text);
 }
 
 bool AcquireFont(IText* text, FontUse* out) {
-  std::lock_guard<std::mutex> lock(gLock);
-  LICE_CachedFont* f = CacheFontLocked(text);
-  if (!f) return false;
-  out->font = cairo_scaled_font_reference(f->scaled);
-  out->ascent = f->ascent;
-  out->descent = f->descent;
-  return true;
+    std::lock_guard<std::mutex> lock(gLock);
+    LICE_CachedFont* f = CacheFontLocked(text);
+    if (!f) return false;
+    out->font = cairo_scaled_font_reference(f->scaled);
+    out->ascent = f->ascent;
+    out->descent = f->descent;
+    return true;
 }
 
 void ReleaseFont(FontUse* use) {
-  if (use->font) cairo_scaled_font_destroy(use->font);
-  use->font = nullptr;
+    if (use->font) cairo_scaled_font_destroy(use->font);
+    use->font = nullptr;
 }
 
 std::vector<std::string> ApplicationFontFiles() {
-  std::vector<std::string> files;
-  FcFontSet* set = FcConfigGetFonts(nullptr, FcSetApplication);
-  for (int i = 0; set && i < set->nfont; ++i) {
-    FcChar8* file = nullptr;
-    if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch)
-      files.emplace_back(reinterpret_cast<const char*>(file));
-  }
-  return files;
+    std::vector<std::string> files;
+    FcFontSet* set = FcConfigGetFonts(nullptr, FcSetApplication);
+    for (int i = 0; set && i < set->nfont; ++i) {
+        FcChar8* file = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch)
+            files.emplace_back(reinterpret_cast<const char*>(file));
+    }
+    return files;
 }
 
 void ReleaseFontCachesAtExit() {
-  {
-    std::lock_guard<std::mutex> lock(gLock);
-    for (auto& [key, font] : gCache) DropFont(font.get());
-    gCache.clear();
-    gRegistry.clear();
-  }
-  cairo_debug_reset_static_data();
-  FcFini();
+    {
+        std::lock_guard<std::mutex> lock(gLock);
+        for (auto& [key, font] : gCache) DropFont(font.get());
+        gCache.clear();
+        gRegistry.clear();
+    }
+    cairo_debug_reset_static_data();
+    FcFini();
 }

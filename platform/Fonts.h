@@ -34,11 +34,11 @@ void UseSystemFonts(bool on);
 // Where a face name leads: the registry, a system family, or DejaVu Sans
 // (DejaVu Sans Bold for SemiBold and heavier).
 struct ResolvedFace {
-  enum Source { kRegistry, kSystem, kFallback };
-  std::string path;
-  int index = 0;
-  int weight = 400;  // OpenType weight class
-  Source source = kFallback;
+    enum Source { kRegistry, kSystem, kFallback };
+    std::string path;
+    int index = 0;
+    int weight = 400;  // OpenType weight class
+    Source source = kFallback;
 };
 
 // Resolves a face name as text drawing does. False when not even the

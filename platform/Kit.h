@@ -15,33 +15,33 @@ using IStrBuf = std::string;
 // Integer rectangle in window pixels. Right and bottom belong to the
 // rectangle when it is drawn; an all-zero rectangle counts as empty.
 struct IRECT {
-  int L = 0, T = 0, R = 0, B = 0;
+    int L = 0, T = 0, R = 0, B = 0;
 
-  IRECT() = default;
-  IRECT(int l, int t, int r, int b) : L(l), T(t), R(r), B(b) {}
+    IRECT() = default;
+    IRECT(int l, int t, int r, int b) : L(l), T(t), R(r), B(b) {}
 
-  bool Empty() const { return L == 0 && T == 0 && R == 0 && B == 0; }
-  bool operator==(const IRECT& o) const { return L == o.L && T == o.T && R == o.R && B == o.B; }
+    bool Empty() const { return L == 0 && T == 0 && R == 0 && B == 0; }
+    bool operator==(const IRECT& o) const { return L == o.L && T == o.T && R == o.R && B == o.B; }
 };
 
 // A colour of four bytes. Skin slots hold these; all four bytes 0 means unset.
 struct IColor {
-  uint8_t A = 0, R = 0, G = 0, B = 0;
+    uint8_t A = 0, R = 0, G = 0, B = 0;
 
-  IColor() = default;
-  IColor(int a, int r, int g, int b)
-      : A(static_cast<uint8_t>(a)), R(static_cast<uint8_t>(r)), G(static_cast<uint8_t>(g)),
-        B(static_cast<uint8_t>(b)) {}
+    IColor() = default;
+    IColor(int a, int r, int g, int b)
+        : A(static_cast<uint8_t>(a)),
+          R(static_cast<uint8_t>(r)),
+          G(static_cast<uint8_t>(g)),
+          B(static_cast<uint8_t>(b)) {}
 
-  LICE_pixel Pixel() const {
-    return static_cast<LICE_pixel>(A) << 24 | static_cast<LICE_pixel>(R) << 16 |
-           static_cast<LICE_pixel>(G) << 8 | B;
-  }
-  static IColor FromPixel(LICE_pixel p) {
-    return IColor(p >> 24 & 0xFF, p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF);
-  }
-  bool Zero() const { return A == 0 && R == 0 && G == 0 && B == 0; }
-  bool operator==(const IColor& o) const { return Pixel() == o.Pixel(); }
+    LICE_pixel Pixel() const {
+        return static_cast<LICE_pixel>(A) << 24 | static_cast<LICE_pixel>(R) << 16 | static_cast<LICE_pixel>(G) << 8 |
+               B;
+    }
+    static IColor FromPixel(LICE_pixel p) { return IColor(p >> 24 & 0xFF, p >> 16 & 0xFF, p >> 8 & 0xFF, p & 0xFF); }
+    bool Zero() const { return A == 0 && R == 0 && G == 0 && B == 0; }
+    bool operator==(const IColor& o) const { return Pixel() == o.Pixel(); }
 };
 
 struct LICE_CachedFont;  // a face at one size and quality, owned by the font cache
@@ -57,39 +57,37 @@ enum ITextStyle { kStyleNormal = 0, kStyleBold = 1, kStyleItalic = 2 };
 
 // A text style: face, size (the em height in pixels), colours and placement.
 struct IText {
-  static constexpr int kFaceLen = 64;
+    static constexpr int kFaceLen = 64;
 
-  char mFont[kFaceLen] = "Verdana";
-  int mSize = 12;
-  IColor mColor{255, 0, 0, 0};
-  IColor mTextEntryBGColor{255, 255, 255, 255};
-  IColor mTextEntryFGColor{255, 0, 0, 0};
-  int mStyle = kStyleNormal;
-  int mAlign = kAlignCenter;
-  int mOrientation = 0;
-  int mQuality = kQualityDefault;
-  LICE_CachedFont* mCached = nullptr;
+    char mFont[kFaceLen] = "Verdana";
+    int mSize = 12;
+    IColor mColor{255, 0, 0, 0};
+    IColor mTextEntryBGColor{255, 255, 255, 255};
+    IColor mTextEntryFGColor{255, 0, 0, 0};
+    int mStyle = kStyleNormal;
+    int mAlign = kAlignCenter;
+    int mOrientation = 0;
+    int mQuality = kQualityDefault;
+    LICE_CachedFont* mCached = nullptr;
 
-  IText() = default;
-  IText(const char* face, int size, IColor color, int align = kAlignCenter,
-        int quality = kQualityDefault)
-      : mSize(size), mColor(color), mAlign(align), mQuality(quality) {
-    SetFont(face);
-  }
+    IText() = default;
+    IText(const char* face, int size, IColor color, int align = kAlignCenter, int quality = kQualityDefault)
+        : mSize(size), mColor(color), mAlign(align), mQuality(quality) {
+        SetFont(face);
+    }
 
-  // Changing the face forgets the cached font, which belongs to the old one.
-  void SetFont(const char* face) {
-    std::strncpy(mFont, face ? face : "", kFaceLen - 1);
-    mFont[kFaceLen - 1] = '\0';
-    mCached = nullptr;
-  }
+    // Changing the face forgets the cached font, which belongs to the old one.
+    void SetFont(const char* face) {
+        std::strncpy(mFont, face ? face : "", kFaceLen - 1);
+        mFont[kFaceLen - 1] = '\0';
+        mCached = nullptr;
+    }
 };
 
 // The mouse state handed to every mouse handler.
 struct IMouseMod {
-  bool L = false, R = false, S = false, C = false, A = false;
+    bool L = false, R = false, S = false, C = false, A = false;
 
-  IMouseMod() = default;
-  IMouseMod(bool l, bool r, bool s = false, bool c = false, bool a = false)
-      : L(l), R(r), S(s), C(c), A(a) {}
+    IMouseMod() = default;
+    IMouseMod(bool l, bool r, bool s = false, bool c = false, bool a = false) : L(l), R(r), S(s), C(c), A(a) {}
 };

@@ -75,7 +75,7 @@ std::string DesktopFromUserDirs(const std::string& configFolder, const char* hom
 bool GetModuleFolder(char* out, size_t size) {
     if (out == nullptr || size == 0) return false;
     out[0] = '\0';
-    Dl_info info {};
+    Dl_info info{};
     if (dladdr(reinterpret_cast<void*>(&GetModuleFolder), &info) == 0 || info.dli_fname == nullptr ||
         info.dli_fname[0] == '\0')
         return false;

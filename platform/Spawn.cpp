@@ -1,17 +1,10 @@
 #include "platform/Spawn.h"
 
 #include <arpa/inet.h>
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <ifaddrs.h>
-#include <mutex>
 #include <net/if.h>
 #include <netinet/in.h>
-#include <optional>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -19,6 +12,13 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <optional>
 #include <vector>
 
 extern char** environ;
@@ -256,8 +256,12 @@ std::vector<std::string> ZenityArgs(const FileDialogRequest& r, const std::strin
 
 std::vector<std::string> KdialogArgs(const FileDialogRequest& r, const std::string& folder) {
     if (r.action == FileDialogAction::kSave)
-        return {"kdialog", "--title", kFileDialogTitle, "--getsavefilename",
-                folder + "/" + SuggestedName(r.fileName) + "." + r.extension, "*." + r.extension};
+        return {"kdialog",
+                "--title",
+                kFileDialogTitle,
+                "--getsavefilename",
+                folder + "/" + SuggestedName(r.fileName) + "." + r.extension,
+                "*." + r.extension};
     return {"kdialog", "--title", kFileDialogTitle, "--getopenfilename", folder + "/", "*." + r.extension};
 }
 
@@ -350,8 +354,10 @@ void FileDialogJob::Conclude(int waitStatus, bool statusKnown) {
     }
     if (WIFEXITED(waitStatus)) {
         int code = WEXITSTATUS(waitStatus);
-        if (code == 0) result_.path = answer;
-        else if (code != 1) result_.status = "The file dialog (" + tool_ + ") failed with exit status " + std::to_string(code);
+        if (code == 0)
+            result_.path = answer;
+        else if (code != 1)
+            result_.status = "The file dialog (" + tool_ + ") failed with exit status " + std::to_string(code);
         return;
     }
     if (WIFSIGNALED(waitStatus))
@@ -436,9 +442,9 @@ bool InterfacesShowConnection(const ifaddrs* list) {
 
 bool ConnectionAvailable() {
     switch (static_cast<ConnectionTestMode>(gConnectionTestMode.load())) {
-    case ConnectionTestMode::kAlwaysOnline: return true;
-    case ConnectionTestMode::kAlwaysOffline: return false;
-    case ConnectionTestMode::kSystem: break;
+        case ConnectionTestMode::kAlwaysOnline: return true;
+        case ConnectionTestMode::kAlwaysOffline: return false;
+        case ConnectionTestMode::kSystem: break;
     }
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0) return false;

@@ -11,8 +11,8 @@
 // installed: every child is reaped by waitpid of its own process id.
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+#include <string>
 
 struct ifaddrs;
 

@@ -25,13 +25,13 @@ bool MeasureITextBox(IText* style, const char* text, IRECT* box);
 
 // One entry of the draw-text log: what a draw call was asked to do.
 struct DrawTextRecord {
-  std::string text;
-  IRECT box;
-  std::string face;
-  int size = 0;
-  IColor color;
-  int align = 0;
-  int quality = 0;
+    std::string text;
+    IRECT box;
+    std::string face;
+    int size = 0;
+    IColor color;
+    int align = 0;
+    int quality = 0;
 };
 
 // Every draw call on the calling thread is appended to the log while it is

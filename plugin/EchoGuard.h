@@ -55,7 +55,7 @@ private:
     static int IndexOf(uint64_t w) { return static_cast<int32_t>(static_cast<uint32_t>(w)); }
     static float TimeOf(uint64_t w) { return std::bit_cast<float>(static_cast<uint32_t>(w >> 32)); }
 
-    std::atomic<uint64_t> mWord {0};
+    std::atomic<uint64_t> mWord{0};
 };
 
 }  // namespace cindral

@@ -50,7 +50,7 @@ constexpr size_t kMaxNameBytes = 255;
 }  // namespace
 
 HostCode_t LookUpHost(std::string_view name) {
-    char lower[kMaxNameBytes + 1] {};
+    char lower[kMaxNameBytes + 1]{};
     size_t n = 0;
     for (; n < name.size() && n < kMaxNameBytes && name[n] != '\0'; ++n) {
         // Product names may carry bytes of 0x80 and above; tolower takes them

@@ -22,8 +22,7 @@ std::vector<ChannelIO> ParseChannelIO(const char* text) {
         if (end != p && *end == '-') {
             const char* q = end + 1;
             const long out = std::strtol(q, &end, 10);
-            if (end != q && in >= 0 && out >= 0)
-                list.push_back({static_cast<int32_t>(in), static_cast<int32_t>(out)});
+            if (end != q && in >= 0 && out >= 0) list.push_back({static_cast<int32_t>(in), static_cast<int32_t>(out)});
         }
         p = end != p ? end : p + 1;
         while (*p != '\0' && *p != ' ' && *p != '\t') ++p;
@@ -41,8 +40,7 @@ void CopyFloatToDouble(double* dst, const float* src, int frames) {
     for (int i = 0; i < frames; ++i) dst[i] = src[i];
 }
 
-IPlugBase::IPlugBase(PluginApi api, const char* channelIO)
-    : mLegalIO(ParseChannelIO(channelIO)), mApi(api) {
+IPlugBase::IPlugBase(PluginApi api, const char* channelIO) : mLegalIO(ParseChannelIO(channelIO)), mApi(api) {
     int nIn = 0, nOut = 0;
     for (const ChannelIO& io : mLegalIO) {
         nIn = std::max(nIn, static_cast<int>(io.in));
@@ -85,8 +83,10 @@ void IPlugBase::ConvertDoubleInputs(int first, int count, double** host, int fra
         if (!ch.connected) continue;
         const double* src = host[next++];
         const int n = std::clamp(frames, 0, static_cast<int>(ch.scratch.size()));
-        if (src != nullptr) CopyDoubleToFloat(ch.scratch.data(), src, n);
-        else std::fill_n(ch.scratch.data(), n, 0.0f);
+        if (src != nullptr)
+            CopyDoubleToFloat(ch.scratch.data(), src, n);
+        else
+            std::fill_n(ch.scratch.data(), n, 0.0f);
         *ch.dest = ch.scratch.data();
     }
 }
@@ -146,13 +146,15 @@ void IPlugBase::ProcessDoubleBlock(double** inputs, double** outputs, int frames
         double* out = outputs[i];
         if (out == nullptr) continue;
         const double* in = (inputs != nullptr && i < NInChannels()) ? inputs[i] : nullptr;
-        if (in != nullptr) std::memmove(out, in, static_cast<size_t>(frames) * sizeof(double));
-        else std::fill_n(out, frames, 0.0);
+        if (in != nullptr)
+            std::memmove(out, in, static_cast<size_t>(frames) * sizeof(double));
+        else
+            std::fill_n(out, frames, 0.0);
     }
 }
 
-void IPlugBase::GetParamRangeInfo(int /*index*/, int16_t* min, int16_t* max, int16_t* def, char* name,
-                                  size_t nameSize, char* unit, size_t unitSize) {
+void IPlugBase::GetParamRangeInfo(int /*index*/, int16_t* min, int16_t* max, int16_t* def, char* name, size_t nameSize,
+                                  char* unit, size_t unitSize) {
     if (min != nullptr) *min = 0;
     if (max != nullptr) *max = 0;
     if (def != nullptr) *def = 0;

@@ -41,8 +41,8 @@ struct ChannelIO {
 // own scratch buffer, so the block hooks always see a valid buffer.
 struct InChannel {
     bool connected = false;
-    float** dest = nullptr;        // its entry of the input data array
-    std::vector<float> scratch;    // block-size floats
+    float** dest = nullptr;      // its entry of the input data array
+    std::vector<float> scratch;  // block-size floats
     std::string label;
 };
 
@@ -50,9 +50,9 @@ struct InChannel {
 // process paths, which render into the scratch buffer first.
 struct OutChannel {
     bool connected = false;
-    float** dest = nullptr;        // its entry of the output data array
+    float** dest = nullptr;  // its entry of the output data array
     double* hostDouble = nullptr;
-    std::vector<float> scratch;    // block-size floats
+    std::vector<float> scratch;  // block-size floats
     std::string label;
 };
 
@@ -61,7 +61,7 @@ struct ITimeInfo {
     double tempo = 0.0;
     double samplePos = 0.0;
     double ppqPos = 0.0;
-    double lastBar = 0.0;          // quarter-note position of the bar's start
+    double lastBar = 0.0;  // quarter-note position of the bar's start
     double cycleStart = 0.0;
     double cycleEnd = 0.0;
     int32_t numerator = 0;
@@ -224,8 +224,8 @@ public:
     // Replaced in the VST 2 module for host-specific titles.
     virtual void GetParamTitle(int /*index*/, char* out, size_t size) { ClearText(out, size); }
     // Minimum, maximum and default; the name and unit when their buffers are given.
-    virtual void GetParamRangeInfo(int index, int16_t* min, int16_t* max, int16_t* def, char* name,
-                                   size_t nameSize, char* unit, size_t unitSize);
+    virtual void GetParamRangeInfo(int index, int16_t* min, int16_t* max, int16_t* def, char* name, size_t nameSize,
+                                   char* unit, size_t unitSize);
     virtual bool IsParamDefined(int /*index*/) { return false; }
     virtual int GetParamStepCount(int /*index*/) { return 0; }
     virtual bool IsParamList(int /*index*/) { return false; }
@@ -330,7 +330,7 @@ protected:
         if (out != nullptr && size > 0) out[0] = '\0';
     }
 
-    char mHostName[256] {};
+    char mHostName[256]{};
     const bool mEditorEnabled = true;
 
 private:
@@ -338,16 +338,16 @@ private:
     // of this object's scratch buffers, else `frames` (the host's buffer).
     int FramesFor(const void* buffer, int frames) const;
 
-    std::atomic<bool> mEditorBuilt {false};
+    std::atomic<bool> mEditorBuilt{false};
     std::vector<ChannelIO> mLegalIO;
     CriticalSection mPluginLock;
     const PluginApi mApi;
-    std::atomic<HostCode_t> mHost {kHostUnidentified};
-    std::atomic<int32_t> mHostVersion {0};
-    std::atomic<bool> mBypassed {false};
-    std::atomic<double> mSampleRate {44100.0};
-    std::atomic<int> mBlockSize {0};
-    std::atomic<int> mLatency {0};
+    std::atomic<HostCode_t> mHost{kHostUnidentified};
+    std::atomic<int32_t> mHostVersion{0};
+    std::atomic<bool> mBypassed{false};
+    std::atomic<double> mSampleRate{44100.0};
+    std::atomic<int> mBlockSize{0};
+    std::atomic<int> mLatency{0};
     IGraphics* mGraphics = nullptr;
     std::vector<float*> mInData;
     std::vector<float*> mOutData;

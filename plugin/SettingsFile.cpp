@@ -46,8 +46,8 @@ constexpr const char* kLastPathKey = "last_path";
 
 // What the file holds, copied out of gSettings or about to go into it.
 struct Snapshot {
-    int32_t ints[kNumInts] {};
-    char lastPath[kMaxLastPath + 1] {};
+    int32_t ints[kNumInts]{};
+    char lastPath[kMaxLastPath + 1]{};
 };
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -79,7 +79,7 @@ void Commit(const Snapshot& s) {
 // strtol with the result clamped to int32, where atoi's overflow would be
 // undefined; no digits give 0.
 int32_t ParseInt(const char* value) {
-    char text[kMaxValue + 1] {};
+    char text[kMaxValue + 1]{};
     std::strncpy(text, value, kMaxValue);
     const long long v = std::strtoll(text, nullptr, 10);
     if (v < INT32_MIN) return INT32_MIN;

@@ -22,13 +22,13 @@ constexpr int32_t Vst2VersionNumber(int32_t v) {
 // "major.minor.patch" as a zero-terminated text.
 using VersionText = std::array<char, 16>;
 constexpr VersionText MakeVersionText(int32_t v) {
-    VersionText text {};
+    VersionText text{};
     size_t n = 0;
     const int parts[3] = {VersionMajor(v), VersionMinor(v), VersionPatch(v)};
     for (int i = 0; i < 3; ++i) {
         if (i > 0) text[n++] = '.';
         int p = parts[i];
-        char digits[5] {};
+        char digits[5]{};
         int k = 0;
         do {
             digits[k++] = static_cast<char>('0' + p % 10);

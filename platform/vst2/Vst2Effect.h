@@ -44,9 +44,9 @@ constexpr VstInt32 kEffectMagic = static_cast<VstInt32>(FourCharCode("VstP"));
 
 // Effect flags. 0x400 and 0x800 are deprecated and stay off.
 constexpr VstInt32 kEffFlagsHasEditor = 0x1;
-constexpr VstInt32 kEffFlagsHasClip = 0x2;      // deprecated
-constexpr VstInt32 kEffFlagsHasVu = 0x4;        // deprecated
-constexpr VstInt32 kEffFlagsCanMono = 0x8;      // deprecated
+constexpr VstInt32 kEffFlagsHasClip = 0x2;  // deprecated
+constexpr VstInt32 kEffFlagsHasVu = 0x4;    // deprecated
+constexpr VstInt32 kEffFlagsCanMono = 0x8;  // deprecated
 constexpr VstInt32 kEffFlagsCanReplacing = 0x10;
 constexpr VstInt32 kEffFlagsProgramChunks = 0x20;
 constexpr VstInt32 kEffFlagsIsSynth = 0x100;
@@ -64,9 +64,9 @@ struct AEffect {
     VstInt32 numInputs;
     VstInt32 numOutputs;
     VstInt32 flags;
-    VstIntPtr reserved1;  // 0
-    VstIntPtr reserved2;  // 0
-    VstInt32 initialDelay;  // latency in samples
+    VstIntPtr reserved1;     // 0
+    VstIntPtr reserved2;     // 0
+    VstInt32 initialDelay;   // latency in samples
     VstInt32 realQualities;  // deprecated
     VstInt32 offQualities;   // deprecated
     float ioRatio;           // deprecated
@@ -97,8 +97,8 @@ static_assert(offsetof(AEffect, dispatcher) == 8 && offsetof(AEffect, process) =
 // answered with 0.
 
 constexpr VstInt32 kEffOpen = 0;
-constexpr VstInt32 kEffClose = 1;            // the plug-in frees itself; no call follows
-constexpr VstInt32 kEffSetProgram = 2;       // value = program
+constexpr VstInt32 kEffClose = 1;       // the plug-in frees itself; no call follows
+constexpr VstInt32 kEffSetProgram = 2;  // value = program
 constexpr VstInt32 kEffGetProgram = 3;
 constexpr VstInt32 kEffSetProgramName = 4;   // ptr = text
 constexpr VstInt32 kEffGetProgramName = 5;   // ptr = buffer
@@ -114,14 +114,14 @@ constexpr VstInt32 kEffEditGetRect = 13;     // ptr = ERect**, receives the plug
 // hosts pass it is their convention, so treat the value as an XID only.
 constexpr VstInt32 kEffEditOpen = 14;
 constexpr VstInt32 kEffEditClose = 15;
-constexpr VstInt32 kEffEditIdle = 19;        // periodic, on the host's user-interface thread
-constexpr VstInt32 kEffIdentify = 22;        // deprecated; answers kEffIdentifyAnswer
+constexpr VstInt32 kEffEditIdle = 19;  // periodic, on the host's user-interface thread
+constexpr VstInt32 kEffIdentify = 22;  // deprecated; answers kEffIdentifyAnswer
 // index 0 = bank, else program. ptr = void**, receives the data address,
 // valid until the next call. Answers the byte size.
 constexpr VstInt32 kEffGetChunk = 23;
-constexpr VstInt32 kEffSetChunk = 24;        // index as for get chunk; value = byte size; ptr = data
-constexpr VstInt32 kEffProcessEvents = 25;   // ptr = VstEvents*
-constexpr VstInt32 kEffCanBeAutomated = 26;  // index; answers 1 or 0
+constexpr VstInt32 kEffSetChunk = 24;           // index as for get chunk; value = byte size; ptr = data
+constexpr VstInt32 kEffProcessEvents = 25;      // ptr = VstEvents*
+constexpr VstInt32 kEffCanBeAutomated = 26;     // index; answers 1 or 0
 constexpr VstInt32 kEffStringToParameter = 27;  // index; ptr = text, may be null
 // index = program; value = category (-1); ptr = buffer; answers 1 on success.
 constexpr VstInt32 kEffGetProgramNameIndexed = 29;
@@ -131,7 +131,7 @@ constexpr VstInt32 kEffGetPlugCategory = 35;      // answers a kPlugCateg value
 // value = input VstSpeakerArrangement* (as an integer); ptr = output one.
 constexpr VstInt32 kEffSetSpeakerArrangement = 42;
 constexpr VstInt32 kEffSetBypass = 44;
-constexpr VstInt32 kEffGetEffectName = 45;     // ptr = buffer
+constexpr VstInt32 kEffGetEffectName = 45;  // ptr = buffer
 constexpr VstInt32 kEffGetErrorText = 46;
 constexpr VstInt32 kEffGetVendorString = 47;   // ptr = buffer
 constexpr VstInt32 kEffGetProductString = 48;  // ptr = buffer
@@ -139,15 +139,15 @@ constexpr VstInt32 kEffGetVendorVersion = 49;  // answers the version
 constexpr VstInt32 kEffVendorSpecific = 50;    // every argument vendor-defined
 constexpr VstInt32 kEffCanDo = 51;             // ptr = text; answers kCanDoYes, kCanDoNo or kCanDoUnknown
 constexpr VstInt32 kEffGetTailSize = 52;
-constexpr VstInt32 kEffIdle = 53;              // deprecated
+constexpr VstInt32 kEffIdle = 53;  // deprecated
 constexpr VstInt32 kEffGetParameterProperties = 56;
-constexpr VstInt32 kEffGetVstVersion = 58;     // answers kVstVersion
+constexpr VstInt32 kEffGetVstVersion = 58;  // answers kVstVersion
 constexpr VstInt32 kEffEditKeyDown = 59;
 constexpr VstInt32 kEffEditKeyUp = 60;
 constexpr VstInt32 kEffSetEditKnobMode = 61;
 constexpr VstInt32 kEffFirstMidiProgramOpcode = 62;  // 62-65: MIDI program names and categories
 constexpr VstInt32 kEffLastMidiProgramOpcode = 65;
-constexpr VstInt32 kEffGetMidiKeyName = 66;    // index = MIDI channel; ptr = MidiKeyName*; answers 1 if named
+constexpr VstInt32 kEffGetMidiKeyName = 66;  // index = MIDI channel; ptr = MidiKeyName*; answers 1 if named
 constexpr VstInt32 kEffBeginSetProgram = 67;
 constexpr VstInt32 kEffEndSetProgram = 68;
 // value = VstSpeakerArrangement** (input); ptr = VstSpeakerArrangement** (output).
@@ -189,26 +189,26 @@ constexpr VstInt32 kPlugCategGenerator = 11;
 
 // ---- Host opcodes (plug-in -> host callback) -------------------------------------
 
-constexpr VstInt32 kHostAutomate = 0;        // index = parameter; opt = normalised value
-constexpr VstInt32 kHostVersion = 1;         // answers the host's version (2400)
+constexpr VstInt32 kHostAutomate = 0;  // index = parameter; opt = normalised value
+constexpr VstInt32 kHostVersion = 1;   // answers the host's version (2400)
 // Deprecated. value = filter; 1 is the conventional value, its meaning
 // unconfirmed.
 constexpr VstInt32 kHostWantMidi = 6;
 constexpr VstIntPtr kWantMidiValue = 1;
-constexpr VstInt32 kHostGetTime = 7;         // value = wanted VstTimeInfo flags; answers VstTimeInfo* or 0
-constexpr VstInt32 kHostProcessEvents = 8;   // ptr = VstEvents*; answers 1 if taken
-constexpr VstInt32 kHostIoChanged = 13;      // after numInputs, numOutputs or initialDelay change
-constexpr VstInt32 kHostSizeWindow = 15;     // index = width; value = height; answers 1 if done
+constexpr VstInt32 kHostGetTime = 7;        // value = wanted VstTimeInfo flags; answers VstTimeInfo* or 0
+constexpr VstInt32 kHostProcessEvents = 8;  // ptr = VstEvents*; answers 1 if taken
+constexpr VstInt32 kHostIoChanged = 13;     // after numInputs, numOutputs or initialDelay change
+constexpr VstInt32 kHostSizeWindow = 15;    // index = width; value = height; answers 1 if done
 constexpr VstInt32 kHostGetSampleRate = 16;
 constexpr VstInt32 kHostGetBlockSize = 17;
 constexpr VstInt32 kHostGetCurrentProcessLevel = 23;  // answers a kProcessLevel value
-constexpr VstInt32 kHostGetVendorString = 32;   // ptr = buffer
-constexpr VstInt32 kHostGetProductString = 33;  // ptr = buffer
-constexpr VstInt32 kHostGetVendorVersion = 34;  // answers an integer
-constexpr VstInt32 kHostCanDo = 37;             // ptr = text
+constexpr VstInt32 kHostGetVendorString = 32;         // ptr = buffer
+constexpr VstInt32 kHostGetProductString = 33;        // ptr = buffer
+constexpr VstInt32 kHostGetVendorVersion = 34;        // answers an integer
+constexpr VstInt32 kHostCanDo = 37;                   // ptr = text
 constexpr VstInt32 kHostUpdateDisplay = 42;
-constexpr VstInt32 kHostBeginEdit = 43;         // index = parameter
-constexpr VstInt32 kHostEndEdit = 44;           // index = parameter
+constexpr VstInt32 kHostBeginEdit = 43;  // index = parameter
+constexpr VstInt32 kHostEndEdit = 44;    // index = parameter
 
 // Process levels (kHostGetCurrentProcessLevel).
 constexpr VstInt32 kProcessLevelUnknown = 0;

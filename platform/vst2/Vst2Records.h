@@ -120,7 +120,7 @@ struct VstTimeInfo {
     double sampleRate;
     double nanoSeconds;
     double ppqPos;
-    double tempo;  // BPM
+    double tempo;        // BPM
     double barStartPos;  // quarter-note position of the last bar start
     double cycleStartPos;
     double cycleEndPos;

@@ -121,8 +121,8 @@ struct FUnknown {
     static constexpr Tuid iid = MakeTuid(0x00000000, 0x00000000, 0xC0000000, 0x00000046);
 
     virtual tresult queryInterface(const TUID interfaceId, void** obj) = 0;  // #0
-    virtual uint32 addRef() = 0;                                     // #1, returns the new count
-    virtual uint32 release() = 0;                                    // #2, returns the new count
+    virtual uint32 addRef() = 0;                                             // #1, returns the new count
+    virtual uint32 release() = 0;                                            // #2, returns the new count
 };
 
 // IComponent and IEditController both derive from this without virtual

@@ -118,10 +118,10 @@ static_assert(offsetof(IContextMenuItem, tag) == 256 && offsetof(IContextMenuIte
 struct IComponentHandler : FUnknown {
     static constexpr Tuid iid = MakeTuid(0x93A0BEA3, 0x0BD045DB, 0x8E890B0C, 0xC1E46AC6);
 
-    virtual tresult beginEdit(ParamID id) = 0;                                 // #3
-    virtual tresult performEdit(ParamID id, ParamValue valueNormalized) = 0;   // #4
-    virtual tresult endEdit(ParamID id) = 0;                                   // #5
-    virtual tresult restartComponent(int32 flags) = 0;                         // #6
+    virtual tresult beginEdit(ParamID id) = 0;                                // #3
+    virtual tresult performEdit(ParamID id, ParamValue valueNormalized) = 0;  // #4
+    virtual tresult endEdit(ParamID id) = 0;                                  // #5
+    virtual tresult restartComponent(int32 flags) = 0;                        // #6
 };
 
 // Implemented by the plug-in; the host calls it on its user-interface thread
@@ -159,20 +159,20 @@ struct IComponentHandler3 : FUnknown {
 struct IEditController : IPluginBase {
     static constexpr Tuid iid = MakeTuid(0xDCD7BBE3, 0x7742448D, 0xA874AACC, 0x979C759E);
 
-    virtual tresult setComponentState(IBStream* state) = 0;                                         // #5
-    virtual tresult setState(IBStream* state) = 0;                                                  // #6
-    virtual tresult getState(IBStream* state) = 0;                                                  // #7
-    virtual int32 getParameterCount() = 0;                                                          // #8
-    virtual tresult getParameterInfo(int32 paramIndex, ParameterInfo* info) = 0;                    // #9
+    virtual tresult setComponentState(IBStream* state) = 0;                                               // #5
+    virtual tresult setState(IBStream* state) = 0;                                                        // #6
+    virtual tresult getState(IBStream* state) = 0;                                                        // #7
+    virtual int32 getParameterCount() = 0;                                                                // #8
+    virtual tresult getParameterInfo(int32 paramIndex, ParameterInfo* info) = 0;                          // #9
     virtual tresult getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string) = 0;  // #10
     virtual tresult getParamValueByString(ParamID id, TChar* string, ParamValue* valueNormalized) = 0;    // #11
-    virtual ParamValue normalizedParamToPlain(ParamID id, ParamValue valueNormalized) = 0;          // #12
-    virtual ParamValue plainParamToNormalized(ParamID id, ParamValue plainValue) = 0;               // #13
-    virtual ParamValue getParamNormalized(ParamID id) = 0;                                          // #14
-    virtual tresult setParamNormalized(ParamID id, ParamValue value) = 0;                           // #15
-    virtual tresult setComponentHandler(IComponentHandler* handler) = 0;                            // #16
+    virtual ParamValue normalizedParamToPlain(ParamID id, ParamValue valueNormalized) = 0;                // #12
+    virtual ParamValue plainParamToNormalized(ParamID id, ParamValue plainValue) = 0;                     // #13
+    virtual ParamValue getParamNormalized(ParamID id) = 0;                                                // #14
+    virtual tresult setParamNormalized(ParamID id, ParamValue value) = 0;                                 // #15
+    virtual tresult setComponentHandler(IComponentHandler* handler) = 0;                                  // #16
     // name is kEditorViewType. The view carries one reference for the caller.
-    virtual IPlugView* createView(FIDString name) = 0;                                              // #17
+    virtual IPlugView* createView(FIDString name) = 0;  // #17
 };
 
 // Called by the host on its main thread.
@@ -188,20 +188,20 @@ struct IEditController2 : FUnknown {
 struct IUnitInfo : FUnknown {
     static constexpr Tuid iid = MakeTuid(0x3D4BD6B5, 0x913A4FD2, 0xA886E768, 0xA5EB92C1);
 
-    virtual int32 getUnitCount() = 0;                                                               // #3
+    virtual int32 getUnitCount() = 0;                                                              // #3
     virtual tresult getUnitInfo(int32 unitIndex, UnitInfo* info) = 0;                              // #4
-    virtual int32 getProgramListCount() = 0;                                                        // #5
-    virtual tresult getProgramListInfo(int32 listIndex, ProgramListInfo* info) = 0;                 // #6
-    virtual tresult getProgramName(ProgramListID listId, int32 programIndex, String128 name) = 0;   // #7
+    virtual int32 getProgramListCount() = 0;                                                       // #5
+    virtual tresult getProgramListInfo(int32 listIndex, ProgramListInfo* info) = 0;                // #6
+    virtual tresult getProgramName(ProgramListID listId, int32 programIndex, String128 name) = 0;  // #7
     virtual tresult getProgramInfo(ProgramListID listId, int32 programIndex, CString attributeId,
-                                   String128 attributeValue) = 0;                                   // #8
-    virtual tresult hasProgramPitchNames(ProgramListID listId, int32 programIndex) = 0;             // #9
+                                   String128 attributeValue) = 0;                        // #8
+    virtual tresult hasProgramPitchNames(ProgramListID listId, int32 programIndex) = 0;  // #9
     virtual tresult getProgramPitchName(ProgramListID listId, int32 programIndex, int16 midiPitch,
-                                        String128 name) = 0;                                        // #10
-    virtual UnitID getSelectedUnit() = 0;                                                           // #11
-    virtual tresult selectUnit(UnitID unitId) = 0;                                                  // #12
+                                        String128 name) = 0;  // #10
+    virtual UnitID getSelectedUnit() = 0;                     // #11
+    virtual tresult selectUnit(UnitID unitId) = 0;            // #12
     virtual tresult getUnitByBus(MediaType type, BusDirection dir, int32 busIndex, int32 channel,
-                                 UnitID* unitId) = 0;                                               // #13
+                                 UnitID* unitId) = 0;                                                // #13
     virtual tresult setUnitProgramData(int32 listOrUnitId, int32 programIndex, IBStream* data) = 0;  // #14
 };
 

@@ -87,9 +87,9 @@ static_assert(offsetof(PClassInfoW, cardinality) == 16 && offsetof(PClassInfoW, 
 struct IPluginFactory : FUnknown {
     static constexpr Tuid iid = MakeTuid(0x7A4D811C, 0x52114A1F, 0xAED9D2EE, 0x0B43BF9F);
 
-    virtual tresult getFactoryInfo(PFactoryInfo* info) = 0;            // #3
-    virtual int32 countClasses() = 0;                                  // #4
-    virtual tresult getClassInfo(int32 index, PClassInfo* info) = 0;   // #5
+    virtual tresult getFactoryInfo(PFactoryInfo* info) = 0;           // #3
+    virtual int32 countClasses() = 0;                                 // #4
+    virtual tresult getClassInfo(int32 index, PClassInfo* info) = 0;  // #5
     // Both IDs are 16 raw bytes, not text.
     virtual tresult createInstance(FIDString cid, FIDString interfaceId, void** obj) = 0;  // #6
 };

@@ -46,7 +46,7 @@ constexpr Speaker kSpeakerC = 0x4;
 constexpr Speaker kSpeakerLfe = 0x8;
 constexpr Speaker kSpeakerLs = 0x10;
 constexpr Speaker kSpeakerRs = 0x20;
-constexpr Speaker kSpeakerCs = 0x100;  // also the single surround speaker S
+constexpr Speaker kSpeakerCs = 0x100;   // also the single surround speaker S
 constexpr Speaker kSpeakerM = 0x80000;  // mono
 
 // Speaker arrangements.
@@ -57,8 +57,8 @@ constexpr SpeakerArrangement kArrLRCs = kSpeakerL | kSpeakerR | kSpeakerCs;
 constexpr SpeakerArrangement kArrLRLsRs = kSpeakerL | kSpeakerR | kSpeakerLs | kSpeakerRs;
 constexpr SpeakerArrangement kArr50 = kArrLRLsRs | kSpeakerC;
 constexpr SpeakerArrangement kArr51 = kArr50 | kSpeakerLfe;
-static_assert(kArrMono == 0x80000 && kArrStereo == 0x3 && kArrLRCs == 0x103 && kArrLRLsRs == 0x33 &&
-              kArr50 == 0x37 && kArr51 == 0x3F);
+static_assert(kArrMono == 0x80000 && kArrStereo == 0x3 && kArrLRCs == 0x103 && kArrLRLsRs == 0x33 && kArr50 == 0x37 &&
+              kArr51 == 0x3F);
 
 // getTailSamples answers.
 constexpr uint32 kNoTail = 0;
@@ -195,9 +195,9 @@ static_assert(sizeof(ProcessData) == 80 && alignof(ProcessData) == 8);
 static_assert(offsetof(ProcessData, symbolicSampleSize) == 4 && offsetof(ProcessData, numSamples) == 8 &&
               offsetof(ProcessData, numInputs) == 12 && offsetof(ProcessData, numOutputs) == 16 &&
               offsetof(ProcessData, inputs) == 24 && offsetof(ProcessData, outputs) == 32 &&
-              offsetof(ProcessData, inputParameterChanges) == 40 && offsetof(ProcessData, outputParameterChanges) == 48 &&
-              offsetof(ProcessData, inputEvents) == 56 && offsetof(ProcessData, outputEvents) == 64 &&
-              offsetof(ProcessData, processContext) == 72);
+              offsetof(ProcessData, inputParameterChanges) == 40 &&
+              offsetof(ProcessData, outputParameterChanges) == 48 && offsetof(ProcessData, inputEvents) == 56 &&
+              offsetof(ProcessData, outputEvents) == 64 && offsetof(ProcessData, processContext) == 72);
 
 // ---- Interfaces --------------------------------------------------------------
 
@@ -207,15 +207,15 @@ struct IComponent : IPluginBase {
 
     // A single-component plug-in has no separate controller class: it answers
     // kResultFalse here and the host asks the component for IEditController.
-    virtual tresult getControllerClassId(TUID classId) = 0;                                          // #5
-    virtual tresult setIoMode(IoMode mode) = 0;                                                      // #6
-    virtual int32 getBusCount(MediaType type, BusDirection dir) = 0;                                 // #7
-    virtual tresult getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo* bus) = 0;     // #8
-    virtual tresult getRoutingInfo(RoutingInfo* inInfo, RoutingInfo* outInfo) = 0;                   // #9
-    virtual tresult activateBus(MediaType type, BusDirection dir, int32 index, TBool state) = 0;     // #10
-    virtual tresult setActive(TBool state) = 0;                                                      // #11
-    virtual tresult setState(IBStream* state) = 0;                                                   // #12
-    virtual tresult getState(IBStream* state) = 0;                                                   // #13
+    virtual tresult getControllerClassId(TUID classId) = 0;                                       // #5
+    virtual tresult setIoMode(IoMode mode) = 0;                                                   // #6
+    virtual int32 getBusCount(MediaType type, BusDirection dir) = 0;                              // #7
+    virtual tresult getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo* bus) = 0;  // #8
+    virtual tresult getRoutingInfo(RoutingInfo* inInfo, RoutingInfo* outInfo) = 0;                // #9
+    virtual tresult activateBus(MediaType type, BusDirection dir, int32 index, TBool state) = 0;  // #10
+    virtual tresult setActive(TBool state) = 0;                                                   // #11
+    virtual tresult setState(IBStream* state) = 0;                                                // #12
+    virtual tresult getState(IBStream* state) = 0;                                                // #13
 };
 
 // Set-up calls come on the host's main thread while the component is
@@ -224,14 +224,14 @@ struct IAudioProcessor : FUnknown {
     static constexpr Tuid iid = MakeTuid(0x42043F99, 0xB7DA453C, 0xA569E79D, 0x9AAEC33D);
 
     virtual tresult setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,
-                                       int32 numOuts) = 0;                                            // #3
-    virtual tresult getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement* arr) = 0;   // #4
-    virtual tresult canProcessSampleSize(int32 symbolicSampleSize) = 0;                              // #5
-    virtual uint32 getLatencySamples() = 0;                                                          // #6
-    virtual tresult setupProcessing(ProcessSetup* setup) = 0;                                        // #7
-    virtual tresult setProcessing(TBool state) = 0;                                                  // #8
-    virtual tresult process(ProcessData* data) = 0;                                                  // #9
-    virtual uint32 getTailSamples() = 0;                                                             // #10
+                                       int32 numOuts) = 0;                                          // #3
+    virtual tresult getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement* arr) = 0;  // #4
+    virtual tresult canProcessSampleSize(int32 symbolicSampleSize) = 0;                             // #5
+    virtual uint32 getLatencySamples() = 0;                                                         // #6
+    virtual tresult setupProcessing(ProcessSetup* setup) = 0;                                       // #7
+    virtual tresult setProcessing(TBool state) = 0;                                                 // #8
+    virtual tresult process(ProcessData* data) = 0;                                                 // #9
+    virtual uint32 getTailSamples() = 0;                                                            // #10
 };
 
 // Tells the host which process-context fields the plug-in reads. Called by

@@ -60,7 +60,8 @@ inline char32_t DecodeUtf8(std::string_view text, std::size_t& i) {
 inline char32_t DecodeUtf16(const char16_t* text, std::size_t n, std::size_t& i) {
     const char32_t u = text[i++];
     if (u >= 0xD800 && u <= 0xDBFF) {
-        if (i < n && text[i] >= 0xDC00 && text[i] <= 0xDFFF) return 0x10000 + ((u - 0xD800) << 10) + (text[i++] - 0xDC00);
+        if (i < n && text[i] >= 0xDC00 && text[i] <= 0xDFFF)
+            return 0x10000 + ((u - 0xD800) << 10) + (text[i++] - 0xDC00);
         return kReplacement;
     }
     if (u >= 0xDC00 && u <= 0xDFFF) return kReplacement;

@@ -43,18 +43,18 @@ struct IPlugFrame : FUnknown {
 struct IPlugView : FUnknown {
     static constexpr Tuid iid = MakeTuid(0x5BC32507, 0xD06049EA, 0xA6151B52, 0x2B755B29);
 
-    virtual tresult isPlatformTypeSupported(FIDString type) = 0;             // #3
-    virtual tresult attached(void* parent, FIDString type) = 0;              // #4
-    virtual tresult removed() = 0;                                           // #5
-    virtual tresult onWheel(float distance) = 0;                             // #6
+    virtual tresult isPlatformTypeSupported(FIDString type) = 0;                // #3
+    virtual tresult attached(void* parent, FIDString type) = 0;                 // #4
+    virtual tresult removed() = 0;                                              // #5
+    virtual tresult onWheel(float distance) = 0;                                // #6
     virtual tresult onKeyDown(char16 key, int16 keyCode, int16 modifiers) = 0;  // #7
     virtual tresult onKeyUp(char16 key, int16 keyCode, int16 modifiers) = 0;    // #8
-    virtual tresult getSize(ViewRect* size) = 0;                             // #9
-    virtual tresult onSize(ViewRect* newSize) = 0;                           // #10
-    virtual tresult onFocus(TBool state) = 0;                                // #11
-    virtual tresult setFrame(IPlugFrame* frame) = 0;                         // #12
-    virtual tresult canResize() = 0;                                         // #13
-    virtual tresult checkSizeConstraint(ViewRect* rect) = 0;                 // #14
+    virtual tresult getSize(ViewRect* size) = 0;                                // #9
+    virtual tresult onSize(ViewRect* newSize) = 0;                              // #10
+    virtual tresult onFocus(TBool state) = 0;                                   // #11
+    virtual tresult setFrame(IPlugFrame* frame) = 0;                            // #12
+    virtual tresult canResize() = 0;                                            // #13
+    virtual tresult checkSizeConstraint(ViewRect* rect) = 0;                    // #14
 };
 
 // Called by the host on its user-interface thread.
@@ -89,10 +89,10 @@ struct ITimerHandler : FUnknown {
 struct IRunLoop : FUnknown {
     static constexpr Tuid iid = MakeTuid(0x18C35366, 0x97764F1A, 0x9C5B8385, 0x7A871389);
 
-    virtual tresult registerEventHandler(IEventHandler* handler, FileDescriptor fd) = 0;  // #3
-    virtual tresult unregisterEventHandler(IEventHandler* handler) = 0;                   // #4
+    virtual tresult registerEventHandler(IEventHandler* handler, FileDescriptor fd) = 0;    // #3
+    virtual tresult unregisterEventHandler(IEventHandler* handler) = 0;                     // #4
     virtual tresult registerTimer(ITimerHandler* handler, TimerInterval milliseconds) = 0;  // #5
-    virtual tresult unregisterTimer(ITimerHandler* handler) = 0;                          // #6
+    virtual tresult unregisterTimer(ITimerHandler* handler) = 0;                            // #6
 };
 
 }  // namespace Linux

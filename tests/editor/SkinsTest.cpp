@@ -33,42 +33,43 @@ std::string Hex(const IColor& c) { return gfxkit::Hex(c.Pixel()); }
 // Every slot unset or opaque, every radius finite within 0..32, every name
 // terminated: what the drawing code relies on, whatever the files held.
 void ExpectSound(const Skin_t& s, const std::string& name) {
-  for (int i = 0; i < kSkinColorSlots; ++i)
-    EXPECT_TRUE(s.colors[i].Zero() || s.colors[i].A == 255) << name << " slot " << i;
-  for (float r : s.radii) EXPECT_TRUE(std::isfinite(r) && r >= 0 && r <= kMaxSkinRadius) << name << " " << r;
-  for (int k = 0; k < kMaxSkins; ++k) EXPECT_NE(std::memchr(s.names[k], 0, kSkinNameSize), nullptr) << name << " " << k;
-  EXPECT_GE(s.skinCount, 1) << name;
-  EXPECT_LE(s.skinCount, kMaxSkins) << name;
+    for (int i = 0; i < kSkinColorSlots; ++i)
+        EXPECT_TRUE(s.colors[i].Zero() || s.colors[i].A == 255) << name << " slot " << i;
+    for (float r : s.radii) EXPECT_TRUE(std::isfinite(r) && r >= 0 && r <= kMaxSkinRadius) << name << " " << r;
+    for (int k = 0; k < kMaxSkins; ++k)
+        EXPECT_NE(std::memchr(s.names[k], 0, kSkinNameSize), nullptr) << name << " " << k;
+    EXPECT_GE(s.skinCount, 1) << name;
+    EXPECT_LE(s.skinCount, kMaxSkins) << name;
 }
 
 // Each test: a module folder of its own and the record at its start values,
 // listing through the kit's graphics object.
 class SkinFiles : public ::testing::Test {
- protected:
-  ModuleFolder module;
-  gfxkit::KitGraphics g{10, 10};
+protected:
+    ModuleFolder module;
+    gfxkit::KitGraphics g{10, 10};
 
-  void SetUp() override { Reset(); }
+    void SetUp() override { Reset(); }
 
-  void Reset() {
-    *CreateSkin() = Skin_t{};
-    g.pluginFolder = module.Path();
-    SetSkinGraphics(&g);
-  }
-  static Skin_t& S() { return *GetSkin(); }
-  // One file, scanned, and skin 1 selected.
-  void LoadSingle(const std::string& text) {
-    Reset();
-    module.WriteSkin("one.ini", text);
-    ScanSkins();
-    SelectSkin(1);
-  }
+    void Reset() {
+        *CreateSkin() = Skin_t{};
+        g.pluginFolder = module.Path();
+        SetSkinGraphics(&g);
+    }
+    static Skin_t& S() { return *GetSkin(); }
+    // One file, scanned, and skin 1 selected.
+    void LoadSingle(const std::string& text) {
+        Reset();
+        module.WriteSkin("one.ini", text);
+        ScanSkins();
+        SelectSkin(1);
+    }
 };
 
 // Line-end forms every file case runs in.
 struct Form {
-  const char* name;
-  std::string (*make)(const std::string&);
+    const char* name;
+    std::string (*make)(const std::string&);
 };
 const Form kForms[] = {
     {"LF", [](const std::string& t) { return t; }},
@@ -77,413 +78,426 @@ const Form kForms[] = {
 };
 
 TEST_F(SkinFiles, KeyLinesSetColoursRadiiAndFlags) {
-  enum Kind { kColor, kFlag, kRadius, kNothing };
-  struct Case {
-    const char* name;
-    const char* line;
-    Kind kind;
-    int slot;
-    IColor color;
-    float value;
-  } const cases[] = {
-      {"$BBGGRR puts red low", "box_FillColor=$0000FF", kColor, 3, kRed, 0},
-      {"0xRRGGBB", "box_FillColor=0x0000FF", kColor, 3, kBlue, 0},
-      {"$ byte order", "box_FillColor=$123456", kColor, 3, IColor(255, 0x56, 0x34, 0x12), 0},
-      {"blanks around =", "box_FillColor   =   $00FF00", kColor, 3, kGreen, 0},
-      {"trailing blanks", "box_FillColor=$00FF00  \t ", kColor, 3, kGreen, 0},
-      {"alias key", "box_LineColor=$0000FF", kColor, 1, kRed, 0},
-      {"black is a colour", "box_FillColor=$000000", kColor, 3, IColor(255, 0, 0, 0), 0},
-      {"radius", "btn_OutlineRoundR = 4.5", kRadius, 5, kUnset, 4.5f},
-      {"radius kept at 32", "btn_OutlineRoundR=1e9.", kRadius, 5, kUnset, 32.0f},
-      {"radius overflowing to infinity", "bar_OutlineRoundR=9999999999999999999999999999999999999999.0", kRadius, 6,
-       kUnset, 32.0f},
-      {"radius 0", "box_OutlineRoundR=0.0", kRadius, 1, kUnset, 0.0f},
-      {"flag", "box_FlagNoOutline=1", kFlag, 2, kUnset, 1},
-      {"octal flag", "box_FlagNoOutline=010", kFlag, 2, kUnset, 8},
-      {"flag cut to 16 bits", "box_SelFrameStyle=65537", kFlag, 4, kUnset, 1},
-      {"integer for a radius key", "btn_OutlineRoundR=4", kNothing, 0, kUnset, 0},
-      {"float for a flag key", "box_FlagNoOutline=1.5", kNothing, 0, kUnset, 0},
-      {"colour for a radius key", "btn_OutlineRoundR=$0000FF", kNothing, 0, kUnset, 0},
-      {"number for a colour key", "box_FillColor=12345", kNothing, 0, kUnset, 0},
-      {"no =", "box_FillColor $0000FF", kNothing, 0, kUnset, 0},
-      {"= first", "=box_FillColor$0000FF", kNothing, 0, kUnset, 0},
-      {"comment", "/box_FillColor=$0000FF", kNothing, 0, kUnset, 0},
-      {"value starting with a letter", "box_FillColor=FF0000", kNothing, 0, kUnset, 0},
-      {"unknown key", "box_FillColour=$0000FF", kNothing, 0, kUnset, 0},
-      {"keys are case-sensitive", "Box_FillColor=$0000FF", kNothing, 0, kUnset, 0},
-      {"indented key", "  box_FillColor=$0000FF", kNothing, 0, kUnset, 0},
-      {"no hex digits", "box_FillColor=$zz", kNothing, 0, kUnset, 0},
-      {"empty value", "box_FillColor=   ", kNothing, 0, kUnset, 0},
-  };
-  for (const Form& form : kForms)
-    for (const Case& c : cases) {
-      // The key sits directly under the section line: the recorded position
-      // is exact, so its first character is read.
-      LoadSingle(form.make("[Skin]\n" + std::string(c.line) + "\n"));
-      const std::string name = std::string(form.name) + ": " + c.name;
-      ASSERT_EQ(S().skinCount, 2) << name;
-      EXPECT_EQ(S().selected, 1) << name;
-      switch (c.kind) {
-        case kColor: EXPECT_EQ(Hex(S().colors[c.slot]), Hex(c.color)) << name; break;
-        case kFlag: EXPECT_EQ(S().flags[c.slot], c.value) << name; break;
-        case kRadius: EXPECT_FLOAT_EQ(S().radii[c.slot], c.value) << name; break;
-        case kNothing:
-          for (int i = 0; i < kSkinColorSlots; ++i) EXPECT_TRUE(S().colors[i].Zero()) << name << " slot " << i;
-          for (uint16_t f : S().flags) EXPECT_EQ(f, 0) << name;
-          for (int i = 0; i < kSkinRadiusCount; ++i) EXPECT_FLOAT_EQ(S().radii[i], kLoadedRadii[i]) << name;
-          break;
-      }
-      ExpectSound(S(), name);
-    }
+    enum Kind { kColor, kFlag, kRadius, kNothing };
+    struct Case {
+        const char* name;
+        const char* line;
+        Kind kind;
+        int slot;
+        IColor color;
+        float value;
+    } const cases[] = {
+        {"$BBGGRR puts red low", "box_FillColor=$0000FF", kColor, 3, kRed, 0},
+        {"0xRRGGBB", "box_FillColor=0x0000FF", kColor, 3, kBlue, 0},
+        {"$ byte order", "box_FillColor=$123456", kColor, 3, IColor(255, 0x56, 0x34, 0x12), 0},
+        {"blanks around =", "box_FillColor   =   $00FF00", kColor, 3, kGreen, 0},
+        {"trailing blanks", "box_FillColor=$00FF00  \t ", kColor, 3, kGreen, 0},
+        {"alias key", "box_LineColor=$0000FF", kColor, 1, kRed, 0},
+        {"black is a colour", "box_FillColor=$000000", kColor, 3, IColor(255, 0, 0, 0), 0},
+        {"radius", "btn_OutlineRoundR = 4.5", kRadius, 5, kUnset, 4.5f},
+        {"radius kept at 32", "btn_OutlineRoundR=1e9.", kRadius, 5, kUnset, 32.0f},
+        {"radius overflowing to infinity", "bar_OutlineRoundR=9999999999999999999999999999999999999999.0", kRadius, 6,
+         kUnset, 32.0f},
+        {"radius 0", "box_OutlineRoundR=0.0", kRadius, 1, kUnset, 0.0f},
+        {"flag", "box_FlagNoOutline=1", kFlag, 2, kUnset, 1},
+        {"octal flag", "box_FlagNoOutline=010", kFlag, 2, kUnset, 8},
+        {"flag cut to 16 bits", "box_SelFrameStyle=65537", kFlag, 4, kUnset, 1},
+        {"integer for a radius key", "btn_OutlineRoundR=4", kNothing, 0, kUnset, 0},
+        {"float for a flag key", "box_FlagNoOutline=1.5", kNothing, 0, kUnset, 0},
+        {"colour for a radius key", "btn_OutlineRoundR=$0000FF", kNothing, 0, kUnset, 0},
+        {"number for a colour key", "box_FillColor=12345", kNothing, 0, kUnset, 0},
+        {"no =", "box_FillColor $0000FF", kNothing, 0, kUnset, 0},
+        {"= first", "=box_FillColor$0000FF", kNothing, 0, kUnset, 0},
+        {"comment", "/box_FillColor=$0000FF", kNothing, 0, kUnset, 0},
+        {"value starting with a letter", "box_FillColor=FF0000", kNothing, 0, kUnset, 0},
+        {"unknown key", "box_FillColour=$0000FF", kNothing, 0, kUnset, 0},
+        {"keys are case-sensitive", "Box_FillColor=$0000FF", kNothing, 0, kUnset, 0},
+        {"indented key", "  box_FillColor=$0000FF", kNothing, 0, kUnset, 0},
+        {"no hex digits", "box_FillColor=$zz", kNothing, 0, kUnset, 0},
+        {"empty value", "box_FillColor=   ", kNothing, 0, kUnset, 0},
+    };
+    for (const Form& form : kForms)
+        for (const Case& c : cases) {
+            // The key sits directly under the section line: the recorded position
+            // is exact, so its first character is read.
+            LoadSingle(form.make("[Skin]\n" + std::string(c.line) + "\n"));
+            const std::string name = std::string(form.name) + ": " + c.name;
+            ASSERT_EQ(S().skinCount, 2) << name;
+            EXPECT_EQ(S().selected, 1) << name;
+            switch (c.kind) {
+                case kColor: EXPECT_EQ(Hex(S().colors[c.slot]), Hex(c.color)) << name; break;
+                case kFlag: EXPECT_EQ(S().flags[c.slot], c.value) << name; break;
+                case kRadius: EXPECT_FLOAT_EQ(S().radii[c.slot], c.value) << name; break;
+                case kNothing:
+                    for (int i = 0; i < kSkinColorSlots; ++i)
+                        EXPECT_TRUE(S().colors[i].Zero()) << name << " slot " << i;
+                    for (uint16_t f : S().flags) EXPECT_EQ(f, 0) << name;
+                    for (int i = 0; i < kSkinRadiusCount; ++i) EXPECT_FLOAT_EQ(S().radii[i], kLoadedRadii[i]) << name;
+                    break;
+            }
+            ExpectSound(S(), name);
+        }
 }
 
 TEST_F(SkinFiles, SectionNamesLoseBracketAndLineEnd) {
-  struct Case {
-    const char* name;
-    std::string header;
-    std::string skinName;
-  } const cases[] = {
-      {"LF", "[Name]\n", "Name"},
-      {"CRLF", "[Name]\r\n", "Name"},
-      {"last line without line end", "[Name]", "Name"},
-      {"blanks after the bracket", "[Two words]  \n", "Two words"},
-      {"empty", "[]\n", ""},
-      {"bracket alone", "[\n", ""},
-      {"bracket alone, CRLF", "[\r\n", ""},
-      {"up to the last bracket", "[A]B]\n", "A]B"},
-      {"no closing bracket", "[No close\r\n", "No close"},
-      {"cut to 63", "[" + std::string(80, 'n') + "]\n", std::string(63, 'n')},
-  };
-  for (const Case& c : cases) {
-    const bool keyFollows = c.header.back() == '\n';
-    LoadSingle(c.header + (keyFollows ? "box_FillColor=$0000FF\n" : ""));
-    ASSERT_EQ(S().skinCount, 2) << c.name;
-    EXPECT_EQ(std::string(S().names[1]), c.skinName) << c.name;
-    EXPECT_EQ(GetSkinName(1), std::string(c.skinName)) << c.name;
-    if (keyFollows) {
-      EXPECT_EQ(Hex(S().colors[3]), Hex(kRed)) << c.name;
+    struct Case {
+        const char* name;
+        std::string header;
+        std::string skinName;
+    } const cases[] = {
+        {"LF", "[Name]\n", "Name"},
+        {"CRLF", "[Name]\r\n", "Name"},
+        {"last line without line end", "[Name]", "Name"},
+        {"blanks after the bracket", "[Two words]  \n", "Two words"},
+        {"empty", "[]\n", ""},
+        {"bracket alone", "[\n", ""},
+        {"bracket alone, CRLF", "[\r\n", ""},
+        {"up to the last bracket", "[A]B]\n", "A]B"},
+        {"no closing bracket", "[No close\r\n", "No close"},
+        {"cut to 63", "[" + std::string(80, 'n') + "]\n", std::string(63, 'n')},
+    };
+    for (const Case& c : cases) {
+        const bool keyFollows = c.header.back() == '\n';
+        LoadSingle(c.header + (keyFollows ? "box_FillColor=$0000FF\n" : ""));
+        ASSERT_EQ(S().skinCount, 2) << c.name;
+        EXPECT_EQ(std::string(S().names[1]), c.skinName) << c.name;
+        EXPECT_EQ(GetSkinName(1), std::string(c.skinName)) << c.name;
+        if (keyFollows) {
+            EXPECT_EQ(Hex(S().colors[3]), Hex(kRed)) << c.name;
+        }
     }
-  }
 }
 
 // A line is read 254 characters at a time; the rest is the next line.
 TEST_F(SkinFiles, TheTailOfALongLineIsReadAsALine) {
-  const std::string comment = "/" + std::string(253, 'x');
-  const std::string padded = "box_LineColor=$0000FF" + std::string(254 - 21, ' ');
-  for (const Form& form : kForms) {
-    LoadSingle(form.make("[Long]\n" + comment + "box_FillColor=$00FF00\n" + padded + "box_FillColorSel=$FF0000\n"));
-    EXPECT_EQ(Hex(S().colors[3]), Hex(kGreen)) << form.name;
-    EXPECT_EQ(Hex(S().colors[1]), Hex(kRed)) << form.name;
-    EXPECT_EQ(Hex(S().colors[4]), Hex(kBlue)) << form.name;
-  }
+    const std::string comment = "/" + std::string(253, 'x');
+    const std::string padded = "box_LineColor=$0000FF" + std::string(254 - 21, ' ');
+    for (const Form& form : kForms) {
+        LoadSingle(form.make("[Long]\n" + comment + "box_FillColor=$00FF00\n" + padded + "box_FillColorSel=$FF0000\n"));
+        EXPECT_EQ(Hex(S().colors[3]), Hex(kGreen)) << form.name;
+        EXPECT_EQ(Hex(S().colors[1]), Hex(kRed)) << form.name;
+        EXPECT_EQ(Hex(S().colors[4]), Hex(kBlue)) << form.name;
+    }
 }
 
 // Only the section's own lines count: the next section ends it.
 TEST_F(SkinFiles, ASkinEndsAtTheNextSection) {
-  LoadSingle("[One]\nbox_FillColor=$0000FF\n[Two]\nbox_LineColor=$00FF00\n");
-  EXPECT_EQ(Hex(S().colors[3]), Hex(kRed));
-  EXPECT_TRUE(S().colors[1].Zero());
-  SelectSkin(2);
-  EXPECT_TRUE(S().colors[3].Zero());
-  EXPECT_EQ(Hex(S().colors[1]), Hex(kGreen));
+    LoadSingle("[One]\nbox_FillColor=$0000FF\n[Two]\nbox_LineColor=$00FF00\n");
+    EXPECT_EQ(Hex(S().colors[3]), Hex(kRed));
+    EXPECT_TRUE(S().colors[1].Zero());
+    SelectSkin(2);
+    EXPECT_TRUE(S().colors[3].Zero());
+    EXPECT_EQ(Hex(S().colors[1]), Hex(kGreen));
 }
 
 // The sparse skin sets seven slots; the chain fills the rest it can.
 TEST_F(SkinFiles, TheSparseSkinIsCompletedByTheFallbackChain) {
-  std::map<int, int> source;  // slot -> the sparse slot its colour comes from
-  for (const auto& k : gfxkit::SparseSkinKeys()) source[k.slot] = k.slot;
-  const std::map<int, int> filled = {{2, 1},   {20, 1},   {21, 1},   {7, 6},    {10, 6},   {42, 8},
-                                     {30, 8},  {51, 8},   {24, 64},  {25, 64},  {65, 64},  {62, 64},
-                                     {63, 64}, {109, 100}, {41, 101}, {105, 104}, {106, 104}, {110, 104}};
-  source.insert(filled.begin(), filled.end());
-  std::map<int, IColor> colorOf;
-  for (const auto& k : gfxkit::SparseSkinKeys()) colorOf[k.slot] = k.color;
+    std::map<int, int> source;  // slot -> the sparse slot its colour comes from
+    for (const auto& k : gfxkit::SparseSkinKeys()) source[k.slot] = k.slot;
+    const std::map<int, int> filled = {{2, 1},   {20, 1},    {21, 1},   {7, 6},     {10, 6},    {42, 8},
+                                       {30, 8},  {51, 8},    {24, 64},  {25, 64},   {65, 64},   {62, 64},
+                                       {63, 64}, {109, 100}, {41, 101}, {105, 104}, {106, 104}, {110, 104}};
+    source.insert(filled.begin(), filled.end());
+    std::map<int, IColor> colorOf;
+    for (const auto& k : gfxkit::SparseSkinKeys()) colorOf[k.slot] = k.color;
 
-  for (const Form& form : kForms) {
-    LoadSingle(form.make(gfxkit::SparseSkinText()));
-    for (int slot = 0; slot < kSkinColorSlots; ++slot) {
-      const auto it = source.find(slot);
-      const IColor want = it == source.end() ? kUnset : colorOf[it->second];
-      EXPECT_EQ(Hex(S().colors[slot]), Hex(want)) << form.name << " slot " << slot;
+    for (const Form& form : kForms) {
+        LoadSingle(form.make(gfxkit::SparseSkinText()));
+        for (int slot = 0; slot < kSkinColorSlots; ++slot) {
+            const auto it = source.find(slot);
+            const IColor want = it == source.end() ? kUnset : colorOf[it->second];
+            EXPECT_EQ(Hex(S().colors[slot]), Hex(want)) << form.name << " slot " << slot;
+        }
     }
-  }
 }
 
 TEST_F(SkinFiles, FallbacksRunInOrderAndOnlyIntoUnsetSlots) {
-  struct Case {
-    const char* name;
-    const char* lines;
-    int slot;
-    IColor color;
-  } const cases[] = {
-      {"21 takes 2 before 1", "box_LineColor=$0000FF\nbox_LineColorSel=$00FF00\n", 21, kGreen},
-      {"20 takes 1", "box_LineColor=$0000FF\nbox_LineColorSel=$00FF00\n", 20, kRed},
-      {"22 takes 3 before 60", "box_FillColor=$0000FF\nbtn_FillColor=$00FF00\n", 22, kRed},
-      {"22 from 60 alone", "btn_FillColor=$00FF00\n", 22, kGreen},
-      {"23 takes 4 before 61", "box_FillColorSel=$0000FF\nbtn_FillColorSel=$00FF00\n", 23, kRed},
-      {"22 unset without 3 or 60", "box_LineColor=$0000FF\n", 22, kUnset},
-      {"a set slot keeps its colour", "box_LineColor=$0000FF\nbox_LineColorSel=$000000\n", 2, IColor(255, 0, 0, 0)},
-      {"31 from 3", "box_FillColor=$FF0000\n", 31, kBlue},
-      {"50 from 9", "box_LabelFontColor=$FF0000\n", 50, kBlue},
-  };
-  for (const Case& c : cases) {
-    LoadSingle(std::string("[F]\n") + c.lines);
-    EXPECT_EQ(Hex(S().colors[c.slot]), Hex(c.color)) << c.name;
-  }
+    struct Case {
+        const char* name;
+        const char* lines;
+        int slot;
+        IColor color;
+    } const cases[] = {
+        {"21 takes 2 before 1", "box_LineColor=$0000FF\nbox_LineColorSel=$00FF00\n", 21, kGreen},
+        {"20 takes 1", "box_LineColor=$0000FF\nbox_LineColorSel=$00FF00\n", 20, kRed},
+        {"22 takes 3 before 60", "box_FillColor=$0000FF\nbtn_FillColor=$00FF00\n", 22, kRed},
+        {"22 from 60 alone", "btn_FillColor=$00FF00\n", 22, kGreen},
+        {"23 takes 4 before 61", "box_FillColorSel=$0000FF\nbtn_FillColorSel=$00FF00\n", 23, kRed},
+        {"22 unset without 3 or 60", "box_LineColor=$0000FF\n", 22, kUnset},
+        {"a set slot keeps its colour", "box_LineColor=$0000FF\nbox_LineColorSel=$000000\n", 2, IColor(255, 0, 0, 0)},
+        {"31 from 3", "box_FillColor=$FF0000\n", 31, kBlue},
+        {"50 from 9", "box_LabelFontColor=$FF0000\n", 50, kBlue},
+    };
+    for (const Case& c : cases) {
+        LoadSingle(std::string("[F]\n") + c.lines);
+        EXPECT_EQ(Hex(S().colors[c.slot]), Hex(c.color)) << c.name;
+    }
 }
 
 TEST_F(SkinFiles, SkinsAreNumberedInFileOrderThenSectionOrder) {
-  // Bytewise order: "A.ini" before "b.ini"; the suffix in any case counts.
-  module.WriteSkin("b.ini", "[B1]\nbox_FillColor=$000003\n[B2]\nbox_FillColor=$000004\n");
-  module.WriteSkin("A.ini", "[A1]\nbox_FillColor=$000001\n[A2]\nbox_FillColor=$000002\n");
-  module.WriteSkin("c.INI", "[C1]\nbox_FillColor=$000005\n");
-  module.WriteSkin("notes.txt", "[N]\n");
-  std::filesystem::create_directory(module.SkinsFolder() + "d.ini");
-  ScanSkins();
-  EXPECT_TRUE(SkinsScanned());
-  EXPECT_EQ(S().fileCount, 3);
-  ASSERT_EQ(GetSkinCount(), 6);
-  const char* names[] = {kDefaultSkinName, "A1", "A2", "B1", "B2", "C1"};
-  const int files[] = {0, 0, 0, 1, 1, 2};
-  for (int k = 0; k < 6; ++k) {
-    EXPECT_STREQ(S().names[k], names[k]) << k;
-    if (k > 0) {
-      EXPECT_EQ(S().fileNo[k], files[k]) << k;
+    // Bytewise order: "A.ini" before "b.ini"; the suffix in any case counts.
+    module.WriteSkin("b.ini", "[B1]\nbox_FillColor=$000003\n[B2]\nbox_FillColor=$000004\n");
+    module.WriteSkin("A.ini", "[A1]\nbox_FillColor=$000001\n[A2]\nbox_FillColor=$000002\n");
+    module.WriteSkin("c.INI", "[C1]\nbox_FillColor=$000005\n");
+    module.WriteSkin("notes.txt", "[N]\n");
+    std::filesystem::create_directory(module.SkinsFolder() + "d.ini");
+    ScanSkins();
+    EXPECT_TRUE(SkinsScanned());
+    EXPECT_EQ(S().fileCount, 3);
+    ASSERT_EQ(GetSkinCount(), 6);
+    const char* names[] = {kDefaultSkinName, "A1", "A2", "B1", "B2", "C1"};
+    const int files[] = {0, 0, 0, 1, 1, 2};
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_STREQ(S().names[k], names[k]) << k;
+        if (k > 0) {
+            EXPECT_EQ(S().fileNo[k], files[k]) << k;
+        }
     }
-  }
-  for (int k = 1; k < 6; ++k) {
-    SelectSkin(k);
-    EXPECT_EQ(S().selected, k);
-    EXPECT_EQ(Hex(S().colors[3]), Hex(IColor(255, k, 0, 0))) << k;
-  }
-  EXPECT_EQ(GetSkinName(6), nullptr);
-  EXPECT_EQ(GetSkinName(-1), nullptr);
+    for (int k = 1; k < 6; ++k) {
+        SelectSkin(k);
+        EXPECT_EQ(S().selected, k);
+        EXPECT_EQ(Hex(S().colors[3]), Hex(IColor(255, k, 0, 0))) << k;
+    }
+    EXPECT_EQ(GetSkinName(6), nullptr);
+    EXPECT_EQ(GetSkinName(-1), nullptr);
 }
 
 TEST_F(SkinFiles, NoFolderNoFilesOrNoGraphicsLeaveTheBuiltInSkinAlone) {
-  std::filesystem::remove_all(module.SkinsFolder());
-  ScanSkins();
-  EXPECT_EQ(S().fileCount, 0);
-  EXPECT_EQ(GetSkinCount(), 1);
-  SelectSkin(0);
-  EXPECT_EQ(Hex(S().colors[5]), Hex(IColor(255, 0xA0, 0xB1, 0xD2)));
+    std::filesystem::remove_all(module.SkinsFolder());
+    ScanSkins();
+    EXPECT_EQ(S().fileCount, 0);
+    EXPECT_EQ(GetSkinCount(), 1);
+    SelectSkin(0);
+    EXPECT_EQ(Hex(S().colors[5]), Hex(IColor(255, 0xA0, 0xB1, 0xD2)));
 
-  Reset();
-  SetSkinGraphics(nullptr);
-  ScanSkins();
-  EXPECT_TRUE(SkinsScanned());
-  EXPECT_EQ(S().fileCount, -1);
-  EXPECT_EQ(GetSkinCount(), 1);
+    Reset();
+    SetSkinGraphics(nullptr);
+    ScanSkins();
+    EXPECT_TRUE(SkinsScanned());
+    EXPECT_EQ(S().fileCount, -1);
+    EXPECT_EQ(GetSkinCount(), 1);
 }
 
 // The record holds 16 files and 128 skins; what lies beyond is not read.
 TEST_F(SkinFiles, FilesBeyondSixteenAndSectionsBeyond127AreLeftOut) {
-  for (int i = 0; i < 17; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "s%02d.ini", i);
-    module.WriteSkin(name, "[" + std::string(name) + "]\n");
-  }
-  ScanSkins();
-  EXPECT_EQ(S().fileCount, 16);
-  EXPECT_EQ(GetSkinCount(), 17);
-  EXPECT_STREQ(S().names[16], "s15.ini");
+    for (int i = 0; i < 17; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "s%02d.ini", i);
+        module.WriteSkin(name, "[" + std::string(name) + "]\n");
+    }
+    ScanSkins();
+    EXPECT_EQ(S().fileCount, 16);
+    EXPECT_EQ(GetSkinCount(), 17);
+    EXPECT_STREQ(S().names[16], "s15.ini");
 
-  Reset();
-  for (int i = 0; i < 17; ++i) {
-    char name[16];
-    std::snprintf(name, sizeof name, "s%02d.ini", i);
-    module.RemoveSkin(name);
-  }
-  std::string text;
-  for (int i = 1; i <= 100; ++i) {
-    char line[64];
-    std::snprintf(line, sizeof line, "[S%d]\nbox_FillColor=$%06X\n", i, i);
-    text += line;
-  }
-  module.WriteSkin("a.ini", text);
-  module.WriteSkin("b.ini", text);
-  ScanSkins();
-  ASSERT_EQ(GetSkinCount(), kMaxSkins);
-  EXPECT_STREQ(S().names[100], "S100");
-  EXPECT_STREQ(S().names[101], "S1");
-  EXPECT_STREQ(S().names[127], "S27");
-  EXPECT_EQ(S().fileNo[127], 1);
-  SelectSkin(127);
-  EXPECT_EQ(Hex(S().colors[3]), Hex(IColor(255, 27, 0, 0)));
-  ExpectSound(S(), "overflow");
+    Reset();
+    for (int i = 0; i < 17; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "s%02d.ini", i);
+        module.RemoveSkin(name);
+    }
+    std::string text;
+    for (int i = 1; i <= 100; ++i) {
+        char line[64];
+        std::snprintf(line, sizeof line, "[S%d]\nbox_FillColor=$%06X\n", i, i);
+        text += line;
+    }
+    module.WriteSkin("a.ini", text);
+    module.WriteSkin("b.ini", text);
+    ScanSkins();
+    ASSERT_EQ(GetSkinCount(), kMaxSkins);
+    EXPECT_STREQ(S().names[100], "S100");
+    EXPECT_STREQ(S().names[101], "S1");
+    EXPECT_STREQ(S().names[127], "S27");
+    EXPECT_EQ(S().fileNo[127], 1);
+    SelectSkin(127);
+    EXPECT_EQ(Hex(S().colors[3]), Hex(IColor(255, 27, 0, 0)));
+    ExpectSound(S(), "overflow");
 }
 
 // A graphics object whose listing is followed by the loss of one file, as
 // when a file vanishes between the listing and its reading.
 class LosingGraphics : public gfxkit::KitGraphics {
- public:
-  LosingGraphics() : KitGraphics(10, 10) {}
-  std::string lose;
-  int ListFiles(const char* pattern, char (*names)[64], int capacity) override {
-    const int n = KitGraphics::ListFiles(pattern, names, capacity);
-    std::filesystem::remove(lose);
-    return n;
-  }
+public:
+    LosingGraphics() : KitGraphics(10, 10) {}
+    std::string lose;
+    int ListFiles(const char* pattern, char (*names)[64], int capacity) override {
+        const int n = KitGraphics::ListFiles(pattern, names, capacity);
+        std::filesystem::remove(lose);
+        return n;
+    }
 };
 
 TEST_F(SkinFiles, AFileThatCannotBeOpenedDuringTheScanEndsIt) {
-  module.WriteSkin("a.ini", "[A]\n");
-  module.WriteSkin("b.ini", "[B]\n");
-  module.WriteSkin("c.ini", "[C]\n");
-  LosingGraphics lg;
-  lg.pluginFolder = module.Path();
-  lg.lose = module.SkinsFolder() + "b.ini";
-  SetSkinGraphics(&lg);
-  ScanSkins();
-  EXPECT_EQ(S().fileCount, 3);
-  EXPECT_EQ(GetSkinCount(), 2);
-  EXPECT_STREQ(S().names[1], "A");
+    module.WriteSkin("a.ini", "[A]\n");
+    module.WriteSkin("b.ini", "[B]\n");
+    module.WriteSkin("c.ini", "[C]\n");
+    LosingGraphics lg;
+    lg.pluginFolder = module.Path();
+    lg.lose = module.SkinsFolder() + "b.ini";
+    SetSkinGraphics(&lg);
+    ScanSkins();
+    EXPECT_EQ(S().fileCount, 3);
+    EXPECT_EQ(GetSkinCount(), 2);
+    EXPECT_STREQ(S().names[1], "A");
 }
 
 // Selecting a skin whose file vanished after the scan keeps the editor in
 // the built-in colours rather than in no colours at all.
 TEST_F(SkinFiles, AVanishedFileLoadsTheBuiltInColoursUnderItsNumber) {
-  module.WriteSkin("a.ini", "[A]\nbox_FillColor=$0000FF\nbox_FlagNoOutline=1\n[B]\n");
-  ScanSkins();
-  ASSERT_TRUE(module.RemoveSkin("a.ini"));
-  SelectSkin(2);
-  Skin_t builtIn;
-  PutDefaultSkin(builtIn);
-  EXPECT_EQ(S().selected, 2);
-  for (int i = 0; i < kSkinColorSlots; ++i) EXPECT_EQ(Hex(S().colors[i]), Hex(builtIn.colors[i])) << i;
-  for (int i = 0; i < kSkinFlagCount; ++i) EXPECT_EQ(S().flags[i], builtIn.flags[i]) << i;
-  for (int i = 0; i < kSkinRadiusCount; ++i) EXPECT_FLOAT_EQ(S().radii[i], builtIn.radii[i]) << i;
+    module.WriteSkin("a.ini", "[A]\nbox_FillColor=$0000FF\nbox_FlagNoOutline=1\n[B]\n");
+    ScanSkins();
+    ASSERT_TRUE(module.RemoveSkin("a.ini"));
+    SelectSkin(2);
+    Skin_t builtIn;
+    PutDefaultSkin(builtIn);
+    EXPECT_EQ(S().selected, 2);
+    for (int i = 0; i < kSkinColorSlots; ++i) EXPECT_EQ(Hex(S().colors[i]), Hex(builtIn.colors[i])) << i;
+    for (int i = 0; i < kSkinFlagCount; ++i) EXPECT_EQ(S().flags[i], builtIn.flags[i]) << i;
+    for (int i = 0; i < kSkinRadiusCount; ++i) EXPECT_FLOAT_EQ(S().radii[i], builtIn.radii[i]) << i;
 }
 
 TEST_F(SkinFiles, IndexesOutsideTheSkinsSelectTheBuiltInSkin) {
-  module.WriteSkin("a.ini", "[A]\nbox_FillColor=$0000FF\n");
-  ScanSkins();
-  const int cases[] = {-1, -1000, 2, 1000, 127, 128};
-  for (int k : cases) {
-    SelectSkin(1);
-    SelectSkin(k);
-    EXPECT_EQ(S().selected, 0) << k;
-    EXPECT_EQ(Hex(S().colors[3]), Hex(IColor(255, 0x30, 0x39, 0x6D))) << k;
-    SelectSkin(1);
-    LoadSkin(k);
-    EXPECT_EQ(S().selected, 0) << k;
-    EXPECT_EQ(Hex(S().colors[3]), Hex(IColor(255, 0x30, 0x39, 0x6D))) << k;
-  }
-  EXPECT_EQ(OpenSkinFile(-1), nullptr);
-  EXPECT_EQ(OpenSkinFile(1), nullptr);
-  std::FILE* f = OpenSkinFile(0);
-  ASSERT_NE(f, nullptr);
-  std::fclose(f);
+    module.WriteSkin("a.ini", "[A]\nbox_FillColor=$0000FF\n");
+    ScanSkins();
+    const int cases[] = {-1, -1000, 2, 1000, 127, 128};
+    for (int k : cases) {
+        SelectSkin(1);
+        SelectSkin(k);
+        EXPECT_EQ(S().selected, 0) << k;
+        EXPECT_EQ(Hex(S().colors[3]), Hex(IColor(255, 0x30, 0x39, 0x6D))) << k;
+        SelectSkin(1);
+        LoadSkin(k);
+        EXPECT_EQ(S().selected, 0) << k;
+        EXPECT_EQ(Hex(S().colors[3]), Hex(IColor(255, 0x30, 0x39, 0x6D))) << k;
+    }
+    EXPECT_EQ(OpenSkinFile(-1), nullptr);
+    EXPECT_EQ(OpenSkinFile(1), nullptr);
+    std::FILE* f = OpenSkinFile(0);
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
 }
 
 TEST_F(SkinFiles, DamagedFilesLoadWhatTheyCanAndNothingElse) {
-  static const char kZeroBytes[] = "[Z]\nbox_FillColor=$0000FF\0box_LineColor=$00FF00\n";
-  std::string binary;
-  for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 131 + 7) & 0xFF);
-  struct Case {
-    const char* name;
-    std::string text;
-  } const cases[] = {
-      {"binary", "[Bin]\n" + binary},
-      {"zero bytes", std::string(kZeroBytes, sizeof kZeroBytes - 1)},
-      {"one endless line", "[E]\n" + std::string(100000, 'k')},
-      {"equals only", "[Q]\n==========\n"},
-      {"sections only", "[\n[\n[]\n]\n"},
-      {"huge flag", "[H]\nbox_FlagNewStyle=99999999999999999999999\n"},
-  };
-  for (const Case& c : cases) {
-    LoadSingle(c.text);
-    ExpectSound(S(), c.name);
-  }
-  LoadSingle(cases[1].text);
-  EXPECT_EQ(Hex(S().colors[3]), Hex(kRed));
-  EXPECT_TRUE(S().colors[1].Zero());
+    static const char kZeroBytes[] = "[Z]\nbox_FillColor=$0000FF\0box_LineColor=$00FF00\n";
+    std::string binary;
+    for (int i = 0; i < 4096; ++i) binary += static_cast<char>((i * 131 + 7) & 0xFF);
+    struct Case {
+        const char* name;
+        std::string text;
+    } const cases[] = {
+        {"binary", "[Bin]\n" + binary},
+        {"zero bytes", std::string(kZeroBytes, sizeof kZeroBytes - 1)},
+        {"one endless line", "[E]\n" + std::string(100000, 'k')},
+        {"equals only", "[Q]\n==========\n"},
+        {"sections only", "[\n[\n[]\n]\n"},
+        {"huge flag", "[H]\nbox_FlagNewStyle=99999999999999999999999\n"},
+    };
+    for (const Case& c : cases) {
+        LoadSingle(c.text);
+        ExpectSound(S(), c.name);
+    }
+    LoadSingle(cases[1].text);
+    EXPECT_EQ(Hex(S().colors[3]), Hex(kRed));
+    EXPECT_TRUE(S().colors[1].Zero());
 }
 
 // ---- The record's own values ----
 
 TEST(SkinRecord, StartValuesTheBuiltInSkinAndALoadedSkinsStart) {
-  const Skin_t created;
-  for (const IColor& c : created.colors) EXPECT_EQ(Hex(c), "FF000000");
-  EXPECT_STREQ(created.names[0], "Vantor: DarkBlue (default)");
-  EXPECT_EQ(created.skinCount, 1);
-  EXPECT_EQ(created.fileCount, -1);
-  EXPECT_FALSE(created.scanned);
-  EXPECT_EQ(created.userCount, 0);
+    const Skin_t created;
+    for (const IColor& c : created.colors) EXPECT_EQ(Hex(c), "FF000000");
+    EXPECT_STREQ(created.names[0], "Vantor: DarkBlue (default)");
+    EXPECT_EQ(created.skinCount, 1);
+    EXPECT_EQ(created.fileCount, -1);
+    EXPECT_FALSE(created.scanned);
+    EXPECT_EQ(created.userCount, 0);
 
-  *CreateSkin() = Skin_t{};
-  SetDefaultSkin();
-  const Skin_t& s = *GetSkin();
-  EXPECT_EQ(s.selected, 0);
-  // Look-alike colours, copied exactly.
-  struct Slot {
-    int slot;
-    uint32_t rgb;
-  } const slots[] = {{5, 0xA0B1D2}, {42, 0xA0B1D9}, {61, 0xA0B1D9}, {63, 0xA0B1D9}, {64, 0xA0B1D9},
-                     {1, 0x3C5279}, {31, 0x3C527D}, {70, 0x000000}, {100, 0x010101}, {110, 0x081131}};
-  for (const Slot& e : slots) EXPECT_EQ(Hex(s.colors[e.slot]), Hex(IColor::FromPixel(0xFF000000 | e.rgb))) << e.slot;
-  int set = 0;
-  for (const IColor& c : s.colors) {
-    EXPECT_TRUE(c.Zero() || c.A == 255);
-    set += !c.Zero();
-  }
-  EXPECT_EQ(set, 54);
-  EXPECT_EQ(std::vector<uint16_t>(s.flags, s.flags + kSkinFlagCount), (std::vector<uint16_t>{0, 1, 0, 1, 0}));
-  EXPECT_EQ(std::vector<float>(s.radii, s.radii + kSkinRadiusCount), (std::vector<float>{0, 2, 0, 2, 3, 2, 3}));
-  EXPECT_EQ(std::string(GetSkinName(0)), kDefaultSkinName);
+    *CreateSkin() = Skin_t{};
+    SetDefaultSkin();
+    const Skin_t& s = *GetSkin();
+    EXPECT_EQ(s.selected, 0);
+    // Look-alike colours, copied exactly.
+    struct Slot {
+        int slot;
+        uint32_t rgb;
+    } const slots[] = {{5, 0xA0B1D2}, {42, 0xA0B1D9}, {61, 0xA0B1D9}, {63, 0xA0B1D9},  {64, 0xA0B1D9},
+                       {1, 0x3C5279}, {31, 0x3C527D}, {70, 0x000000}, {100, 0x010101}, {110, 0x081131}};
+    for (const Slot& e : slots) EXPECT_EQ(Hex(s.colors[e.slot]), Hex(IColor::FromPixel(0xFF000000 | e.rgb))) << e.slot;
+    int set = 0;
+    for (const IColor& c : s.colors) {
+        EXPECT_TRUE(c.Zero() || c.A == 255);
+        set += !c.Zero();
+    }
+    EXPECT_EQ(set, 54);
+    EXPECT_EQ(std::vector<uint16_t>(s.flags, s.flags + kSkinFlagCount), (std::vector<uint16_t>{0, 1, 0, 1, 0}));
+    EXPECT_EQ(std::vector<float>(s.radii, s.radii + kSkinRadiusCount), (std::vector<float>{0, 2, 0, 2, 3, 2, 3}));
+    EXPECT_EQ(std::string(GetSkinName(0)), kDefaultSkinName);
 }
 
 TEST(SkinRecord, ColourKeysReachTheirSlotsUnderEveryName) {
-  struct Alias {
-    const char* key;
-    int slot;
-  } const aliases[] = {
-      {"box_LineColor", 1},          {"box_FillColor", 3},           {"box_FillColorActive", 4},
-      {"box_FontColor", 5},          {"box_FontColorActive", 6},     {"box_LabelFontColorInActive", 8},
-      {"box_LabelFontColor", 9},     {"bar_LabelFontColor", 42},     {"bar_LabelFontColorHighlight", 43},
-      {"btn_FillColor", 60},         {"btn_FillColorActive", 61},    {"btn_FontColor", 64},
-      {"panels_BackColor", 100},     {"panels_OutlineColor", 101},   {"panels_BlockLabelColor", 102},
-      {"panels_TopPanelColor", 103}, {"panels_SettingsPanelColor", 104}, {"panels_InfoPanelColor", 107},
-      {"info_panel_LabelFontColor", 108},
-  };
-  *CreateSkin() = Skin_t{};
-  for (IColor& c : GetSkin()->colors) c = IColor();
-  for (const Alias& a : aliases) {
-    const IColor c = ProbeColor(a.slot);
-    SetSkinColorByKey(a.key, &c);
-  }
-  for (const gfxkit::ProbeSlot& p : gfxkit::ProbeSlots()) {
-    const IColor c = ProbeColor(p.slot);
-    if (GetSkin()->colors[p.slot].Zero()) SetSkinColorByKey(p.key, &c);
-  }
-  for (int slot = 0; slot < kSkinColorSlots; ++slot) {
-    const int probe = gfxkit::ProbeSlotOf(GetSkin()->colors[slot]);
-    EXPECT_EQ(probe, GetSkin()->colors[slot].Zero() ? -1 : slot) << slot;
-  }
-  const IColor before = GetSkin()->colors[3];
-  SetSkinColorByKey("no_SuchColor", &kRed);
-  SetSkinColorByKey("box_FlagNoOutline", &kRed);
-  for (int slot = 0; slot < kSkinColorSlots; ++slot) EXPECT_NE(Hex(GetSkin()->colors[slot]), Hex(kRed)) << slot;
-  EXPECT_EQ(Hex(GetSkin()->colors[3]), Hex(before));
+    struct Alias {
+        const char* key;
+        int slot;
+    } const aliases[] = {
+        {"box_LineColor", 1},
+        {"box_FillColor", 3},
+        {"box_FillColorActive", 4},
+        {"box_FontColor", 5},
+        {"box_FontColorActive", 6},
+        {"box_LabelFontColorInActive", 8},
+        {"box_LabelFontColor", 9},
+        {"bar_LabelFontColor", 42},
+        {"bar_LabelFontColorHighlight", 43},
+        {"btn_FillColor", 60},
+        {"btn_FillColorActive", 61},
+        {"btn_FontColor", 64},
+        {"panels_BackColor", 100},
+        {"panels_OutlineColor", 101},
+        {"panels_BlockLabelColor", 102},
+        {"panels_TopPanelColor", 103},
+        {"panels_SettingsPanelColor", 104},
+        {"panels_InfoPanelColor", 107},
+        {"info_panel_LabelFontColor", 108},
+    };
+    *CreateSkin() = Skin_t{};
+    for (IColor& c : GetSkin()->colors) c = IColor();
+    for (const Alias& a : aliases) {
+        const IColor c = ProbeColor(a.slot);
+        SetSkinColorByKey(a.key, &c);
+    }
+    for (const gfxkit::ProbeSlot& p : gfxkit::ProbeSlots()) {
+        const IColor c = ProbeColor(p.slot);
+        if (GetSkin()->colors[p.slot].Zero()) SetSkinColorByKey(p.key, &c);
+    }
+    for (int slot = 0; slot < kSkinColorSlots; ++slot) {
+        const int probe = gfxkit::ProbeSlotOf(GetSkin()->colors[slot]);
+        EXPECT_EQ(probe, GetSkin()->colors[slot].Zero() ? -1 : slot) << slot;
+    }
+    const IColor before = GetSkin()->colors[3];
+    SetSkinColorByKey("no_SuchColor", &kRed);
+    SetSkinColorByKey("box_FlagNoOutline", &kRed);
+    for (int slot = 0; slot < kSkinColorSlots; ++slot) EXPECT_NE(Hex(GetSkin()->colors[slot]), Hex(kRed)) << slot;
+    EXPECT_EQ(Hex(GetSkin()->colors[3]), Hex(before));
 }
 
 // ---- The probe skin ----
 
 TEST_F(SkinFiles, TheProbeSkinReadsBackSlotBySlot) {
-  for (const Form& form : kForms) {
-    LoadSingle(form.make(gfxkit::ProbeSkinText()));
-    ASSERT_STREQ(S().names[1], "Probe") << form.name;
-    std::vector<bool> keyed(kSkinColorSlots, false);
-    for (const gfxkit::ProbeSlot& p : gfxkit::ProbeSlots()) keyed[p.slot] = true;
-    for (int slot = 0; slot < kSkinColorSlots; ++slot) {
-      if (keyed[slot]) {
-        EXPECT_EQ(Hex(S().colors[slot]), Hex(ProbeColor(slot))) << form.name << " slot " << slot;
-        EXPECT_EQ(gfxkit::ProbeSlotOf(S().colors[slot]), slot) << form.name << " slot " << slot;
-      } else {
-        EXPECT_TRUE(S().colors[slot].Zero()) << form.name << " slot " << slot;
-      }
+    for (const Form& form : kForms) {
+        LoadSingle(form.make(gfxkit::ProbeSkinText()));
+        ASSERT_STREQ(S().names[1], "Probe") << form.name;
+        std::vector<bool> keyed(kSkinColorSlots, false);
+        for (const gfxkit::ProbeSlot& p : gfxkit::ProbeSlots()) keyed[p.slot] = true;
+        for (int slot = 0; slot < kSkinColorSlots; ++slot) {
+            if (keyed[slot]) {
+                EXPECT_EQ(Hex(S().colors[slot]), Hex(ProbeColor(slot))) << form.name << " slot " << slot;
+                EXPECT_EQ(gfxkit::ProbeSlotOf(S().colors[slot]), slot) << form.name << " slot " << slot;
+            } else {
+                EXPECT_TRUE(S().colors[slot].Zero()) << form.name << " slot " << slot;
+            }
+        }
     }
-  }
 }
 
 }  // namespace

@@ -10,81 +10,84 @@
 
 namespace {
 
-const char* const kFiles[] = {"Oxanium-Regular.ttf", "Oxanium-Medium.ttf", "Oxanium-SemiBold.ttf",
-                              "Oxanium-Bold.ttf", "Oxanium-ExtraBold.ttf"};
+const char* const kFiles[] = {"Oxanium-Regular.ttf", "Oxanium-Medium.ttf", "Oxanium-SemiBold.ttf", "Oxanium-Bold.ttf",
+                              "Oxanium-ExtraBold.ttf"};
 
 std::string Base(const std::string& path) { return path.substr(path.rfind('/') + 1); }
 
 class FontRegistry : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (const char* f : kFiles) ASSERT_TRUE(InstallFont((gfxkit::FontsFolder() + f).c_str())) << f;
-  }
-  void TearDown() override {
-    for (const char* f : kFiles) UninstallFont((gfxkit::FontsFolder() + f).c_str());
-  }
+protected:
+    void SetUp() override {
+        for (const char* f : kFiles) ASSERT_TRUE(InstallFont((gfxkit::FontsFolder() + f).c_str())) << f;
+    }
+    void TearDown() override {
+        for (const char* f : kFiles) UninstallFont((gfxkit::FontsFolder() + f).c_str());
+    }
 };
 
 // Static font files name Regular and Bold as styles of family "Oxanium"
 // while Medium, SemiBold and ExtraBold are families of their own; full names
 // reach every face.
 TEST_F(FontRegistry, EditorFaceNamesResolveToTheirWeights) {
-  const struct {
-    const char* name;
-    const char* file;
-    int weight;
-  } cases[] = {
-      {"Oxanium Regular", "Oxanium-Regular.ttf", 400},     {"Oxanium Medium", "Oxanium-Medium.ttf", 500},
-      {"Oxanium SemiBold", "Oxanium-SemiBold.ttf", 600},   {"Oxanium Bold", "Oxanium-Bold.ttf", 700},
-      {"Oxanium ExtraBold", "Oxanium-ExtraBold.ttf", 800}, {"oxanium semibold", "Oxanium-SemiBold.ttf", 600},
-      {"Oxanium", "Oxanium-Regular.ttf", 400},
-  };
-  for (const auto& c : cases) {
-    ResolvedFace f;
-    ASSERT_TRUE(ResolveFace(c.name, &f)) << c.name;
-    EXPECT_EQ(f.source, ResolvedFace::kRegistry) << c.name;
-    EXPECT_EQ(Base(f.path), c.file) << c.name;
-    EXPECT_EQ(f.weight, c.weight) << c.name;
-    EXPECT_TRUE(IsFontInstalled(c.name)) << c.name;
-  }
+    const struct {
+        const char* name;
+        const char* file;
+        int weight;
+    } cases[] = {
+        {"Oxanium Regular", "Oxanium-Regular.ttf", 400},
+        {"Oxanium Medium", "Oxanium-Medium.ttf", 500},
+        {"Oxanium SemiBold", "Oxanium-SemiBold.ttf", 600},
+        {"Oxanium Bold", "Oxanium-Bold.ttf", 700},
+        {"Oxanium ExtraBold", "Oxanium-ExtraBold.ttf", 800},
+        {"oxanium semibold", "Oxanium-SemiBold.ttf", 600},
+        {"Oxanium", "Oxanium-Regular.ttf", 400},
+    };
+    for (const auto& c : cases) {
+        ResolvedFace f;
+        ASSERT_TRUE(ResolveFace(c.name, &f)) << c.name;
+        EXPECT_EQ(f.source, ResolvedFace::kRegistry) << c.name;
+        EXPECT_EQ(Base(f.path), c.file) << c.name;
+        EXPECT_EQ(f.weight, c.weight) << c.name;
+        EXPECT_TRUE(IsFontInstalled(c.name)) << c.name;
+    }
 }
 
 TEST_F(FontRegistry, UnknownFacesFallBackToDejaVuWithSystemLookupsOff) {
-  const struct {
-    const char* name;
-    const char* file;
-  } cases[] = {
-      {"Verdana", "DejaVuSans.ttf"},
-      {"Nowhere Medium", "DejaVuSans.ttf"},
-      {"Nowhere SemiBold", "DejaVuSans-Bold.ttf"},
-      {"Nowhere Black", "DejaVuSans-Bold.ttf"},
-  };
-  for (const auto& c : cases) {
-    ResolvedFace f;
-    ASSERT_TRUE(ResolveFace(c.name, &f)) << c.name;
-    EXPECT_EQ(f.source, ResolvedFace::kFallback) << c.name;
-    EXPECT_EQ(Base(f.path), c.file) << c.name;
-    EXPECT_FALSE(IsFontInstalled(c.name)) << c.name;
-  }
+    const struct {
+        const char* name;
+        const char* file;
+    } cases[] = {
+        {"Verdana", "DejaVuSans.ttf"},
+        {"Nowhere Medium", "DejaVuSans.ttf"},
+        {"Nowhere SemiBold", "DejaVuSans-Bold.ttf"},
+        {"Nowhere Black", "DejaVuSans-Bold.ttf"},
+    };
+    for (const auto& c : cases) {
+        ResolvedFace f;
+        ASSERT_TRUE(ResolveFace(c.name, &f)) << c.name;
+        EXPECT_EQ(f.source, ResolvedFace::kFallback) << c.name;
+        EXPECT_EQ(Base(f.path), c.file) << c.name;
+        EXPECT_FALSE(IsFontInstalled(c.name)) << c.name;
+    }
 }
 
 TEST(FontRegistryLife, UninstallDropsTheFacesAndTheirCachedFonts) {
-  const std::string bold = gfxkit::FontsFolder() + "Oxanium-Bold.ttf";
-  IText text("Oxanium Bold", 20, IColor(255, 0, 0, 0));
-  IRECT before, after;
+    const std::string bold = gfxkit::FontsFolder() + "Oxanium-Bold.ttf";
+    IText text("Oxanium Bold", 20, IColor(255, 0, 0, 0));
+    IRECT before, after;
 
-  ASSERT_TRUE(InstallFont(bold.c_str()));
-  ASSERT_TRUE(MeasureITextBox(&text, "WIDE TEXT", &before));
-  ASSERT_TRUE(UninstallFont(bold.c_str()));
-  EXPECT_FALSE(IsFontInstalled("Oxanium Bold"));
-  ResolvedFace f;
-  ASSERT_TRUE(ResolveFace("Oxanium Bold", &f));
-  EXPECT_EQ(f.source, ResolvedFace::kFallback);
-  // The style still holds the cached font; it is built again on the fallback.
-  ASSERT_TRUE(MeasureITextBox(&text, "WIDE TEXT", &after));
-  EXPECT_NE(before.R - before.L, after.R - after.L);
-  EXPECT_FALSE(UninstallFont(bold.c_str()));
-  EXPECT_FALSE(InstallFont((gfxkit::FontsFolder() + "no-such-file.ttf").c_str()));
+    ASSERT_TRUE(InstallFont(bold.c_str()));
+    ASSERT_TRUE(MeasureITextBox(&text, "WIDE TEXT", &before));
+    ASSERT_TRUE(UninstallFont(bold.c_str()));
+    EXPECT_FALSE(IsFontInstalled("Oxanium Bold"));
+    ResolvedFace f;
+    ASSERT_TRUE(ResolveFace("Oxanium Bold", &f));
+    EXPECT_EQ(f.source, ResolvedFace::kFallback);
+    // The style still holds the cached font; it is built again on the fallback.
+    ASSERT_TRUE(MeasureITextBox(&text, "WIDE TEXT", &after));
+    EXPECT_NE(before.R - before.L, after.R - after.L);
+    EXPECT_FALSE(UninstallFont(bold.c_str()));
+    EXPECT_FALSE(InstallFont((gfxkit::FontsFolder() + "no-such-file.ttf").c_str()));
 }
 
 }  // namespace

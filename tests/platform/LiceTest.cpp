@@ -15,239 +15,240 @@ constexpr LICE_pixel kInk = 0xFF80C0F0;
 
 // The bitmap as rows of '#' (not the background) and '.'.
 std::vector<std::string> Art(const LICE_SysBitmap& b, LICE_pixel background = 0) {
-  std::vector<std::string> rows;
-  for (int y = 0; y < b.Height(); ++y) {
-    std::string row;
-    for (int x = 0; x < b.Width(); ++x) row += b.GetPixel(x, y) == background ? '.' : '#';
-    rows.push_back(row);
-  }
-  return rows;
+    std::vector<std::string> rows;
+    for (int y = 0; y < b.Height(); ++y) {
+        std::string row;
+        for (int x = 0; x < b.Width(); ++x) row += b.GetPixel(x, y) == background ? '.' : '#';
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 std::string Joined(const std::vector<std::string>& rows) {
-  std::string s;
-  for (const auto& r : rows) s += r + "\n";
-  return s;
+    std::string s;
+    for (const auto& r : rows) s += r + "\n";
+    return s;
 }
 
 int CountInk(const LICE_SysBitmap& b, LICE_pixel background = 0) {
-  int n = 0;
-  for (int y = 0; y < b.Height(); ++y)
-    for (int x = 0; x < b.Width(); ++x) n += b.GetPixel(x, y) != background;
-  return n;
+    int n = 0;
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x) n += b.GetPixel(x, y) != background;
+    return n;
 }
 
 TEST(LiceFill, EveryModeAtAlphaZeroHalfAndOne) {
-  constexpr LICE_pixel kOpaqueDest = 0xFF402010, kUnset = 0;
-  struct Case {
-    const char* name;
-    LICE_pixel dest, color;
-    int mode;
-    float alpha;
-    LICE_pixel expected;
-  } cases[] = {
-      {"copy 0", kOpaqueDest, kInk, 0, 0.0f, kOpaqueDest},
-      {"copy 0.5", kOpaqueDest, kInk, 0, 0.5f, 0xFF607080},
-      {"copy 1", kOpaqueDest, kInk, 0, 1.0f, kInk},
-      {"copy zero colour 0", kOpaqueDest, 0, 0, 0.0f, kOpaqueDest},
-      {"copy zero colour 0.5", kOpaqueDest, 0, 0, 0.5f, 0x80201008},
-      {"copy zero colour 1", kOpaqueDest, 0, 0, 1.0f, 0},
-      {"copy onto unset 0.5", kUnset, kInk, 0, 0.5f, 0x80406078},
-      {"alpha copy 0", kOpaqueDest, kInk, 0x10000, 0.0f, kOpaqueDest},
-      {"alpha copy 0.5", kOpaqueDest, kInk, 0x10000, 0.5f, 0xFF607080},
-      {"alpha copy 1", kOpaqueDest, kInk, 0x10000, 1.0f, kInk},
-      {"alpha copy zero colour 0.5", kOpaqueDest, 0, 0x10000, 0.5f, kOpaqueDest},
-      {"alpha copy zero colour 1", kOpaqueDest, 0, 0x10000, 1.0f, kOpaqueDest},
-      {"add 0", kOpaqueDest, kInk, 0x10001, 0.0f, kOpaqueDest},
-      {"add 0.5", kOpaqueDest, kInk, 0x10001, 0.5f, 0xFF808088},
-      {"add 1 clamps", kOpaqueDest, kInk, 0x10001, 1.0f, 0xFFC0E0FF},
-      {"add zero colour 1", kOpaqueDest, 0, 0x10001, 1.0f, kOpaqueDest},
-      {"dodge 0", kOpaqueDest, kInk, 0x10002, 0.0f, kOpaqueDest},
-      {"dodge 0.5", kOpaqueDest, kInk, 0x10002, 0.5f, 0xFF55331E},
-      {"dodge 1", kOpaqueDest, kInk, 0x10002, 1.0f, 0xFF8182FF},
-      {"dodge zero colour 1", kOpaqueDest, 0, 0x10002, 1.0f, kOpaqueDest},
-  };
-  for (const Case& c : cases) {
-    LICE_SysBitmap b(3, 3);
-    b.Clear(c.dest);
-    LICE_FillRect(&b, 0, 0, 3, 3, c.color, c.alpha, c.mode);
-    EXPECT_EQ(b.GetPixel(1, 1), c.expected) << c.name;
-    EXPECT_EQ(b.GetPixel(2, 2), c.expected) << c.name;
-  }
+    constexpr LICE_pixel kOpaqueDest = 0xFF402010, kUnset = 0;
+    struct Case {
+        const char* name;
+        LICE_pixel dest, color;
+        int mode;
+        float alpha;
+        LICE_pixel expected;
+    } cases[] = {
+        {"copy 0", kOpaqueDest, kInk, 0, 0.0f, kOpaqueDest},
+        {"copy 0.5", kOpaqueDest, kInk, 0, 0.5f, 0xFF607080},
+        {"copy 1", kOpaqueDest, kInk, 0, 1.0f, kInk},
+        {"copy zero colour 0", kOpaqueDest, 0, 0, 0.0f, kOpaqueDest},
+        {"copy zero colour 0.5", kOpaqueDest, 0, 0, 0.5f, 0x80201008},
+        {"copy zero colour 1", kOpaqueDest, 0, 0, 1.0f, 0},
+        {"copy onto unset 0.5", kUnset, kInk, 0, 0.5f, 0x80406078},
+        {"alpha copy 0", kOpaqueDest, kInk, 0x10000, 0.0f, kOpaqueDest},
+        {"alpha copy 0.5", kOpaqueDest, kInk, 0x10000, 0.5f, 0xFF607080},
+        {"alpha copy 1", kOpaqueDest, kInk, 0x10000, 1.0f, kInk},
+        {"alpha copy zero colour 0.5", kOpaqueDest, 0, 0x10000, 0.5f, kOpaqueDest},
+        {"alpha copy zero colour 1", kOpaqueDest, 0, 0x10000, 1.0f, kOpaqueDest},
+        {"add 0", kOpaqueDest, kInk, 0x10001, 0.0f, kOpaqueDest},
+        {"add 0.5", kOpaqueDest, kInk, 0x10001, 0.5f, 0xFF808088},
+        {"add 1 clamps", kOpaqueDest, kInk, 0x10001, 1.0f, 0xFFC0E0FF},
+        {"add zero colour 1", kOpaqueDest, 0, 0x10001, 1.0f, kOpaqueDest},
+        {"dodge 0", kOpaqueDest, kInk, 0x10002, 0.0f, kOpaqueDest},
+        {"dodge 0.5", kOpaqueDest, kInk, 0x10002, 0.5f, 0xFF55331E},
+        {"dodge 1", kOpaqueDest, kInk, 0x10002, 1.0f, 0xFF8182FF},
+        {"dodge zero colour 1", kOpaqueDest, 0, 0x10002, 1.0f, kOpaqueDest},
+    };
+    for (const Case& c : cases) {
+        LICE_SysBitmap b(3, 3);
+        b.Clear(c.dest);
+        LICE_FillRect(&b, 0, 0, 3, 3, c.color, c.alpha, c.mode);
+        EXPECT_EQ(b.GetPixel(1, 1), c.expected) << c.name;
+        EXPECT_EQ(b.GetPixel(2, 2), c.expected) << c.name;
+    }
 }
 
 struct ArtCase {
-  const char* name;
-  std::function<void(LICE_SysBitmap*)> draw;
-  std::vector<std::string> expected;
+    const char* name;
+    std::function<void(LICE_SysBitmap*)> draw;
+    std::vector<std::string> expected;
 };
 
 void CheckArt(const ArtCase& c) {
-  const int w = static_cast<int>(c.expected[0].size()), h = static_cast<int>(c.expected.size());
-  LICE_SysBitmap b(w, h);
-  c.draw(&b);
-  EXPECT_EQ(Joined(Art(b)), Joined(c.expected)) << c.name;
+    const int w = static_cast<int>(c.expected[0].size()), h = static_cast<int>(c.expected.size());
+    LICE_SysBitmap b(w, h);
+    c.draw(&b);
+    EXPECT_EQ(Joined(Art(b)), Joined(c.expected)) << c.name;
 }
 
 TEST(LiceLine, EndsIncludedNearestPixelSameBothWays) {
-  const struct {
-    const char* name;
-    int x1, y1, x2, y2;
-    std::vector<std::string> expected;
-  } cases[] = {
-      {"horizontal", 1, 1, 5, 1, {"......", ".#####", "......"}},
-      {"vertical", 2, 1, 2, 4, {"....", "..#.", "..#.", "..#.", "..#."}},
-      {"diagonal", 0, 0, 3, 3, {"#...", ".#..", "..#.", "...#"}},
-      {"shallow, halves to the larger row", 0, 0, 4, 2, {"#....", ".##..", "...##"}},
-      {"steep", 0, 0, 1, 3, {"#.", "#.", ".#", ".#"}},
-      {"single point", 1, 1, 1, 1, {"...", ".#.", "..."}},
-      {"runs off both sides", -100, 1, 100, 1, {"....", "####", "...."}},
-      {"huge diagonal", -2000000000, -2000000000, 2000000000, 2000000000, {"#...", ".#..", "..#.", "...#"}},
-  };
-  for (const auto& c : cases) {
-    CheckArt({c.name, [&](LICE_SysBitmap* b) { LICE_Line(b, c.x1, c.y1, c.x2, c.y2, kInk, 1.0f, 0, false); },
-              c.expected});
-    CheckArt({c.name, [&](LICE_SysBitmap* b) { LICE_Line(b, c.x2, c.y2, c.x1, c.y1, kInk, 1.0f, 0, false); },
-              c.expected});
-  }
+    const struct {
+        const char* name;
+        int x1, y1, x2, y2;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"horizontal", 1, 1, 5, 1, {"......", ".#####", "......"}},
+        {"vertical", 2, 1, 2, 4, {"....", "..#.", "..#.", "..#.", "..#."}},
+        {"diagonal", 0, 0, 3, 3, {"#...", ".#..", "..#.", "...#"}},
+        {"shallow, halves to the larger row", 0, 0, 4, 2, {"#....", ".##..", "...##"}},
+        {"steep", 0, 0, 1, 3, {"#.", "#.", ".#", ".#"}},
+        {"single point", 1, 1, 1, 1, {"...", ".#.", "..."}},
+        {"runs off both sides", -100, 1, 100, 1, {"....", "####", "...."}},
+        {"huge diagonal", -2000000000, -2000000000, 2000000000, 2000000000, {"#...", ".#..", "..#.", "...#"}},
+    };
+    for (const auto& c : cases) {
+        CheckArt({c.name, [&](LICE_SysBitmap* b) { LICE_Line(b, c.x1, c.y1, c.x2, c.y2, kInk, 1.0f, 0, false); },
+                  c.expected});
+        CheckArt({c.name, [&](LICE_SysBitmap* b) { LICE_Line(b, c.x2, c.y2, c.x1, c.y1, kInk, 1.0f, 0, false); },
+                  c.expected});
+    }
 }
 
 TEST(LiceTriangle, CentresInsideOrOnAnEdgeVerticesIncluded) {
-  const struct {
-    const char* name;
-    int v[6];
-    std::vector<std::string> expected;
-  } cases[] = {
-      {"apex down", {1, 1, 5, 1, 3, 3}, {".......", ".#####.", "..###..", "...#...", "......."}},
-      {"thin sliver keeps its apex", {0, 0, 6, 0, 6, 1}, {"#######", "......#", "......."}},
-      {"tall needle", {2, 0, 3, 4, 2, 4}, {"..#.", "..#.", "..#.", "..#.", "..##"}},
-      {"flat: a row", {1, 1, 5, 1, 3, 1}, {"......", ".#####", "......"}},
-      {"flat: a diagonal", {0, 0, 3, 3, 1, 1}, {"#...", ".#..", "..#.", "...#"}},
-      {"one point", {1, 1, 1, 1, 1, 1}, {"...", ".#.", "..."}},
-  };
-  for (const auto& c : cases) {
-    // Every order of the corners gives the same pixels.
-    const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
-    for (const auto& o : orders)
-      CheckArt({c.name,
-                [&](LICE_SysBitmap* b) {
-                  LICE_FillTriangle(b, c.v[2 * o[0]], c.v[2 * o[0] + 1], c.v[2 * o[1]], c.v[2 * o[1] + 1],
-                                    c.v[2 * o[2]], c.v[2 * o[2] + 1], kInk, 1.0f, 0);
-                },
-                c.expected});
-  }
+    const struct {
+        const char* name;
+        int v[6];
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"apex down", {1, 1, 5, 1, 3, 3}, {".......", ".#####.", "..###..", "...#...", "......."}},
+        {"thin sliver keeps its apex", {0, 0, 6, 0, 6, 1}, {"#######", "......#", "......."}},
+        {"tall needle", {2, 0, 3, 4, 2, 4}, {"..#.", "..#.", "..#.", "..#.", "..##"}},
+        {"flat: a row", {1, 1, 5, 1, 3, 1}, {"......", ".#####", "......"}},
+        {"flat: a diagonal", {0, 0, 3, 3, 1, 1}, {"#...", ".#..", "..#.", "...#"}},
+        {"one point", {1, 1, 1, 1, 1, 1}, {"...", ".#.", "..."}},
+    };
+    for (const auto& c : cases) {
+        // Every order of the corners gives the same pixels.
+        const int orders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+        for (const auto& o : orders)
+            CheckArt({c.name,
+                      [&](LICE_SysBitmap* b) {
+                          LICE_FillTriangle(b, c.v[2 * o[0]], c.v[2 * o[0] + 1], c.v[2 * o[1]], c.v[2 * o[1] + 1],
+                                            c.v[2 * o[2]], c.v[2 * o[2] + 1], kInk, 1.0f, 0);
+                      },
+                      c.expected});
+    }
 }
 
 TEST(LiceCircle, CentresWithinTheRadius) {
-  CheckArt({"r 2",
-            [](LICE_SysBitmap* b) { LICE_FillCircle(b, 3, 3, 2, kInk, 1.0f, 0, false); },
-            {".......", "...#...", "..###..", ".#####.", "..###..", "...#...", "......."}});
-  CheckArt({"r 1.5 between pixels",
-            [](LICE_SysBitmap* b) { LICE_FillCircle(b, 1.5f, 1.5f, 1.0f, kInk, 1.0f, 0, false); },
-            {"....", ".##.", ".##.", "...."}});
+    CheckArt({"r 2",
+              [](LICE_SysBitmap* b) { LICE_FillCircle(b, 3, 3, 2, kInk, 1.0f, 0, false); },
+              {".......", "...#...", "..###..", ".#####.", "..###..", "...#...", "......."}});
+    CheckArt({"r 1.5 between pixels",
+              [](LICE_SysBitmap* b) { LICE_FillCircle(b, 1.5f, 1.5f, 1.0f, kInk, 1.0f, 0, false); },
+              {"....", ".##.", ".##.", "...."}});
 }
 
 TEST(LiceCircle, AntiAliasedCoverageIsRadiusPlusHalfMinusDistance) {
-  LICE_SysBitmap b(9, 9);
-  LICE_FillCircle(&b, 4, 4, 2, 0xFFFFFFFF, 1.0f, 0, true);
-  EXPECT_EQ(b.GetPixel(4, 4), 0xFFFFFFFFu);      // d 0: full
-  EXPECT_EQ(b.GetPixel(4, 2), 0x80808080u);      // d 2: coverage 0.5
-  EXPECT_EQ(b.GetPixel(2, 2), 0u);               // d 2.83: none
-  EXPECT_EQ(b.GetPixel(4, 1), 0u);               // d 3: none
+    LICE_SysBitmap b(9, 9);
+    LICE_FillCircle(&b, 4, 4, 2, 0xFFFFFFFF, 1.0f, 0, true);
+    EXPECT_EQ(b.GetPixel(4, 4), 0xFFFFFFFFu);  // d 0: full
+    EXPECT_EQ(b.GetPixel(4, 2), 0x80808080u);  // d 2: coverage 0.5
+    EXPECT_EQ(b.GetPixel(2, 2), 0u);           // d 2.83: none
+    EXPECT_EQ(b.GetPixel(4, 1), 0u);           // d 3: none
 }
 
 TEST(LiceRoundRect, MidpointArcsJoinStraightRunsEachPixelOnce) {
-  CheckArt({"radius 2",
-            [](LICE_SysBitmap* b) { LICE_RoundRect(b, 1, 1, 6, 5, 2, kInk, 1.0f, 0, false); },
-            {".........", "..#####..", ".#.....#.", ".#.....#.", ".#.....#.", ".#.....#.", "..#####..",
-             "........."}});
-  CheckArt({"square corners",
-            [](LICE_SysBitmap* b) { LICE_RoundRect(b, 0, 0, 3, 2, 0, kInk, 1.0f, 0, false); },
-            {"####", "#..#", "####"}});
-  // A half-strength outline shows any pixel mixed twice.
-  for (float radius : {0.0f, 2.0f, 3.0f, 7.0f}) {
-    LICE_SysBitmap b(20, 20);
-    LICE_RoundRect(&b, 1, 1, 17, 14, radius, 0xFFFFFFFF, 0.5f, 0, false);
-    for (int y = 0; y < 20; ++y)
-      for (int x = 0; x < 20; ++x) {
-        const LICE_pixel p = b.GetPixel(x, y);
-        EXPECT_TRUE(p == 0 || p == 0x80808080u) << "radius " << radius << " at " << x << "," << y;
-      }
-  }
+    CheckArt(
+        {"radius 2",
+         [](LICE_SysBitmap* b) { LICE_RoundRect(b, 1, 1, 6, 5, 2, kInk, 1.0f, 0, false); },
+         {".........", "..#####..", ".#.....#.", ".#.....#.", ".#.....#.", ".#.....#.", "..#####..", "........."}});
+    CheckArt({"square corners",
+              [](LICE_SysBitmap* b) { LICE_RoundRect(b, 0, 0, 3, 2, 0, kInk, 1.0f, 0, false); },
+              {"####", "#..#", "####"}});
+    // A half-strength outline shows any pixel mixed twice.
+    for (float radius : {0.0f, 2.0f, 3.0f, 7.0f}) {
+        LICE_SysBitmap b(20, 20);
+        LICE_RoundRect(&b, 1, 1, 17, 14, radius, 0xFFFFFFFF, 0.5f, 0, false);
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) {
+                const LICE_pixel p = b.GetPixel(x, y);
+                EXPECT_TRUE(p == 0 || p == 0x80808080u) << "radius " << radius << " at " << x << "," << y;
+            }
+    }
 }
 
 // Each shape drawn near every edge and corner of a small bitmap gives the
 // pixels the same shape gives inside a large bitmap.
 TEST(LiceClip, EveryEdgeAndCornerMatchesAnUnclippedDrawing) {
-  const struct {
-    const char* name;
-    std::function<void(LICE_SysBitmap*, int, int)> draw;  // at offset (ox, oy)
-  } shapes[] = {
-      {"fill", [](LICE_SysBitmap* b, int ox, int oy) { LICE_FillRect(b, ox, oy, 7, 5, kInk, 1.0f, 0); }},
-      {"half fill", [](LICE_SysBitmap* b, int ox, int oy) { LICE_FillRect(b, ox, oy, 7, 5, kInk, 0.5f, 0x10001); }},
-      {"line", [](LICE_SysBitmap* b, int ox, int oy) { LICE_Line(b, ox, oy, ox + 8, oy + 3, kInk, 1.0f, 0, false); }},
-      {"triangle",
-       [](LICE_SysBitmap* b, int ox, int oy) { LICE_FillTriangle(b, ox, oy, ox + 8, oy + 2, ox + 3, oy + 7, kInk, 1.0f, 0); }},
-      {"circle",
-       [](LICE_SysBitmap* b, int ox, int oy) { LICE_FillCircle(b, ox + 3.0f, oy + 3.0f, 3.5f, kInk, 1.0f, 0, false); }},
-      {"aa circle",
-       [](LICE_SysBitmap* b, int ox, int oy) { LICE_FillCircle(b, ox + 3.0f, oy + 3.0f, 3.5f, kInk, 1.0f, 0, true); }},
-      {"outline",
-       [](LICE_SysBitmap* b, int ox, int oy) { LICE_RoundRect(b, ox, oy, 8.0f, 6.0f, 3.0f, kInk, 1.0f, 0, false); }},
-  };
-  const int offsets[][2] = {{-4, -3}, {3, -3}, {6, -3}, {-4, 2}, {6, 2}, {-4, 6}, {3, 6}, {6, 6}, {-20, -20}, {20, 20}};
-  constexpr int kSmall = 10, kMargin = 30;
-  for (const auto& s : shapes)
-    for (const auto& o : offsets) {
-      LICE_SysBitmap small(kSmall, kSmall), large(kSmall + 2 * kMargin, kSmall + 2 * kMargin);
-      s.draw(&small, o[0], o[1]);
-      s.draw(&large, o[0] + kMargin, o[1] + kMargin);
-      for (int y = 0; y < kSmall; ++y)
-        for (int x = 0; x < kSmall; ++x)
-          ASSERT_EQ(small.GetPixel(x, y), large.GetPixel(x + kMargin, y + kMargin))
-              << s.name << " at offset " << o[0] << "," << o[1] << ", pixel " << x << "," << y;
-    }
+    const struct {
+        const char* name;
+        std::function<void(LICE_SysBitmap*, int, int)> draw;  // at offset (ox, oy)
+    } shapes[] = {
+        {"fill", [](LICE_SysBitmap* b, int ox, int oy) { LICE_FillRect(b, ox, oy, 7, 5, kInk, 1.0f, 0); }},
+        {"half fill", [](LICE_SysBitmap* b, int ox, int oy) { LICE_FillRect(b, ox, oy, 7, 5, kInk, 0.5f, 0x10001); }},
+        {"line", [](LICE_SysBitmap* b, int ox, int oy) { LICE_Line(b, ox, oy, ox + 8, oy + 3, kInk, 1.0f, 0, false); }},
+        {"triangle", [](LICE_SysBitmap* b, int ox,
+                        int oy) { LICE_FillTriangle(b, ox, oy, ox + 8, oy + 2, ox + 3, oy + 7, kInk, 1.0f, 0); }},
+        {"circle", [](LICE_SysBitmap* b, int ox,
+                      int oy) { LICE_FillCircle(b, ox + 3.0f, oy + 3.0f, 3.5f, kInk, 1.0f, 0, false); }},
+        {"aa circle", [](LICE_SysBitmap* b, int ox,
+                         int oy) { LICE_FillCircle(b, ox + 3.0f, oy + 3.0f, 3.5f, kInk, 1.0f, 0, true); }},
+        {"outline",
+         [](LICE_SysBitmap* b, int ox, int oy) { LICE_RoundRect(b, ox, oy, 8.0f, 6.0f, 3.0f, kInk, 1.0f, 0, false); }},
+    };
+    const int offsets[][2] = {{-4, -3}, {3, -3}, {6, -3}, {-4, 2},    {6, 2},
+                              {-4, 6},  {3, 6},  {6, 6},  {-20, -20}, {20, 20}};
+    constexpr int kSmall = 10, kMargin = 30;
+    for (const auto& s : shapes)
+        for (const auto& o : offsets) {
+            LICE_SysBitmap small(kSmall, kSmall), large(kSmall + 2 * kMargin, kSmall + 2 * kMargin);
+            s.draw(&small, o[0], o[1]);
+            s.draw(&large, o[0] + kMargin, o[1] + kMargin);
+            for (int y = 0; y < kSmall; ++y)
+                for (int x = 0; x < kSmall; ++x)
+                    ASSERT_EQ(small.GetPixel(x, y), large.GetPixel(x + kMargin, y + kMargin))
+                        << s.name << " at offset " << o[0] << "," << o[1] << ", pixel " << x << "," << y;
+        }
 }
 
 TEST(LiceSizes, ZeroAndNegativeSizesDrawNothing) {
-  const struct {
-    const char* name;
-    std::function<void(LICE_SysBitmap*)> draw;
-  } cases[] = {
-      {"fill width 0", [](LICE_SysBitmap* b) { LICE_FillRect(b, 2, 2, 0, 3, kInk, 1.0f, 0); }},
-      {"fill height 0", [](LICE_SysBitmap* b) { LICE_FillRect(b, 2, 2, 3, 0, kInk, 1.0f, 0); }},
-      {"fill negative", [](LICE_SysBitmap* b) { LICE_FillRect(b, 5, 5, -3, -3, kInk, 1.0f, 0); }},
-      {"circle radius 0", [](LICE_SysBitmap* b) { LICE_FillCircle(b, 4, 4, 0, kInk, 1.0f, 0, false); }},
-      {"circle negative", [](LICE_SysBitmap* b) { LICE_FillCircle(b, 4, 4, -2, kInk, 1.0f, 0, true); }},
-      {"outline width 0", [](LICE_SysBitmap* b) { LICE_RoundRect(b, 1, 1, 0, 4, 1, kInk, 1.0f, 0, false); }},
-      {"outline negative", [](LICE_SysBitmap* b) { LICE_RoundRect(b, 5, 5, -3, -3, 0, kInk, 1.0f, 0, false); }},
-      {"not a number", [](LICE_SysBitmap* b) { LICE_FillCircle(b, 4, 4, std::nanf(""), kInk, 1.0f, 0, true); }},
-  };
-  for (const auto& c : cases) {
-    LICE_SysBitmap b(8, 8);
-    c.draw(&b);
-    EXPECT_EQ(CountInk(b), 0) << c.name;
-  }
-  LICE_SysBitmap empty(0, 0);
-  LICE_FillRect(&empty, 0, 0, 4, 4, kInk, 1.0f, 0);
-  LICE_FillCircle(&empty, 0, 0, 4, kInk, 1.0f, 0, true);
-  EXPECT_EQ(empty.Bits(), nullptr);
+    const struct {
+        const char* name;
+        std::function<void(LICE_SysBitmap*)> draw;
+    } cases[] = {
+        {"fill width 0", [](LICE_SysBitmap* b) { LICE_FillRect(b, 2, 2, 0, 3, kInk, 1.0f, 0); }},
+        {"fill height 0", [](LICE_SysBitmap* b) { LICE_FillRect(b, 2, 2, 3, 0, kInk, 1.0f, 0); }},
+        {"fill negative", [](LICE_SysBitmap* b) { LICE_FillRect(b, 5, 5, -3, -3, kInk, 1.0f, 0); }},
+        {"circle radius 0", [](LICE_SysBitmap* b) { LICE_FillCircle(b, 4, 4, 0, kInk, 1.0f, 0, false); }},
+        {"circle negative", [](LICE_SysBitmap* b) { LICE_FillCircle(b, 4, 4, -2, kInk, 1.0f, 0, true); }},
+        {"outline width 0", [](LICE_SysBitmap* b) { LICE_RoundRect(b, 1, 1, 0, 4, 1, kInk, 1.0f, 0, false); }},
+        {"outline negative", [](LICE_SysBitmap* b) { LICE_RoundRect(b, 5, 5, -3, -3, 0, kInk, 1.0f, 0, false); }},
+        {"not a number", [](LICE_SysBitmap* b) { LICE_FillCircle(b, 4, 4, std::nanf(""), kInk, 1.0f, 0, true); }},
+    };
+    for (const auto& c : cases) {
+        LICE_SysBitmap b(8, 8);
+        c.draw(&b);
+        EXPECT_EQ(CountInk(b), 0) << c.name;
+    }
+    LICE_SysBitmap empty(0, 0);
+    LICE_FillRect(&empty, 0, 0, 4, 4, kInk, 1.0f, 0);
+    LICE_FillCircle(&empty, 0, 0, 4, kInk, 1.0f, 0, true);
+    EXPECT_EQ(empty.Bits(), nullptr);
 }
 
 // Radii and sizes come from skin files; a huge one must return promptly
 // (a hang fails through the test's time-out) and touch only the bitmap.
 TEST(LiceSizes, HugeRadiusReturnsAndStaysInside) {
-  LICE_SysBitmap b(20, 20);
-  LICE_FillCircle(&b, 10, 10, 1e9f, kInk, 1.0f, 0, false);
-  EXPECT_EQ(CountInk(b), 400);
-  b.Clear(0);
-  LICE_FillCircle(&b, 10, 10, 1e9f, kInk, 1.0f, 0, true);
-  EXPECT_EQ(CountInk(b), 400);
-  b.Clear(0);
-  LICE_RoundRect(&b, -5, -5, 1e9f, 1e9f, 1e9f, kInk, 1.0f, 0, false);
-  LICE_RoundRect(&b, -5, -5, 1e9f, 1e9f, 1e9f, kInk, 1.0f, 0, true);
-  LICE_FillTriangle(&b, -2000000000, -2000000000, 2000000000, 0, 0, 2000000000, kInk, 1.0f, 0);
-  EXPECT_GT(CountInk(b), 0);
+    LICE_SysBitmap b(20, 20);
+    LICE_FillCircle(&b, 10, 10, 1e9f, kInk, 1.0f, 0, false);
+    EXPECT_EQ(CountInk(b), 400);
+    b.Clear(0);
+    LICE_FillCircle(&b, 10, 10, 1e9f, kInk, 1.0f, 0, true);
+    EXPECT_EQ(CountInk(b), 400);
+    b.Clear(0);
+    LICE_RoundRect(&b, -5, -5, 1e9f, 1e9f, 1e9f, kInk, 1.0f, 0, false);
+    LICE_RoundRect(&b, -5, -5, 1e9f, 1e9f, 1e9f, kInk, 1.0f, 0, true);
+    LICE_FillTriangle(&b, -2000000000, -2000000000, 2000000000, 0, 0, 2000000000, kInk, 1.0f, 0);
+    EXPECT_GT(CountInk(b), 0);
 }
 
 }  // namespace

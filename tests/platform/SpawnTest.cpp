@@ -7,25 +7,25 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <ifaddrs.h>
 #include <map>
 #include <memory>
-#include <net/if.h>
-#include <netinet/in.h>
 #include <optional>
-#include <signal.h>
 #include <sstream>
 #include <string>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace cindral {
@@ -52,10 +52,17 @@ std::string Replace(std::string s, const std::string& from, const std::string& t
 }
 
 // Environment variables the tests change, put back afterwards.
-const char* const kTouchedVariables[] = {
-    "PATH", "HOME", "XDG_CURRENT_DESKTOP", "LD_PRELOAD", "LD_LIBRARY_PATH", "LD_PRELOAD_NOT",
-    "CINDRAL_FAKE_LOG", "CINDRAL_FAKE_ZENITY_VERSION", "CINDRAL_FAKE_ANSWER", "CINDRAL_FAKE_EXIT",
-    "CINDRAL_FAKE_HANG"};
+const char* const kTouchedVariables[] = {"PATH",
+                                         "HOME",
+                                         "XDG_CURRENT_DESKTOP",
+                                         "LD_PRELOAD",
+                                         "LD_LIBRARY_PATH",
+                                         "LD_PRELOAD_NOT",
+                                         "CINDRAL_FAKE_LOG",
+                                         "CINDRAL_FAKE_ZENITY_VERSION",
+                                         "CINDRAL_FAKE_ANSWER",
+                                         "CINDRAL_FAKE_EXIT",
+                                         "CINDRAL_FAKE_HANG"};
 
 class SpawnTest : public ::testing::Test {
 protected:
@@ -92,8 +99,10 @@ protected:
         fs::current_path(oldCwd_);
         fs::remove_all(temp_);
         for (const auto& [name, value] : saved_) {
-            if (value) setenv(name.c_str(), value->c_str(), 1);
-            else unsetenv(name.c_str());
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
         }
     }
 
@@ -186,46 +195,188 @@ TEST_F(SpawnTest, DialogArgumentVectors) {
     const auto kOpen = FileDialogAction::kOpen;
     const auto kSave = FileDialogAction::kSave;
     const Case cases[] = {
-        {"zenity 3.44 open", nullptr, kBoth, "3.44.0", kOpen, "{T}/banks", "", "fxb", "zenity",
+        {"zenity 3.44 open",
+         nullptr,
+         kBoth,
+         "3.44.0",
+         kOpen,
+         "{T}/banks",
+         "",
+         "fxb",
+         "zenity",
          {"--file-selection", "--title=Cindral", "--filename={T}/banks/", "--file-filter=*.fxb"}},
-        {"zenity 3.44 save asks before overwriting", nullptr, kBoth, "3.44.0", kSave, "{T}/banks", "Cindral_Bank", "fxb",
+        {"zenity 3.44 save asks before overwriting",
+         nullptr,
+         kBoth,
+         "3.44.0",
+         kSave,
+         "{T}/banks",
+         "Cindral_Bank",
+         "fxb",
          "zenity",
          {"--file-selection", "--save", "--title=Cindral", "--filename={T}/banks/Cindral_Bank.fxb",
           "--file-filter=*.fxb", "--confirm-overwrite"}},
-        {"zenity 4.0.1 open", "GNOME", kBoth, "4.0.1", kOpen, "{T}/banks", "", "fxp", "zenity",
+        {"zenity 4.0.1 open",
+         "GNOME",
+         kBoth,
+         "4.0.1",
+         kOpen,
+         "{T}/banks",
+         "",
+         "fxp",
+         "zenity",
          {"--file-selection", "--title=Cindral", "--filename={T}/banks/", "--file-filter=*.fxp"}},
-        {"zenity 4.0.1 save", "GNOME", kBoth, "4.0.1", kSave, "{T}/banks", "Lead", "fxp", "zenity",
+        {"zenity 4.0.1 save",
+         "GNOME",
+         kBoth,
+         "4.0.1",
+         kSave,
+         "{T}/banks",
+         "Lead",
+         "fxp",
+         "zenity",
          {"--file-selection", "--save", "--title=Cindral", "--filename={T}/banks/Lead.fxp", "--file-filter=*.fxp"}},
-        {"zenity 3.90 is below 3.91", nullptr, kBoth, "3.90.0", kSave, "{T}/banks", "B", "fxb", "zenity",
+        {"zenity 3.90 is below 3.91",
+         nullptr,
+         kBoth,
+         "3.90.0",
+         kSave,
+         "{T}/banks",
+         "B",
+         "fxb",
+         "zenity",
          {"--file-selection", "--save", "--title=Cindral", "--filename={T}/banks/B.fxb", "--file-filter=*.fxb",
           "--confirm-overwrite"}},
-        {"zenity 3.91 is not", nullptr, kBoth, "3.91.0", kSave, "{T}/banks", "B", "fxb", "zenity",
+        {"zenity 3.91 is not",
+         nullptr,
+         kBoth,
+         "3.91.0",
+         kSave,
+         "{T}/banks",
+         "B",
+         "fxb",
+         "zenity",
          {"--file-selection", "--save", "--title=Cindral", "--filename={T}/banks/B.fxb", "--file-filter=*.fxb"}},
-        {"unreadable zenity version counts as old", nullptr, kBoth, "unknown", kSave, "{T}/banks", "B", "fxb", "zenity",
+        {"unreadable zenity version counts as old",
+         nullptr,
+         kBoth,
+         "unknown",
+         kSave,
+         "{T}/banks",
+         "B",
+         "fxb",
+         "zenity",
          {"--file-selection", "--save", "--title=Cindral", "--filename={T}/banks/B.fxb", "--file-filter=*.fxb",
           "--confirm-overwrite"}},
-        {"kdialog open on KDE", "KDE", kBoth, "3.44.0", kOpen, "{T}/banks", "", "fxp", "kdialog",
+        {"kdialog open on KDE",
+         "KDE",
+         kBoth,
+         "3.44.0",
+         kOpen,
+         "{T}/banks",
+         "",
+         "fxp",
+         "kdialog",
          {"--title", "Cindral", "--getopenfilename", "{T}/banks/", "*.fxp"}},
-        {"kdialog save on a desktop list naming KDE", "X-Cinnamon:KDE", kBoth, "3.44.0", kSave, "{T}/banks", "Lead 1",
-         "fxp", "kdialog", {"--title", "Cindral", "--getsavefilename", "{T}/banks/Lead 1.fxp", "*.fxp"}},
-        {"kdialog when zenity is missing", "GNOME", kKdialogOnly, "", kOpen, "{T}/banks", "", "fxb", "kdialog",
+        {"kdialog save on a desktop list naming KDE",
+         "X-Cinnamon:KDE",
+         kBoth,
+         "3.44.0",
+         kSave,
+         "{T}/banks",
+         "Lead 1",
+         "fxp",
+         "kdialog",
+         {"--title", "Cindral", "--getsavefilename", "{T}/banks/Lead 1.fxp", "*.fxp"}},
+        {"kdialog when zenity is missing",
+         "GNOME",
+         kKdialogOnly,
+         "",
+         kOpen,
+         "{T}/banks",
+         "",
+         "fxb",
+         "kdialog",
          {"--title", "Cindral", "--getopenfilename", "{T}/banks/", "*.fxb"}},
-        {"zenity on KDE when kdialog is missing", "KDE", kZenityOnly, "4.0.1", kOpen, "{T}/banks", "", "fxb", "zenity",
+        {"zenity on KDE when kdialog is missing",
+         "KDE",
+         kZenityOnly,
+         "4.0.1",
+         kOpen,
+         "{T}/banks",
+         "",
+         "fxb",
+         "zenity",
          {"--file-selection", "--title=Cindral", "--filename={T}/banks/", "--file-filter=*.fxb"}},
-        {"missing folder starts in its nearest parent", nullptr, kBoth, "4.0.1", kOpen, "{T}/banks/gone/deeper", "",
-         "fxb", "zenity", {"--file-selection", "--title=Cindral", "--filename={T}/banks/", "--file-filter=*.fxb"}},
-        {"last chosen file starts in its folder", "KDE", kBoth, "", kSave, "{T}/banks/last.fxb", "Cindral_Bank", "fxb",
-         "kdialog", {"--title", "Cindral", "--getsavefilename", "{T}/banks/Cindral_Bank.fxb", "*.fxb"}},
-        {"trailing slash is not doubled", nullptr, kBoth, "4.0.1", kOpen, "{T}/banks/", "", "fxb", "zenity",
+        {"missing folder starts in its nearest parent",
+         nullptr,
+         kBoth,
+         "4.0.1",
+         kOpen,
+         "{T}/banks/gone/deeper",
+         "",
+         "fxb",
+         "zenity",
          {"--file-selection", "--title=Cindral", "--filename={T}/banks/", "--file-filter=*.fxb"}},
-        {"root folder", nullptr, kBoth, "4.0.1", kOpen, "/", "", "fxb", "zenity",
+        {"last chosen file starts in its folder",
+         "KDE",
+         kBoth,
+         "",
+         kSave,
+         "{T}/banks/last.fxb",
+         "Cindral_Bank",
+         "fxb",
+         "kdialog",
+         {"--title", "Cindral", "--getsavefilename", "{T}/banks/Cindral_Bank.fxb", "*.fxb"}},
+        {"trailing slash is not doubled",
+         nullptr,
+         kBoth,
+         "4.0.1",
+         kOpen,
+         "{T}/banks/",
+         "",
+         "fxb",
+         "zenity",
+         {"--file-selection", "--title=Cindral", "--filename={T}/banks/", "--file-filter=*.fxb"}},
+        {"root folder",
+         nullptr,
+         kBoth,
+         "4.0.1",
+         kOpen,
+         "/",
+         "",
+         "fxb",
+         "zenity",
          {"--file-selection", "--title=Cindral", "--filename=/", "--file-filter=*.fxb"}},
-        {"empty start folder is the home folder", nullptr, kBoth, "4.0.1", kOpen, "", "", "fxb", "zenity",
+        {"empty start folder is the home folder",
+         nullptr,
+         kBoth,
+         "4.0.1",
+         kOpen,
+         "",
+         "",
+         "fxb",
+         "zenity",
          {"--file-selection", "--title=Cindral", "--filename={T}/home/", "--file-filter=*.fxb"}},
-        {"relative start folder cannot read as an option", "KDE", kBoth, "", kOpen, "--help", "", "fxb", "kdialog",
+        {"relative start folder cannot read as an option",
+         "KDE",
+         kBoth,
+         "",
+         kOpen,
+         "--help",
+         "",
+         "fxb",
+         "kdialog",
          {"--title", "Cindral", "--getopenfilename", "{T}/home/", "*.fxb"}},
-        {"slash in the suggested name stays in the folder", nullptr, kBoth, "4.0.1", kSave, "{T}/banks", "Bass/Lead",
-         "fxp", "zenity",
+        {"slash in the suggested name stays in the folder",
+         nullptr,
+         kBoth,
+         "4.0.1",
+         kSave,
+         "{T}/banks",
+         "Bass/Lead",
+         "fxp",
+         "zenity",
          {"--file-selection", "--save", "--title=Cindral", "--filename={T}/banks/Bass_Lead.fxp",
           "--file-filter=*.fxp"}},
     };
@@ -233,10 +384,14 @@ TEST_F(SpawnTest, DialogArgumentVectors) {
         SCOPED_TRACE(c.name);
         ClearLog();
         ForgetZenityVersion();
-        if (c.tools == kBoth) setenv("PATH", CINDRAL_FAKE_BIN, 1);
-        else OnlyTools({c.tools == kZenityOnly ? "zenity" : "kdialog"});
-        if (c.desktop) setenv("XDG_CURRENT_DESKTOP", c.desktop, 1);
-        else unsetenv("XDG_CURRENT_DESKTOP");
+        if (c.tools == kBoth)
+            setenv("PATH", CINDRAL_FAKE_BIN, 1);
+        else
+            OnlyTools({c.tools == kZenityOnly ? "zenity" : "kdialog"});
+        if (c.desktop)
+            setenv("XDG_CURRENT_DESKTOP", c.desktop, 1);
+        else
+            unsetenv("XDG_CURRENT_DESKTOP");
         setenv("CINDRAL_FAKE_ZENITY_VERSION", c.zenityVersion, 1);
         setenv("CINDRAL_FAKE_EXIT", "1", 1);
 
@@ -293,8 +448,10 @@ TEST_F(SpawnTest, DialogResults) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OnlyTools(c.tools);
-        if (c.desktop) setenv("XDG_CURRENT_DESKTOP", c.desktop, 1);
-        else unsetenv("XDG_CURRENT_DESKTOP");
+        if (c.desktop)
+            setenv("XDG_CURRENT_DESKTOP", c.desktop, 1);
+        else
+            unsetenv("XDG_CURRENT_DESKTOP");
         setenv("CINDRAL_FAKE_EXIT", c.exitCode, 1);
         setenv("CINDRAL_FAKE_ANSWER", c.answer, 1);
         FileDialogResult r = RunFileDialog({FileDialogAction::kOpen, temp_, "", "fxb"});
@@ -323,7 +480,8 @@ TEST_F(SpawnTest, ChildrenInheritNoDescriptorsLoaderVariablesOrSignalState) {
     sigemptyset(&term);
     sigaddset(&term, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &term, &oldMask);
-    struct sigaction ignore{}, oldInt{};
+    struct sigaction ignore {
+    }, oldInt{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGINT, &ignore, &oldInt);
 
@@ -348,8 +506,10 @@ TEST_F(SpawnTest, ChildrenInheritNoDescriptorsLoaderVariablesOrSignalState) {
         for (const auto& [fd, target] : r.fds) open.push_back(fd);
         EXPECT_EQ(open, (std::vector<int>{0, 1, 2}));
         EXPECT_EQ(r.fds.at(0), "/dev/null");
-        if (r.tool == "xdg-open") EXPECT_EQ(r.fds.at(1), "/dev/null");
-        else EXPECT_EQ(r.fds.at(1).rfind("pipe:", 0), 0u) << r.fds.at(1);
+        if (r.tool == "xdg-open")
+            EXPECT_EQ(r.fds.at(1), "/dev/null");
+        else
+            EXPECT_EQ(r.fds.at(1).rfind("pipe:", 0), 0u) << r.fds.at(1);
         EXPECT_EQ(r.env.count("LD_PRELOAD"), 0u);
         EXPECT_EQ(r.env.count("LD_LIBRARY_PATH"), 0u);
         EXPECT_EQ(r.env.count("LD_PRELOAD_NOT"), 1u);
@@ -389,8 +549,10 @@ TEST_F(SpawnTest, OpenTargets) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ClearLog();
-        if (c.xdgOpenPresent) setenv("PATH", CINDRAL_FAKE_BIN, 1);
-        else OnlyTools({"zenity", "kdialog"});
+        if (c.xdgOpenPresent)
+            setenv("PATH", CINDRAL_FAKE_BIN, 1);
+        else
+            OnlyTools({"zenity", "kdialog"});
         SetConnectionTestMode(c.online ? ConnectionTestMode::kAlwaysOnline : ConnectionTestMode::kAlwaysOffline);
         std::string target = Replace(c.target, "{T}", temp_);
 
@@ -419,7 +581,7 @@ bool Reaped(pid_t pid) {
 }
 
 TEST_F(SpawnTest, NoChildIsLeftUnreaped) {
-    struct sigaction before{};
+    struct sigaction before {};
     sigaction(SIGCHLD, nullptr, &before);
 
     setenv("CINDRAL_FAKE_EXIT", "1", 1);
@@ -437,7 +599,7 @@ TEST_F(SpawnTest, NoChildIsLeftUnreaped) {
     ASSERT_EQ(runs.size(), 2u);
     for (const ToolRun& r : runs) EXPECT_TRUE(Reaped(r.pid)) << r.args[0];
 
-    struct sigaction after{};
+    struct sigaction after {};
     sigaction(SIGCHLD, nullptr, &after);
     EXPECT_EQ(after.sa_handler, before.sa_handler) << "a SIGCHLD handler was installed";
 }
@@ -464,7 +626,8 @@ TEST_F(SpawnTest, AbandonedDialogIsTerminatedAndReaped) {
 // A host that ignores SIGCHLD has its children reaped by the kernel: the exit
 // status is lost, and nothing may hang or lose the user's choice.
 TEST_F(SpawnTest, HostIgnoringChildSignals) {
-    struct sigaction ignore{}, old{};
+    struct sigaction ignore {
+    }, old{};
     ignore.sa_handler = SIG_IGN;
     sigaction(SIGCHLD, &ignore, &old);
 
@@ -549,7 +712,10 @@ TEST(ConnectionTest, InterfaceListDecides) {
         {"link layer entry only", {{"eth0", kUp, "packet"}}, false},
         {"no address", {{"ppp0", kUp, nullptr}}, false},
         {"one good among link-locals",
-         {{"lo", kLoop, "127.0.0.1"}, {"wlan0", kUp, "fe80::2"}, {"eth0", kUp, "169.254.0.9"}, {"eth1", kUp, "10.0.0.2"}},
+         {{"lo", kLoop, "127.0.0.1"},
+          {"wlan0", kUp, "fe80::2"},
+          {"eth0", kUp, "169.254.0.9"},
+          {"eth1", kUp, "10.0.0.2"}},
          true},
     };
     for (const Case& c : cases) {

@@ -53,7 +53,10 @@ TEST(Vst3Strings, Utf8ToUtf16StaysInBoundsAndReplacesMalformedInput) {
         {"above U+10FFFF", "\xF4\x90\x80\x80", 128, u"\uFFFD\uFFFD\uFFFD\uFFFD", true},
         {"lead byte F5", "\xF5z", 128, u"\uFFFDz", true},
         {"sequence cut by the end", "x\xE2\x82", 128, u"x\uFFFD", true},
-        {"sequence cut by ASCII", "\xE2\x82" "A", 128, u"\uFFFDA", true},
+        {"sequence cut by ASCII",
+         "\xE2\x82"
+         "A",
+         128, u"\uFFFDA", true},
 
         {"127 units fill a String128", Repeat('a', 127), 128, Repeat16(u'a', 127), true},
         {"the 128th unit is cut", Repeat('a', 128), 128, Repeat16(u'a', 127), false},
@@ -121,8 +124,8 @@ TEST(Vst3Strings, Utf16ToUtf8StaysInBoundsAndReplacesUnpairedSurrogates) {
         // An exact-size heap copy, so reading past the text shows under AddressSanitizer.
         std::vector<char16_t> text(c.text.begin(), c.text.end());
         std::vector<char> buf(c.capacity + 4, kCanary8);
-        const bool fits = Utf16ToUtf8(text.data(), c.maxUnits < text.size() ? c.maxUnits : text.size(), buf.data(),
-                                      c.capacity);
+        const bool fits =
+            Utf16ToUtf8(text.data(), c.maxUnits < text.size() ? c.maxUnits : text.size(), buf.data(), c.capacity);
         EXPECT_EQ(fits, c.fits) << c.name;
         EXPECT_EQ(std::string(buf.data()), c.expected) << c.name;
         for (size_t i = c.capacity; i < buf.size(); ++i) EXPECT_EQ(buf[i], kCanary8) << c.name << ": byte " << i;

@@ -29,7 +29,7 @@ constexpr bool PlainInterface() {
     static_assert(sizeof(I) == sizeof(void*));
     static_assert(std::is_base_of_v<Base, I>);
     // A downcast by static_cast is ill-formed through a virtual base.
-    static_assert(requires(Base* b) { static_cast<I*>(b); });
+    static_assert(requires(Base * b) { static_cast<I*>(b); });
     return true;
 }
 
@@ -88,7 +88,8 @@ struct SlotCase {
     long expected;
 };
 
-#define SLOT(I, m, n) SlotCase{#I "::" #m, SlotOf(&I::m), n}
+#define SLOT(I, m, n) \
+    SlotCase { #I "::" #m, SlotOf(&I::m), n }
 
 // Each method at the slot hosts call. A method declared out of order, or a
 // stray virtual, shifts every slot after it.
@@ -271,7 +272,7 @@ struct ControllerSide : IEditController {
 };
 
 struct Mock : ComponentSide, IAudioProcessor, ControllerSide {
-    std::string last;           // the method reached last
+    std::string last;            // the method reached last
     const Mock* self = nullptr;  // and the object it saw
     uint32 refs = 1;
 
@@ -388,10 +389,7 @@ TEST(Vst3Vtable, HostCallsThroughEachSubobjectReachTheRightMethod) {
         {"IEditController #2", [](Mock& m) { CallSlot<uint32>(Query(m, IEditController::iid), 2); }, "release"},
         {"IAudioProcessor #1", [](Mock& m) { CallSlot<uint32>(Query(m, IAudioProcessor::iid), 1); }, "addRef"},
         {"IAudioProcessor #9",
-         [&data](Mock& m) {
-             EXPECT_EQ(CallSlot<tresult>(Query(m, IAudioProcessor::iid), 9, &data), 64);
-         },
-         "process"},
+         [&data](Mock& m) { EXPECT_EQ(CallSlot<tresult>(Query(m, IAudioProcessor::iid), 9, &data), 64); }, "process"},
         {"IEditController #14",  // a double result comes back in xmm0
          [](Mock& m) { EXPECT_DOUBLE_EQ(CallSlot<double>(Query(m, IEditController::iid), 14, 500u), 0.5); },
          "getParamNormalized"},

@@ -23,12 +23,16 @@ TEST(LookUpHost, EverySubstringInsideALongerNameInMixedCase) {
         const char* substring;
         int code;
     } const cases[] = {
-        {"cubase", 3},  {"reaper", 1},    {"nuendo", 4},     {"cakewalk", 5},   {"samplitude", 8},
-        {"fruity", 7},  {"live", 9},      {"melodyne", 12},  {"vstmanlib", 13}, {"aulab", 14},
-        {"garageband", 22}, {"forte", 15}, {"chainer", 16},  {"audition", 17},  {"orion", 18},
-        {"sawstudio", 20}, {"logic", 21}, {"digital", 23},   {"audiomulch", 25}, {"presonus", 26},
-        {"vst3plugintesthost", 27}, {"protools", 2}, {"ardour", 28}, {"openmpt", 30}, {"renoise", 29},
-        {"standalone", 24}, {"auval", 31}, {"unify", 32},    {"juce vst host", 32},
+        {"cubase", 3},      {"reaper", 1},         {"nuendo", 4},
+        {"cakewalk", 5},    {"samplitude", 8},     {"fruity", 7},
+        {"live", 9},        {"melodyne", 12},      {"vstmanlib", 13},
+        {"aulab", 14},      {"garageband", 22},    {"forte", 15},
+        {"chainer", 16},    {"audition", 17},      {"orion", 18},
+        {"sawstudio", 20},  {"logic", 21},         {"digital", 23},
+        {"audiomulch", 25}, {"presonus", 26},      {"vst3plugintesthost", 27},
+        {"protools", 2},    {"ardour", 28},        {"openmpt", 30},
+        {"renoise", 29},    {"standalone", 24},    {"auval", 31},
+        {"unify", 32},      {"juce vst host", 32},
     };
     for (const Case& c : cases) {
         const std::string name = "Q-" + MixedCase(c.substring) + " x64 (build 7)";
@@ -41,11 +45,11 @@ TEST(LookUpHost, TheEarlierEntryWinsAndUnknownNamesGiveZero) {
         const char* name;
         int code;
     } const cases[] = {
-        {"REAPER and Cubase bridge", 3},   // orders 1 and 2
-        {"Renoise OpenMPT import", 30},    // orders 24 and 25
+        {"REAPER and Cubase bridge", 3},  // orders 1 and 2
+        {"Renoise OpenMPT import", 30},   // orders 24 and 25
         {"", 0},
         {"Some Other Host 3", 0},
-        {"\xC3\x9C\xC3\xA4\x80\xFF\xFE host", 0},   // bytes of 0x80 and above
+        {"\xC3\x9C\xC3\xA4\x80\xFF\xFE host", 0},  // bytes of 0x80 and above
         {"\xC3\x9C\xFF Reaper \x80", 1},
     };
     for (const Case& c : cases) EXPECT_EQ(LookUpHost(c.name), c.code) << c.name;

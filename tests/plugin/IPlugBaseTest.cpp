@@ -81,7 +81,7 @@ TEST(IPlugBase, LegalIOMatchesAConfigurationWithMinusOneForAny) {
         int in, out;
         bool legal;
     } const cases[] = {
-        {0, 2, true}, {0, 1, true}, {2, 2, false}, {0, 3, false},
+        {0, 2, true},  {0, 1, true},  {2, 2, false},  {0, 3, false},
         {-1, 2, true}, {0, -1, true}, {1, -1, false}, {-1, -1, true},
     };
     for (const Case& c : cases) EXPECT_EQ(p.LegalIO(c.in, c.out), c.legal) << c.in << "," << c.out;
@@ -133,8 +133,7 @@ TEST(IPlugBase, SetBlockSizeKeepsScratchOnTheSameSizeAndRefusesBadSizes) {
     EXPECT_EQ(ch.scratch, std::vector<float>(64, kMarker));
 
     // Sizes a VST 2 host may pass by mistake: ignored, scratch kept.
-    for (int64_t bad : {int64_t {0}, int64_t {-1}, int64_t {-4096}, IPlugBase::kMaxBlockSize + 1,
-                        int64_t {1} << 40}) {
+    for (int64_t bad : {int64_t{0}, int64_t{-1}, int64_t{-4096}, IPlugBase::kMaxBlockSize + 1, int64_t{1} << 40}) {
         EXPECT_FALSE(p.SetBlockSize(bad)) << bad;
         EXPECT_EQ(p.GetBlockSize(), 64) << bad;
         EXPECT_EQ(ch.scratch, std::vector<float>(64, kMarker)) << bad;
@@ -155,7 +154,8 @@ TEST(IPlugBase, BlocksLongerThanTheScratchNeverWritePastIt) {
     // outputs' scratch buffers take only their own length (ASan watches).
     RecordingBinding p;
     ASSERT_TRUE(p.SetBlockSize(32));
-    for (int i = 0; i < 2; ++i) std::fill(p.GetOutChannel(i).scratch.begin(), p.GetOutChannel(i).scratch.end(), kMarker);
+    for (int i = 0; i < 2; ++i)
+        std::fill(p.GetOutChannel(i).scratch.begin(), p.GetOutChannel(i).scratch.end(), kMarker);
     p.ProcessFloatBlock(nullptr, p.GetOutData(), 4096);
     for (int i = 0; i < 2; ++i) EXPECT_EQ(p.GetOutChannel(i).scratch, std::vector<float>(32, 0.0f));
 
@@ -337,13 +337,13 @@ TEST(IPlugBase, SharedOperationsOfBindingAndEngineSideReachOneOverride) {
         {"GetMidiOutChannel", [&] { base.GetMidiOutChannel(); }, [&] { host.GetMidiOutChannel(); }},
         {"InformHostOfProgramParam", [&] { base.InformHostOfProgramParam(); },
          [&] { host.InformHostOfProgramParam(); }},
-        {"SendMidiMsg", [&] { base.SendMidiMsg(IMidiMsg {}); }, [&] { host.SendMidiMsg(IMidiMsg {}); }},
+        {"SendMidiMsg", [&] { base.SendMidiMsg(IMidiMsg{}); }, [&] { host.SendMidiMsg(IMidiMsg{}); }},
     };
     for (const Case& c : cases) {
         plugin.seen.clear();
         c.viaBase();
         c.viaHost();
-        EXPECT_EQ(plugin.seen, (std::vector<std::string> {c.name, c.name})) << c.name;
+        EXPECT_EQ(plugin.seen, (std::vector<std::string>{c.name, c.name})) << c.name;
     }
 }
 

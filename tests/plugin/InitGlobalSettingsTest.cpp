@@ -21,14 +21,14 @@ using test::WriteWholeFile;
 class InitGlobalSettingsTest : public ::testing::Test {
 protected:
     TempFolder config;
-    ScopedEnv xdg {"XDG_CONFIG_HOME", config.Path()};
+    ScopedEnv xdg{"XDG_CONFIG_HOME", config.Path()};
     std::string file = config / "Cindral/Cindral.ini";
 
     void SetUp() override {
         // Whatever the record held before start-up must not survive it.
         for (int i = 0; i < 7; ++i) gSettings.Ints()[i] = 7;
     }
-    void TearDown() override { gSettings = GlobalSettings_t {}; }
+    void TearDown() override { gSettings = GlobalSettings_t{}; }
 };
 
 TEST_F(InitGlobalSettingsTest, WithoutAFileTheDescriptorDefaultsAreWrittenAndTheRestStartsAtZero) {

@@ -23,8 +23,7 @@ using test::WriteWholeFile;
 
 TEST(ModuleFolder, IsTheFolderOfTheFileThatHoldsTheCodeEndingInASlash) {
     // Linked statically into this test program, the module is the program.
-    const std::string expected =
-        std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/";
+    const std::string expected = std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/";
     char out[PATH_MAX];
     ASSERT_TRUE(GetModuleFolder(out, sizeof out));
     EXPECT_EQ(std::string(out), expected);
@@ -71,7 +70,7 @@ TEST(MakeFolders, MakesMissingParentsAndAcceptsExistingFolders) {
         bool ok;
     } const cases[] = {
         {t / "a/b/c", true},
-        {t / "a/b/c", true},      // exists already
+        {t / "a/b/c", true},  // exists already
         {t / "a/b/d/", true},
         {t / "file", false},      // a file, not a folder
         {t / "file/sub", false},  // below a file

@@ -28,8 +28,8 @@ using test::TempFolder;
 
 TEST(PluginThreads, EchoGuardArmedCountedAndAskedOnThreeThreads) {
     EchoGuard guard;
-    std::atomic<bool> stop {false};
-    std::atomic<bool> sawForeignIndex {false};
+    std::atomic<bool> stop{false};
+    std::atomic<bool> sawForeignIndex{false};
     std::thread audio([&] {
         while (!stop.load()) guard.CountDown(64, 48000.0);
     });
@@ -76,12 +76,12 @@ TEST(PluginThreads, ThePluginLockIsRecursiveAndExcludesOtherThreads) {
 TEST(PluginThreads, ConcurrentSavesNeverShowAHalfWrittenFile) {
     TempFolder config;
     ScopedEnv xdg("XDG_CONFIG_HOME", config.Path());
-    gSettings = GlobalSettings_t {};
+    gSettings = GlobalSettings_t{};
     LoadSettingsFile();
     const std::string file = gSettings.settings_file;
     ASSERT_FALSE(file.empty());
 
-    std::atomic<int> writersLeft {3};
+    std::atomic<int> writersLeft{3};
     std::vector<std::thread> writers;
     for (int w = 0; w < 3; ++w) {
         writers.emplace_back([&, w] {
@@ -107,8 +107,8 @@ TEST(PluginThreads, ConcurrentSavesNeverShowAHalfWrittenFile) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(file).parent_path()))
         names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string> {"Cindral.ini"});
-    gSettings = GlobalSettings_t {};
+    EXPECT_EQ(names, std::vector<std::string>{"Cindral.ini"});
+    gSettings = GlobalSettings_t{};
 }
 
 TEST(PluginThreads, EngineSettingsAreSetOnOneThreadWhileTheBlockPassReadsThem) {
@@ -117,8 +117,8 @@ TEST(PluginThreads, EngineSettingsAreSetOnOneThreadWhileTheBlockPassReadsThem) {
     test::FakeHost hostA, hostB;
     auto editorSide = test::MakeEngine(&hostA);
     auto audioSide = test::MakeEngine(&hostB);
-    std::atomic<bool> stop {false};
-    std::atomic<bool> outOfRange {false};
+    std::atomic<bool> stop{false};
+    std::atomic<bool> outOfRange{false};
     std::thread audio([&] {
         while (!stop.load()) {
             const int k = OctaveNumbering();
@@ -131,7 +131,7 @@ TEST(PluginThreads, EngineSettingsAreSetOnOneThreadWhileTheBlockPassReadsThem) {
     stop = true;
     audio.join();
     EXPECT_FALSE(outOfRange);
-    gSettings = GlobalSettings_t {};
+    gSettings = GlobalSettings_t{};
 }
 
 TEST(PluginThreads, StartUpRunsOnceWhicheverEntryPointsRaceToIt) {

@@ -15,7 +15,7 @@ namespace cindral::test {
 class RecordingBinding : public IPlugBase {
 public:
     struct Call {
-        std::string what;   // "begin", "perform", "end", "program param", "program change"
+        std::string what;  // "begin", "perform", "end", "program param", "program change"
         int index = -1;
         float value = 0.0f;
         bool operator==(const Call&) const = default;

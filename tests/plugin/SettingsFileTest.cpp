@@ -41,12 +41,12 @@ Ints RecordInts() {
 class SettingsFile : public ::testing::Test {
 protected:
     TempFolder config;
-    ScopedEnv xdg {"XDG_CONFIG_HOME", config.Path()};
+    ScopedEnv xdg{"XDG_CONFIG_HOME", config.Path()};
     std::string folder = config / "Cindral";
     std::string file = folder + "/Cindral.ini";
 
-    void SetUp() override { gSettings = GlobalSettings_t {}; }
-    void TearDown() override { gSettings = GlobalSettings_t {}; }
+    void SetUp() override { gSettings = GlobalSettings_t{}; }
+    void TearDown() override { gSettings = GlobalSettings_t{}; }
 
     void LoadFrom(const std::string& text) {
         std::filesystem::create_directories(folder);
@@ -88,7 +88,7 @@ TEST_F(SettingsFile, LinesAndTheirEffects) {
         {"a last line without LF", "fixed_key_always_play=1", {0, -3, 0, 0, 0, 1, 100}, ""},
     };
     for (const Case& c : cases) {
-        gSettings = GlobalSettings_t {};
+        gSettings = GlobalSettings_t{};
         LoadFrom(c.lines);
         EXPECT_EQ(RecordInts(), c.ints) << c.name;
         EXPECT_EQ(std::string(gSettings.last_path), c.lastPath) << c.name;
@@ -101,18 +101,28 @@ TEST_F(SettingsFile, ValuesOutsideTheirRangeFallBackToTheStartValues) {
         int slot;
         int32_t expected;
     } const cases[] = {
-        {"gui_scale_percent=100000", 6, 100}, {"gui_scale_percent=49", 6, 100}, {"gui_scale_percent=0", 6, 100},
-        {"gui_scale_percent=50", 6, 50},      {"gui_scale_percent=400", 6, 400}, {"gui_scale_percent=401", 6, 100},
-        {"gui_scale_index=-4", 1, -3},        {"gui_scale_index=8", 1, 8},      {"gui_scale_index=9", 1, -3},
-        {"octave_numbering=3", 2, 0},         {"octave_numbering=-1", 2, 0},    {"octave_numbering=1", 2, 1},
-        {"fixed_key_always_play=2", 5, 0},    {"fixed_key_always_play=1", 5, 1},
-        {"skin_index=-1", 0, 0},              {"skin_index=77", 0, 77},
+        {"gui_scale_percent=100000", 6, 100},
+        {"gui_scale_percent=49", 6, 100},
+        {"gui_scale_percent=0", 6, 100},
+        {"gui_scale_percent=50", 6, 50},
+        {"gui_scale_percent=400", 6, 400},
+        {"gui_scale_percent=401", 6, 100},
+        {"gui_scale_index=-4", 1, -3},
+        {"gui_scale_index=8", 1, 8},
+        {"gui_scale_index=9", 1, -3},
+        {"octave_numbering=3", 2, 0},
+        {"octave_numbering=-1", 2, 0},
+        {"octave_numbering=1", 2, 1},
+        {"fixed_key_always_play=2", 5, 0},
+        {"fixed_key_always_play=1", 5, 1},
+        {"skin_index=-1", 0, 0},
+        {"skin_index=77", 0, 77},
         // Overflowing numbers clamp first (atoi's overflow is undefined).
         {"skin_index=99999999999999999999", 0, 2147483647},
         {"gui_scale_percent=-99999999999999999999", 6, 100},
     };
     for (const Case& c : cases) {
-        gSettings = GlobalSettings_t {};
+        gSettings = GlobalSettings_t{};
         LoadFrom(std::string(c.line) + "\n");
         EXPECT_EQ(gSettings.Ints()[c.slot], c.expected) << c.line;
     }
@@ -135,7 +145,7 @@ TEST_F(SettingsFile, LastPathsUpTo260CharactersAreKeptWhole) {
     EXPECT_EQ(std::string(gSettings.last_path), p260);
 
     SaveSettingsFile();
-    gSettings = GlobalSettings_t {};
+    gSettings = GlobalSettings_t{};
     LoadSettingsFile();
     EXPECT_EQ(std::string(gSettings.last_path), p260);
 }
@@ -145,12 +155,9 @@ TEST_F(SettingsFile, SetLastPathRefusesLineBreaksAndOverLongPaths) {
         std::string path;
         bool stored;
     } const cases[] = {
-        {"/music/banks/live set.fxb", true},
-        {"", true},
-        {"/" + std::string(259, 'a'), true},
-        {"/" + std::string(260, 'a'), false},
-        {"/music/evil\nskin_index=9", false},
-        {"/music/evil\rname", false},
+        {"/music/banks/live set.fxb", true},  {"", true},
+        {"/" + std::string(259, 'a'), true},  {"/" + std::string(260, 'a'), false},
+        {"/music/evil\nskin_index=9", false}, {"/music/evil\rname", false},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(SetLastPath("/before"));
@@ -185,7 +192,7 @@ TEST_F(SettingsFile, RoundTripAndTheDummiesAreDroppedAtTheNextSave) {
               "fixed_key_always_play=1\n[PATH]\nlast_path=/home/user/My Banks/set 1.fxb\n");
 
     const Ints saved = RecordInts();
-    gSettings = GlobalSettings_t {};
+    gSettings = GlobalSettings_t{};
     LoadSettingsFile();
     Ints expected = saved;
     expected[3] = 0;  // the dummy was not written
@@ -213,7 +220,7 @@ TEST_F(SettingsFile, SavesReplaceTheFileWholeAndLeaveNoTemporaryFiles) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder))
         names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string> {"Cindral.ini"});
+    EXPECT_EQ(names, std::vector<std::string>{"Cindral.ini"});
     EXPECT_NE(ReadWholeFile(file).find("skin_index=3\n"), std::string::npos);
 }
 
@@ -241,7 +248,7 @@ TEST_F(SettingsFile, AFolderThatCannotBeMadeClearsTheFolderAndSavesWriteNothing)
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(config.Path()))
         names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string> {"blocker"});
+    EXPECT_EQ(names, std::vector<std::string>{"blocker"});
 }
 
 TEST_F(SettingsFile, TheFileLandsWhereXdgConfigHomeOrHomeSays) {
@@ -262,7 +269,7 @@ TEST_F(SettingsFile, TheFileLandsWhereXdgConfigHomeOrHomeSays) {
     };
     for (const Case& c : cases) {
         std::filesystem::remove_all(home / ".config");
-        gSettings = GlobalSettings_t {};
+        gSettings = GlobalSettings_t{};
         ScopedEnv x("XDG_CONFIG_HOME", c.xdg);
         ScopedEnv h("HOME", c.home);
         LoadSettingsFile();

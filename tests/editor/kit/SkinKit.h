@@ -15,28 +15,28 @@ namespace gfxkit {
 // fonts/ (a link to the faces beside the test program). Removed with its
 // contents at the end.
 class ModuleFolder {
- public:
-  ModuleFolder();
-  ~ModuleFolder();
-  ModuleFolder(const ModuleFolder&) = delete;
-  ModuleFolder& operator=(const ModuleFolder&) = delete;
+public:
+    ModuleFolder();
+    ~ModuleFolder();
+    ModuleFolder(const ModuleFolder&) = delete;
+    ModuleFolder& operator=(const ModuleFolder&) = delete;
 
-  // Ends in "/"; what the kit's graphics object should answer as PluginPath.
-  const std::string& Path() const { return mPath; }
-  std::string SkinsFolder() const { return mPath + "skins/"; }
-  // Writes skins/<name> byte for byte; returns its path.
-  std::string WriteSkin(const std::string& name, const std::string& text) const;
-  // Deletes skins/<name>, as a file that vanishes after the scan.
-  bool RemoveSkin(const std::string& name) const;
+    // Ends in "/"; what the kit's graphics object should answer as PluginPath.
+    const std::string& Path() const { return mPath; }
+    std::string SkinsFolder() const { return mPath + "skins/"; }
+    // Writes skins/<name> byte for byte; returns its path.
+    std::string WriteSkin(const std::string& name, const std::string& text) const;
+    // Deletes skins/<name>, as a file that vanishes after the scan.
+    bool RemoveSkin(const std::string& name) const;
 
- private:
-  std::string mPath;
+private:
+    std::string mPath;
 };
 
 // The keyed colour slots, each with the first of its keys, in slot order.
 struct ProbeSlot {
-  int slot;
-  const char* key;
+    int slot;
+    const char* key;
 };
 const std::vector<ProbeSlot>& ProbeSlots();
 
@@ -52,9 +52,9 @@ std::string ProbeSkinText(const std::string& name = "Probe");
 // A skin section that sets only these keys, so that every other slot it
 // shows comes from the fallback chain.
 struct SparseKey {
-  const char* key;
-  int slot;
-  IColor color;
+    const char* key;
+    int slot;
+    IColor color;
 };
 const std::vector<SparseKey>& SparseSkinKeys();
 std::string SparseSkinText(const std::string& name = "Sparse");
