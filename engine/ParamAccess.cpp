@@ -331,10 +331,15 @@ void ArpEngine::GetParamDisplay(int index, char* out, size_t size) const {
 
 void ArpEngine::FormatParamValue(int index, char* out, size_t size, int32_t v, bool withUnit) const {
     const ParamInfo_t info = GetParamInfo(index);
+    if (v == -1) v = Saturate(int64_t{GetParam(index, mProgram, true)} - info.min);
+    FormatParamValueAs(info, index, out, size, v, withUnit);
+}
+
+void ArpEngine::FormatParamValueAs(const ParamInfo_t& info, int index, char* out, size_t size, int32_t v,
+                                   bool withUnit) const {
     Text t{out, size};
     t.Clear();
     if (!size) return;
-    if (v == -1) v = Saturate(int64_t{GetParam(index, mProgram, true)} - info.min);
     const int64_t x = int64_t{v} + info.min;
     const int mode = Mode();
 
