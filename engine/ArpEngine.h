@@ -141,8 +141,7 @@ public:
     // reading of the current value): the condition values of a chain
     // variation that is not the active one.
     // Thread: any, with the plug-in lock held.
-    void FormatParamValueAs(const ParamInfo_t& info, int index, char* out, size_t size, int32_t v,
-                            bool withUnit) const;
+    void FormatParamValueAs(const ParamInfo_t& info, int index, char* out, size_t size, int32_t v, bool withUnit) const;
     void FormatBitmaskValue(int index, char* out, size_t size, int32_t v, bool listAll) const;
     void FormatSpecialValue(const ParamInfo_t& info, char* out, size_t size, int32_t v) const;
     void GetParamLabel(int index, char* out, size_t size) const;

@@ -94,9 +94,7 @@ bool SameChain(const Chain_t& a, const Chain_t& b) { return std::memcmp(&a, &b, 
 
 // The 4 parameters and 8 slots of a chain (-1) or one of its variations,
 // followed by the variation's conditions.
-uint8_t* Region(Chain_t& c, int v) {
-    return reinterpret_cast<uint8_t*>(v < 0 ? c.params : c.vars[v].params);
-}
+uint8_t* Region(Chain_t& c, int v) { return reinterpret_cast<uint8_t*>(v < 0 ? c.params : c.vars[v].params); }
 
 class ChainEdits : public Chains {
 protected:
@@ -162,7 +160,7 @@ TEST_F(ChainEdits, TheClipboardFollowsInsertsOfItsOwnEngine) {
         int wantChain, wantVariation;
     };
     const Case cases[] = {
-        {"chain 14, insert at 14: pushed to the end", kClipChain, 14, -1, false, kInsertChain, 14, 0, kClipEmpty, -1, -1},
+        {"chain 14, insert at 14: pushed last", kClipChain, 14, -1, false, kInsertChain, 14, 0, kClipEmpty, -1, -1},
         {"chain 14, insert at 0", kClipChain, 14, -1, false, kInsertChain, 0, 0, kClipEmpty, -1, -1},
         {"chain 14, insert at 15: stays", kClipChain, 14, -1, false, kInsertChain, 15, 0, kClipChain, 14, -1},
         {"chain 5, insert at 5: moves up", kClipChain, 5, -1, false, kInsertChain, 5, 0, kClipChain, 6, -1},

@@ -170,76 +170,77 @@ struct ModeBankRig {
     std::pair<int, int> Marker() const { return {host.modeBank.engineIndex, host.modeBank.mode}; }
 };
 
+// The switch sequences of the table below; each answers the bank expected
+// at its end.
+std::unique_ptr<ArpEngine> RenamedThereAndBack(ModeBankRig& r) {
+    r.e->SetProgramName(5, "Renamed five");
+    r.e->SelectProgram(9, 0);
+    auto before = Snapshot(*r.e);
+    r.Switch(3);
+    r.Switch(1);
+    EXPECT_STREQ(r.e->mNames[5].text, "Renamed five");
+    return before;
+}
+
+std::unique_ptr<ArpEngine> DrumEditThroughStrum(ModeBankRig& r) {
+    r.Switch(3);
+    r.EditProgram(2, "Edited drums");
+    r.Switch(4);
+    r.Switch(3);
+    return BuiltInBank(3);
+}
+
+std::unique_ptr<ArpEngine> FixedKeysThenDrums(ModeBankRig& r) {
+    r.e->mPrograms[50].b[prog::fixed::kInputKey1] = 7;
+    auto before = Snapshot(*r.e);
+    r.Switch(2);
+    EXPECT_EQ(r.e->mPrograms[50].b[prog::fixed::kInputKey1], 49);
+    EXPECT_EQ(r.e->mPrograms[127].b[prog::fixed::kInputKey1 + 4], 58);
+    r.Switch(3);
+    EXPECT_TRUE(SameBank(*r.e, *BuiltInBank(3))) << "2 -> 3";
+    r.Switch(1);
+    return before;
+}
+
+std::unique_ptr<ArpEngine> MarkerResetInDrums(ModeBankRig& r) {
+    r.Switch(3);
+    r.host.modeBank.engineIndex = -1;
+    r.EditProgram(2, "Edited drums");
+    auto drums = Snapshot(*r.e);
+    r.Switch(1);
+    EXPECT_TRUE(SameBank(*r.e, *BuiltInBank(1))) << "3 -> 1";
+    r.Switch(3);
+    return drums;
+}
+
+std::unique_ptr<ArpEngine> ThereAndBack(ModeBankRig& r) {
+    r.Switch(3);
+    r.Switch(1);
+    return BuiltInBank(1);
+}
+
+std::unique_ptr<ArpEngine> DamagedThereAndBack(ModeBankRig& r) {
+    r.Switch(3);
+    r.host.modeBankBuffer->data[0] ^= 0xFF;  // the chunk's tag
+    r.Switch(1);
+    return BuiltInBank(1);
+}
+
 TEST(ModeBank, SwitchesSaveRestoreOrLoadTheBuiltInBank) {
     struct Case {
         const char* name;
         bool withModeBank;
-        // Runs the switches; answers the bank expected at the end.
         std::unique_ptr<ArpEngine> (*run)(ModeBankRig&);
-        int mode, program;
+        int mode, program;  // at the end
         std::pair<int, int> marker;
     };
     const Case cases[] = {
-        {"1 -> 3 -> 1 restores the mode-1 bank", true,
-         [](ModeBankRig& r) {
-             r.e->SetProgramName(5, "Renamed five");
-             r.e->SelectProgram(9, 0);
-             auto before = Snapshot(*r.e);
-             r.Switch(3);
-             r.Switch(1);
-             EXPECT_STREQ(r.e->mNames[5].text, "Renamed five");
-             return before;
-         },
-         1, 0, {0, 1}},
-        {"3 -> 4 -> 3 gives the built-in drum bank, not the edit", true,
-         [](ModeBankRig& r) {
-             r.Switch(3);
-             r.EditProgram(2, "Edited drums");
-             r.Switch(4);
-             r.Switch(3);
-             return BuiltInBank(3);
-         },
-         3, 0, {0, 1}},
-        {"1 -> 2 saved the bank before its keys were reset", true,
-         [](ModeBankRig& r) {
-             r.e->mPrograms[50].b[prog::fixed::kInputKey1] = 7;
-             auto before = Snapshot(*r.e);
-             r.Switch(2);
-             EXPECT_EQ(r.e->mPrograms[50].b[prog::fixed::kInputKey1], 49);
-             EXPECT_EQ(r.e->mPrograms[127].b[prog::fixed::kInputKey1 + 4], 58);
-             r.Switch(3);
-             EXPECT_TRUE(SameBank(*r.e, *BuiltInBank(3))) << "2 -> 3";
-             r.Switch(1);
-             return before;
-         },
-         1, 0, {0, 1}},
-        {"a reset marker saves anew", true,
-         [](ModeBankRig& r) {
-             r.Switch(3);
-             r.host.modeBank.engineIndex = -1;
-             r.EditProgram(2, "Edited drums");
-             auto drums = Snapshot(*r.e);
-             r.Switch(1);
-             EXPECT_TRUE(SameBank(*r.e, *BuiltInBank(1))) << "3 -> 1";
-             r.Switch(3);
-             return drums;
-         },
-         3, 0, {0, 3}},
-        {"no mode bank: nothing is saved", false,
-         [](ModeBankRig& r) {
-             r.Switch(3);
-             r.Switch(1);
-             return BuiltInBank(1);
-         },
-         1, 0, {-1, -1}},
-        {"a damaged saved bank falls back to the built-in bank", true,
-         [](ModeBankRig& r) {
-             r.Switch(3);
-             r.host.modeBankBuffer->data[0] ^= 0xFF;  // the chunk's tag
-             r.Switch(1);
-             return BuiltInBank(1);
-         },
-         1, 0, {0, 1}},
+        {"1 -> 3 -> 1 restores the mode-1 bank", true, RenamedThereAndBack, 1, 0, {0, 1}},
+        {"3 -> 4 -> 3 gives the built-in drum bank, not the edit", true, DrumEditThroughStrum, 3, 0, {0, 1}},
+        {"1 -> 2 saved the bank before its keys were reset", true, FixedKeysThenDrums, 1, 0, {0, 1}},
+        {"a reset marker saves anew", true, MarkerResetInDrums, 3, 0, {0, 3}},
+        {"no mode bank: nothing is saved", false, ThereAndBack, 1, 0, {-1, -1}},
+        {"a damaged saved bank falls back to the built-in bank", true, DamagedThereAndBack, 1, 0, {0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
