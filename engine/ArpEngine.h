@@ -137,6 +137,11 @@ public:
     void GetParamValueText(int index, char* out, size_t size, bool listAll) const;
     void GetParamDisplay(int index, char* out, size_t size) const;
     void FormatParamValue(int index, char* out, size_t size, int32_t v, bool withUnit) const;
+    // FormatParamValue under a given descriptor, v counted from its min (no
+    // reading of the current value): the condition values of a chain
+    // variation that is not the active one.
+    // Thread: any, with the plug-in lock held.
+    void FormatParamValueAs(const ParamInfo_t& info, int index, char* out, size_t size, int32_t v, bool withUnit) const;
     void FormatBitmaskValue(int index, char* out, size_t size, int32_t v, bool listAll) const;
     void FormatSpecialValue(const ParamInfo_t& info, char* out, size_t size, int32_t v) const;
     void GetParamLabel(int index, char* out, size_t size) const;
@@ -429,9 +434,24 @@ public:
     int GetSelectedLaneCode() const;
 
     // ---- Chains and chain variations ---------------------------------------
+    // Edit flags: kEditRefresh refreshes the editor (live engine),
+    // kEditStatus shows the outcome or the refusal. A chain outside 0..15 or
+    // a variation outside 0..2 is none: nothing changes.
     // Thread (each below): any, with the plug-in lock held.
+    void InsertChain(int chain, int flags);
     void InitChain(int chain, int flags);
+    // The whole 126-byte record; srcEngine null: this engine.
+    void CopyChain(int dst, int src, const ArpEngine* srcEngine);
+    // Cut to 47 characters.
+    void SetChainName(int chain, const char* text);
+    void InsertChainVar(int chain, int variation, int flags);
     void InitChainVar(int chain, int variation, int flags);
+    // Variation -1 is the chain's own parameters and slots; only variation
+    // to variation copies the conditions too. srcEngine null: this engine.
+    void CopyChainVar(int dstChain, int dstVar, int srcChain, int srcVar, const ArpEngine* srcEngine);
+    // The one-line description of condition 0 or 1 of a variation, for the
+    // editor's chain header; empty for no chain or variation.
+    void GetChainVarConditionText(int chain, int variation, int condition, char* out, size_t size) const;
     // The variation 0-2 whose conditions hold for the active chain, or -1.
     // Thread (each below): any, with the plug-in lock held.
     int EvalChainVariation();

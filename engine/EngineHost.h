@@ -22,6 +22,15 @@ struct IMidiMsg {
     uint8_t data2 = 0;
 };
 
+struct ChunkBuf_t;
+// The plug-in object's mode bank: the bank saved at an operation-mode
+// switch, and which engine saved it for which mode.
+struct ModeBank {
+    ChunkBuf_t* buffer = nullptr;  // 92,160 bytes, owned by the plug-in object
+    int8_t engineIndex = -1;       // the engine that saved it; -1: nothing saved
+    int8_t mode = -1;              // the operation mode of the saved bank
+};
+
 class EngineHost {
 public:
     virtual ~EngineHost() = default;
@@ -57,6 +66,10 @@ public:
     virtual void ApplyGuiSetting(int /*index*/, int /*value*/) {}
     // MIDI learn: a note-on arrived while a learn target was set.
     virtual void OnLearnNote(int /*param*/, int /*kind*/, int /*note*/, int /*velocity*/) {}
+    // The mode bank of the operation-mode switch (host or editor thread only).
+    virtual ModeBank* GetModeBank() { return nullptr; }  // null: nothing is ever saved
+    // The plug-in object has built its editor window and controls.
+    virtual bool IsEditorBuilt() { return false; }
 
     // Editor refresh; all no-ops while no editor is built.
     virtual void RequestRefresh(uint32_t /*bits*/) {}

@@ -234,9 +234,12 @@ int32_t ArpEngine::GetStepParamAhead(int rowBase, int step) const {
 
     const Chain_t* chain = ChainOf(*this);
     if (chain && mChainSlot >= 0 && mChainSlot < kNumSlots) {
-        // The chain's own slots, searched on from the playing one, itself last.
+        // The slot list that plays on (a playing variation's, as the slot
+        // program loads it), searched on from the playing slot, itself last.
+        const ChainVar_t* var = VariationOf(*this);
+        const int8_t* slots = var ? var->slots : chain->slots;
         for (int i = 1; i <= kNumSlots; ++i) {
-            const int prog = chain->slots[(mChainSlot + i) % kNumSlots];
+            const int prog = slots[(mChainSlot + i) % kNumSlots];
             if (!ValidProgram(prog)) continue;
             // 'Steps' may just have been lowered, or be 0: stay inside the row.
             const int ahead = ((next - steps) % kNumSteps + kNumSteps) % kNumSteps;
@@ -331,10 +334,15 @@ void ArpEngine::GetParamDisplay(int index, char* out, size_t size) const {
 
 void ArpEngine::FormatParamValue(int index, char* out, size_t size, int32_t v, bool withUnit) const {
     const ParamInfo_t info = GetParamInfo(index);
+    if (v == -1) v = Saturate(int64_t{GetParam(index, mProgram, true)} - info.min);
+    FormatParamValueAs(info, index, out, size, v, withUnit);
+}
+
+void ArpEngine::FormatParamValueAs(const ParamInfo_t& info, int index, char* out, size_t size, int32_t v,
+                                   bool withUnit) const {
     Text t{out, size};
     t.Clear();
     if (!size) return;
-    if (v == -1) v = Saturate(int64_t{GetParam(index, mProgram, true)} - info.min);
     const int64_t x = int64_t{v} + info.min;
     const int mode = Mode();
 

@@ -201,6 +201,7 @@ constexpr int kLastCondParam = kParamCondValueHi2;
 constexpr int kCondPosInput = 0;
 constexpr int kCondPosOperator = 1;
 constexpr int kCondPosValueLo = 2;
+constexpr int kCondPosValueMid = 3;
 constexpr int kCondPosValueHi = 4;
 static_assert(kParamCondInput2 == kParamCondInput1 + kCondParamStride);
 

@@ -6,6 +6,7 @@
 
 #include "engine/ArpEngine.h"
 #include "engine/BankLayout.h"
+#include "engine/Chunks.h"
 
 namespace cindral {
 
@@ -66,13 +67,50 @@ void ChangeArpState(ArpEngine& e, int state) {
     e.mArpStateInEffect = static_cast<uint8_t>(state);
 }
 
-// The operation-mode switch. The plug-in's saved bank of the first mode and
-// the built-in bank merge live with the state chunks.
+// The first switch of a plug-in object keeps the bank it leaves, written as
+// the bank of the old mode with program 0 current; the live bank keeps its
+// own mode byte and current program.
+void SaveModeBank(ArpEngine& e, ModeBank& saved, int old) {
+    int8_t& modeByte = e.mBank.b[bank::kMode];
+    int8_t& programByte = e.mBank.b[bank::kCurProgram];
+    const int8_t keepMode = modeByte, keepProgram = programByte;
+    saved.buffer->Reset();
+    modeByte = static_cast<int8_t>(old);
+    programByte = 0;
+    e.Bank_GetChunk(saved.buffer, false);
+    programByte = keepProgram;
+    modeByte = keepMode;
+    saved.mode = static_cast<int8_t>(old);
+}
+
+// The bank of the new mode: the saved one when this engine saved it for this
+// mode, else the built-in bank over an initialised one. A restore that fails
+// leaves the old mode's programs in place, which must not play on under the
+// new mode, so it too takes the built-in bank.
+void EnterModeBank(ArpEngine& e, const ModeBank* saved, int next, int flags) {
+    if (saved && saved->engineIndex == e.mIndex && saved->mode == next) {
+        char err[kErrorTextSize];
+        if (e.Bank_SetChunk(saved->buffer, 0, 1, err, sizeof err) == LoadStatus::kOk) return;
+    }
+    e.InitBank(InitScope::kModeSwitch, flags);
+    e.LoadDefaultBank(2, false);
+}
+
+// The operation-mode switch; SetParam has already stored the new mode. Only
+// the first switch of a plug-in object (or the first since its mode bank was
+// given up) saves the bank it leaves; switching back to that bank's mode
+// restores it, any number of times. Between the two arpeggiator modes the
+// bank stays; every other switch starts the new mode's built-in bank.
+// Touches nothing but the engine and its host, so the plug-in object may run
+// it on a scratch copy of its engine.
 void ChangeMode(ArpEngine& e, int next, int flags) {
     const int old = e.Mode();
     if (!IsValidMode(next) || next == old) return;
+    ModeBank* saved = e.mPlug->GetModeBank();
+    if (saved && !saved->buffer) saved = nullptr;
+    if (saved && saved->engineIndex == kNone) SaveModeBank(e, *saved, old);
+
     const bool live = e.IsLiveEngine();
-    // Between the two arpeggiator modes the bank stays.
     const bool arpPair = IsArpMode(old) && IsArpMode(next);
     if (old == kModeFixedKeys || next == kModeFixedKeys) e.mOneShot.inputEvent = 1;
     e.mMode = static_cast<uint8_t>(next);
@@ -88,9 +126,12 @@ void ChangeMode(ArpEngine& e, int next, int flags) {
             e.mPlug->RefreshProgramView();
             e.mPlug->RefreshChainHeader();
         }
-        return;
+    } else {
+        EnterModeBank(e, saved, next, flags);
     }
-    e.InitBank(InitScope::kModeSwitch, flags);
+    // A switch that saved never restores in the same call: the saver is
+    // named only now.
+    if (saved && saved->engineIndex == kNone) saved->engineIndex = static_cast<int8_t>(e.mIndex);
 }
 
 void SendProgramChange(ArpEngine& e, int program) { e.SendOutMsg(0, 0xC0 | e.OutChannel(), program, 0); }
@@ -322,7 +363,9 @@ void ArpEngine::OnParamChange(int index, int flags) {
             break;
         case kParamCondInput1:
         case kParamCondInput2: {
-            if (!live) break;
+            // The reset belongs to the editor's condition boxes; until they
+            // are built the condition stays as stored.
+            if (!live || !mPlug->IsEditorBuilt()) break;
             const int op = index + kCondPosOperator;
             if (IsTextCondInput(value) && GetParam(op, mProgram, false) >= kOpGe) {
                 SetParam(op, mProgram, 0, false);

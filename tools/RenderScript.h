@@ -8,6 +8,8 @@
 //                                              follow it with init for its defaults)
 //   init                                       initialise the bank with its defaults
 //   param INDEX VALUE                          SetParam raw, then OnParamChange with flags 7
+//                                              ('param 6 N' switches as the plug-in does,
+//                                              with its mode bank)
 //   play | stop | position PPQ                 host transport
 //   at SAMPLE on NOTE VELOCITY [CHANNEL]       MIDI input, channel 1-16 (default 1),
 //   at SAMPLE off NOTE [CHANNEL]               delivered at the start of the block
@@ -21,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Chunks.h"
 #include "engine/EngineHost.h"
 
 namespace cindral {
@@ -56,6 +59,9 @@ public:
     int32_t blockFrames = 0;
     const ArpEngine* engine = nullptr;
     std::vector<RenderEvent> events;
+    // One plug-in object's mode bank, kept across the script's mode switches.
+    std::unique_ptr<ChunkBuf_t> modeBankBuffer = std::make_unique<ChunkBuf_t>();
+    ModeBank modeBank{modeBankBuffer.get()};
 
     void SendMidiMsg(const IMidiMsg& m) override;
     int GetMidiOutChannel() override;
@@ -63,6 +69,7 @@ public:
     double GetTempo() override { return tempo; }
     double GetSongPosPPQ() override { return songPos; }
     bool IsTransportPlaying() override { return playing; }
+    ModeBank* GetModeBank() override { return &modeBank; }
 };
 
 class ScriptRunner {

@@ -566,8 +566,7 @@ TEST_F(ParamAccess, StepAheadInsideAndPastTheProgram) {
     ch.slots[0] = 4;
     ch.slots[3] = 9;
     ch.slots[2] = -100;  // a damaged slot counts as empty
-    e->mVariation = 0;
-    std::memset(ch.vars[0].slots, 0, sizeof ch.vars[0].slots);  // not searched
+    e->mVariation = kNone;
     struct Case {
         const char* name;
         int steps, step, expected;
@@ -595,6 +594,31 @@ TEST_F(ParamAccess, StepAheadInsideAndPastTheProgram) {
     EXPECT_EQ(e->GetStepParamAhead(kRowVelocity, 15), 0) << "no slot playing";
     EXPECT_EQ(e->GetStepParamAhead(kRowVelocity + 1, 3), 0) << "not a row start";
     EXPECT_EQ(e->GetStepParamAhead(100, 3), 0);
+}
+
+// Past the program's end the look-ahead reads the slot list that plays next:
+// a playing variation's own slots replace the chain's.
+TEST_F(ParamAccess, StepAheadReadsThePlayingVariationsSlots) {
+    for (int p : {0, 4, 9}) Step(kRowVelocity, p) = static_cast<int8_t>(p * 10 + 1);
+    e->mChain = 1;
+    e->mChainSlot = 1;
+    Chain_t& ch = e->mChains[1];
+    std::memset(ch.slots, -1, sizeof ch.slots);
+    ch.slots[3] = 4;
+    std::memset(ch.vars[0].slots, -1, sizeof ch.vars[0].slots);
+    struct Case {
+        const char* name;
+        int variation, variationSlot3, expected;
+    } cases[] = {
+        {"default variation: the chain's slot 3, program 4", kNone, 9, 41},
+        {"variation 0: its slot 3, program 9", 0, 9, 91},
+        {"variation 0 without programs: step 0 here", 0, kNone, 1},
+    };
+    for (const Case& c : cases) {
+        e->mVariation = static_cast<int8_t>(c.variation);
+        ch.vars[0].slots[3] = static_cast<int8_t>(c.variationSlot3);
+        EXPECT_EQ(e->GetStepParamAhead(kRowVelocity, 15), c.expected) << c.name;
+    }
 }
 
 // ---- Value texts ------------------------------------------------------------

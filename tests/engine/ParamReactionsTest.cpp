@@ -32,6 +32,35 @@ protected:
     }
 };
 
+// The records a bank switch exchanges: programs, their steps and names, and
+// the chains.
+bool SameBank(const ArpEngine& a, const ArpEngine& b) {
+    return std::memcmp(a.mPrograms, b.mPrograms, sizeof a.mPrograms) == 0 &&
+           std::memcmp(a.mSteps, b.mSteps, sizeof a.mSteps) == 0 &&
+           std::memcmp(a.mNames, b.mNames, sizeof a.mNames) == 0 &&
+           std::memcmp(a.mChains, b.mChains, sizeof a.mChains) == 0;
+}
+
+// A fresh engine's bank after the switch's own way into `mode`: initialised,
+// then the built-in bank of the mode.
+std::unique_ptr<ArpEngine> BuiltInBank(int mode) {
+    auto ref = test::MakeEngine(nullptr);
+    test::SetModeOnly(*ref, mode);
+    ref->InitBank(InitScope::kModeSwitch, kEditRefresh);
+    ref->LoadDefaultBank(2, false);
+    return ref;
+}
+
+// A copy of an engine's bank records, to compare with later.
+std::unique_ptr<ArpEngine> Snapshot(const ArpEngine& e) {
+    auto copy = std::make_unique<ArpEngine>();
+    std::memcpy(copy->mPrograms, e.mPrograms, sizeof e.mPrograms);
+    std::memcpy(copy->mSteps, e.mSteps, sizeof e.mSteps);
+    std::memcpy(copy->mNames, e.mNames, sizeof e.mNames);
+    std::memcpy(copy->mChains, e.mChains, sizeof e.mChains);
+    return copy;
+}
+
 TEST_F(ParamReactions, ReportsAndRefreshesByFlags) {
     struct Case {
         const char* name;
@@ -104,18 +133,139 @@ TEST_F(ParamReactions, OperationModeSwitches) {
     EXPECT_EQ(e->mMode, 1);
     EXPECT_EQ(e->mPrograms[50].b[prog::fixed::kInputKey1], 7);
 
-    // 1 -> 3: a fresh drum bank.
-    e->SetParam(kParamMidiOutChannel, 0, 5, false);  // 'MIDI Out Channel', kept by the re-initialisation
+    // 1 -> 3 without a mode bank: the built-in drum bank over an initialised one.
+    e->SetParam(kParamMidiOutChannel, 0, 5, false);  // 'MIDI Out Channel', kept by the switch
     Change(kParamOperationMode, 3);
     EXPECT_EQ(e->mMode, 3);
     EXPECT_EQ(e->mBank.b[bank::kOutChannel], 5);
-    EXPECT_EQ(static_cast<uint8_t>(e->mSteps[0].rows[0][4]), 0x81);
-    EXPECT_EQ(static_cast<uint8_t>(e->mSteps[9].rows[3][9]), 0x80);
+    EXPECT_TRUE(SameBank(*e, *BuiltInBank(3)));
 
     // The same mode again does nothing.
     e->mSteps[0].rows[0][4] = 0;
     Change(kParamOperationMode, 3);
     EXPECT_EQ(e->mSteps[0].rows[0][4], 0);
+}
+
+// ---- Mode bank ----------------------------------------------------------------
+
+// One plug-in object: an engine whose host keeps a mode bank, starting in
+// mode 1 with a bank of defaults.
+struct ModeBankRig {
+    test::FakeHost host;
+    std::unique_ptr<ArpEngine> e;
+
+    explicit ModeBankRig(bool withModeBank) {
+        if (withModeBank) host.UseModeBank();
+        e = test::MakeEngine(&host);
+        test::SetOperationMode(*e, kModeArp);
+    }
+    void Switch(int mode) {
+        e->SetParam(kParamOperationMode, e->mProgram, mode, false);
+        e->OnParamChange(kParamOperationMode, kChangeRefresh);
+    }
+    void EditProgram(int p, const char* name) {
+        e->SetProgramName(p, name);
+        e->mSteps[p].rows[1][7] = 3;
+    }
+    std::pair<int, int> Marker() const { return {host.modeBank.engineIndex, host.modeBank.mode}; }
+};
+
+// The switch sequences of the table below; each answers the bank expected
+// at its end.
+std::unique_ptr<ArpEngine> RenamedThereAndBack(ModeBankRig& r) {
+    r.e->SetProgramName(5, "Renamed five");
+    r.e->SelectProgram(9, 0);
+    auto before = Snapshot(*r.e);
+    r.Switch(3);
+    r.Switch(1);
+    EXPECT_STREQ(r.e->mNames[5].text, "Renamed five");
+    return before;
+}
+
+std::unique_ptr<ArpEngine> DrumEditThroughStrum(ModeBankRig& r) {
+    r.Switch(3);
+    r.EditProgram(2, "Edited drums");
+    r.Switch(4);
+    r.Switch(3);
+    return BuiltInBank(3);
+}
+
+std::unique_ptr<ArpEngine> FixedKeysThenDrums(ModeBankRig& r) {
+    r.e->mPrograms[50].b[prog::fixed::kInputKey1] = 7;
+    auto before = Snapshot(*r.e);
+    r.Switch(2);
+    EXPECT_EQ(r.e->mPrograms[50].b[prog::fixed::kInputKey1], 49);
+    EXPECT_EQ(r.e->mPrograms[127].b[prog::fixed::kInputKey1 + 4], 58);
+    r.Switch(3);
+    EXPECT_TRUE(SameBank(*r.e, *BuiltInBank(3))) << "2 -> 3";
+    r.Switch(1);
+    return before;
+}
+
+std::unique_ptr<ArpEngine> MarkerResetInDrums(ModeBankRig& r) {
+    r.Switch(3);
+    r.host.modeBank.engineIndex = -1;
+    r.EditProgram(2, "Edited drums");
+    auto drums = Snapshot(*r.e);
+    r.Switch(1);
+    EXPECT_TRUE(SameBank(*r.e, *BuiltInBank(1))) << "3 -> 1";
+    r.Switch(3);
+    return drums;
+}
+
+std::unique_ptr<ArpEngine> ThereAndBack(ModeBankRig& r) {
+    r.Switch(3);
+    r.Switch(1);
+    return BuiltInBank(1);
+}
+
+std::unique_ptr<ArpEngine> DamagedThereAndBack(ModeBankRig& r) {
+    r.Switch(3);
+    r.host.modeBankBuffer->data[0] ^= 0xFF;  // the chunk's tag
+    r.Switch(1);
+    return BuiltInBank(1);
+}
+
+TEST(ModeBank, SwitchesSaveRestoreOrLoadTheBuiltInBank) {
+    struct Case {
+        const char* name;
+        bool withModeBank;
+        std::unique_ptr<ArpEngine> (*run)(ModeBankRig&);
+        int mode, program;  // at the end
+        std::pair<int, int> marker;
+    };
+    const Case cases[] = {
+        {"1 -> 3 -> 1 restores the mode-1 bank", true, RenamedThereAndBack, 1, 0, {0, 1}},
+        {"3 -> 4 -> 3 gives the built-in drum bank, not the edit", true, DrumEditThroughStrum, 3, 0, {0, 1}},
+        {"1 -> 2 saved the bank before its keys were reset", true, FixedKeysThenDrums, 1, 0, {0, 1}},
+        {"a reset marker saves anew", true, MarkerResetInDrums, 3, 0, {0, 3}},
+        {"no mode bank: nothing is saved", false, ThereAndBack, 1, 0, {-1, -1}},
+        {"a damaged saved bank falls back to the built-in bank", true, DamagedThereAndBack, 1, 0, {0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModeBankRig rig(c.withModeBank);
+        const auto expected = c.run(rig);
+        EXPECT_TRUE(SameBank(*rig.e, *expected));
+        EXPECT_EQ(rig.e->mMode, c.mode);
+        EXPECT_EQ(rig.e->mBank.b[bank::kMode], c.mode);
+        EXPECT_EQ(rig.e->mProgram, c.program);
+        EXPECT_EQ(rig.e->mBank.b[bank::kCurProgram], c.program);
+        EXPECT_EQ(rig.Marker(), c.marker);
+    }
+}
+
+TEST(ModeBank, TwoPluginObjectsKeepTheirOwnBanks) {
+    ModeBankRig a(true), b(true);
+    a.e->SetProgramName(3, "Bank A");
+    b.e->SetProgramName(3, "Bank B");
+    a.Switch(3);
+    b.Switch(3);
+    a.e->SetProgramName(3, "Drums A");
+    a.Switch(1);
+    b.Switch(1);
+    EXPECT_STREQ(a.e->mNames[3].text, "Bank A");
+    EXPECT_STREQ(b.e->mNames[3].text, "Bank B");
 }
 
 TEST_F(ParamReactions, DrumLaneSelectionsStayEqual) {
@@ -270,17 +420,36 @@ TEST_F(ParamReactions, ChainSlotEditsReloadThePlayingSlot) {
     EXPECT_EQ(e->mOneShot.slotReloadPending, 1);
 }
 
-TEST_F(ParamReactions, ConditionInputResetsItsOperatorAndValues) {
+TEST_F(ParamReactions, ConditionInputResetsItsOperatorAndValuesOnceTheEditorIsBuilt) {
+    struct Case {
+        const char* name;
+        bool editorBuilt;
+        int inputParam, input, op;
+        int wantOp, wantValue;
+    };
+    const Case cases[] = {
+        {"chord type drops a range operator", true, kParamCondInput1, kInChordType, kOpIn, kOpEq, -1},
+        {"simple chord, condition 2", true, kParamCondInput2, kInSimpleChord, kOpGe, kOpEq, -1},
+        {"chord type keeps !=", true, kParamCondInput1, kInChordType, kOpNe, kOpNe, -1},
+        {"a numeric input keeps its operator", true, kParamCondInput1, kInK1, kOpIn, kOpIn, -1},
+        {"no editor: nothing changes", false, kParamCondInput1, kInChordType, kOpIn, kOpIn, 60},
+    };
     e->mChain = 1;
     e->mVariation = 0;
-    Change(kParamCondInput1, 0);     // input 1: held keys
-    Change(kParamCondOperator1, 4);  // operator 1: "[]"
-    Change(kParamCondValueLo1, 60);
-    ASSERT_EQ(e->GetParam(kParamCondValueLo1, 0, false), 60);
-    Change(kParamCondInput1, 3);  // input 1: chord type, compared as text
-    EXPECT_EQ(e->GetParam(kParamCondOperator1, 0, false), 0);
-    EXPECT_EQ(e->GetParam(kParamCondValueLo1, 0, false), -1);
-    EXPECT_TRUE(Called("RefreshConditionInputs"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        host = test::FakeHost{};
+        host.editorBuilt = c.editorBuilt;
+        const int op = c.inputParam + kCondPosOperator;
+        e->SetParam(c.inputParam, 0, kInKeys, false);  // a numeric input takes every operator
+        e->SetParam(op, 0, c.op, false);
+        for (int k = kCondPosValueLo; k <= kCondPosValueHi; ++k) e->SetParam(c.inputParam + k, 0, 60, false);
+        Change(c.inputParam, c.input);
+        EXPECT_EQ(e->GetParam(op, 0, false), c.wantOp);
+        for (int k = kCondPosValueLo; k <= kCondPosValueHi; ++k)
+            EXPECT_EQ(e->GetParam(c.inputParam + k, 0, false), c.wantValue);
+        EXPECT_EQ(Called("RefreshConditionInputs"), c.wantOp != c.op);
+    }
 }
 
 TEST_F(ParamReactions, ChainMessagesGoOutOnTheOutputChannel) {

@@ -8,6 +8,7 @@
 
 #include "engine/ArpEngine.h"
 #include "engine/BankLayout.h"
+#include "engine/Chunks.h"
 #include "engine/EngineHost.h"
 
 namespace cindral::test {
@@ -24,6 +25,20 @@ public:
     int hostCode = 0;
     double sampleRate = 48000.0, tempo = 120.0, songPos = 0.0;
     bool playing = false;
+    bool editorBuilt = false;
+    // The plug-in object's mode bank, once UseModeBank gave it one; copies of
+    // the host share its buffer.
+    std::shared_ptr<ChunkBuf_t> modeBankBuffer;
+    ModeBank modeBank;
+
+    void UseModeBank() {
+        modeBankBuffer = std::make_shared<ChunkBuf_t>();
+        modeBankBuffer->Reset();
+        modeBank = ModeBank{};
+        modeBank.buffer = modeBankBuffer.get();
+    }
+    ModeBank* GetModeBank() override { return modeBankBuffer ? &modeBank : nullptr; }
+    bool IsEditorBuilt() override { return editorBuilt; }
 
     void SendMidiMsg(const IMidiMsg& m) override { midi.push_back(m); }
     int GetMidiOutChannel() override { return midiOutChannel; }

@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "engine/Random.h"
+#include "tests/support/MidiOracle.h"
 #include "tests/tools/RenderTestSupport.h"
 
 namespace cindral::render::test {
@@ -21,6 +22,7 @@ const Golden kGoldens[] = {
     {"sample_accurate_off", "without sample-accurate timing notes sit on block starts"},
     {"rest_tie_gate", "rest and tie read-ahead, 'GateStep_' 16"},
     {"transport_stop", "a transport stop ends the sounding note"},
+    {"mode_bank", "a switch to drum mode and back restores the edited bank"},
 };
 
 class GoldenScript : public ::testing::TestWithParam<Golden> {};
@@ -99,6 +101,27 @@ TEST(GoldenChord, StepsAreExactlySixThousandSamplesApart) {
         EXPECT_EQ(ons[i], static_cast<int64_t>(i) * 6000);
         EXPECT_EQ(lengths[i], 5400);
     }
+}
+
+// The mode switches of mode_bank.txt: the third bar is the first again (the
+// edit came back through the mode bank), the second plays drums, and no
+// note is left sounding across a switch.
+TEST(GoldenModeBank, TheThirdBarRepeatsTheFirst) {
+    constexpr int64_t kBar = 96000;
+    const ScriptResult r = RunScriptText(ReadFile(GoldenPath("mode_bank.txt")));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(cindral::test::CheckOutput(r.events), "");
+    std::vector<std::string> bars[3];
+    for (const RenderEvent& e : r.events) {
+        const int64_t bar = e.sample / kBar;
+        ASSERT_LT(bar, 3);
+        RenderEvent inBar = e;
+        inBar.sample -= bar * kBar;
+        bars[bar].push_back(FormatEvent(inBar));
+    }
+    ASSERT_FALSE(bars[0].empty());
+    EXPECT_EQ(bars[2], bars[0]);
+    EXPECT_NE(bars[1], bars[0]);
 }
 
 }  // namespace
