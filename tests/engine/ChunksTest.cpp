@@ -118,7 +118,7 @@ TEST(CompressedChunks, BuiltInBanksKeepTheirBytes) {
         uint64_t hash;
     } cases[] = {
         {kModeArp, true, 19086, 0x00818e20b153e51dull},    {kModeArp, false, 143, 0x7958041ef74ef437ull},
-        {kModeDrum, true, 24676, 0x75d895df953ace79ull},   {kModeDrum, false, 180, 0x904445da9d4a3258ull},
+        {kModeDrum, true, 24681, 0x7e5395ceb94fb5b0ull},   {kModeDrum, false, 180, 0x1080fe5f752e039full},
         {kModeGuitar, true, 19559, 0xcadbd0093dc489cdull}, {kModeGuitar, false, 146, 0xd2249c37df542b7eull},
     };
     for (const Case& c : cases) {

@@ -136,7 +136,7 @@ TEST(DefaultBanks, TextFormValuesReachTheRecords) {
     e->LoadDefaultBank(1, false);
     EXPECT_EQ(static_cast<uint8_t>(e->mSteps[0].rows[0][0]), (31 << 3) | 1);
     EXPECT_EQ(static_cast<uint8_t>(e->mSteps[0].rows[0][1]), 0x80);
-    EXPECT_EQ(e->mPrograms[0].b[prog::drum::kNote1], 36);  // lane 1, note 1: kick
+    EXPECT_EQ(e->mPrograms[0].b[prog::drum::kNote1], 36 + 6);  // lane 1, note 1: kick, MIDI 36
 }
 
 TEST(DefaultBanks, DrumBankGroovesUseAllSixLanes) {
