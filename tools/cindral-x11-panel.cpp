@@ -22,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -69,6 +70,10 @@ int main(int argc, char** argv) {
         else return Usage();
     }
     if (!present.empty() && present != "shm" && present != "put") return Usage();
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "cindral-x11-panel: no X display (DISPLAY is not set)\n");
+        return 1;
+    }
     UseSystemFonts(false);
 
     cindral::X11Window window;
