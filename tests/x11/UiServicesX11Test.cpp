@@ -6,6 +6,7 @@
 
 #include "platform/Spawn.h"
 
+#include <sys/socket.h>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -140,6 +141,38 @@ TEST_F(UiServicesX11Test, RequestsWhileAMenuIsOpenAnswerNothingAndNoTickRuns) {
     EXPECT_EQ(file, "");
     EXPECT_EQ(ticksLater, ticksAtOpen) << "the timer ran inside the menu's loop";
     EXPECT_GT(ticksAfter, ticksLater) << "the timer did not resume";
+}
+
+TEST_F(UiServicesX11Test, MenuLoopEndsWhenTheWindowGoesAway) {
+    struct Case {
+        const char* name;
+        std::function<void(X11Test*)> end;
+    };
+    const Case cases[] = {
+        {"destroyed", [](X11Test* t) { t->window->Destroy(); }},
+        {"connection broken", [](X11Test* t) { shutdown(t->window->Fd(), SHUT_RDWR); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Open();
+        bool inModal = false;
+        Script([&](cindral::X11InputDriver& d) {
+            OpenMenu(d);
+            // The loop notices at once; no answer follows from the editor.
+            d.Sync([&] {
+                inModal = loop->InModal();
+                c.end(this);
+            });
+        });
+        EXPECT_TRUE(inModal);
+        EXPECT_FALSE(loop->InModal());
+        EXPECT_FALSE(window->IsOpen());
+        EXPECT_EQ(panel->menuResult, "none");
+        EXPECT_EQ(panel->rootChosen, -1);
+        EXPECT_TRUE(panel->destroyed);
+    }
 }
 
 TEST_F(UiServicesX11Test, EntryCommitsOnEnterAndCancelsOnEscape) {

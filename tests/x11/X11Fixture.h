@@ -25,7 +25,7 @@ inline int CentreX(const IRECT& r) { return (r.L + r.R) / 2; }
 inline int CentreY(const IRECT& r) { return (r.T + r.B) / 2; }
 
 class X11Test : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
         // The server resets when its last client leaves (the test before
@@ -51,6 +51,11 @@ protected:
 
     void TearDown() override {
         if (window) window->Destroy();
+        driver.reset();
+        services.reset();
+        loop.reset();
+        panel.reset();
+        window.reset();
     }
 
     // Opens the panel's window (top-level, or a child of parent) and serves
