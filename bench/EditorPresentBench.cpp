@@ -60,9 +60,6 @@ void EditorPresent(benchmark::State& state) {
     state.counters["frames_60Hz"] = ms / kFrameMs;
     state.SetLabel(std::to_string(w) + "x" + std::to_string(h) + (shm ? " shm" : " put"));
 }
-BENCHMARK(EditorPresent)
-    ->ArgsProduct({{1, 2, 4}, {1, 0}})
-    ->ArgNames({"scale", "shm"})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(EditorPresent)->ArgsProduct({{1, 2, 4}, {1, 0}})->ArgNames({"scale", "shm"})->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -20,9 +20,8 @@ struct NamedKey {
     uint32_t keysym;
 };
 const NamedKey kNamedKeys[] = {
-    {"space", 0x20},      {"Enter", 0xFF0D}, {"Escape", 0xFF1B}, {"BackSpace", 0xFF08}, {"Delete", 0xFFFF},
-    {"Home", 0xFF50},     {"End", 0xFF57},   {"Left", 0xFF51},   {"Right", 0xFF53},     {"Up", 0xFF52},
-    {"Down", 0xFF54},     {"Tab", 0xFF09},
+    {"space", 0x20}, {"Enter", 0xFF0D}, {"Escape", 0xFF1B}, {"BackSpace", 0xFF08}, {"Delete", 0xFFFF}, {"Home", 0xFF50},
+    {"End", 0xFF57}, {"Left", 0xFF51},  {"Right", 0xFF53},  {"Up", 0xFF52},        {"Down", 0xFF54},   {"Tab", 0xFF09},
 };
 
 uint32_t KeysymOfName(const std::string& name) {
@@ -354,8 +353,7 @@ std::vector<uint32_t> X11InputDriver::Property32(uintptr_t window, const char* n
     std::free(a);
     if (!atom) return values;
     xcb_get_property_reply_t* p = xcb_get_property_reply(
-        c, xcb_get_property(c, 0, static_cast<xcb_window_t>(window), atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
-        nullptr);
+        c, xcb_get_property(c, 0, static_cast<xcb_window_t>(window), atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
     if (p && p->format == 32) {
         const uint32_t* v = static_cast<const uint32_t*>(xcb_get_property_value(p));
         values.assign(v, v + xcb_get_property_value_length(p) / 4);
@@ -374,8 +372,7 @@ uintptr_t X11InputDriver::FocusWindow() {
 
 void X11InputDriver::SetFocus(uintptr_t window) {
     if (!Connected()) return;
-    xcb_set_input_focus(mConn->c, XCB_INPUT_FOCUS_POINTER_ROOT, static_cast<xcb_window_t>(window),
-                        XCB_CURRENT_TIME);
+    xcb_set_input_focus(mConn->c, XCB_INPUT_FOCUS_POINTER_ROOT, static_cast<xcb_window_t>(window), XCB_CURRENT_TIME);
     RoundTrip();
 }
 

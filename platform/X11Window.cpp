@@ -17,10 +17,9 @@ namespace {
 constexpr uint16_t kGlyphArrow = 68;         // left_ptr
 constexpr uint16_t kGlyphSizeDiagonal = 14;  // bottom_right_corner
 
-constexpr uint32_t kEventMask = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS |
-                                XCB_EVENT_MASK_BUTTON_RELEASE | XCB_EVENT_MASK_POINTER_MOTION |
-                                XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW |
-                                XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
+constexpr uint32_t kEventMask = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_BUTTON_RELEASE |
+                                XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_ENTER_WINDOW |
+                                XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE |
                                 XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 
 constexpr int kPutImageHeader = 24;
@@ -197,8 +196,7 @@ bool X11Window::Create(uintptr_t parent, const char* title, int width, int heigh
     const xcb_font_t font = xcb_generate_id(c);
     xcb_open_font(c, font, 6, "cursor");
     mConn->arrow = xcb_generate_id(c);
-    xcb_create_glyph_cursor(c, mConn->arrow, font, font, kGlyphArrow, kGlyphArrow + 1, 0, 0, 0, 0xFFFF, 0xFFFF,
-                            0xFFFF);
+    xcb_create_glyph_cursor(c, mConn->arrow, font, font, kGlyphArrow, kGlyphArrow + 1, 0, 0, 0, 0xFFFF, 0xFFFF, 0xFFFF);
     mConn->size = xcb_generate_id(c);
     xcb_create_glyph_cursor(c, mConn->size, font, font, kGlyphSizeDiagonal, kGlyphSizeDiagonal + 1, 0, 0, 0, 0xFFFF,
                             0xFFFF, 0xFFFF);
@@ -224,8 +222,7 @@ bool X11Window::Create(uintptr_t parent, const char* title, int width, int heigh
     } else {
         // XEmbed version 0, mapped: what a host's embedding parent looks for.
         const uint32_t info[2] = {0, 1};
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, mConn->window, mConn->xembedInfo, mConn->xembedInfo, 32, 2,
-                            info);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, mConn->window, mConn->xembedInfo, mConn->xembedInfo, 32, 2, info);
     }
     mOpen = true;
 
@@ -336,8 +333,7 @@ void X11Window::SetUpShm() {
         mShmRefusal = "put-image was asked for";
         return;
     }
-    xcb_shm_query_version_reply_t* v =
-        xcb_shm_query_version_reply(mConn->c, xcb_shm_query_version(mConn->c), nullptr);
+    xcb_shm_query_version_reply_t* v = xcb_shm_query_version_reply(mConn->c, xcb_shm_query_version(mConn->c), nullptr);
     if (!v) {
         mShmRefusal = "the X server has no MIT-SHM extension";
         return;
@@ -506,10 +502,14 @@ void X11Window::Validate(const IRECT& area) {
         return;
     }
     // What is left stays one rectangle only when a whole side is taken off.
-    if (spansX && area.T <= d.T && area.B > d.T) mDamage.T = area.B;
-    else if (spansX && area.B >= d.B && area.T < d.B) mDamage.B = area.T;
-    else if (spansY && area.L <= d.L && area.R > d.L) mDamage.L = area.R;
-    else if (spansY && area.R >= d.R && area.L < d.R) mDamage.R = area.L;
+    if (spansX && area.T <= d.T && area.B > d.T)
+        mDamage.T = area.B;
+    else if (spansX && area.B >= d.B && area.T < d.B)
+        mDamage.B = area.T;
+    else if (spansY && area.L <= d.L && area.R > d.L)
+        mDamage.L = area.R;
+    else if (spansY && area.R >= d.R && area.L < d.R)
+        mDamage.R = area.L;
     if (EmptyArea(mDamage)) mHasDamage = false;
 }
 
@@ -586,8 +586,8 @@ void X11Window::HandleEvent(void* raw) {
         case 0: {
             const auto* e = static_cast<const xcb_generic_error_t*>(raw);
             ++mErrors;
-            mLastXError = "X error " + std::to_string(e->error_code) + " for request " +
-                          std::to_string(e->major_code) + " on resource " + std::to_string(e->resource_id);
+            mLastXError = "X error " + std::to_string(e->error_code) + " for request " + std::to_string(e->major_code) +
+                          " on resource " + std::to_string(e->resource_id);
             break;
         }
         case XCB_EXPOSE: {
@@ -761,8 +761,7 @@ void X11Window::ReleaseHeldButtons() {
 
 void X11Window::TakeEntryFocus() {
     if (!IsOpen()) return;
-    xcb_get_input_focus_reply_t* r =
-        xcb_get_input_focus_reply(mConn->c, xcb_get_input_focus(mConn->c), nullptr);
+    xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(mConn->c, xcb_get_input_focus(mConn->c), nullptr);
     mFocusBefore = r ? r->focus : static_cast<uint32_t>(XCB_INPUT_FOCUS_POINTER_ROOT);
     std::free(r);
     xcb_set_input_focus(mConn->c, XCB_INPUT_FOCUS_PARENT, mConn->window, XCB_CURRENT_TIME);
@@ -771,8 +770,7 @@ void X11Window::TakeEntryFocus() {
 
 void X11Window::ReturnEntryFocus() {
     if (!IsOpen()) return;
-    xcb_get_input_focus_reply_t* r =
-        xcb_get_input_focus_reply(mConn->c, xcb_get_input_focus(mConn->c), nullptr);
+    xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(mConn->c, xcb_get_input_focus(mConn->c), nullptr);
     const bool ours = r && r->focus == mConn->window;
     std::free(r);
     // When the user has moved the focus elsewhere meanwhile, it stays there;
@@ -781,8 +779,8 @@ void X11Window::ReturnEntryFocus() {
     const uint8_t revert =
         mFocusBefore == XCB_INPUT_FOCUS_POINTER_ROOT ? XCB_INPUT_FOCUS_POINTER_ROOT : XCB_INPUT_FOCUS_PARENT;
     // The window that had the focus may be gone; the error is answered here.
-    std::free(xcb_request_check(mConn->c, xcb_set_input_focus_checked(mConn->c, revert, mFocusBefore,
-                                                                        XCB_CURRENT_TIME)));
+    std::free(
+        xcb_request_check(mConn->c, xcb_set_input_focus_checked(mConn->c, revert, mFocusBefore, XCB_CURRENT_TIME)));
 }
 
 namespace {
@@ -856,8 +854,8 @@ bool X11Window::OpenTextEntry(const TextEntryBox& box) {
     std::string text = box.initial;
     const int state = IsOpen() ? mModalHost->RunTextEntry(box, &text) : TextEntrySession::kCancel;
     if (state == TextEntrySession::kCommit) mEntryText = text;
-    m.type = state == TextEntrySession::kCommit ? WindowMessageType::kTextEntryCommit
-                                                : WindowMessageType::kTextEntryCancel;
+    m.type =
+        state == TextEntrySession::kCommit ? WindowMessageType::kTextEntryCommit : WindowMessageType::kTextEntryCancel;
     Send(m);
     return true;
 }

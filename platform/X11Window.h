@@ -147,9 +147,7 @@ public:
     std::string LastXError() const { return mLastXError; }
     // A client message of a type the window does not know (a script's sync
     // message) is handed here: its type atom and five data words.
-    void SetClientMessageHook(std::function<void(uint32_t, const uint32_t*)> hook) {
-        mClientHook = std::move(hook);
-    }
+    void SetClientMessageHook(std::function<void(uint32_t, const uint32_t*)> hook) { mClientHook = std::move(hook); }
     // The window gone (DestroyNotify) or the connection broken.
     bool Lost() const { return mLost; }
     const x11::PixelFormat& ServerFormat() const { return mFormat; }

@@ -6,10 +6,14 @@ namespace cindral {
 namespace {
 
 bool ButtonOf(const std::string& name, int* button) {
-    if (name.empty() || name == "L") *button = 1;
-    else if (name == "M") *button = 2;
-    else if (name == "R") *button = 3;
-    else return false;
+    if (name.empty() || name == "L")
+        *button = 1;
+    else if (name == "M")
+        *button = 2;
+    else if (name == "R")
+        *button = 3;
+    else
+        return false;
     return true;
 }
 
@@ -50,8 +54,7 @@ int RunX11Script(std::istream& script, X11InputDriver& driver, const EditorLineH
     std::string line;
     for (int number = 1; std::getline(script, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find_first_not_of(" \t") == std::string::npos || line[line.find_first_not_of(" \t")] == '#')
-            continue;
+        if (line.find_first_not_of(" \t") == std::string::npos || line[line.find_first_not_of(" \t")] == '#') continue;
         std::istringstream args(line);
         std::string verb;
         args >> verb;

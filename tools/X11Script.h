@@ -31,9 +31,9 @@
 namespace cindral {
 
 struct ScriptLineAnswer {
-    bool known = false;   // the handler knows the line
-    bool passed = true;   // a check held
-    std::string output;   // the result line
+    bool known = false;  // the handler knows the line
+    bool passed = true;  // a check held
+    std::string output;  // the result line
 };
 
 // Runs on the editor thread, inside the driver's sync.

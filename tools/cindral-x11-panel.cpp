@@ -64,10 +64,14 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (i + 1 >= argc) return Usage();
-        if (arg == "--script") script = argv[++i];
-        else if (arg == "--grab") grab = argv[++i];
-        else if (arg == "--present") present = argv[++i];
-        else return Usage();
+        if (arg == "--script")
+            script = argv[++i];
+        else if (arg == "--grab")
+            grab = argv[++i];
+        else if (arg == "--present")
+            present = argv[++i];
+        else
+            return Usage();
     }
     if (!present.empty() && present != "shm" && present != "put") return Usage();
     if (!std::getenv("DISPLAY")) {
@@ -122,8 +126,8 @@ int main(int argc, char** argv) {
             driver.Sync([&] { painted = panel.paints > 0; });
             if (!painted) std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
-        result = RunX11Script(in, driver, [&](const std::string& line) { return PanelLine(panel, line); },
-                              std::cout);
+        result = RunX11Script(
+            in, driver, [&](const std::string& line) { return PanelLine(panel, line); }, std::cout);
         if (!grab.empty()) {
             driver.Sync();
             LICE_SysBitmap pixels;

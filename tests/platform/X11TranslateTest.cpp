@@ -66,15 +66,24 @@ TEST(X11TranslateTest, KeysymsBecomeWindowKeyCodes) {
         int code;
     };
     const Case cases[] = {
-        {'a', 'a'},          {'Z', 'Z'},
-        {' ', ' '},          {'~', '~'},
-        {0xFF52, kWindowKeyUp}, {0xFF54, kWindowKeyDown},
-        {0xFF51, kWindowKeyLeft}, {0xFF53, kWindowKeyRight},
-        {0xFF0D, kWindowKeyEnter}, {0xFF8D, kWindowKeyEnter},
-        {0xFF1B, kWindowKeyEscape}, {0xFF08, kWindowKeyBackspace},
-        {0xFFFF, kWindowKeyDelete}, {0xFF50, kWindowKeyHome},
-        {0xFF57, kWindowKeyEnd}, {0xFFBE, kWindowKeyF1},
-        {0xFFC2, kWindowKeyF1 + 4}, {0xFFC9, kWindowKeyF1 + 11},
+        {'a', 'a'},
+        {'Z', 'Z'},
+        {' ', ' '},
+        {'~', '~'},
+        {0xFF52, kWindowKeyUp},
+        {0xFF54, kWindowKeyDown},
+        {0xFF51, kWindowKeyLeft},
+        {0xFF53, kWindowKeyRight},
+        {0xFF0D, kWindowKeyEnter},
+        {0xFF8D, kWindowKeyEnter},
+        {0xFF1B, kWindowKeyEscape},
+        {0xFF08, kWindowKeyBackspace},
+        {0xFFFF, kWindowKeyDelete},
+        {0xFF50, kWindowKeyHome},
+        {0xFF57, kWindowKeyEnd},
+        {0xFFBE, kWindowKeyF1},
+        {0xFFC2, kWindowKeyF1 + 4},
+        {0xFFC9, kWindowKeyF1 + 11},
         {0xFFE1, kWindowKeyNone},  // Shift
         {0xE9, kWindowKeyNone},    // a Latin-1 letter: not typed into the entry
     };
@@ -92,8 +101,8 @@ TEST(X11TranslateTest, KeysymColumnFollowsShiftAndLock) {
     };
     const uint16_t shift = 1, lock = 2;
     const Case cases[] = {
-        {letter, 0, 'q'},         {letter, shift, 'Q'}, {letter, lock, 'Q'}, {letter, shift | lock, 'q'},
-        {digit, 0, '2'},          {digit, shift, '@'},  {digit, lock, '2'},  {single, shift, 0xFF0D},
+        {letter, 0, 'q'}, {letter, shift, 'Q'}, {letter, lock, 'Q'}, {letter, shift | lock, 'q'},
+        {digit, 0, '2'},  {digit, shift, '@'},  {digit, lock, '2'},  {single, shift, 0xFF0D},
     };
     for (const Case& c : cases) EXPECT_EQ(KeysymOfKey(c.row, 4, c.state), c.keysym) << c.state;
     EXPECT_EQ(KeysymOfKey(nullptr, 4, 0), 0u);
@@ -123,16 +132,11 @@ TEST(X11TranslateTest, XftDpiFromTheResourceText) {
         int dpi;
     };
     const Case cases[] = {
-        {"Xft.dpi:\t96\n", 96},
-        {"Xft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n", 144},
-        {"Xft.dpi: 120.6", 121},
-        {"Xft.dpi:\n", 0},
-        {"Xft.dpi:\tbig\n", 0},
-        {"Xft.dpi:\t-5\n", 0},
-        {"Xft.dpi:\t1e9\n", 0},
-        {" Xft.dpi: 144\n", 0},  // another key
-        {"Xterm.dpi: 144\n", 0},
-        {"", 0},
+        {"Xft.dpi:\t96\n", 96},  {"Xft.antialias:\t1\nXft.dpi:\t144\nXft.hinting:\t1\n", 144},
+        {"Xft.dpi: 120.6", 121}, {"Xft.dpi:\n", 0},
+        {"Xft.dpi:\tbig\n", 0},  {"Xft.dpi:\t-5\n", 0},
+        {"Xft.dpi:\t1e9\n", 0},  {" Xft.dpi: 144\n", 0},  // another key
+        {"Xterm.dpi: 144\n", 0}, {"", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(XftDpiOf(c.text), c.dpi) << c.text;
 }
@@ -154,10 +158,8 @@ TEST(X11TranslateTest, PixelFormatsRoundTripEveryChannel) {
     bgr.redMask = 0xFF;
     bgr.blueMask = 0xFF0000;
     const Case cases[] = {
-        {"native", native, {0x33, 0x22, 0x11, 0xFF}},
-        {"32 bits, MSB first", msb32, {0x00, 0x11, 0x22, 0x33}},
-        {"24 bits, LSB first", lsb24, {0x33, 0x22, 0x11}},
-        {"24 bits, MSB first", msb24, {0x11, 0x22, 0x33}},
+        {"native", native, {0x33, 0x22, 0x11, 0xFF}},      {"32 bits, MSB first", msb32, {0x00, 0x11, 0x22, 0x33}},
+        {"24 bits, LSB first", lsb24, {0x33, 0x22, 0x11}}, {"24 bits, MSB first", msb24, {0x11, 0x22, 0x33}},
         {"blue high", bgr, {0x11, 0x22, 0x33, 0x00}},
     };
     const std::vector<LICE_pixel> row = {0xFF112233, 0xFF000000, 0xFFFFFFFF, 0xFF00FF7F, 0xFF808001};

@@ -47,8 +47,9 @@ int OurShmSegments() {
 void PaintPattern(LICE_SysBitmap& b) {
     for (int y = 0; y < b.Height(); ++y)
         for (int x = 0; x < b.Width(); ++x)
-            b.PutPixel(x, y, 0xFF000000u | static_cast<uint32_t>(x & 0xFF) << 16 | static_cast<uint32_t>(y & 0xFF) << 8 |
-                                 static_cast<uint32_t>((x * 7 + y * 3) & 0xFF));
+            b.PutPixel(x, y,
+                       0xFF000000u | static_cast<uint32_t>(x & 0xFF) << 16 | static_cast<uint32_t>(y & 0xFF) << 8 |
+                           static_cast<uint32_t>((x * 7 + y * 3) & 0xFF));
 }
 
 TEST_F(X11Test, ExposedAreasAreRepaintedFromTheFrame) {
