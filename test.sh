@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Builds and runs every test: once in a normal build, once under
-# AddressSanitizer and UndefinedBehaviorSanitizer, the threading tests and
+# AddressSanitizer and UndefinedBehaviorSanitizer (in both, the tests in real
+# X11 windows run under a display of their own from xvfb-run, the rest
+# without a display), the threading tests and
 # the drawing and text tests once under ThreadSanitizer, then every fuzz
 # target for a short, bounded time.
 # Ends with one line: "N passed, M failed (ThreadSanitizer: T passed, U failed)".
@@ -37,16 +39,31 @@ run_suite() {
   local log="$logs/$dir.log"
   : >"$log"
   if cmake -S . -B "$dir" -G Ninja "$@" >/dev/null && cmake --build "$dir" -j "$jobs"; then
-    (cd "$dir" && ctest --output-on-failure -j "$jobs") 2>&1 | tee "$log" || true
+    (cd "$dir" && env -u DISPLAY ctest --output-on-failure -j "$jobs" -LE x11) 2>&1 | tee "$log" || true
   fi
+  count_ctest "$log"
+}
+
+# The x11 label of a built tree, under an X server of its own (-noreset: the
+# server stays up between the test programs).
+run_x11_suite() {
+  local dir=$1
+  local log="$logs/$dir-x11.log"
+  : >"$log"
+  (cd "$dir" && xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" ctest --output-on-failure -L x11) 2>&1 |
+    tee "$log" || true
   count_ctest "$log"
 }
 
 echo "== normal build"
 run_suite build
+echo "== normal build, X11 windows"
+run_x11_suite build
 echo "== sanitizer build (ASan + UBSan)"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build-san -DCINDRAL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+echo "== sanitizer build, X11 windows"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_x11_suite build-san
 echo "== ThreadSanitizer build (threading tests, drawing and text tests)"
 before_passed=$passed
 before_failed=$failed

@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev pkg-config
-          libcairo2-dev fonts-dejavu-core)
+          libcairo2-dev fonts-dejavu-core
+          libxcb1-dev libxcb-shm0-dev libxcb-xtest0-dev xvfb xauth)
 # Debian's npm conflicts with the npm that another nodejs build brings along,
 # so it is only asked for where no npm command exists.
 command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -1,0 +1,389 @@
+#include "platform/X11InputDriver.h"
+
+#include "platform/X11Translate.h"
+#include "platform/X11Window.h"
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace cindral {
+namespace {
+
+constexpr uint32_t kShiftKeysym = 0xFFE1;
+
+struct NamedKey {
+    const char* name;
+    uint32_t keysym;
+};
+const NamedKey kNamedKeys[] = {
+    {"space", 0x20}, {"Enter", 0xFF0D}, {"Escape", 0xFF1B}, {"BackSpace", 0xFF08}, {"Delete", 0xFFFF}, {"Home", 0xFF50},
+    {"End", 0xFF57}, {"Left", 0xFF51},  {"Right", 0xFF53},  {"Up", 0xFF52},        {"Down", 0xFF54},   {"Tab", 0xFF09},
+};
+
+uint32_t KeysymOfName(const std::string& name) {
+    if (name.size() == 1 && name[0] >= 0x20 && name[0] <= 0x7E) return static_cast<unsigned char>(name[0]);
+    for (const NamedKey& k : kNamedKeys)
+        if (name == k.name) return k.keysym;
+    if (name.size() >= 2 && name[0] == 'F') {
+        const int n = std::atoi(name.c_str() + 1);
+        if (n >= 1 && n <= 12) return 0xFFBE + static_cast<uint32_t>(n - 1);
+    }
+    return 0;
+}
+
+}  // namespace
+
+struct X11InputDriver::Conn {
+    xcb_connection_t* c = nullptr;
+    xcb_screen_t* screen = nullptr;
+    x11::PixelFormat format;
+    uint8_t minKeycode = 8;
+    int perCode = 0;
+    std::vector<uint32_t> keysyms;
+
+    ~Conn() {
+        if (c) xcb_disconnect(c);
+    }
+};
+
+X11InputDriver::X11InputDriver(const char* display) : mConn(std::make_unique<Conn>()) {
+    int screenNumber = 0;
+    mConn->c = xcb_connect(display, &screenNumber);
+    if (xcb_connection_has_error(mConn->c)) {
+        mError = "cannot connect to the X display";
+        return;
+    }
+    xcb_connection_t* c = mConn->c;
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    xcb_screen_iterator_t si = xcb_setup_roots_iterator(setup);
+    for (int i = 0; i < screenNumber && si.rem; ++i) xcb_screen_next(&si);
+    mConn->screen = si.data;
+    for (xcb_depth_iterator_t di = xcb_screen_allowed_depths_iterator(mConn->screen); di.rem; xcb_depth_next(&di)) {
+        if (di.data->depth != 24) continue;
+        for (xcb_visualtype_iterator_t vi = xcb_depth_visuals_iterator(di.data); vi.rem; xcb_visualtype_next(&vi)) {
+            if (vi.data->_class != XCB_VISUAL_CLASS_TRUE_COLOR) continue;
+            mConn->format.redMask = vi.data->red_mask;
+            mConn->format.greenMask = vi.data->green_mask;
+            mConn->format.blueMask = vi.data->blue_mask;
+            break;
+        }
+    }
+    mConn->format.msbFirst = setup->image_byte_order == XCB_IMAGE_ORDER_MSB_FIRST;
+    for (xcb_format_iterator_t fi = xcb_setup_pixmap_formats_iterator(setup); fi.rem; xcb_format_next(&fi))
+        if (fi.data->depth == 24) {
+            mConn->format.bitsPerPixel = fi.data->bits_per_pixel;
+            mConn->format.scanlinePad = fi.data->scanline_pad;
+        }
+
+    xcb_test_get_version_reply_t* v = xcb_test_get_version_reply(c, xcb_test_get_version(c, 2, 2), nullptr);
+    mXTest = v != nullptr;
+    std::free(v);
+    if (!mXTest) mError = "the X server has no XTEST extension";
+
+    const uint8_t count = static_cast<uint8_t>(setup->max_keycode - setup->min_keycode + 1);
+    if (xcb_get_keyboard_mapping_reply_t* r =
+            xcb_get_keyboard_mapping_reply(c, xcb_get_keyboard_mapping(c, setup->min_keycode, count), nullptr)) {
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(r);
+        mConn->keysyms.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(r));
+        mConn->perCode = r->keysyms_per_keycode;
+        mConn->minKeycode = setup->min_keycode;
+        std::free(r);
+    }
+    static const char kSync[] = "_CINDRAL_SCRIPT_SYNC";
+    if (xcb_intern_atom_reply_t* a =
+            xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kSync - 1, kSync), nullptr)) {
+        mSyncAtom = a->atom;
+        std::free(a);
+    }
+}
+
+X11InputDriver::~X11InputDriver() = default;
+
+bool X11InputDriver::Connected() const { return mConn->c && !xcb_connection_has_error(mConn->c); }
+
+void X11InputDriver::Attach(X11Window& window) {
+    window.SetClientMessageHook([this](uint32_t type, const uint32_t* data) {
+        if (type != mSyncAtom) return;
+        std::deque<std::pair<uint32_t, std::function<void()>>> run;
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            while (!mOnEditor.empty() && mOnEditor.front().first <= data[0]) {
+                run.push_back(std::move(mOnEditor.front()));
+                mOnEditor.pop_front();
+            }
+        }
+        for (auto& [seq, fn] : run)
+            if (fn) fn();
+        std::lock_guard<std::mutex> lock(mMutex);
+        mAck = std::max(mAck, data[0]);
+        mAcked.notify_all();
+    });
+}
+
+void X11InputDriver::RoundTrip() {
+    if (!Connected()) return;
+    std::free(xcb_get_input_focus_reply(mConn->c, xcb_get_input_focus(mConn->c), nullptr));
+}
+
+bool X11InputDriver::Sync(std::function<void()> onEditor) {
+    if (!Connected() || !mTarget) return false;
+    const uint32_t seq = ++mSent;
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mOnEditor.emplace_back(seq, std::move(onEditor));
+    }
+    // The input sent before is carried out first; then the message follows
+    // it into the editor's queue.
+    RoundTrip();
+    xcb_client_message_event_t e;
+    std::memset(&e, 0, sizeof e);
+    e.response_type = XCB_CLIENT_MESSAGE;
+    e.format = 32;
+    e.window = static_cast<xcb_window_t>(mTarget);
+    e.type = mSyncAtom;
+    e.data.data32[0] = seq;
+    xcb_send_event(mConn->c, 0, static_cast<xcb_window_t>(mTarget), XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&e));
+    xcb_flush(mConn->c);
+    std::unique_lock<std::mutex> lock(mMutex);
+    return mAcked.wait_for(lock, std::chrono::seconds(10), [&] { return mAck >= seq; });
+}
+
+bool X11InputDriver::FakeInput(uint8_t type, uint8_t detail, int delayMs, int rootX, int rootY) {
+    if (!Connected() || !mXTest) return false;
+    xcb_connection_t* c = mConn->c;
+    xcb_test_fake_input(c, type, detail, static_cast<uint32_t>(delayMs > 0 ? delayMs : 0), XCB_NONE,
+                        static_cast<int16_t>(rootX), static_cast<int16_t>(rootY), 0);
+    xcb_flush(c);
+    // The server may carry out faked input after later requests; ask until
+    // the pointer or the keyboard shows it, so that a sync that follows
+    // comes after the events it caused.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000 + std::max(delayMs, 0));
+    while (std::chrono::steady_clock::now() < end && Connected()) {
+        bool done = false;
+        if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
+            xcb_query_keymap_reply_t* k = xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr);
+            if (!k) return false;
+            const bool down = (k->keys[detail / 8] >> (detail % 8) & 1) != 0;
+            std::free(k);
+            done = down == (type == XCB_KEY_PRESS);
+        } else {
+            xcb_query_pointer_reply_t* p =
+                xcb_query_pointer_reply(c, xcb_query_pointer(c, mConn->screen->root), nullptr);
+            if (!p) return false;
+            if (type == XCB_MOTION_NOTIFY) {
+                done = p->root_x == rootX && p->root_y == rootY;
+            } else {
+                const bool down = (p->mask & (0x100u << (detail - 1))) != 0;
+                done = down == (type == XCB_BUTTON_PRESS);
+            }
+            std::free(p);
+        }
+        if (done) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
+
+bool X11InputDriver::Move(int x, int y) {
+    if (!Connected() || !mTarget) return false;
+    int rx = x, ry = y;
+    if (xcb_translate_coordinates_reply_t* r = xcb_translate_coordinates_reply(
+            mConn->c,
+            xcb_translate_coordinates(mConn->c, static_cast<xcb_window_t>(mTarget), mConn->screen->root,
+                                      static_cast<int16_t>(x), static_cast<int16_t>(y)),
+            nullptr)) {
+        rx = r->dst_x;
+        ry = r->dst_y;
+        std::free(r);
+    }
+    return FakeInput(XCB_MOTION_NOTIFY, 0, 0, rx, ry) && Sync();
+}
+
+bool X11InputDriver::Press(int button, int delayMs) {
+    return FakeInput(XCB_BUTTON_PRESS, static_cast<uint8_t>(button), delayMs) && Sync();
+}
+
+bool X11InputDriver::Release(int button, int delayMs) {
+    return FakeInput(XCB_BUTTON_RELEASE, static_cast<uint8_t>(button), delayMs) && Sync();
+}
+
+bool X11InputDriver::Click(int x, int y, int button) { return Move(x, y) && Press(button) && Release(button); }
+
+bool X11InputDriver::Wheel(int x, int y, int notches) {
+    if (!Move(x, y)) return false;
+    const int button = notches > 0 ? 4 : 5;
+    for (int i = 0; i < std::abs(notches); ++i)
+        if (!Press(button) || !Release(button)) return false;
+    return true;
+}
+
+int X11InputDriver::KeycodeOf(uint32_t keysym, bool* shift) {
+    const int per = mConn->perCode;
+    for (int column = 0; column < 2 && column < per; ++column)
+        for (size_t at = 0; at + per <= mConn->keysyms.size(); at += static_cast<size_t>(per))
+            if (mConn->keysyms[at + column] == keysym) {
+                *shift = column == 1;
+                return mConn->minKeycode + static_cast<int>(at / per);
+            }
+    return 0;
+}
+
+bool X11InputDriver::PressKeysym(uint32_t keysym) {
+    bool shift = false;
+    const int code = KeycodeOf(keysym, &shift);
+    if (!code) return false;
+    bool unused = false;
+    const int shiftCode = shift ? KeycodeOf(kShiftKeysym, &unused) : 0;
+    if (shiftCode) FakeInput(XCB_KEY_PRESS, static_cast<uint8_t>(shiftCode), 0);
+    FakeInput(XCB_KEY_PRESS, static_cast<uint8_t>(code), 0);
+    FakeInput(XCB_KEY_RELEASE, static_cast<uint8_t>(code), 0);
+    if (shiftCode) FakeInput(XCB_KEY_RELEASE, static_cast<uint8_t>(shiftCode), 0);
+    return Sync();
+}
+
+bool X11InputDriver::Key(const std::string& name) {
+    const uint32_t keysym = KeysymOfName(name);
+    return keysym != 0 && PressKeysym(keysym);
+}
+
+bool X11InputDriver::Type(const std::string& text) {
+    for (char ch : text)
+        if (!PressKeysym(static_cast<unsigned char>(ch))) return false;
+    return true;
+}
+
+bool X11InputDriver::Grab(LICE_SysBitmap* out) {
+    int w = 0, h = 0;
+    if (!out || !WindowSize(mTarget, &w, &h)) return false;
+    const x11::PixelFormat& f = mConn->format;
+    if (!f.Supported()) return false;
+    out->Resize(w, h);
+    // Row bands keep each reply below the request size limit.
+    const int rows = std::max(1, (4 << 20) / std::max(1, f.Stride(w)));
+    for (int y = 0; y < h; y += rows) {
+        const int n = std::min(rows, h - y);
+        xcb_get_image_reply_t* r = xcb_get_image_reply(
+            mConn->c,
+            xcb_get_image(mConn->c, XCB_IMAGE_FORMAT_Z_PIXMAP, static_cast<xcb_window_t>(mTarget), 0,
+                          static_cast<int16_t>(y), static_cast<uint16_t>(w), static_cast<uint16_t>(n), ~0u),
+            nullptr);
+        if (!r) return false;
+        const uint8_t* data = xcb_get_image_data(r);
+        const int stride = f.Stride(w);
+        if (xcb_get_image_data_length(r) < stride * n) {
+            std::free(r);
+            return false;
+        }
+        for (int row = 0; row < n; ++row)
+            x11::ReadRow(data + static_cast<size_t>(row) * stride, w, f,
+                         out->Bits() + static_cast<size_t>(y + row) * out->RowSpan());
+        std::free(r);
+    }
+    return true;
+}
+
+uintptr_t X11InputDriver::MakeWindow(uintptr_t parent, int x, int y, int width, int height, bool overrideRedirect) {
+    if (!Connected()) return 0;
+    xcb_connection_t* c = mConn->c;
+    const xcb_window_t id = xcb_generate_id(c);
+    const uint32_t values[] = {mConn->screen->black_pixel, overrideRedirect ? 1u : 0u};
+    xcb_void_cookie_t made = xcb_create_window_checked(
+        c, XCB_COPY_FROM_PARENT, id, parent ? static_cast<xcb_window_t>(parent) : mConn->screen->root,
+        static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<uint16_t>(width), static_cast<uint16_t>(height),
+        0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL | XCB_CW_OVERRIDE_REDIRECT, values);
+    if (xcb_generic_error_t* e = xcb_request_check(c, made)) {
+        std::free(e);
+        return 0;
+    }
+    xcb_map_window(c, id);
+    RoundTrip();
+    return id;
+}
+
+void X11InputDriver::DestroyWindow(uintptr_t window) {
+    if (!Connected()) return;
+    xcb_destroy_window(mConn->c, static_cast<xcb_window_t>(window));
+    RoundTrip();
+}
+
+void X11InputDriver::MapWindow(uintptr_t window) {
+    if (!Connected()) return;
+    xcb_map_window(mConn->c, static_cast<xcb_window_t>(window));
+    RoundTrip();
+}
+
+void X11InputDriver::UnmapWindow(uintptr_t window) {
+    if (!Connected()) return;
+    xcb_unmap_window(mConn->c, static_cast<xcb_window_t>(window));
+    RoundTrip();
+}
+
+bool X11InputDriver::WindowSize(uintptr_t window, int* width, int* height) {
+    if (!Connected() || !window) return false;
+    xcb_get_geometry_reply_t* g =
+        xcb_get_geometry_reply(mConn->c, xcb_get_geometry(mConn->c, static_cast<xcb_window_t>(window)), nullptr);
+    if (!g) return false;
+    *width = g->width;
+    *height = g->height;
+    std::free(g);
+    return true;
+}
+
+uintptr_t X11InputDriver::ParentOf(uintptr_t window) {
+    if (!Connected()) return 0;
+    xcb_query_tree_reply_t* t =
+        xcb_query_tree_reply(mConn->c, xcb_query_tree(mConn->c, static_cast<xcb_window_t>(window)), nullptr);
+    const uintptr_t parent = t ? t->parent : 0;
+    std::free(t);
+    return parent;
+}
+
+std::vector<uint32_t> X11InputDriver::Property32(uintptr_t window, const char* name) {
+    std::vector<uint32_t> values;
+    if (!Connected()) return values;
+    xcb_connection_t* c = mConn->c;
+    xcb_intern_atom_reply_t* a =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = a ? a->atom : 0;
+    std::free(a);
+    if (!atom) return values;
+    xcb_get_property_reply_t* p = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, static_cast<xcb_window_t>(window), atom, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr);
+    if (p && p->format == 32) {
+        const uint32_t* v = static_cast<const uint32_t*>(xcb_get_property_value(p));
+        values.assign(v, v + xcb_get_property_value_length(p) / 4);
+    }
+    std::free(p);
+    return values;
+}
+
+uintptr_t X11InputDriver::FocusWindow() {
+    if (!Connected()) return 0;
+    xcb_get_input_focus_reply_t* r = xcb_get_input_focus_reply(mConn->c, xcb_get_input_focus(mConn->c), nullptr);
+    const uintptr_t focus = r ? r->focus : 0;
+    std::free(r);
+    return focus;
+}
+
+void X11InputDriver::SetFocus(uintptr_t window) {
+    if (!Connected()) return;
+    xcb_set_input_focus(mConn->c, XCB_INPUT_FOCUS_POINTER_ROOT, static_cast<xcb_window_t>(window), XCB_CURRENT_TIME);
+    RoundTrip();
+}
+
+void X11InputDriver::SetRootResources(const std::string& text) {
+    if (!Connected()) return;
+    if (text.empty())
+        xcb_delete_property(mConn->c, mConn->screen->root, XCB_ATOM_RESOURCE_MANAGER);
+    else
+        xcb_change_property(mConn->c, XCB_PROP_MODE_REPLACE, mConn->screen->root, XCB_ATOM_RESOURCE_MANAGER,
+                            XCB_ATOM_STRING, 8, static_cast<uint32_t>(text.size()), text.data());
+    RoundTrip();
+}
+
+}  // namespace cindral

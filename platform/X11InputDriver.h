@@ -1,0 +1,107 @@
+// A second connection to the X display for tools and tests: real input
+// through XTest (pointer moves, buttons, the wheel, keys, typed text),
+// reading a window's pixels back, and the window facts tests check (made-up
+// parent windows, properties, sizes, the input focus, the root's resources).
+//
+// Input is meant to come from a thread of its own, so that it keeps flowing
+// while the editor sits in a modal loop. Sync() is how that thread knows the
+// editor has handled what was sent: a client message follows the input to
+// the editor's window, and the editor acknowledges it (and runs the
+// closures queued with it) when its event loop reaches it.
+//
+// Calls: one thread at a time per driver (the script's thread), except
+// Attach (the editor thread, before input starts).
+#pragma once
+
+#include "platform/Bitmap.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace cindral {
+
+class X11Window;
+
+class X11InputDriver {
+public:
+    explicit X11InputDriver(const char* display = nullptr);
+    ~X11InputDriver();
+    X11InputDriver(const X11InputDriver&) = delete;
+    X11InputDriver& operator=(const X11InputDriver&) = delete;
+
+    bool Connected() const;
+    bool HasXTest() const { return mXTest; }
+    std::string Error() const { return mError; }
+
+    // The window input is aimed at: positions are its pixels, and its
+    // editor acknowledges syncs.
+    void SetTarget(uintptr_t window) { mTarget = window; }
+    // Editor thread: the window hands this driver's sync messages to it.
+    void Attach(X11Window& window);
+
+    // Waits until the editor has handled everything sent before, running
+    // onEditor on the editor thread first. False after 10 s without answer.
+    bool Sync(std::function<void()> onEditor = {});
+
+    // Input; each is followed by Sync(). delayMs holds the event back on
+    // the server, so that its event time is that much later.
+    bool Move(int x, int y);
+    bool Press(int button, int delayMs = 0);
+    bool Release(int button, int delayMs = 0);
+    bool Click(int x, int y, int button = 1);
+    // Positive notches turn the wheel away from the user (button 4).
+    bool Wheel(int x, int y, int notches);
+    // A key by name: a printable character, "space", "Enter", "Escape",
+    // "BackSpace", "Delete", "Home", "End", "Left", "Right", "Up", "Down",
+    // "Tab", "F1".."F12". Shift is held for characters that need it.
+    bool Key(const std::string& name);
+    // Each character of the text as a key.
+    bool Type(const std::string& text);
+
+    // The target window's pixels (opaque), via get-image.
+    bool Grab(LICE_SysBitmap* out);
+
+    // ---- Window facts (tests) ----
+    // A mapped InputOutput window; parent 0 is the root. 0 on failure.
+    uintptr_t MakeWindow(uintptr_t parent, int x, int y, int width, int height, bool overrideRedirect = false);
+    void DestroyWindow(uintptr_t window);
+    void MapWindow(uintptr_t window);
+    void UnmapWindow(uintptr_t window);
+    bool WindowSize(uintptr_t window, int* width, int* height);
+    uintptr_t ParentOf(uintptr_t window);
+    // A property of format 32, empty when absent.
+    std::vector<uint32_t> Property32(uintptr_t window, const char* name);
+    uintptr_t FocusWindow();
+    void SetFocus(uintptr_t window);
+    // Replaces the root window's RESOURCE_MANAGER text (empty: removes it).
+    void SetRootResources(const std::string& text);
+    // Waits until the server has carried out every request sent.
+    void RoundTrip();
+
+private:
+    struct Conn;
+    bool FakeInput(uint8_t type, uint8_t detail, int delayMs, int rootX = 0, int rootY = 0);
+    int KeycodeOf(uint32_t keysym, bool* shift);
+    bool PressKeysym(uint32_t keysym);
+
+    std::unique_ptr<Conn> mConn;
+    bool mXTest = false;
+    std::string mError;
+    uintptr_t mTarget = 0;
+    uint32_t mSyncAtom = 0;
+    uint32_t mSent = 0;
+
+    // Shared with the editor thread.
+    std::mutex mMutex;
+    std::condition_variable mAcked;
+    uint32_t mAck = 0;
+    std::deque<std::pair<uint32_t, std::function<void()>>> mOnEditor;
+};
+
+}  // namespace cindral

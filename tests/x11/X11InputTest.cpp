@@ -1,0 +1,118 @@
+// Real input through XTest reaching the window procedure as neutral
+// messages: clicks, the wheel, double clicks, the cursor over the grip,
+// keys and the pointer leaving.
+#include "tests/x11/X11Fixture.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace x11kit {
+namespace {
+
+TEST_F(X11Test, ClickReachesTheControlUnderIt) {
+    Open();
+    const IRECT b = panel->Control("button").rect;
+    std::vector<std::string> log;
+    Script([&](cindral::X11InputDriver& d) {
+        d.Click(b.L + 3, b.T + 5);
+        d.Click(b.R + 40, b.T + 5, 3);  // right button, over no control
+        log = Read<std::vector<std::string>>(d, [&] { return panel->log; });
+    });
+    const std::string at = std::to_string(b.L + 3) + " " + std::to_string(b.T + 5);
+    EXPECT_EQ(log, (std::vector<std::string>{"down button " + at, "up button " + at,
+                                             "down - " + std::to_string(b.R + 40) + " " + std::to_string(b.T + 5),
+                                             "up - " + std::to_string(b.R + 40) + " " + std::to_string(b.T + 5)}));
+}
+
+TEST_F(X11Test, WheelButtonsGiveOneNotchEach) {
+    Open();
+    const IRECT b = panel->Control("button").rect;
+    std::vector<std::string> log;
+    Script([&](cindral::X11InputDriver& d) {
+        d.Wheel(CentreX(b), CentreY(b), 1);
+        d.Wheel(CentreX(b), CentreY(b), -2);
+        log = Read<std::vector<std::string>>(d, [&] { return panel->log; });
+    });
+    // Screen positions minus the window's origin find the control.
+    EXPECT_EQ(log, (std::vector<std::string>{"wheel button 1", "wheel button -1", "wheel button -1"}));
+}
+
+TEST_F(X11Test, DoubleClickNeedsTwoPressesWithin500MsAnd4Pixels) {
+    Open();
+    const IRECT b = panel->Control("button").rect;
+    struct Case {
+        const char* name;
+        int dx, dy, delayMs;
+        bool isDouble;
+    };
+    const Case cases[] = {
+        {"same place, quick", 0, 0, 0, true},
+        {"4 pixels off", 4, -4, 0, true},
+        {"5 pixels off", 5, 0, 0, false},
+        {"too slow", 0, 0, 650, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> log;
+        Script([&](cindral::X11InputDriver& d) {
+            // A right click in between starts every case afresh.
+            d.Click(b.R + 40, b.B + 40, 3);
+            Read<int>(d, [&] {
+                panel->log.clear();
+                return 0;
+            });
+            d.Click(b.L + 10, b.T + 10);
+            d.Move(b.L + 10 + c.dx, b.T + 10 + c.dy);
+            d.Press(1, c.delayMs);
+            d.Release(1);
+            log = Read<std::vector<std::string>>(d, [&] { return panel->log; });
+        });
+        ASSERT_EQ(log.size(), 4u);
+        EXPECT_EQ(log[2].substr(0, 4), c.isDouble ? "dbl " : "down") << log[2];
+        EXPECT_EQ(log[3].substr(0, 3), "up ") << log[3];
+    }
+}
+
+TEST_F(X11Test, SizeCursorOverTheGripArrowOutside) {
+    Open();
+    struct Case {
+        int x, y;
+        cindral::WindowCursor cursor;
+    };
+    const Case cases[] = {
+        {kPanelWidth - kGripSide, kPanelHeight - kGripSide, cindral::WindowCursor::kSizeDiagonal},
+        {kPanelWidth - kGripSide - 1, kPanelHeight - 4, cindral::WindowCursor::kArrow},
+        {kPanelWidth - 2, kPanelHeight - 2, cindral::WindowCursor::kSizeDiagonal},
+        {100, 100, cindral::WindowCursor::kArrow},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+        cindral::WindowCursor cursor{};
+        Script([&](cindral::X11InputDriver& d) {
+            d.Move(c.x, c.y);
+            cursor = Read<cindral::WindowCursor>(d, [&] { return window->Cursor(); });
+        });
+        EXPECT_EQ(cursor, c.cursor);
+    }
+}
+
+TEST_F(X11Test, KeysArriveWithTheirCodesAndLeavingIsReportedOnce) {
+    Open();
+    std::vector<std::string> log;
+    Script([&](cindral::X11InputDriver& d) {
+        d.Move(100, 100);  // keys follow the pointer while no window has the focus
+        d.Key("a");
+        d.Key("A");
+        d.Key("F5");
+        d.Key("Left");
+        d.Move(kPanelWidth + 50, 100);  // out of the window
+        d.Move(kPanelWidth + 60, 100);
+        log = Read<std::vector<std::string>>(d, [&] { return panel->log; });
+    });
+    EXPECT_EQ(log, (std::vector<std::string>{"key 97", "key 65", "key " + std::to_string(cindral::kWindowKeyF1 + 4),
+                                             "key " + std::to_string(cindral::kWindowKeyLeft), "leave"}));
+}
+
+}  // namespace
+}  // namespace x11kit

@@ -1,0 +1,223 @@
+// The X11 window itself: exposure, the two present paths, embedding, the
+// host destroying our parent first, a broken connection, resizing, the DPI
+// resource, and repeated open and close.
+#include "tests/x11/X11Fixture.h"
+
+#include "platform/Lice.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace x11kit {
+namespace {
+
+using cindral::X11Window;
+
+// The first pixel where two bitmaps differ inside w x h, or "" when none.
+std::string FirstDifference(const LICE_SysBitmap& a, const LICE_SysBitmap& b, int w, int h) {
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((a.GetPixel(x, y) & 0xFFFFFF) != (b.GetPixel(x, y) & 0xFFFFFF)) {
+                std::ostringstream s;
+                s << "at " << x << "," << y << ": " << std::hex << a.GetPixel(x, y) << " vs " << b.GetPixel(x, y);
+                return s.str();
+            }
+    return "";
+}
+
+// Shared memory segments this process made that still exist.
+int OurShmSegments() {
+    std::ifstream in("/proc/sysvipc/shm");
+    std::string line;
+    std::getline(in, line);  // the header
+    int count = 0;
+    while (std::getline(in, line)) {
+        std::istringstream s(line);
+        long key, id, perms, size, cpid;
+        if (s >> key >> id >> perms >> size >> cpid && cpid == getpid()) ++count;
+    }
+    return count;
+}
+
+// A frame with every colour byte in play, so a channel swap or a shifted
+// row cannot pass.
+void PaintPattern(LICE_SysBitmap& b) {
+    for (int y = 0; y < b.Height(); ++y)
+        for (int x = 0; x < b.Width(); ++x)
+            b.PutPixel(x, y,
+                       0xFF000000u | static_cast<uint32_t>(x & 0xFF) << 16 | static_cast<uint32_t>(y & 0xFF) << 8 |
+                           static_cast<uint32_t>((x * 7 + y * 3) & 0xFF));
+}
+
+TEST_F(X11Test, ExposedAreasAreRepaintedFromTheFrame) {
+    Open();
+    const int before = panel->paints;
+    Script([&](cindral::X11InputDriver& d) {
+        // A window of another client covers ours, then goes away.
+        const uintptr_t cover = d.MakeWindow(0, 0, 0, kPanelWidth, kPanelHeight, true);
+        ASSERT_NE(cover, 0u);
+        d.DestroyWindow(cover);
+        d.Sync();
+    });
+    EXPECT_GT(panel->paints, before) << "no Expose reached the window";
+    LICE_SysBitmap grabbed;
+    ASSERT_TRUE(driver->Grab(&grabbed));
+    EXPECT_EQ(FirstDifference(grabbed, panel->Draw(), kPanelWidth, kPanelHeight), "");
+}
+
+TEST_F(X11Test, ShmAndPutImagePresentTheSamePixels) {
+    Open();
+    PaintPattern(panel->Draw());
+    struct Case {
+        X11Window::PresentPath path;
+        const char* name;
+    };
+    const Case cases[] = {{X11Window::PresentPath::kShm, "shm"}, {X11Window::PresentPath::kPut, "put"}};
+    LICE_SysBitmap grabs[2];
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        window->ForcePresentPath(cases[i].path);
+        ASSERT_TRUE(window->Present(panel->Draw(), IRECT(0, 0, kPanelWidth, kPanelHeight)));
+        if (cases[i].path == X11Window::PresentPath::kShm && window->LastPresentPath() != cases[i].path) {
+            std::cout << "SHM half skipped: " << window->ShmRefusal() << "\n";
+            continue;
+        }
+        EXPECT_EQ(window->LastPresentPath(), cases[i].path);
+        ASSERT_TRUE(driver->Grab(&grabs[i]));
+        EXPECT_EQ(FirstDifference(grabs[i], panel->Draw(), kPanelWidth, kPanelHeight), "");
+    }
+    EXPECT_EQ(window->ErrorCount(), 0) << window->LastXError();
+}
+
+TEST_F(X11Test, PartialPresentsTouchOnlyTheirArea) {
+    Open();
+    LICE_SysBitmap frame(kPanelWidth, kPanelHeight);
+    PaintPattern(frame);
+    for (X11Window::PresentPath path : {X11Window::PresentPath::kShm, X11Window::PresentPath::kPut}) {
+        window->ForcePresentPath(path);
+        ASSERT_TRUE(window->Present(panel->Draw(), IRECT(0, 0, kPanelWidth, kPanelHeight)));
+        const IRECT area(101, 37, 333, 211);
+        ASSERT_TRUE(window->Present(frame, area));
+        LICE_SysBitmap grabbed, expected(kPanelWidth, kPanelHeight);
+        ASSERT_TRUE(driver->Grab(&grabbed));
+        for (int y = 0; y < kPanelHeight; ++y)
+            for (int x = 0; x < kPanelWidth; ++x) {
+                const bool inside = x >= area.L && x < area.R && y >= area.T && y < area.B;
+                expected.PutPixel(x, y, inside ? frame.GetPixel(x, y) : panel->Draw().GetPixel(x, y));
+            }
+        EXPECT_EQ(FirstDifference(grabbed, expected, kPanelWidth, kPanelHeight), "")
+            << (path == X11Window::PresentPath::kShm ? "shm" : "put");
+    }
+}
+
+TEST_F(X11Test, EmbeddedWindowCarriesXEmbedInfoAndKeepsTheParentSize) {
+    const uintptr_t parent = driver->MakeWindow(0, 10, 10, 900, 600);
+    ASSERT_NE(parent, 0u);
+    Open(parent);
+    const uintptr_t ours = window->NativeHandle();
+    EXPECT_EQ(driver->ParentOf(ours), parent);
+    EXPECT_EQ(driver->Property32(ours, "_XEMBED_INFO"), (std::vector<uint32_t>{0, 1}));
+    EXPECT_TRUE(window->Ancestor(0).isChild);
+
+    window->ResizeWindow(kPanelWidth + 100, kPanelHeight + 50);
+    driver->RoundTrip();
+    int w = 0, h = 0;
+    ASSERT_TRUE(driver->WindowSize(ours, &w, &h));
+    EXPECT_EQ(w, kPanelWidth + 100);
+    EXPECT_EQ(h, kPanelHeight + 50);
+    ASSERT_TRUE(driver->WindowSize(parent, &w, &h));
+    EXPECT_EQ(w, 900);
+    EXPECT_EQ(h, 600);
+    driver->DestroyWindow(parent);
+}
+
+TEST_F(X11Test, ParentDestroyedFirstLeavesEveryCallANoOp) {
+    const uintptr_t parent = driver->MakeWindow(0, 0, 0, 800, 500);
+    ASSERT_NE(parent, 0u);
+    Open(parent);
+    driver->DestroyWindow(parent);
+    ServeUntil([&] { return window->Lost(); });
+    ASSERT_TRUE(window->Lost());
+    EXPECT_TRUE(panel->destroyed);
+    EXPECT_FALSE(window->IsOpen());
+    EXPECT_EQ(window->NativeHandle(), 0u);
+
+    // Everything the editor might still call.
+    EXPECT_FALSE(window->Present(panel->Draw(), IRECT(0, 0, kPanelWidth, kPanelHeight)));
+    window->Invalidate(IRECT(0, 0, 10, 10));
+    window->PaintNow();
+    window->SetCursor(cindral::WindowCursor::kSizeDiagonal);
+    window->ResizeWindow(700, 450);
+    window->StartTimer(cindral::kEditorTimerId, cindral::kEditorTimerMs);
+    EXPECT_EQ(window->MsUntilTimer(cindral::EditorLoop::NowMs()), -1);
+    EXPECT_FALSE(window->OpenTextEntry(cindral::TextEntryBox()));
+    IPopupMenu menu;
+    menu.AddItem("x");
+    EXPECT_EQ(services->ShowPopupMenu(&menu, IRECT(0, 0, 10, 10)), nullptr);
+    EXPECT_FALSE(window->Dispatch());
+    driver->RoundTrip();
+    EXPECT_EQ(window->ErrorCount(), 0) << window->LastXError();
+
+    window->Destroy();
+    EXPECT_EQ(window->ErrorCount(), 0) << window->LastXError();
+}
+
+TEST_F(X11Test, BrokenConnectionLeavesEveryCallANoOp) {
+    Open();
+    ASSERT_EQ(shutdown(window->Fd(), SHUT_RDWR), 0);
+    EXPECT_FALSE(window->Dispatch());
+    EXPECT_TRUE(window->Lost());
+    EXPECT_TRUE(panel->destroyed);
+    EXPECT_FALSE(window->Present(panel->Draw(), IRECT(0, 0, kPanelWidth, kPanelHeight)));
+    window->SetCursor(cindral::WindowCursor::kSizeDiagonal);
+    window->ResizeWindow(700, 450);
+    window->TakeEntryFocus();
+    window->ReleaseHeldButtons();
+    EXPECT_EQ(window->Fd(), -1);
+    window->Destroy();
+}
+
+TEST_F(X11Test, ScreenDpiComesFromXftDpiElse96) {
+    struct Case {
+        const char* resources;
+        int dpi;
+    };
+    const Case cases[] = {
+        {"Xft.antialias:\t1\nXft.dpi:\t144\n", 144},
+        {"Xft.dpi: 120.4\n", 120},
+        {"", 96},
+        {"Xft.dpi:\tlots\n", 96},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.resources);
+        driver->SetRootResources(c.resources);
+        cindral::X11Window w;
+        TestPanel p(w);
+        ASSERT_TRUE(w.CreateTopLevel("dpi", 64, 64, &p)) << w.LastError();
+        EXPECT_EQ(w.ScreenDpi(), c.dpi);
+        EXPECT_EQ(w.WindowDpi(), 0);
+        w.Destroy();
+    }
+    driver->SetRootResources("");
+}
+
+TEST_F(X11Test, OpenCloseCyclesLeaveNoSegmentsOrWindows) {
+    for (int cycle = 0; cycle < 20; ++cycle) {
+        cindral::X11Window w;
+        TestPanel p(w);
+        ASSERT_TRUE(w.CreateTopLevel("cycle", kPanelWidth, kPanelHeight, &p)) << w.LastError();
+        ASSERT_TRUE(w.Present(p.Draw(), IRECT(0, 0, kPanelWidth, kPanelHeight)));
+        w.Dispatch();
+        w.Destroy();
+        ASSERT_TRUE(p.destroyed);
+    }
+    // The server lets go of the last segment when it has seen the close.
+    for (int i = 0; i < 100 && OurShmSegments() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(OurShmSegments(), 0);
+}
+
+}  // namespace
+}  // namespace x11kit
