@@ -14,6 +14,15 @@
 
 namespace cindral {
 
+struct ChunkBuf_t;
+// The plug-in object's mode bank: the bank saved at an operation-mode
+// switch, and which engine saved it for which mode.
+struct ModeBank {
+    ChunkBuf_t* buffer = nullptr;  // 92,160 bytes, owned by the plug-in object
+    int8_t engineIndex = -1;       // the engine that saved it; -1: nothing saved
+    int8_t mode = -1;              // the operation mode of the saved bank
+};
+
 // A MIDI message: sample offset within the block and three bytes.
 struct IMidiMsg {
     int32_t offset = 0;
@@ -89,6 +98,10 @@ public:
     virtual void DrumNoteLightOff(int /*note*/) {}
     // Drum mode: note 0-4 of the selected lane just played; its cell lights up.
     virtual void DrumNoteLightOn(int /*note*/) {}
+
+    virtual ModeBank* GetModeBank() { return nullptr; }  // null: nothing is ever saved
+    // The plug-in object's editor has been built (its controls exist).
+    virtual bool IsEditorBuilt() { return false; }
 };
 
 // A host that ignores every call; stateless, so one serves every engine.

@@ -6,6 +6,7 @@
 
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plugin/IPlugBase.h"
@@ -18,6 +19,8 @@ public:
         std::string what;  // "begin", "perform", "end", "program param", "program change"
         int index = -1;
         float value = 0.0f;
+        // Whether some thread held the plug-in lock while the host was called.
+        bool underLock = false;
         bool operator==(const Call&) const = default;
     };
 
@@ -63,9 +66,21 @@ public:
     bool IsTransportPlaying() override { return playing; }
 
 private:
-    void Record(const Call& c) {
+    void Record(Call c) {
+        c.underLock = PluginLockHeld();
         std::lock_guard<std::mutex> lock(mMutex);
         mCalls.push_back(c);
+    }
+
+    // Asked from another thread: the lock is recursive, so this thread's own
+    // try would succeed while it holds it.
+    bool PluginLockHeld() {
+        bool free = false;
+        std::thread([&] {
+            free = GetPluginLock().try_lock();
+            if (free) GetPluginLock().unlock();
+        }).join();
+        return !free;
     }
 
     mutable std::mutex mMutex;
