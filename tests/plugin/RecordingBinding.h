@@ -24,7 +24,12 @@ public:
         bool operator==(const Call&) const = default;
     };
 
-    explicit RecordingBinding(const char* channelIO = kChannelIO) : IPlugBase(kApiVst3, channelIO) {}
+    // With a host name, the host is identified at once, as a binding that
+    // asks its host during creation would have it.
+    explicit RecordingBinding(const char* channelIO = kChannelIO, std::string_view hostName = {})
+        : IPlugBase(kApiVst3, channelIO) {
+        if (!hostName.empty()) Identify(hostName);
+    }
 
     double tempo = 120.0;
     double ppq = 0.0;
