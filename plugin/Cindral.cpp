@@ -324,7 +324,7 @@ void Cindral::RunOnScratch(const std::function<void(ArpEngine&)>& work) {
         work(*mCurEngine);
         return;
     }
-    std::lock_guard<std::mutex> longWork(mLongWorkMutex);
+    std::unique_lock<std::mutex> longWork(mLongWorkMutex);
     // Both may ask the host (a VST 2 host is asked for its name once), so
     // they come before the lock.
     const int hostCode = GetHost();
@@ -341,8 +341,11 @@ void Cindral::RunOnScratch(const std::function<void(ArpEngine&)>& work) {
         CommitScope lock(*this);
         TakeOverEngine(*mCurEngine, mScratchBefore, mScratchAfter);
         host.Replay();
+        mScratchAfter.SetHost(nullptr);
+        // The reports go to the host when the lock is released; a host that
+        // calls back from them may start long work of its own.
+        longWork.unlock();
     }
-    mScratchAfter.SetHost(nullptr);
 }
 
 // ---- The object -----------------------------------------------------------
@@ -892,7 +895,9 @@ void Cindral::ShowStatusTextTimed(const char* text) { StoreStatus(text, false, 0
 void Cindral::ShowStatusValue(int value, const char* text) {
     StoreStatus(text, true, value, true, kStatusUntilReplaced);
 }
-void Cindral::ShowStatusValueTimed(int value, const char* text) { StoreStatus(text, true, value, true, kStatusValueMs); }
+void Cindral::ShowStatusValueTimed(int value, const char* text) {
+    StoreStatus(text, true, value, true, kStatusValueMs);
+}
 
 void Cindral::ReportParamChange(int index) {
     // Only host parameters: the editor's edits of conditions and settings
@@ -921,8 +926,8 @@ void Cindral::OnLearnNote(int /*param*/, int /*kind*/, int note, int /*velocity*
     if (param == 0) return;
     int value = note;
     switch (e.mLearnKind) {
-        case -11: value = note % 12; break;           // pitch class
-        case -3: value = note + 1; break;             // note or "---"
+        case -11: value = note % 12; break;               // pitch class
+        case -3: value = note + 1; break;                 // note or "---"
         case -2: value = std::min(note + 6, 127); break;  // "k1".."k5", then notes
         default: break;
     }

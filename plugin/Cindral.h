@@ -197,8 +197,8 @@ public:
     // The binding's own title (HostParamTitle) when it has one, else the
     // engine's parameter name.
     void GetParamTitle(int index, char* out, size_t size) override;
-    void GetParamRangeInfo(int index, int16_t* min, int16_t* max, int16_t* def, char* name, size_t nameSize,
-                           char* unit, size_t unitSize) override;
+    void GetParamRangeInfo(int index, int16_t* min, int16_t* max, int16_t* def, char* name, size_t nameSize, char* unit,
+                           size_t unitSize) override;
     bool IsParamDefined(int index) override;
     int GetParamStepCount(int index) override;
     bool IsParamList(int index) override;

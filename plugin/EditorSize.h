@@ -4,7 +4,7 @@
 // two never disagree.
 #pragma once
 
-#include <cstddef>
+#include <iterator>
 
 namespace cindral {
 
@@ -14,8 +14,7 @@ constexpr int kEditorDesignHeight = 591;
 // Factors of the preset indexes -2..8 (index -3 follows the display).
 constexpr float kEditorPresetFactors[] = {0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 2.5f, 3.0f, 3.5f, 4.0f};
 constexpr int kFirstEditorPresetIndex = -2;
-constexpr int kLastEditorPresetIndex =
-    kFirstEditorPresetIndex + static_cast<int>(std::size(kEditorPresetFactors)) - 1;
+constexpr int kLastEditorPresetIndex = kFirstEditorPresetIndex + static_cast<int>(std::size(kEditorPresetFactors)) - 1;
 
 // The factor of a preset index; 1 for -3 and any index without a preset.
 // Any thread.

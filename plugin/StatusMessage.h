@@ -15,10 +15,10 @@ constexpr int kStatusTextMs = 2000;   // ShowStatusTextTimed
 constexpr int kStatusValueMs = 1000;  // ShowStatusValueTimed
 
 struct StatusMessage_t {
-    char text[256] = {};                  // at most 255 characters and a zero
+    char text[256] = {};                       // at most 255 characters and a zero
     int32_t remaining = kStatusUntilReplaced;  // milliseconds left
-    int32_t value = 0;                    // the number the value box shows
-    int32_t dialogArg = 0;                // handed back with the OK/CANCEL answer
+    int32_t value = 0;                         // the number the value box shows
+    int32_t dialogArg = 0;                     // handed back with the OK/CANCEL answer
 };
 
 }  // namespace cindral

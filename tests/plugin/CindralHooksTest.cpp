@@ -50,10 +50,10 @@ TEST(CindralHooks, ParametersSetAndReadInHostSingleValueAndStoredForm) {
     } cases[] = {
         {"a plain value", 0, [](Cindral& p) { p.SetParamFromHost(kParamGate, 50); }, kParamGate, 50, 50, 50, false},
         {"a bit row, one member", 0, [&](Cindral& p) { p.SetParamFromHost(octave, 2); }, octave, 1 << 5, 2, 2, false},
-        {"a bit row in polyphonic use takes its bits", 1, [&](Cindral& p) { p.SetParamFromHost(octave, 0x05); },
-         octave, 0x05, 0x05, -1, true},
-        {"text names one member, also in polyphonic use", 1,
-         [&](Cindral& p) { p.SetParamFromString(octave, "+2"); }, octave, 1 << 5, 1 << 5, 2, true},
+        {"a bit row in polyphonic use takes its bits", 1, [&](Cindral& p) { p.SetParamFromHost(octave, 0x05); }, octave,
+         0x05, 0x05, -1, true},
+        {"text names one member, also in polyphonic use", 1, [&](Cindral& p) { p.SetParamFromString(octave, "+2"); },
+         octave, 1 << 5, 1 << 5, 2, true},
         {"text that names no value changes nothing", 0,
          [](Cindral& p) {
              p.SetParamFromHost(kParamGate, 77);
@@ -62,8 +62,8 @@ TEST(CindralHooks, ParametersSetAndReadInHostSingleValueAndStoredForm) {
          kParamGate, 77, 77, 77, false},
         {"normalised 1.0 is the top of a bit set, not one past it", 1,
          [&](Cindral& p) { p.SetParamNormalizedFromHost(octave, 1.0f); }, octave, 127, 127, 3, true},
-        {"normalised 0.5 of a bit set", 1, [&](Cindral& p) { p.SetParamNormalizedFromHost(octave, 0.5f); }, octave,
-         64, 64, 3, true},
+        {"normalised 0.5 of a bit set", 1, [&](Cindral& p) { p.SetParamNormalizedFromHost(octave, 0.5f); }, octave, 64,
+         64, 3, true},
         {"normalised NaN is the bottom", 0, [](Cindral& p) { p.SetParamNormalizedFromHost(kParamGate, NAN); },
          kParamGate, 1, 1, 1, false},
         {"normalised raw of a plain value", 0, [](Cindral& p) { p.SetParamNormalizedRaw(kParamGate, 1.0f); },
@@ -74,8 +74,8 @@ TEST(CindralHooks, ParametersSetAndReadInHostSingleValueAndStoredForm) {
              p.ToggleParamValue(keySel, 3);
          },
          keySel, 1 << 4, 3, 3, false},
-        {"the index is its low 16 bits", 0, [](Cindral& p) { p.SetParamFromHost(kParamGate + 65536, 44); },
-         kParamGate, 44, 44, 44, false},
+        {"the index is its low 16 bits", 0, [](Cindral& p) { p.SetParamFromHost(kParamGate + 65536, 44); }, kParamGate,
+         44, 44, 44, false},
     };
     for (const Case& c : cases) {
         PlugPtr p = MakePlug();
@@ -112,16 +112,16 @@ TEST(CindralHooks, GroupsAndTheAutomatableRule) {
     PlugPtr p = MakePlug();
     struct Group {
         int index, group;
-    } groups[] = {{8, 1}, {12, 3}, {40, 2}, {21, 3}, {5, 1}, {200, 7}, {575, 8}, {582, 10}, {600, 0},
-                  {11, 3}, {19, 3}, {260, 6}, {330, 5}, {400, 4}, {450, 9}, {-1, 0}};
+    } groups[] = {{8, 1},   {12, 3}, {40, 2}, {21, 3},  {5, 1},   {200, 7}, {575, 8}, {582, 10},
+                  {600, 0}, {11, 3}, {19, 3}, {260, 6}, {330, 5}, {400, 4}, {450, 9}, {-1, 0}};
     for (const Group& g : groups) EXPECT_EQ(p->GetParamGroup(g.index), g.group) << g.index;
 
     struct Automatable {
         int index;
         bool expected;
-    } automatable[] = {{0, false},   {39, false}, {60, false},        {62, false},        {583, false},
-                       {576, true},  {5, true},   {25, false},        {65536 + 576, true}, {-1, false},
-                       {41, true},   {582, true}, {kParamGuiSkin, false}};
+    } automatable[] = {{0, false},  {39, false}, {60, false},           {62, false},         {583, false},
+                       {576, true}, {5, true},   {25, false},           {65536 + 576, true}, {-1, false},
+                       {41, true},  {582, true}, {kParamGuiSkin, false}};
     for (const Automatable& a : automatable) EXPECT_EQ(p->IsParamAutomatable(a.index), a.expected) << a.index;
 
     struct Name {
@@ -224,9 +224,9 @@ TEST(CindralHooks, TheEditorSizeFollowsThePresetIndex) {
     PlugPtr p = MakePlug();
     struct Case {
         int index, width, height;
-    } cases[] = {{-3, 964, 591},   {-2, 482, 295},   {-1, 723, 443},   {0, 964, 591},    {1, 1205, 738},
-                 {2, 1446, 886},   {3, 1687, 1034},  {4, 1928, 1182},  {5, 2410, 1477},  {6, 2892, 1773},
-                 {7, 3374, 2068},  {8, 3856, 2364},  {99, 964, 591},   {-4, 964, 591}};
+    } cases[] = {{-3, 964, 591},  {-2, 482, 295},  {-1, 723, 443},  {0, 964, 591},   {1, 1205, 738},
+                 {2, 1446, 886},  {3, 1687, 1034}, {4, 1928, 1182}, {5, 2410, 1477}, {6, 2892, 1773},
+                 {7, 3374, 2068}, {8, 3856, 2364}, {99, 964, 591},  {-4, 964, 591}};
     for (const Case& c : cases) {
         StoreSetting(gSettings.gui_scale_index, c.index);
         EXPECT_EQ(p->GetEditorWidth(), c.width) << c.index;
@@ -356,8 +356,11 @@ TEST(CindralHooks, TheGuiScaleBoxShowsSystemManualOrPresetText) {
     struct Case {
         int index, percent, engine;
         const char* text;  // null: the engine's own display text
-    } cases[] = {{-3, 125, -1, "system (125%)"}, {2, 150, -1, "150% (manual)"}, {2, 100, 0, nullptr},
-                 {-3, 100, -1, "system (100%)"}, {2, 150, 3, ""}};
+    } cases[] = {{-3, 125, -1, "system (125%)"},
+                 {2, 150, -1, "150% (manual)"},
+                 {2, 100, 0, nullptr},
+                 {-3, 100, -1, "system (100%)"},
+                 {2, 150, 3, ""}};
     for (const Case& c : cases) {
         StoreSetting(gSettings.gui_scale_index, c.index);
         StoreSetting(gSettings.gui_scale_percent, c.percent);
@@ -384,8 +387,8 @@ TEST(CindralHooks, AChainSlotClickSelectsItsProgramUnlessTheRunningChainChooses)
         int slotProgram;
         bool playing;
         int arpState, pageLock;
-        int program;           // the current program afterwards
-        int chainSlot;         // -2: unchanged
+        int program;    // the current program afterwards
+        int chainSlot;  // -2: unchanged
         bool programReported;
     } cases[] = {
         {"empty slot", kNone, false, kArpOn, 0, 0, -2, false},

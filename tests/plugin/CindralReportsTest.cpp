@@ -3,6 +3,10 @@
 // record), the echo guard, and MIDI sent outside a block.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -28,7 +32,8 @@ TEST(CindralReports, AnEditOnAnotherThreadReachesTheHostAfterTheLock) {
     editor.join();
     const float value = p->GetParamNormalizedRaw(kParamGate);
     // underLock false in each: the plug-in lock was free at every call.
-    EXPECT_EQ(p->Calls(), (std::vector<Call>{{"begin", kParamGate}, {"perform", kParamGate, value}, {"end", kParamGate}}));
+    EXPECT_EQ(p->Calls(),
+              (std::vector<Call>{{"begin", kParamGate}, {"perform", kParamGate, value}, {"end", kParamGate}}));
     EXPECT_EQ(p->GetEchoGuard().Index(), kParamGate);
     EXPECT_FLOAT_EQ(p->GetEchoGuard().TimeLeft(), 0.2f);
     EXPECT_TRUE(p->Sent().empty());
@@ -88,8 +93,8 @@ TEST(CindralReports, ABlockReportWaitsWhenTheBindingTakesTooFew) {
 
 TEST(CindralReports, OnlyHostParametersAreReported) {
     PlugPtr p = MakePlug();
-    for (int index : {kNumHostParams, kParamCondInput1, kParamCondValueHi2, kParamGuiSkin, kParamGuiScalePercent, -1,
-                      1000}) {
+    for (int index :
+         {kNumHostParams, kParamCondInput1, kParamCondValueHi2, kParamGuiSkin, kParamGuiScalePercent, -1, 1000}) {
         p->ReportParamChange(index);
         {
             Cindral::BlockScope block(*p);
@@ -119,6 +124,32 @@ TEST(CindralReports, AnEditorSettingIsSavedAfterTheLockButNeverReported) {
     EXPECT_TRUE(p->Calls().empty());
     EXPECT_EQ(p->GetEchoGuard().Index(), 0);
     gSettings = GlobalSettings_t{};
+}
+
+TEST(CindralReports, AHostMayStartLongWorkFromInsideAReportOfLongWork) {
+    // The mode switch reports 6 after its take-over; the host answers by
+    // loading state, which is long work too.
+    PlugPtr p = MakePlug();
+    const uint8_t* data = nullptr;
+    size_t length = 0;
+    p->GetStateChunk(true, &data, &length);
+    const std::vector<uint8_t> chunk(data, data + length);
+    std::atomic<int> loads{0};
+    p->onCall = [&](const Call& c) {
+        if (c.what == "end" && loads++ == 0) p->SetStateChunk(true, chunk.data(), chunk.size());
+    };
+    std::promise<void> finished;
+    std::thread editor([&] {
+        p->ChangeParam(kParamOperationMode, kModeDrum, true, kChangeFromEditor);
+        finished.set_value();
+    });
+    if (finished.get_future().wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        ADD_FAILURE() << "the callback waits for the long work that called it";
+        std::_Exit(1);
+    }
+    editor.join();
+    EXPECT_EQ(loads.load(), 1);
+    EXPECT_EQ(p->GetParamRaw(kParamOperationMode), kModeArp) << "the state loaded last";
 }
 
 TEST(CindralReports, AProgramReportOfAnotherThreadGoesToTheBindingAfterTheLock) {

@@ -54,7 +54,8 @@ TEST(Cindral, ANewObjectHasItsOwnEngineBuffersAndMarkerAndTheBuiltInBank) {
     for (Cindral* p : {a.get(), b.get()}) {
         EXPECT_EQ(&p->CurrentEngine(), p->EngineAt(-1));
         EXPECT_EQ(&p->CurrentEngine(), p->EngineAt(0));
-        for (int i : {1, Cindral::kEngineTableSize - 1, Cindral::kEngineTableSize, -2}) EXPECT_EQ(p->EngineAt(i), nullptr);
+        for (int i : {1, Cindral::kEngineTableSize - 1, Cindral::kEngineTableSize, -2})
+            EXPECT_EQ(p->EngineAt(i), nullptr);
         for (ChunkBuf_t* buf : {&p->StateBuffer(), &p->ModeBankBuffer()}) {
             EXPECT_EQ(buf->length, 0);
             EXPECT_EQ(buf->capacity, kChunkCapacity);

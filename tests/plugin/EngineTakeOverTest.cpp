@@ -29,19 +29,16 @@ TEST(EngineTakeOver, WhatTheWorkChangedWinsAndWhatItLeftKeepsTheBlocksValues) {
         std::function<void(ArpEngine&)> work;    // on the copy
         std::function<void(const ArpEngine&)> check;
     } cases[] = {
-        {"different bytes of the bank: both stay",
-         [](ArpEngine& e) { e.mBank.b[bank::kCurChain] = 2; },
+        {"different bytes of the bank: both stay", [](ArpEngine& e) { e.mBank.b[bank::kCurChain] = 2; },
          [](ArpEngine& e) { e.mPrograms[3].b[prog::kSteps] = 11; },
          [](const ArpEngine& e) {
              EXPECT_EQ(e.mBank.b[bank::kCurChain], 2);
              EXPECT_EQ(e.mPrograms[3].b[prog::kSteps], 11);
          }},
-        {"the same byte: the work wins",
-         [](ArpEngine& e) { e.mBank.b[bank::kArpState] = kArpThru; },
+        {"the same byte: the work wins", [](ArpEngine& e) { e.mBank.b[bank::kArpState] = kArpThru; },
          [](ArpEngine& e) { e.mBank.b[bank::kArpState] = kArpOff; },
          [](const ArpEngine& e) { EXPECT_EQ(e.mBank.b[bank::kArpState], kArpOff); }},
-        {"a name goes whole",
-         [](ArpEngine& e) { e.SetProgramName(4, "A much longer name"); },
+        {"a name goes whole", [](ArpEngine& e) { e.SetProgramName(4, "A much longer name"); },
          [](ArpEngine& e) { e.SetProgramName(4, "Short"); },
          [](const ArpEngine& e) { EXPECT_EQ(std::memcmp(e.mNames[4].text, "Short\0", 6), 0); }},
         {"a chain name goes whole, its slots byte by byte",
@@ -73,15 +70,13 @@ TEST(EngineTakeOver, WhatTheWorkChangedWinsAndWhatItLeftKeepsTheBlocksValues) {
              EXPECT_EQ(e.mOutNotes.notes[0].state, kNoteSounding);
              EXPECT_EQ(NoteCount(e.mKeysDown), 1);
          }},
-        {"a request of the blocks survives one of the work",
-         [](ArpEngine& e) { e.mOneShot.keysChanged = 1; },
+        {"a request of the blocks survives one of the work", [](ArpEngine& e) { e.mOneShot.keysChanged = 1; },
          [](ArpEngine& e) { e.mOneShot.inputEvent = 1; },
          [](const ArpEngine& e) {
              EXPECT_EQ(e.mOneShot.keysChanged, 1);
              EXPECT_EQ(e.mOneShot.inputEvent, 1);
          }},
-        {"mode, program and chain as the work chose them",
-         [](ArpEngine& e) { e.mSongPos = 12.5; },
+        {"mode, program and chain as the work chose them", [](ArpEngine& e) { e.mSongPos = 12.5; },
          [](ArpEngine& e) {
              e.mMode = kModeDrum;
              e.mProgram = 5;
@@ -95,10 +90,8 @@ TEST(EngineTakeOver, WhatTheWorkChangedWinsAndWhatItLeftKeepsTheBlocksValues) {
              EXPECT_EQ(e.mVariation, 1);
              EXPECT_EQ(e.mSongPos, 12.5) << "the clock the work left alone";
          }},
-        {"a position the work reset wins whole",
-         [](ArpEngine& e) { e.mSongPos = 12.5; },
-         [](ArpEngine& e) { e.mSongPos = 0.0; },
-         [](const ArpEngine& e) { EXPECT_EQ(e.mSongPos, 0.0); }},
+        {"a position the work reset wins whole", [](ArpEngine& e) { e.mSongPos = 12.5; },
+         [](ArpEngine& e) { e.mSongPos = 0.0; }, [](const ArpEngine& e) { EXPECT_EQ(e.mSongPos, 0.0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

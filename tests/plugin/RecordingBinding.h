@@ -4,6 +4,7 @@
 // stands in the chain Cindral : binding : IPlugBase.
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -30,6 +31,10 @@ public:
         : IPlugBase(kApiVst3, channelIO) {
         if (!hostName.empty()) Identify(hostName);
     }
+
+    // Called after each recorded call, as a host may call back into the
+    // plug-in from inside its own functions.
+    std::function<void(const Call&)> onCall;
 
     double tempo = 120.0;
     double ppq = 0.0;
@@ -73,8 +78,11 @@ public:
 private:
     void Record(Call c) {
         c.underLock = PluginLockHeld();
-        std::lock_guard<std::mutex> lock(mMutex);
-        mCalls.push_back(c);
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mCalls.push_back(c);
+        }
+        if (onCall) onCall(c);
     }
 
     // Asked from another thread: the lock is recursive, so this thread's own
