@@ -160,7 +160,7 @@ public:
     // Engine table: -1 names the current engine, 0..kEngineTableSize-1 an
     // entry (null when not set); any other index null. Any thread.
     ArpEngine* EngineAt(int engineIndex);
-    // The object's size in bytes, shown by the main menu's debug page.
+    // The object's size in bytes, shown by the main menu's debug page. Any thread.
     int32_t ClassDataSize() const { return mClassDataSize; }
     // The status message as it stands (a copy). Any thread.
     StatusMessage_t GetStatusMessage();
