@@ -1,5 +1,6 @@
 #include "plugin/EngineTakeOver.h"
 
+#include <cstdint>
 #include <cstring>
 #include <type_traits>
 
@@ -22,7 +23,22 @@ void TakeBytes(T& live, const T& before, const T& after) {
     auto* l = reinterpret_cast<unsigned char*>(&live);
     const auto* b = reinterpret_cast<const unsigned char*>(&before);
     const auto* a = reinterpret_cast<const unsigned char*>(&after);
-    for (size_t i = 0; i < sizeof(T); ++i)
+    // Eight bytes at a time: a mask with 0xFF in each byte the work changed.
+    size_t i = 0;
+    for (; i + 8 <= sizeof(T); i += 8) {
+        uint64_t lw, bw, aw;
+        std::memcpy(&lw, l + i, 8);
+        std::memcpy(&bw, b + i, 8);
+        std::memcpy(&aw, a + i, 8);
+        const uint64_t diff = aw ^ bw;
+        if (diff == 0) continue;
+        constexpr uint64_t kLow7 = 0x7F7F7F7F7F7F7F7Full;
+        const uint64_t high = ~(((diff & kLow7) + kLow7) | diff | kLow7);  // 0x80 where a byte is 0
+        const uint64_t changed = ((high >> 7) ^ 0x0101010101010101ull) * 0xFF;
+        lw = (lw & ~changed) | (aw & changed);
+        std::memcpy(l + i, &lw, 8);
+    }
+    for (; i < sizeof(T); ++i)
         if (a[i] != b[i]) l[i] = a[i];
 }
 

@@ -35,6 +35,25 @@ TEST(EngineTakeOver, WhatTheWorkChangedWinsAndWhatItLeftKeepsTheBlocksValues) {
              EXPECT_EQ(e.mBank.b[bank::kCurChain], 2);
              EXPECT_EQ(e.mPrograms[3].b[prog::kSteps], 11);
          }},
+        {"neighbouring bytes, each side one: both stay",
+         [](ArpEngine& e) {
+             e.mBank.b[bank::kCurChain] = 5;
+             e.mSteps[2].rows[1][9] = 0x11;
+         },
+         [](ArpEngine& e) {
+             e.mBank.b[bank::kChainQuant] = 3;
+             e.mBank.b[bank::kChainVariation] = 2;
+             e.mSteps[2].rows[1][8] = 0x22;
+             e.mSteps[2].rows[1][10] = 0;
+         },
+         [](const ArpEngine& e) {
+             EXPECT_EQ(e.mBank.b[bank::kCurChain], 5);
+             EXPECT_EQ(e.mBank.b[bank::kChainQuant], 3);
+             EXPECT_EQ(e.mBank.b[bank::kChainVariation], 2);
+             EXPECT_EQ(e.mSteps[2].rows[1][8], 0x22);
+             EXPECT_EQ(e.mSteps[2].rows[1][9], 0x11);
+             EXPECT_EQ(e.mSteps[2].rows[1][10], 0);
+         }},
         {"the same byte: the work wins", [](ArpEngine& e) { e.mBank.b[bank::kArpState] = kArpThru; },
          [](ArpEngine& e) { e.mBank.b[bank::kArpState] = kArpOff; },
          [](const ArpEngine& e) { EXPECT_EQ(e.mBank.b[bank::kArpState], kArpOff); }},
