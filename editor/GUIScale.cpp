@@ -2,6 +2,7 @@
 
 #include "editor/IGraphics.h"
 #include "platform/Lice.h"
+#include "plugin/EditorSize.h"
 
 #include <algorithm>
 #include <cmath>
@@ -30,10 +31,6 @@ const ScaleBand& BandOf(float x) {
         if (x < b.below) return b;
     return kBands[std::size(kBands) - 1];
 }
-
-// Factors of the preset indexes -2..8.
-constexpr float kPresetFactors[] = {0.5f, 0.75f, 1.0f, 1.25f, 1.5f, 1.75f, 2.0f, 2.5f, 3.0f, 3.5f, 4.0f};
-constexpr int kFirstPresetIndex = -2;
 
 int Scaled(float design, float x) { return static_cast<int>(design * x); }
 
@@ -121,8 +118,7 @@ float GetScaleFactor(IGraphics* graphics, int index) {
         if (!window && gGUIScale) window = gGUIScale->parentWindow;
         return graphics->GetDpiScale(window);
     }
-    const int i = index - kFirstPresetIndex;
-    return (i >= 0 && i < static_cast<int>(std::size(kPresetFactors))) ? kPresetFactors[i] : 1.0f;
+    return cindral::EditorPresetFactor(index);
 }
 
 int SetGUIScale(IGraphics* graphics, float x, bool system) {

@@ -12,6 +12,7 @@
 
 #include "engine/ParamInfo.h"
 #include "platform/Kit.h"
+#include "plugin/EditorSize.h"
 
 #include <cstdint>
 
@@ -20,8 +21,8 @@ class IGraphics;
 constexpr int kGuiScaleIndexParam = cindral::kFirstSettingParam + 1;  // 952 'GUI_Scale'
 constexpr int kGuiScalePercentParam = cindral::kLastSettingParam;     // 957 'GUI_Scale_Percent'
 
-constexpr int kDesignWidth = 964;
-constexpr int kDesignHeight = 591;
+constexpr int kDesignWidth = cindral::kEditorDesignWidth;
+constexpr int kDesignHeight = cindral::kEditorDesignHeight;
 constexpr float kMinScaleFactor = 0.5f;
 constexpr float kMaxScaleFactor = 4.0f;
 constexpr int kMinScalePercent = 50;

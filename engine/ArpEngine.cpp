@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "engine/EditClipboard.h"
+#include "engine/RecordsMutex.h"
 
 namespace cindral {
 
@@ -14,7 +15,10 @@ void ArpEngine::InitEngine() {
     std::construct_at(this);
     SetHost(host);
     // A new plug-in object's engine empties the process's clipboard.
-    if (IsLiveEngine()) gClipboard.Clear();
+    if (IsLiveEngine()) {
+        std::lock_guard<std::mutex> lock(gRecordsMutex);
+        gClipboard.Clear();
+    }
 }
 
 Chain_t* ArpEngine::ActiveChain() { return (mChain >= 0 && mChain < kNumChains) ? &mChains[mChain] : nullptr; }

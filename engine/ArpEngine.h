@@ -78,7 +78,22 @@ public:
     // The engine is embedded in its plug-in object and never copied: other
     // parts hold its address (clipboard, output owner, engine tables).
     ArpEngine(const ArpEngine&) = delete;
-    ArpEngine& operator=(const ArpEngine&) = delete;
+
+    // Makes this engine a scratch copy of `other`: every field, but its own
+    // host. The plug-in object runs long work (a mode switch, a bank load)
+    // on such a copy outside its lock. The copy stands for `other` in the
+    // clipboard, so what it does there acts for the original.
+    // Thread: any; `other` must not change meanwhile (its plug-in lock held).
+    void CopyFrom(const ArpEngine& other) {
+        EngineHost* const host = mPlug;
+        *this = other;
+        mPlug = host;
+        mClipboardSelf = &other.ClipboardSelf();
+    }
+    // The engine the clipboard knows this one as: itself, or for a scratch
+    // copy the engine it was copied from.
+    // Thread: any.
+    const ArpEngine& ClipboardSelf() const { return mClipboardSelf ? *mClipboardSelf : *this; }
 
     // Without a plug-in object the engine talks to a host that ignores
     // everything, so no call site has to test for one.
@@ -580,6 +595,11 @@ public:
 
     // Arpeggiator step
     ArpStep_t mArpStep{};
+
+private:
+    ArpEngine& operator=(const ArpEngine&) = default;  // CopyFrom
+
+    const ArpEngine* mClipboardSelf = nullptr;  // null: the engine itself
 };
 
 }  // namespace cindral

@@ -7,6 +7,7 @@
 #include "engine/ArpEngine.h"
 #include "engine/BankLayout.h"
 #include "engine/EditClipboard.h"
+#include "engine/RecordsMutex.h"
 
 namespace cindral {
 
@@ -167,7 +168,8 @@ void ArpEngine::InitBank(InitScope scope, int flags) {
     }
     if (flags & kEditStatus) mPlug->ShowStatusTextTimed("Bank was initialized");
     // Whatever was copied from this bank is gone; another engine's copy stays.
-    if (gClipboard.srcEngine == this) gClipboard.kind = kClipEmpty;
+    std::lock_guard<std::mutex> lock(gRecordsMutex);
+    if (gClipboard.srcEngine == &ClipboardSelf()) gClipboard.kind = kClipEmpty;
 }
 
 void ArpEngine::InsertProgram(int p, int flags) {
@@ -181,7 +183,8 @@ void ArpEngine::InsertProgram(int p, int flags) {
     ReplaceSlots(mChains, kNumPrograms - 1, kNone);
     InitProgram(p, InitScope::kProgramOnly, 0);
 
-    if (gClipboard.srcEngine == this && ClipNamesProgram(gClipboard.kind)) {
+    std::unique_lock<std::mutex> clipLock(gRecordsMutex);
+    if (gClipboard.srcEngine == &ClipboardSelf() && ClipNamesProgram(gClipboard.kind)) {
         int rec = gClipboard.program;
         if (p <= rec) ++rec;
         if (rec >= kNumPrograms - 1) {
@@ -191,6 +194,7 @@ void ArpEngine::InsertProgram(int p, int flags) {
             gClipboard.program = static_cast<int8_t>(rec);
         }
     }
+    clipLock.unlock();
 
     if (flags & kEditRefresh) {
         UpdateRunState();
@@ -217,7 +221,8 @@ void ArpEngine::DeleteProgram(int p) {
     }
     InitProgram(kNumPrograms - 1, InitScope::kProgramOnly, 0);
 
-    if (gClipboard.srcEngine == this && ClipNamesProgram(gClipboard.kind)) {
+    std::unique_lock<std::mutex> clipLock(gRecordsMutex);
+    if (gClipboard.srcEngine == &ClipboardSelf() && ClipNamesProgram(gClipboard.kind)) {
         if (gClipboard.program == p) {
             gClipboard.kind = kClipEmpty;
             gClipboard.program = kNone;
@@ -225,6 +230,7 @@ void ArpEngine::DeleteProgram(int p) {
             --gClipboard.program;
         }
     }
+    clipLock.unlock();
 
     UpdateRunState();
     if (IsLiveEngine()) {

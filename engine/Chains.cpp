@@ -2,9 +2,11 @@
 // naming them, and the text that describes a variation's condition.
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "engine/ArpEngine.h"
 #include "engine/EditClipboard.h"
+#include "engine/RecordsMutex.h"
 #include "engine/TextCopy.h"
 
 namespace cindral {
@@ -67,13 +69,17 @@ void ArpEngine::InsertChain(int c, int flags) {
 
     // A copied chain or variation of this bank moves with its chain; the
     // one pushed to the last place counts as gone.
-    EditClipboard& clip = gClipboard;
-    if (clip.srcEngine == this && (clip.kind == kClipChain || clip.kind == kClipChainVar) && clip.chain >= c) {
-        if (clip.chain + 1 >= kLastChain) {
-            clip.kind = kClipEmpty;
-            clip.chain = kNone;
-        } else {
-            ++clip.chain;
+    {
+        std::lock_guard<std::mutex> lock(gRecordsMutex);
+        EditClipboard& clip = gClipboard;
+        if (clip.srcEngine == &ClipboardSelf() && (clip.kind == kClipChain || clip.kind == kClipChainVar) &&
+            clip.chain >= c) {
+            if (clip.chain + 1 >= kLastChain) {
+                clip.kind = kClipEmpty;
+                clip.chain = kNone;
+            } else {
+                ++clip.chain;
+            }
         }
     }
 
@@ -122,13 +128,17 @@ void ArpEngine::InsertChainVar(int c, int v, int flags) {
 
     // A copied variation of this chain moves with it; the one pushed to the
     // last place counts as gone.
-    EditClipboard& clip = gClipboard;
-    if (clip.srcEngine == this && clip.kind == kClipChainVar && clip.chain == c && clip.variation >= v) {
-        if (clip.variation + 1 >= kLastVar) {
-            clip.kind = kClipEmpty;
-            clip.variation = kNone;
-        } else {
-            ++clip.variation;
+    {
+        std::lock_guard<std::mutex> lock(gRecordsMutex);
+        EditClipboard& clip = gClipboard;
+        if (clip.srcEngine == &ClipboardSelf() && clip.kind == kClipChainVar && clip.chain == c &&
+            clip.variation >= v) {
+            if (clip.variation + 1 >= kLastVar) {
+                clip.kind = kClipEmpty;
+                clip.variation = kNone;
+            } else {
+                ++clip.variation;
+            }
         }
     }
 

@@ -14,14 +14,6 @@
 
 namespace cindral {
 
-// A MIDI message: sample offset within the block and three bytes.
-struct IMidiMsg {
-    int32_t offset = 0;
-    uint8_t status = 0;
-    uint8_t data1 = 0;
-    uint8_t data2 = 0;
-};
-
 struct ChunkBuf_t;
 // The plug-in object's mode bank: the bank saved at an operation-mode
 // switch, and which engine saved it for which mode.
@@ -30,6 +22,15 @@ struct ModeBank {
     int8_t engineIndex = -1;       // the engine that saved it; -1: nothing saved
     int8_t mode = -1;              // the operation mode of the saved bank
 };
+
+// A MIDI message: sample offset within the block and three bytes.
+struct IMidiMsg {
+    int32_t offset = 0;
+    uint8_t status = 0;
+    uint8_t data1 = 0;
+    uint8_t data2 = 0;
+};
+
 
 class EngineHost {
 public:

@@ -24,6 +24,7 @@
 
 #include "engine/EngineHost.h"
 #include "platform/Locks.h"
+#include "plugin/EchoGuard.h"
 #include "plugin/FourCC.h"
 #include "plugin/HostCode.h"
 
@@ -163,6 +164,11 @@ public:
     // into the plug-in from a host call made under it. Any thread.
     CriticalSection& GetPluginLock() { return mPluginLock; }
 
+    // ---- The echo guard of the binding: armed by every report to the host,
+    // counted down by the binding's process call, asked before a host change
+    // is applied. Any thread.
+    EchoGuard& GetEchoGuard() { return mEchoGuard; }
+
     // ---- Editor flags. "Enabled" (an editor is offered) is never cleared;
     // "built" becomes true once the editor's controls exist and stays true.
     // Any thread.
@@ -221,8 +227,11 @@ public:
         ClearText(out, size);
     }
     virtual void GetParamUnit(int /*index*/, char* out, size_t size) { ClearText(out, size); }
-    // Replaced in the VST 2 module for host-specific titles.
     virtual void GetParamTitle(int /*index*/, char* out, size_t size) { ClearText(out, size); }
+    // A binding's own title for a parameter (the VST 2 module's host-specific
+    // titles), or null for the plug-in's title. May identify the host first.
+    // Host thread, without the plug-in lock.
+    virtual const char* HostParamTitle(int /*index*/) { return nullptr; }
     // Minimum, maximum and default; the name and unit when their buffers are given.
     virtual void GetParamRangeInfo(int index, int16_t* min, int16_t* max, int16_t* def, char* name, size_t nameSize,
                                    char* unit, size_t unitSize);
@@ -341,6 +350,7 @@ private:
     std::atomic<bool> mEditorBuilt{false};
     std::vector<ChannelIO> mLegalIO;
     CriticalSection mPluginLock;
+    EchoGuard mEchoGuard;
     const PluginApi mApi;
     std::atomic<HostCode_t> mHost{kHostUnidentified};
     std::atomic<int32_t> mHostVersion{0};

@@ -4,8 +4,10 @@
 // stands in the chain Cindral : binding : IPlugBase.
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "plugin/IPlugBase.h"
@@ -18,10 +20,21 @@ public:
         std::string what;  // "begin", "perform", "end", "program param", "program change"
         int index = -1;
         float value = 0.0f;
+        // Whether some thread held the plug-in lock while the host was called.
+        bool underLock = false;
         bool operator==(const Call&) const = default;
     };
 
-    explicit RecordingBinding(const char* channelIO = kChannelIO) : IPlugBase(kApiVst3, channelIO) {}
+    // With a host name, the host is identified at once, as a binding that
+    // asks its host during creation would have it.
+    explicit RecordingBinding(const char* channelIO = kChannelIO, std::string_view hostName = {})
+        : IPlugBase(kApiVst3, channelIO) {
+        if (!hostName.empty()) Identify(hostName);
+    }
+
+    // Called after each recorded call, as a host may call back into the
+    // plug-in from inside its own functions.
+    std::function<void(const Call&)> onCall;
 
     double tempo = 120.0;
     double ppq = 0.0;
@@ -63,9 +76,24 @@ public:
     bool IsTransportPlaying() override { return playing; }
 
 private:
-    void Record(const Call& c) {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mCalls.push_back(c);
+    void Record(Call c) {
+        c.underLock = PluginLockHeld();
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mCalls.push_back(c);
+        }
+        if (onCall) onCall(c);
+    }
+
+    // Asked from another thread: the lock is recursive, so this thread's own
+    // try would succeed while it holds it.
+    bool PluginLockHeld() {
+        bool free = false;
+        std::thread([&] {
+            free = GetPluginLock().try_lock();
+            if (free) GetPluginLock().unlock();
+        }).join();
+        return !free;
     }
 
     mutable std::mutex mMutex;

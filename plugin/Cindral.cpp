@@ -1,0 +1,955 @@
+#include "plugin/Cindral.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/BankLayout.h"
+#include "engine/EditClipboard.h"
+#include "engine/EngineEnums.h"
+#include "engine/GlobalSettings.h"
+#include "engine/ParamIndex.h"
+#include "engine/ParamInfo.h"
+#include "engine/RecordsMutex.h"
+#include "platform/Clock.h"
+#include "platform/UiServices.h"
+#include "plugin/EditorSize.h"
+#include "plugin/EngineTakeOver.h"
+#include "plugin/SettingsFile.h"
+
+namespace cindral {
+
+namespace {
+
+// Every hook takes the index as an int and uses its low 16 bits, so -1 is
+// 65535, which no parameter has.
+int Idx(int index) { return static_cast<uint16_t>(index); }
+
+void CopyOut(char* out, size_t size, const char* text, size_t maxLen) {
+    if (out == nullptr || size == 0) return;
+    const size_t n = std::min(text != nullptr ? strnlen(text, maxLen) : 0, size - 1);
+    if (n > 0) std::memcpy(out, text, n);
+    out[n] = '\0';
+}
+
+void ClearOut(char* out, size_t size) {
+    if (out != nullptr && size > 0) out[0] = '\0';
+}
+
+// A note-on or note-off: these belong to the note lists of the engine that
+// sent them.
+bool IsNoteMessage(const IMidiMsg& m) {
+    const int type = m.status & 0xF0;
+    return type == 0x80 || type == 0x90;
+}
+
+// The answer of a dialog that nobody shows: dismissed.
+class DismissingUi : public UiServices {
+public:
+    IPopupMenu* ShowPopupMenu(IPopupMenu*, const IRECT&) override { return nullptr; }
+    int ShowMessageBox(const std::string&, const std::string&, int) override { return kMessageBoxDismissed; }
+    std::string ChooseFile(FileDialogAction, const std::string&, const std::string&, const std::string&) override {
+        return {};
+    }
+    bool OpenTextEntry(const IRECT&, const IText&, const std::string&, int, std::string*) override { return false; }
+    bool OpenURL(const std::string&, const std::string&, const std::string&) override { return false; }
+    bool InternetAvailable() override { return false; }
+    std::string PluginPath() override { return {}; }
+    bool IsFolderAvailable(const std::string&) override { return false; }
+};
+
+}  // namespace
+
+// The host of a scratch copy: it answers the copy's questions from what the
+// copy holds (transport as the last block left it), hands it the object's
+// mode bank, and records every other call so that the take-over can replay
+// it against the object. Note messages are left out: they belong to the
+// copy's own note lists, which the take-over does not keep.
+class Cindral::ScratchHost : public EngineHost {
+public:
+    ScratchHost(Cindral& plug, const ArpEngine& engine, int hostCode, double sampleRate)
+        : mPlug(plug), mEngine(engine), mHostCode(hostCode), mSampleRate(sampleRate) {}
+
+    // With the plug-in lock held, after the take-over.
+    void Replay() {
+        for (const auto& call : mCalls) call(mPlug);
+    }
+
+    void SendMidiMsg(const IMidiMsg& m) override {
+        if (!IsNoteMessage(m)) Record([m](Cindral& p) { p.SendMidiMsg(m); });
+    }
+    int GetMidiOutChannel() override { return std::clamp<int>(mEngine.mBank.b[bank::kOutChannel], 0, 15); }
+    double GetSampleRate() override { return mSampleRate; }
+    double GetTempo() override { return mEngine.mTempo; }
+    double GetSongPosPPQ() override { return mEngine.mSongPos; }
+    bool IsTransportPlaying() override { return mEngine.mHostPlaying != 0; }
+    int GetHostCode() override { return mHostCode; }
+
+    void ShowStatusText(const char* t) override {
+        Record([s = Text(t)](Cindral& p) { p.ShowStatusText(s.c_str()); });
+    }
+    void ShowStatusTextTimed(const char* t) override {
+        Record([s = Text(t)](Cindral& p) { p.ShowStatusTextTimed(s.c_str()); });
+    }
+    void ShowStatusValue(int v, const char* t) override {
+        Record([v, s = Text(t)](Cindral& p) { p.ShowStatusValue(v, s.c_str()); });
+    }
+    void ShowStatusValueTimed(int v, const char* t) override {
+        Record([v, s = Text(t)](Cindral& p) { p.ShowStatusValueTimed(v, s.c_str()); });
+    }
+    void ReportParamChange(int i) override {
+        Record([i](Cindral& p) { p.ReportParamChange(i); });
+    }
+    void SaveSettings() override {
+        Record([](Cindral& p) { p.SaveSettings(); });
+    }
+    void InformHostOfProgramParam() override {
+        Record([](Cindral& p) { p.InformHostOfProgramParam(); });
+    }
+    void ShowModeScreen(int m) override {
+        Record([m](Cindral& p) { p.ShowModeScreen(m); });
+    }
+    void ApplyGuiSetting(int i, int v) override {
+        Record([i, v](Cindral& p) { p.ApplyGuiSetting(i, v); });
+    }
+    // MIDI input never reaches a scratch copy.
+    void OnLearnNote(int, int, int, int) override {}
+
+    void RequestRefresh(uint32_t bits) override {
+        Record([bits](Cindral& p) { p.RequestRefresh(bits); });
+    }
+    void RefreshParamControls(int i) override {
+        Record([i](Cindral& p) { p.RefreshParamControls(i); });
+    }
+    void RefreshProgramView() override {
+        Record([](Cindral& p) { p.RefreshProgramView(); });
+    }
+    void RefreshModeView() override {
+        Record([](Cindral& p) { p.RefreshModeView(); });
+    }
+    void RefreshProgramName() override {
+        Record([](Cindral& p) { p.RefreshProgramName(); });
+    }
+    void RefreshChainName() override {
+        Record([](Cindral& p) { p.RefreshChainName(); });
+    }
+    void RefreshLaneGroups() override {
+        Record([](Cindral& p) { p.RefreshLaneGroups(); });
+    }
+    void RefreshLaneCaptions(int lane) override {
+        Record([lane](Cindral& p) { p.RefreshLaneCaptions(lane); });
+    }
+    void RefreshPanelSelector(int page) override {
+        Record([page](Cindral& p) { p.RefreshPanelSelector(page); });
+    }
+    void RefreshChainHeader() override {
+        Record([](Cindral& p) { p.RefreshChainHeader(); });
+    }
+    void RefreshConditionInputs(int op, bool sw) override {
+        Record([op, sw](Cindral& p) { p.RefreshConditionInputs(op, sw); });
+    }
+    void ShowMatrixRow(int row) override {
+        Record([row](Cindral& p) { p.ShowMatrixRow(row); });
+    }
+    void HighlightChainSlot(int slot) override {
+        Record([slot](Cindral& p) { p.HighlightChainSlot(slot); });
+    }
+    void UpdateInfoLine(int i) override {
+        Record([i](Cindral& p) { p.UpdateInfoLine(i); });
+    }
+    void MatrixSetLit(int step) override {
+        Record([step](Cindral& p) { p.MatrixSetLit(step); });
+    }
+    void MatrixSetPage(int page) override {
+        Record([page](Cindral& p) { p.MatrixSetPage(page); });
+    }
+    void PageLedSetLit(int page) override {
+        Record([page](Cindral& p) { p.PageLedSetLit(page); });
+    }
+    void PlayPageLedSetLit(int page) override {
+        Record([page](Cindral& p) { p.PlayPageLedSetLit(page); });
+    }
+    void ClearStepLedHighlight() override {
+        Record([](Cindral& p) { p.ClearStepLedHighlight(); });
+    }
+    void MarkLaneBarDirty(int row) override {
+        Record([row](Cindral& p) { p.MarkLaneBarDirty(row); });
+    }
+    void BindDrumLaneControls(int lane) override {
+        Record([lane](Cindral& p) { p.BindDrumLaneControls(lane); });
+    }
+    void DrumNoteLightOff(int note) override {
+        Record([note](Cindral& p) { p.DrumNoteLightOff(note); });
+    }
+    void DrumNoteLightOn(int note) override {
+        Record([note](Cindral& p) { p.DrumNoteLightOn(note); });
+    }
+
+    ModeBank* GetModeBank() override { return &mPlug.mModeBank; }
+    bool IsEditorBuilt() override { return mPlug.IPlugBase::IsEditorBuilt(); }
+
+private:
+    static std::string Text(const char* t) { return t != nullptr ? t : ""; }
+    template <class F>
+    void Record(F f) {
+        mCalls.emplace_back(std::move(f));
+    }
+
+    Cindral& mPlug;
+    const ArpEngine& mEngine;
+    const int mHostCode;
+    const double mSampleRate;
+    std::vector<std::function<void(Cindral&)>> mCalls;
+};
+
+// ---- Creation and destruction --------------------------------------------
+
+void Cindral::InitInstance() {
+    mRescaleState.store(0, std::memory_order_relaxed);
+    mClassDataSize = static_cast<int32_t>(sizeof(Cindral));
+    mStateBuf.Reset();
+    mModeBankBuf.Reset();
+
+    mCurEngine = &mEngine;
+    mEngine.SetHost(this);
+    mEngines[0] = &mEngine;
+    // No engine has saved a mode bank yet.
+    mModeBank = ModeBank{&mModeBankBuf, -1, -1};
+
+    // Empties the clipboard: whatever was copied may name an engine that a
+    // host is about to reuse.
+    mEngine.InitEngine();
+
+    mIdlePrev = 0;
+    mIdleElapsed = 0;
+    mIdleNow = MillisecondsInMinute();
+
+    mEngine.InitBank(InitScope::kWholeBank, kEditRefresh);
+    if (!mEngine.mBankLoaded) mEngine.LoadDefaultBank(1, true);
+}
+
+Cindral::~Cindral() {
+    // A paste reads its source under the creation lock; once the clipboard
+    // no longer names this object's engines, none will read them.
+    CriticalSectionLock creation(CreationLock());
+    std::lock_guard<std::mutex> records(gRecordsMutex);
+    for (const ArpEngine* e : mEngines)
+        if (e != nullptr && gClipboard.srcEngine == e) gClipboard.Clear();
+}
+
+// ---- Locks ------------------------------------------------------------------
+
+Cindral::CommitScope::CommitScope(Cindral& plug) : mPlug(plug) {
+    plug.GetPluginLock().lock();
+    if (plug.mLockDepth++ == 0) {
+        plug.mLockOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+        plug.mHoldStart = std::chrono::steady_clock::now();
+    }
+}
+
+Cindral::CommitScope::~CommitScope() {
+    Cindral& p = mPlug;
+    if (--p.mLockDepth > 0) {
+        p.GetPluginLock().unlock();
+        return;
+    }
+    PendingReports reports;
+    p.mDeferredReports.MoveInto(reports);
+    const bool save = std::exchange(p.mSaveSettingsPending, false);
+    const int64_t held =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - p.mHoldStart).count();
+    int64_t longest = p.mLongestHoldNs.load(std::memory_order_relaxed);
+    while (held > longest && !p.mLongestHoldNs.compare_exchange_weak(longest, held, std::memory_order_relaxed)) {
+    }
+    p.mLockOwner.store(std::thread::id{}, std::memory_order_relaxed);
+    p.GetPluginLock().unlock();
+    p.DeliverAfterCommit(reports, save);
+}
+
+Cindral::BlockScope::BlockScope(Cindral& plug) : mPlug(plug) {
+    plug.GetPluginLock().lock();
+    if (plug.mLockDepth++ == 0) plug.mLockOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    if (plug.mInProcess) return;
+    plug.mInProcess = true;
+    mOpened = true;
+    // What reactions sent outside the audio callback comes first, in order.
+    for (int i = 0; i < plug.mOffAudioCount; ++i) {
+        IMidiMsg m = plug.mOffAudioMidi[i];
+        m.offset = 0;
+        plug.CindralBinding::SendMidiMsg(m);
+    }
+    plug.mOffAudioCount = 0;
+}
+
+Cindral::BlockScope::~BlockScope() {
+    Cindral& p = mPlug;
+    if (mOpened) p.mInProcess = false;
+    if (--p.mLockDepth == 0) p.mLockOwner.store(std::thread::id{}, std::memory_order_relaxed);
+    p.GetPluginLock().unlock();
+}
+
+void Cindral::DeliverAfterCommit(PendingReports& reports, bool saveSettings) {
+    const bool program = reports.Take([this](int index) {
+        BeginInformHostOfParamChange(index);
+        InformHostOfParamChange(index);
+        EndInformHostOfParamChange(index);
+    });
+    if (program) CindralBinding::InformHostOfProgramParam();
+    if (saveSettings) SaveSettingsFile();
+}
+
+int Cindral::TakeBlockReports(ParamReport* out, int capacity, bool* program) {
+    CommitScope lock(*this);
+    int n = 0;
+    const bool programReported = mBlockReports.Take([&](int index) {
+        if (out != nullptr && n < capacity)
+            out[n++] = ParamReport{index, mCurEngine->GetParamNormalized(index)};
+        else
+            mBlockReports.Mark(index);  // stays for the next take
+    });
+    if (program != nullptr)
+        *program = programReported;
+    else if (programReported)
+        mBlockReports.MarkProgram();
+    return n;
+}
+
+void Cindral::RunOnScratch(const std::function<void(ArpEngine&)>& work) {
+    if (HoldsLock()) {
+        CommitScope lock(*this);
+        work(*mCurEngine);
+        return;
+    }
+    std::unique_lock<std::mutex> longWork(mLongWorkMutex);
+    // Both may ask the host (a VST 2 host is asked for its name once), so
+    // they come before the lock.
+    const int hostCode = GetHost();
+    const double sampleRate = GetSampleRate();
+    {
+        CommitScope lock(*this);
+        mScratchBefore.CopyFrom(*mCurEngine);
+    }
+    mScratchAfter.CopyFrom(mScratchBefore);
+    ScratchHost host(*this, mScratchAfter, hostCode, sampleRate);
+    mScratchAfter.SetHost(&host);
+    work(mScratchAfter);
+    {
+        CommitScope lock(*this);
+        TakeOverEngine(*mCurEngine, mScratchBefore, mScratchAfter);
+        host.Replay();
+        mScratchAfter.SetHost(nullptr);
+        // The reports go to the host when the lock is released; a host that
+        // calls back from them may start long work of its own.
+        longWork.unlock();
+    }
+}
+
+// ---- The object -----------------------------------------------------------
+
+ArpEngine* Cindral::EngineAt(int engineIndex) {
+    if (engineIndex == -1) return mCurEngine;
+    if (engineIndex >= 0 && engineIndex < kEngineTableSize) return mEngines[engineIndex];
+    return nullptr;
+}
+
+StatusMessage_t Cindral::GetStatusMessage() {
+    CommitScope lock(*this);
+    return mStatus;
+}
+
+UiServices& Cindral::Ui() {
+    static DismissingUi dismissing;
+    return mUi != nullptr ? *mUi : dismissing;
+}
+
+void Cindral::BuildHeadlessEditor() {
+    {
+        CommitScope lock(*this);
+        mStatus.remaining = kStatusUntilReplaced;
+        mStatus.dialogArg = 0;
+    }
+    SetEditorBuilt(true);
+}
+
+ParamInfo_t Cindral::Info(int index) {
+    CommitScope lock(*this);
+    return mCurEngine->GetParamInfo(Idx(index));
+}
+
+bool Cindral::HostSeesStored(int index) {
+    CommitScope lock(*this);
+    return mCurEngine->IsPolyStepParam(Idx(index));
+}
+
+// ---- Parameter hooks ----------------------------------------------------------
+
+int Cindral::GetParamForHost(int index) {
+    CommitScope lock(*this);
+    ArpEngine& e = *mCurEngine;
+    const int i = Idx(index);
+    return e.GetParam(i, e.mProgram, !e.IsPolyStepParam(i));
+}
+
+int Cindral::GetParamRaw(int index) {
+    CommitScope lock(*this);
+    return mCurEngine->GetParam(Idx(index), mCurEngine->mProgram, true);
+}
+
+bool Cindral::IsParamMultiBit(int index) { return HostSeesStored(index); }
+
+float Cindral::GetParamNormalizedForHost(int index) {
+    CommitScope lock(*this);
+    ArpEngine& e = *mCurEngine;
+    const int i = Idx(index);
+    if (!e.IsPolyStepParam(i)) return e.GetParamNormalized(i);
+    const ParamInfo_t info = e.GetParamInfo(i);
+    const int v = e.GetParam(i, e.mProgram, false);
+    float x = 0.0f;
+    if (info.kind == kKindBits)
+        x = v / 127.0f;
+    else if (info.max > 0 && info.max > info.min)
+        x = static_cast<float>(v - info.min) / static_cast<float>(info.max - info.min);
+    // A stored bit set reaches 255; the host's range ends at 1.
+    return std::clamp(x, 0.0f, 1.0f);
+}
+
+float Cindral::GetParamNormalizedRaw(int index) {
+    CommitScope lock(*this);
+    return mCurEngine->GetParamNormalized(Idx(index));
+}
+
+int Cindral::GetParamFromString(int index, const char* text) {
+    CommitScope lock(*this);
+    return mCurEngine->ParamValueFromText(Idx(index), text);
+}
+
+void Cindral::GetParamDisplayString(int index, char* out, size_t size) {
+    ClearOut(out, size);
+    if (out == nullptr || size == 0) return;
+    CommitScope lock(*this);
+    mCurEngine->GetParamValueText(Idx(index), out, size, true);
+}
+
+void Cindral::GetParamValueString(int index, char* out, size_t size, int value, uint8_t flag) {
+    ClearOut(out, size);
+    if (out == nullptr || size == 0) return;
+    CommitScope lock(*this);
+    ArpEngine& e = *mCurEngine;
+    const int i = Idx(index);
+    if (e.IsPolyStepParam(i))
+        e.FormatBitmaskValue(i, out, size, value, false);
+    else
+        e.FormatParamValue(i, out, size, value, flag != 0);
+}
+
+void Cindral::GetParamUnit(int index, char* out, size_t size) {
+    const ParamInfo_t info = Info(index);
+    CopyOut(out, size, info.unit, sizeof info.unit - 1);
+}
+
+void Cindral::GetParamTitle(int index, char* out, size_t size) {
+    ClearOut(out, size);
+    if (out == nullptr || size == 0) return;
+    if (const char* title = HostParamTitle(Idx(index))) {
+        CopyOut(out, size, title, size - 1);
+        return;
+    }
+    CommitScope lock(*this);
+    mCurEngine->GetParamName(Idx(index), out, size);
+}
+
+void Cindral::GetParamRangeInfo(int index, int16_t* min, int16_t* max, int16_t* def, char* name, size_t nameSize,
+                                char* unit, size_t unitSize) {
+    const ParamInfo_t info = Info(index);
+    if (min != nullptr) *min = info.min;
+    if (max != nullptr) *max = info.max;
+    if (def != nullptr) *def = info.def;
+    if (name != nullptr) GetParamTitle(index, name, nameSize);
+    if (unit != nullptr) GetParamUnit(index, unit, unitSize);
+}
+
+bool Cindral::IsParamDefined(int index) { return Info(index).max > 0; }
+
+int Cindral::GetParamStepCount(int index) {
+    const ParamInfo_t info = Info(index);
+    return std::max(info.max - info.min + 1, 0);
+}
+
+bool Cindral::IsParamList(int index) { return Info(index).list != 0; }
+bool Cindral::IsParamOnOff(int index) { return Info(index).list == 2; }
+bool Cindral::IsParamNote(int index) { return Info(index).list == -1; }
+
+bool Cindral::IsParamAutomatable(int index) {
+    const int i = Idx(index);
+    if (i < 1 || i > kLastHostParam || i == kParamPatchVerProg) return false;
+    const ParamInfo_t info = Info(i);
+    // Run-time parameters (class 0) never reach the host.
+    return info.name[0] != '\0' && static_cast<int8_t>(info.store) >= 1;
+}
+
+bool Cindral::IsParamNamed(int index) {
+    const int i = Idx(index);
+    return i < kFirstHostCtrlParam && Info(i).name[0] != '\0';
+}
+
+bool Cindral::IsParamStructural(int index) {
+    const int i = Idx(index);
+    switch (i) {
+        case kParamOperationMode:
+        case kParamNumPrograms:
+        case kParamCurrentProgram:
+        case kParamNumChains:
+        case kParamCurrentChain:
+        case kParamChainVariation: return true;
+        default: return i >= kParamChainProg1 && i <= kParamChainProgLast;
+    }
+}
+
+int Cindral::GetDependentParams(int index, const int16_t** list) {
+    if (!IsParamStructural(index)) return 0;
+    const int self = Idx(index);
+    CommitScope lock(*this);
+    int n = 0;
+    for (int i = 0; i <= kLastHostParam; ++i)
+        if (i != self && IsParamAutomatable(i)) mDependents[n++] = static_cast<int16_t>(i);
+    if (list != nullptr) *list = mDependents;
+    return n;
+}
+
+int Cindral::GetParamGroup(int index) {
+    const int i = Idx(index);
+    if (i >= kFirstHostCtrlParam && i <= kLastHostParam) return 10;
+    if (i > kLastHostParam) return 0;
+    if (IsStepParam(i)) {
+        constexpr int kRowGroups[kNumRows] = {7, 6, 5, 4, 9, 8};
+        return kRowGroups[StepRowOf(i)];
+    }
+    if (i == kParamCurrentProgram) return 1;
+    if (i == kParamCurrentChain || i == kParamChainQuantize || i == kParamChainVariation ||
+        i == kParamSendBankMsgFormat || i == kParamChainRestart)
+        return 3;
+    switch (Info(i).store) {
+        case kStoreProgram: return 2;
+        case kStoreChain: return 3;
+        default: return 1;
+    }
+}
+
+const char* Cindral::GetParamGroupName(int group) {
+    // Compared unsigned: a negative group is far above 10.
+    return ParamGroupName(static_cast<unsigned>(group) > 10u ? 0 : group);
+}
+
+int Cindral::GetNumParamGroups() { return kNumParamGroups; }
+
+void Cindral::WriteParam(int index, const std::function<void(ArpEngine&)>& write) {
+    // The mode switch loads a whole bank: far too long for the lock.
+    if (index == kParamOperationMode) {
+        RunOnScratch(write);
+        return;
+    }
+    CommitScope lock(*this);
+    write(*mCurEngine);
+}
+
+bool Cindral::ChangeParam(int index, int32_t value, bool asMember, int flags, bool always) {
+    const int i = Idx(index);
+    bool changed = false;
+    auto write = [&](ArpEngine& e) {
+        changed = e.SetParam(i, e.mProgram, value, asMember);
+        if (changed || always) e.OnParamChange(i, flags);
+    };
+    WriteParam(i, write);
+    return changed;
+}
+
+void Cindral::SetParamFromHost(int index, int value) {
+    const int i = Idx(index);
+    auto write = [&](ArpEngine& e) {
+        e.SetParam(i, e.mProgram, value, !e.IsPolyStepParam(i));
+        e.OnParamChange(i, kChangeRefresh);
+    };
+    WriteParam(i, write);
+}
+
+void Cindral::ToggleParamValue(int index, int value) {
+    const int i = Idx(index);
+    auto write = [&](ArpEngine& e) {
+        e.ToggleStepValue(i, value);
+        e.OnParamChange(i, kChangeRefresh);
+    };
+    WriteParam(i, write);
+}
+
+void Cindral::SetParamNormalizedFromHost(int index, float value) {
+    const int i = Idx(index);
+    // A host's NaN or a value outside its range counts as the nearest end.
+    const float x = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
+    auto write = [&](ArpEngine& e) {
+        bool changed = false;
+        if (e.IsPolyStepParam(i)) {
+            const ParamInfo_t info = e.GetParamInfo(i);
+            const int lo = info.kind == kKindBits ? 0 : info.min;
+            const int hi = info.kind == kKindBits ? 127 : info.max;
+            // 1.0 is the top of the range, not one past it.
+            const int v = std::min(lo + static_cast<int>(std::floor(static_cast<float>(hi - lo + 1) * x)), hi);
+            changed = e.SetParam(i, e.mProgram, v, false);
+        } else {
+            changed = e.SetParamNormalized(i, x);
+        }
+        if (changed) e.OnParamChange(i, kChangeRefresh);
+    };
+    WriteParam(i, write);
+}
+
+void Cindral::SetParamNormalizedRaw(int index, float value) {
+    const int i = Idx(index);
+    auto write = [&](ArpEngine& e) {
+        if (e.SetParamNormalized(i, value)) e.OnParamChange(i, kChangeRefresh);
+    };
+    WriteParam(i, write);
+}
+
+void Cindral::SetParamFromString(int index, const char* text) {
+    const int i = Idx(index);
+    auto write = [&](ArpEngine& e) {
+        bool found = false;
+        const int32_t v = e.ParamValueFromText(i, text, &found);
+        // A text that names no value changes nothing.
+        if (!found) return;
+        // The text names one value: a bit-set row takes it as its one member.
+        e.SetParam(i, e.mProgram, v, true);
+        e.OnParamChange(i, kChangeRefresh);
+    };
+    WriteParam(i, write);
+}
+
+// ---- State and programs ---------------------------------------------------------
+
+size_t Cindral::GetStateChunk(bool bank, const uint8_t** data, size_t* length) {
+    size_t n = 0;
+    RunOnScratch([&](ArpEngine& e) {
+        mStateBuf.Reset();
+        const bool ok =
+            bank ? e.Bank_GetChunk(&mStateBuf, true) : e.Program_GetChunk(&mStateBuf, e.ProgramIndex(e.mProgram), true);
+        n = ok ? static_cast<size_t>(mStateBuf.length) : 0;
+    });
+    if (data != nullptr) *data = mStateBuf.data;
+    if (length != nullptr) *length = n;
+    return n;
+}
+
+bool Cindral::SetStateChunk(bool bank, const uint8_t* data, size_t length) {
+    bool error = true;
+    RunOnScratch([&](ArpEngine& e) {
+        // Zeroed first: the readers are bounded by the capacity, so a short
+        // chunk must not be completed by an older one's bytes.
+        mStateBuf.Reset();
+        const size_t n = data != nullptr ? std::min(length, static_cast<size_t>(kChunkCapacity)) : 0;
+        if (n > 0) std::memcpy(mStateBuf.data, data, n);
+        mStateBuf.length = static_cast<int32_t>(n);
+        char err[kErrorTextSize] = {};
+        const LoadStatus status = bank ? e.Bank_SetChunk(&mStateBuf, 0, 1, err, sizeof err)
+                                       : e.Program_SetChunk(&mStateBuf, e.mProgram, 0, true, err, sizeof err);
+        error = status != LoadStatus::kOk || err[0] != '\0';
+    });
+    return error;
+}
+
+int Cindral::GetCurrentProgramIndex() {
+    CommitScope lock(*this);
+    return mCurEngine->mProgram;
+}
+
+void Cindral::GetProgramNameAt(int index, char* out, size_t size) {
+    ClearOut(out, size);
+    if (index < 0 || index >= kNumPrograms) return;
+    CommitScope lock(*this);
+    CopyOut(out, size, mCurEngine->mNames[index].text, kNameSize - 1);
+}
+
+void Cindral::GetCurrentProgramName(int index, char* out, size_t size) { GetProgramNameAt(index, out, size); }
+
+void Cindral::GetChordText(char* out, size_t size) {
+    CommitScope lock(*this);
+    CopyOut(out, size, mCurEngine->mChord.text, sizeof mCurEngine->mChord.text - 1);
+}
+
+void Cindral::ChangeProgram(int index) {
+    CommitScope lock(*this);
+    mCurEngine->SelectProgram(index, kEditRefresh);
+}
+
+void Cindral::RenameProgram(int index, const char* text) {
+    CommitScope lock(*this);
+    mCurEngine->SetProgramName(index, text);
+}
+
+// ---- Files and engine queries -------------------------------------------------
+
+bool Cindral::LoadProgramFromFile(const char* path) {
+    char text[kErrorTextSize] = {};
+    RunOnScratch([&](ArpEngine& e) { e.ReadProgramFXP(path != nullptr ? path : "", text, sizeof text); });
+    return text[0] != '\0';
+}
+
+bool Cindral::LoadBankFromFile(const char* path) {
+    char text[kErrorTextSize] = {};
+    RunOnScratch([&](ArpEngine& e) { e.LoadBankFile(path != nullptr ? path : "", text, sizeof text); });
+    return text[0] != '\0';
+}
+
+bool Cindral::SaveProgramToFile(const char* path) {
+    char text[kErrorTextSize] = {};
+    RunOnScratch([&](ArpEngine& e) { e.WriteProgramFXP(path != nullptr ? path : "", text, sizeof text); });
+    return text[0] != '\0';
+}
+
+bool Cindral::SaveBankToFile(const char* path) {
+    char text[kErrorTextSize] = {};
+    RunOnScratch([&](ArpEngine& e) { e.SaveBankFile(path != nullptr ? path : "", text, sizeof text); });
+    return text[0] != '\0';
+}
+
+int Cindral::GetMidiOutChannel() {
+    CommitScope lock(*this);
+    return std::clamp<int>(mCurEngine->mBank.b[bank::kOutChannel], 0, 15);
+}
+
+bool Cindral::IsPitchBendPassThru() {
+    CommitScope lock(*this);
+    return mCurEngine->mBank.b[bank::kFltPitchBend] == kFilterPassThru;
+}
+
+bool Cindral::IsInternalClockRunning() {
+    CommitScope lock(*this);
+    return mCurEngine->mClockState == kClockRunning;
+}
+
+int Cindral::IsClockStartPending() {
+    CommitScope lock(*this);
+    return mCurEngine->mOneShot.justStarted;
+}
+
+int Cindral::GetEditorWidth() { return EditorWidthAt(LoadSetting(gSettings.gui_scale_index)); }
+
+int Cindral::GetEditorHeight() { return EditorHeightAt(LoadSetting(gSettings.gui_scale_index)); }
+
+int Cindral::ResetPlayPosition() {
+    CommitScope lock(*this);
+    ArpEngine& e = *mCurEngine;
+    // As the block pass leaves a pattern whose transport stopped.
+    e.mStepPos = e.mRestartOrigin = e.mLatchOffset = e.mSlotOrigin = 0;
+    e.mStep = kNone;
+    e.mChuck = e.mArpActive = 0;
+    e.mChainSlot = kNone;
+    if (e.mBank.b[bank::kCurChain] != e.mChain) e.mOneShot.chainReset = 1;
+    return e.mChain;
+}
+
+// ---- Blocks and MIDI ---------------------------------------------------------------
+
+void Cindral::ProcessFloatBlock(float** inputs, float** outputs, int frames) {
+    BlockScope block(*this);
+    IPlugBase::ProcessFloatBlock(inputs, outputs, frames);
+    if (frames > 0) mCurEngine->ProcessBlock(frames);
+    // The editor's deferred rescale starts here once a scale record exists.
+}
+
+void Cindral::ProcessDoubleBlock(double** inputs, double** outputs, int frames) {
+    BlockScope block(*this);
+    IPlugBase::ProcessDoubleBlock(inputs, outputs, frames);
+    if (frames > 0) mCurEngine->ProcessBlock(frames);
+}
+
+void Cindral::ProcessMidiMsg(const IMidiMsg& msg) {
+    CommitScope lock(*this);
+    HandMidiToEngine(msg);
+}
+
+void Cindral::HandMidiToEngine(const IMidiMsg& msg) {
+    // msg.offset is the message's sample in the block; the engine's input
+    // takes status, channel and data bytes here.
+    mCurEngine->ProcessMidiInput(static_cast<uint8_t>(msg.status & 0xF0), static_cast<uint8_t>(msg.status & 0x0F),
+                                 msg.data1, msg.data2);
+}
+
+// ---- Editor life cycle -----------------------------------------------------------
+// This object builds no graphics object yet, so each finds none and does
+// nothing; the editor's build flow fills them.
+
+void Cindral::OpenEditor(void* /*parentWindow*/) {}
+void Cindral::HideEditor() {}
+void Cindral::ReleaseEditor() {}
+void Cindral::OnEditorIdle() {}
+void Cindral::ShowModeScreen(int /*mode*/) {}
+
+// ---- Control callbacks --------------------------------------------------------------
+
+int Cindral::GetParamValueState(int index, int engineIndex, bool* isDefault, int* valueCount) {
+    if (isDefault != nullptr) *isDefault = false;
+    if (valueCount != nullptr) *valueCount = 0;
+    // Only the own engine answers; other table entries are never set.
+    if (engineIndex != -1 && engineIndex != 0) return 0;
+    CommitScope lock(*this);
+    ArpEngine& e = *mCurEngine;
+    const int i = Idx(index);
+    const ParamInfo_t info = e.GetParamInfo(i);
+    const int value = e.GetParam(i, e.mProgram, true);
+    if (isDefault != nullptr) {
+        bool isDef = value == info.guiDef;
+        if (isDef && info.kind == kKindBits) {
+            // A bit set is at its default only with at most one member.
+            const int n = std::min(info.max - info.min + 1, 7);
+            if (n > 0) {
+                const unsigned stored = static_cast<unsigned>(e.GetParam(i, e.mProgram, false)) & 0xFFu;
+                isDef = std::popcount(stored & ((1u << n) - 1u)) <= 1;
+            }
+        }
+        *isDefault = isDef;
+    }
+    if (valueCount != nullptr) *valueCount = static_cast<int16_t>(info.max - info.min + 1);
+    return value;
+}
+
+void Cindral::GetParamValueLabel(int index, int engineIndex, char* out, size_t size) {
+    ClearOut(out, size);
+    if (out == nullptr || size == 0) return;
+    if (engineIndex != -1 && engineIndex != 0) return;
+    const int i = Idx(index);
+    CommitScope lock(*this);
+    if (i == kParamGuiScale) {
+        const int scaleIndex = LoadSetting(gSettings.gui_scale_index);
+        const int percent = LoadSetting(gSettings.gui_scale_percent);
+        if (scaleIndex == -3)
+            std::snprintf(out, size, "system (%d%%)", percent);
+        else if (percent == 100)
+            mEngine.GetParamDisplay(i, out, size);
+        else
+            std::snprintf(out, size, "%d%% (manual)", percent);
+        return;
+    }
+    mCurEngine->GetParamLabel(i, out, size);
+}
+
+void Cindral::OnProgramSlotClick(int index) {
+    const int i = Idx(index);
+    if (i < kParamChainProg1 || i > kParamChainProgLast) return;
+    CommitScope lock(*this);
+    ArpEngine& e = *mCurEngine;
+    const int program = e.GetParam(i, e.mProgram, false);
+    if (program == kNone) return;
+    const int arp = e.mBank.b[bank::kArpState];
+    const bool running = (e.mHostPlaying == 1 || e.mClockState != kClockOff) &&
+                         !(arp == kArpOff || arp == kArpThru || arp == kArpOffCcThru);
+    if (!running) {
+        e.SelectProgram(program, kEditRefresh | kEditReport);
+        return;
+    }
+    // While the chain runs, a click only counts with 'Page lock' on; then the
+    // clicked slot becomes the playing one and is not applied twice.
+    if (e.GetParam(kParamPageLock, e.mProgram, false) != 1) return;
+    e.SelectProgram(program, kEditRefresh | kEditReport);
+    const int slot = i - kParamChainProg1;
+    e.mChainSlot = static_cast<int8_t>(slot);
+    HighlightChainSlot(slot);
+    e.mPrevChainSlot = static_cast<int8_t>(slot);
+}
+
+// ---- EngineHost ----------------------------------------------------------------------
+
+void Cindral::SendMidiMsg(const IMidiMsg& msg) {
+    CommitScope lock(*this);
+    if (mInProcess) {
+        CindralBinding::SendMidiMsg(msg);
+        return;
+    }
+    // Full: the rest of a burst is dropped rather than allocating.
+    if (mOffAudioCount < kOffAudioMidiCapacity) mOffAudioMidi[mOffAudioCount++] = msg;
+}
+
+double Cindral::GetSampleRate() { return CindralBinding::GetSampleRate(); }
+double Cindral::GetTempo() { return CindralBinding::GetTempo(); }
+double Cindral::GetSongPosPPQ() { return GetPPQPos(); }
+bool Cindral::IsTransportPlaying() { return CindralBinding::IsTransportPlaying(); }
+// The virtual GetHost, so that a binding may ask its host the first time.
+int Cindral::GetHostCode() { return GetHost(); }
+
+void Cindral::StoreStatus(const char* text, bool keepOnEmpty, int value, bool setValue, int remaining) {
+    // Texts sent before the editor exists have no place to show.
+    if (!IPlugBase::IsEditorBuilt()) return;
+    CommitScope lock(*this);
+    if (setValue) mStatus.value = value;
+    const char* t = text != nullptr ? text : "";
+    if (!(keepOnEmpty && t[0] == '\0')) CopyOut(mStatus.text, sizeof mStatus.text, t, sizeof mStatus.text - 1);
+    mStatus.remaining = remaining;
+    // The matrix editor's overlay shows it once the editor has one.
+}
+
+void Cindral::ShowStatusText(const char* text) { StoreStatus(text, false, 0, false, kStatusUntilReplaced); }
+void Cindral::ShowStatusTextTimed(const char* text) { StoreStatus(text, false, 0, false, kStatusTextMs); }
+void Cindral::ShowStatusValue(int value, const char* text) {
+    StoreStatus(text, true, value, true, kStatusUntilReplaced);
+}
+void Cindral::ShowStatusValueTimed(int value, const char* text) {
+    StoreStatus(text, true, value, true, kStatusValueMs);
+}
+
+void Cindral::ReportParamChange(int index) {
+    // Only host parameters: the editor's edits of conditions and settings
+    // pass the report flag too, and a host may index its arrays with them.
+    if (index < 0 || index > kLastHostParam) return;
+    GetEchoGuard().Arm(index);
+    CommitScope lock(*this);
+    (mInProcess ? mBlockReports : mDeferredReports).Mark(index);
+}
+
+void Cindral::SaveSettings() {
+    CommitScope lock(*this);
+    mSaveSettingsPending = true;
+}
+
+void Cindral::InformHostOfProgramParam() {
+    CommitScope lock(*this);
+    (mInProcess ? mBlockReports : mDeferredReports).MarkProgram();
+}
+
+void Cindral::OnLearnNote(int /*param*/, int /*kind*/, int note, int /*velocity*/) {
+    if (!IPlugBase::IsEditorBuilt()) return;  // learning stays armed
+    CommitScope lock(*this);
+    ArpEngine& e = *mCurEngine;
+    const int param = e.mLearnParam;
+    if (param == 0) return;
+    int value = note;
+    switch (e.mLearnKind) {
+        case -11: value = note % 12; break;               // pitch class
+        case -3: value = note + 1; break;                 // note or "---"
+        case -2: value = std::min(note + 6, 127); break;  // "k1".."k5", then notes
+        default: break;
+    }
+    e.SetParam(param, e.mProgram, value, false);
+    RefreshParamControls(param);
+    // The fixed input keys learn one after another: the first note clears
+    // the other four, five notes fill all five.
+    if (e.Mode() == kModeFixedKeys && param >= kParamFixedInputKey1 && param < kParamFixedInputKeyLast) {
+        if (param == kParamFixedInputKey1) {
+            for (int k = kParamFixedInputKey1 + 1; k <= kParamFixedInputKeyLast; ++k) {
+                e.SetParam(k, e.mProgram, 0, false);
+                RefreshParamControls(k);
+            }
+        }
+        e.mLearnParam = static_cast<int16_t>(param + 1);
+        return;
+    }
+    // Learning ends; the matrix editor's "waiting" overlay goes with it.
+    e.mLearnParam = 0;
+    e.mLearnKind = 0;
+}
+
+void Cindral::RequestRefresh(uint32_t bits) { mRefreshMask.fetch_or(bits, std::memory_order_acq_rel); }
+
+}  // namespace cindral

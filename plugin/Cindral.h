@@ -1,0 +1,367 @@
+// The plug-in object: one per plug-in instance. It embeds the engine, keeps
+// the state and mode-bank buffers, fills the hooks through which the host
+// binding reaches parameters, programs, state, blocks and MIDI, and answers
+// the engine's calls to its host (EngineHost): host reports, MIDI out,
+// transport, status texts and the editor refresh.
+//
+// Class chain: Cindral : binding : IPlugBase. One source serves every
+// binding; the build target names its binding with two compile definitions
+// (CMake: cindral_add_plugin_object), CINDRAL_BINDING_HEADER (the header)
+// and CINDRAL_BINDING (the class, derived from IPlugBase). The VST 3 module,
+// the VST 2 module and the tests (the recording binding) each compile this
+// class once with their own binding.
+//
+// Threads and the plug-in lock. One lock per object serialises the engine.
+// - The audio thread holds it for each process call: the binding opens a
+//   BlockScope around everything it hands the object in that call (MIDI,
+//   the block, taking the block's reports). Inside it the object calls the
+//   binding's SendMidiMsg directly and never the host's report functions:
+//   reports are marked in the block's pending-report record.
+// - Every other thread holds it only for short commits: each hook takes it
+//   itself (CommitScope) for the few microseconds it touches the engine.
+//   Reports made meanwhile reach the binding (begin, perform, end edit)
+//   after the lock is released; MIDI sent meanwhile waits in a fixed-size
+//   queue that the next process call delivers at offset 0.
+// - Long work (state load and save, a mode switch, preset files) runs on a
+//   scratch copy of the engine outside the lock and is taken over under it
+//   (EngineTakeOver.h). One object's long work is serialised on a second
+//   mutex, which the audio thread never takes.
+// - Lock order: the process-wide creation lock, the long-work mutex, one
+//   plug-in lock, the process-wide records mutex. Never call a hook while
+//   holding the plug-in lock yourself: the hooks take it, and long work
+//   would then run in place under it.
+#pragma once
+
+#ifndef CINDRAL_BINDING
+#error "Cindral needs its binding: CINDRAL_BINDING_HEADER and CINDRAL_BINDING (cindral_add_plugin_object)"
+#endif
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <utility>
+
+#include CINDRAL_BINDING_HEADER
+#include "engine/ArpEngine.h"
+#include "engine/Chunks.h"
+#include "engine/EngineHost.h"
+#include "platform/Locks.h"
+#include "plugin/IPlugBase.h"
+#include "plugin/PendingReports.h"
+#include "plugin/StatusMessage.h"
+
+namespace cindral {
+
+class UiServices;
+
+using CindralBinding = CINDRAL_BINDING;
+
+// One report a block made, as the binding hands it to the host.
+struct ParamReport {
+    int index = 0;
+    float value = 0.0f;  // GetParamNormalizedRaw at the time of the take
+};
+
+class Cindral : public CindralBinding, public EngineHost {
+public:
+    // Engine table entries; only entry 0 (the object's own engine) is set.
+    static constexpr int kEngineTableSize = 4;
+    // MIDI sent outside a process call waits here for the next one.
+    static constexpr int kOffAudioMidiCapacity = 256;
+    static constexpr int kDependentListSize = kNumHostParams;
+
+    // Makes a plug-in object with its binding (the arguments go to the
+    // binding's constructor): under the process-wide creation lock, the
+    // engine is initialised (which empties the clipboard), the bank
+    // initialised and the built-in bank of its mode loaded. Null when
+    // memory runs out; nothing is thrown to the caller. Any thread.
+    template <class... BindingArgs>
+    static Cindral* Create(BindingArgs&&... args) {
+        CriticalSectionLock creation(CreationLock());
+        try {
+            std::unique_ptr<Cindral> plug(new (std::nothrow) Cindral(std::forward<BindingArgs>(args)...));
+            if (!plug) return nullptr;
+            plug->InitInstance();
+            return plug.release();
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
+
+    // Empties the clipboard when it names one of this object's engines.
+    // Takes the creation lock, so a command reading this object under it
+    // finishes first. The thread that releases the object, with no other
+    // call into it running.
+    ~Cindral() override;
+
+    // ---- Locks -----------------------------------------------------------
+    // A short commit of a non-audio thread: holds the plug-in lock; when the
+    // outermost scope of the object ends it releases the lock and then makes
+    // the reports and the settings-file save that the commit left. Used by
+    // every hook; the edit commands use it around their own engine work.
+    // Host or editor thread (on the audio thread inside a BlockScope it only
+    // nests).
+    class CommitScope {
+    public:
+        explicit CommitScope(Cindral& plug);
+        ~CommitScope();
+        CommitScope(const CommitScope&) = delete;
+        CommitScope& operator=(const CommitScope&) = delete;
+
+    private:
+        Cindral& mPlug;
+    };
+
+    // One process call of the binding: holds the plug-in lock and marks the
+    // object as inside a process call; when the outermost one opens, the MIDI
+    // queued outside process calls goes to the binding at offset 0, in order.
+    // Audio thread only.
+    class BlockScope {
+    public:
+        explicit BlockScope(Cindral& plug);
+        ~BlockScope();
+        BlockScope(const BlockScope&) = delete;
+        BlockScope& operator=(const BlockScope&) = delete;
+
+    private:
+        Cindral& mPlug;
+        bool mOpened = false;
+    };
+
+    // Takes the reports the blocks made (ascending index, with their
+    // normalised values) into `out`; those that do not fit stay for the next
+    // take. *program (when given) tells whether the program was reported.
+    // Returns the count. Audio thread, inside a BlockScope.
+    int TakeBlockReports(ParamReport* out, int capacity, bool* program);
+
+    // Runs `work` on a scratch copy of the engine outside the plug-in lock,
+    // then takes over what it changed and replays the copy's calls to its
+    // host (reports, status texts, non-note MIDI, editor refresh) against
+    // this object. Long work of this object runs one at a time. With the
+    // plug-in lock already held by this thread, the work runs in place.
+    // Host or editor thread; never the audio thread.
+    void RunOnScratch(const std::function<void(ArpEngine&)>& work);
+
+    // The longest hold of the plug-in lock by a non-audio thread since the
+    // last reset, in nanoseconds (for the lock-hold benchmark). Any thread.
+    int64_t LongestCommitHoldNs() const { return mLongestHoldNs.load(std::memory_order_relaxed); }
+    void ResetLongestCommitHold() { mLongestHoldNs.store(0, std::memory_order_relaxed); }
+
+    // ---- The object -------------------------------------------------------
+    // The engine every hook works on (the embedded one). Touch it only
+    // inside a CommitScope or BlockScope. Any thread.
+    ArpEngine& CurrentEngine() { return *mCurEngine; }
+    // Engine table: -1 names the current engine, 0..kEngineTableSize-1 an
+    // entry (null when not set); any other index null. Any thread.
+    ArpEngine* EngineAt(int engineIndex);
+    // The object's size in bytes, shown by the main menu's debug page. Any thread.
+    int32_t ClassDataSize() const { return mClassDataSize; }
+    // The status message as it stands (a copy). Any thread.
+    StatusMessage_t GetStatusMessage();
+    // Which editor parts the refresh asked for since the last take. Editor thread.
+    uint32_t TakeRefreshMask() { return mRefreshMask.exchange(0, std::memory_order_acq_rel); }
+    // The state and mode-bank buffers and the mode-bank marker. Touch them
+    // only inside long work (RunOnScratch) or with the plug-in lock held
+    // while no long work runs. Any thread.
+    ChunkBuf_t& StateBuffer() { return mStateBuf; }
+    ChunkBuf_t& ModeBankBuffer() { return mModeBankBuf; }
+    ModeBank& GetModeBankRecord() { return mModeBank; }
+
+    // The editor's dialogs (popup menus, message boxes, file dialogs, text
+    // entry). With none set, every request is answered as dismissed.
+    // Editor thread.
+    void SetUiServices(UiServices* ui) { mUi = ui; }
+    UiServices& Ui();
+    // The object counts as having built its editor, with no window, no
+    // graphics object and no controls: status texts are kept, learned notes
+    // act, the engine's IsEditorBuilt answers true, refresh calls stay no-ops.
+    // Editor thread (or a test).
+    void BuildHeadlessEditor();
+
+    // ---- Parameter hooks (host or editor thread) --------------------------
+    int GetParamForHost(int index) override;
+    int GetParamRaw(int index) override;
+    bool IsParamMultiBit(int index) override;
+    float GetParamNormalizedForHost(int index) override;
+    float GetParamNormalizedRaw(int index) override;
+    int GetParamFromString(int index, const char* text) override;
+    void GetParamDisplayString(int index, char* out, size_t size) override;
+    void GetParamValueString(int index, char* out, size_t size, int value, uint8_t flag) override;
+    void GetParamUnit(int index, char* out, size_t size) override;
+    // The binding's own title (HostParamTitle) when it has one, else the
+    // engine's parameter name.
+    void GetParamTitle(int index, char* out, size_t size) override;
+    void GetParamRangeInfo(int index, int16_t* min, int16_t* max, int16_t* def, char* name, size_t nameSize, char* unit,
+                           size_t unitSize) override;
+    bool IsParamDefined(int index) override;
+    int GetParamStepCount(int index) override;
+    bool IsParamList(int index) override;
+    bool IsParamOnOff(int index) override;
+    bool IsParamNote(int index) override;
+    bool IsParamAutomatable(int index) override;
+    bool IsParamNamed(int index) override;
+    bool IsParamStructural(int index) override;
+    // The list stays valid until the next call.
+    int GetDependentParams(int index, const int16_t** list) override;
+    int GetParamGroup(int index) override;
+    const char* GetParamGroupName(int group) override;
+    int GetNumParamGroups() override;
+    void SetParamFromHost(int index, int value) override;
+    void ToggleParamValue(int index, int value) override;
+    void SetParamNormalizedFromHost(int index, float value) override;
+    void SetParamNormalizedRaw(int index, float value) override;
+    void SetParamFromString(int index, const char* text) override;
+
+    // Sets a parameter of the current program and runs its reaction with
+    // `flags` (ChangeFlags; editor edits pass kChangeFromEditor). A change of
+    // the operation mode runs on a scratch copy. `always` runs the reaction
+    // also when the stored value did not change. Returns whether it changed.
+    // Host or editor thread.
+    bool ChangeParam(int index, int32_t value, bool asMember, int flags, bool always = false);
+
+    // ---- State and programs (host or editor thread) -----------------------
+    size_t GetStateChunk(bool bank, const uint8_t** data, size_t* length) override;
+    bool SetStateChunk(bool bank, const uint8_t* data, size_t length) override;
+    int GetCurrentProgramIndex() override;
+    void GetProgramNameAt(int index, char* out, size_t size) override;
+    void GetCurrentProgramName(int index, char* out, size_t size) override;
+    void GetChordText(char* out, size_t size) override;
+    void ChangeProgram(int index) override;
+    void RenameProgram(int index, const char* text) override;
+
+    // ---- Files and engine queries -----------------------------------------
+    // The file hooks answer true on error. Editor thread.
+    bool LoadProgramFromFile(const char* path) override;
+    bool LoadBankFromFile(const char* path) override;
+    bool SaveProgramToFile(const char* path) override;
+    bool SaveBankToFile(const char* path) override;
+    // Any thread.
+    int GetMidiOutChannel() override;
+    bool IsPitchBendPassThru() override;
+    bool IsInternalClockRunning() override;
+    int IsClockStartPending() override;
+    int GetEditorWidth() override;
+    int GetEditorHeight() override;
+    // Resets the play position as a transport stop does; returns the
+    // playing chain (-1 none). Host or editor thread.
+    int ResetPlayPosition() override;
+
+    // ---- Blocks and MIDI (audio thread) ------------------------------------
+    void ProcessDoubleBlock(double** inputs, double** outputs, int frames) override;
+    void ProcessFloatBlock(float** inputs, float** outputs, int frames) override;
+    // Hands an incoming message, with its sample offset, to the engine.
+    // Audio thread inside a BlockScope, or the VST 3 controller thread.
+    void ProcessMidiMsg(const IMidiMsg& msg) override;
+
+    // ---- Editor life cycle (editor thread) ---------------------------------
+    // Without a graphics object (no editor is built into this object yet)
+    // these do nothing.
+    void OpenEditor(void* parentWindow) override;
+    void HideEditor() override;
+    void ReleaseEditor() override;
+    void OnEditorIdle() override;
+    // Any thread that changes the operation mode.
+    void ShowModeScreen(int mode) override;
+
+    // ---- Control callbacks (editor thread) ---------------------------------
+    // The value of a parameter box in single-value form, for the engine of
+    // the table (-1 or 0 the own engine; any other index answers 0).
+    int GetParamValueState(int index, int engineIndex, bool* isDefault, int* valueCount);
+    // The text a parameter box shows ("" for an engine index other than -1, 0).
+    void GetParamValueLabel(int index, int engineIndex, char* out, size_t size);
+    // A click on a chain program slot box (31..38).
+    void OnProgramSlotClick(int index);
+
+    // ---- EngineHost: the engine's calls (thread of the engine's caller, with
+    // the plug-in lock held) ---------------------------------------------------
+    void SendMidiMsg(const IMidiMsg& msg) override;
+    double GetSampleRate() override;
+    double GetTempo() override;
+    double GetSongPosPPQ() override;
+    bool IsTransportPlaying() override;
+    int GetHostCode() override;
+    void ShowStatusText(const char* text) override;
+    void ShowStatusTextTimed(const char* text) override;
+    void ShowStatusValue(int value, const char* text) override;
+    void ShowStatusValueTimed(int value, const char* text) override;
+    void ReportParamChange(int index) override;
+    void SaveSettings() override;
+    void InformHostOfProgramParam() override;
+    void OnLearnNote(int param, int kind, int note, int velocity) override;
+    void RequestRefresh(uint32_t bits) override;
+    ModeBank* GetModeBank() override { return &mModeBank; }
+    bool IsEditorBuilt() override { return IPlugBase::IsEditorBuilt(); }
+
+private:
+    class ScratchHost;
+    friend class ScratchHost;
+
+    template <class... BindingArgs>
+    explicit Cindral(BindingArgs&&... args) : CindralBinding(std::forward<BindingArgs>(args)...) {}
+
+    // The steps of creation after the constructors.
+    void InitInstance();
+    // Whether this thread holds the plug-in lock.
+    bool HoldsLock() const { return mLockOwner.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+    // The parameter's descriptor in the current engine, index taken as 16 bits.
+    ParamInfo_t Info(int index);
+    // Whether the host sees `index` in stored form.
+    bool HostSeesStored(int index);
+    // Runs `write` (a parameter write and its reaction) on the engine under
+    // the lock, or for the operation mode on a scratch copy.
+    void WriteParam(int index, const std::function<void(ArpEngine&)>& write);
+    void StoreStatus(const char* text, bool keepOnEmpty, int value, bool setValue, int remaining);
+    // The message as it enters the engine; its offset rides along in `msg`.
+    void HandMidiToEngine(const IMidiMsg& msg);
+    // What a commit leaves for after the lock: the host reports and the
+    // settings file. Called with the plug-in lock released.
+    void DeliverAfterCommit(PendingReports& reports, bool saveSettings);
+
+    // The engine and its table.
+    ArpEngine mEngine;
+    ArpEngine* mCurEngine = &mEngine;
+    ArpEngine* mEngines[kEngineTableSize] = {};
+    // Status message over the step matrix editor (plug-in lock).
+    StatusMessage_t mStatus;
+    int32_t mClassDataSize = 0;
+    // State buffer and mode bank (long-work mutex, or the plug-in lock while
+    // no long work runs).
+    ChunkBuf_t mStateBuf;
+    ChunkBuf_t mModeBankBuf;
+    ModeBank mModeBank;
+    int16_t mDependents[kDependentListSize] = {};
+    // Idle clock: milliseconds within the minute, and the last tick's elapsed time.
+    int32_t mIdlePrev = 0, mIdleNow = 0, mIdleElapsed = 0;
+    // Deferred rescale of the editor (0 quiet).
+    std::atomic<int32_t> mRescaleState{0};
+    std::atomic<uint32_t> mRefreshMask{0};
+    UiServices* mUi = nullptr;
+
+    // Lock bookkeeping (plug-in lock).
+    int mLockDepth = 0;
+    bool mInProcess = false;
+    std::atomic<std::thread::id> mLockOwner{};
+    std::chrono::steady_clock::time_point mHoldStart{};
+    std::atomic<int64_t> mLongestHoldNs{0};
+    // Reports of the blocks, taken by the binding; reports of other threads,
+    // made after their commit; a settings save waiting for the lock's release.
+    PendingReports mBlockReports;
+    PendingReports mDeferredReports;
+    bool mSaveSettingsPending = false;
+    // MIDI sent outside process calls (plug-in lock).
+    IMidiMsg mOffAudioMidi[kOffAudioMidiCapacity] = {};
+    int mOffAudioCount = 0;
+
+    // Long work: its mutex and the scratch copies (before and after the work).
+    std::mutex mLongWorkMutex;
+    ArpEngine mScratchBefore;
+    ArpEngine mScratchAfter;
+};
+
+}  // namespace cindral
