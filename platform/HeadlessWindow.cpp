@@ -245,7 +245,7 @@ void HeadlessWindow::FinishEntry(bool commit) {
 }
 
 void HeadlessWindow::EntryInput(const WindowMessage& key) {
-    if (key.type != WindowMessageType::kKeyDown) return;
+    if (key.type != WindowMessageType::kKeyDown || mEntryEnded) return;
     switch (key.keyCode) {
         case kWindowKeyEnter: FinishEntry(true); break;
         case kWindowKeyEscape: FinishEntry(false); break;
@@ -298,7 +298,8 @@ void HeadlessWindow::Inject(const WindowMessage& message) {
             break;
         case WindowMessageType::kKeyDown:
         case WindowMessageType::kKeyUp:
-            if (EntryWaiting())
+            // The box has the keyboard while it exists.
+            if (mEntryOpen)
                 EntryInput(m);
             else
                 Send(m);

@@ -99,8 +99,8 @@ public:
     // then paints the damage. A pointer move is preceded by kSetCursor
     // unless the mouse is captured; kMouseLeave arrives only after
     // TrackMouseLeave, once per request; keys go to the text-entry box while
-    // it waits for input; kKillFocus while the box is open ends it with a
-    // commit. Nothing while the window is closed.
+    // it is open (it ignores them once it has ended); kKillFocus while the
+    // box waits ends it with a commit. Nothing while the window is closed.
     void Inject(const WindowMessage& message);
     // Runs the editor's timer n times, 16 ms apart on the manual clock, each
     // followed by a paint of the damage. Answers the kPaint messages sent.

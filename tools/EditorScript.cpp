@@ -109,11 +109,13 @@ int ScriptKeyCode(const std::string& name) {
 
 std::string RequestLine(const std::string& request) {
     std::string out;
-    for (char c : request) {
-        if (c == '\n')
+    for (size_t i = 0; i < request.size(); ++i) {
+        // A message's "\r\n" breaks its line as a request's "\n" does.
+        if (request[i] == '\r' && i + 1 < request.size() && request[i + 1] == '\n') continue;
+        if (request[i] == '\n')
             out += " | ";
         else
-            out += c;
+            out += request[i];
     }
     return out;
 }

@@ -35,8 +35,7 @@
 //
 // Every line prints one result line: "png FILE WxH", "probe X Y AARRGGBB",
 // "tick N painted K", "size W H", or the line itself; after it, one line
-// "request ..." for each UI request the line caused (a request's lines
-// joined by " | "). A check that fails prints "FAILED: " and its line; a
+// "request ..." for each UI request the line caused (RequestLine). A check that fails prints "FAILED: " and its line; a
 // request that finds no answer queued fails as a check does. An unknown or
 // broken line stops the run.
 //
@@ -103,7 +102,8 @@ private:
 // The key a script names, or 0 for a name it does not know.
 int ScriptKeyCode(const std::string& name);
 
-// A request's text on one line.
+// A request's text on one line: its line breaks ("\n", and a message's
+// "\r\n") become " | ".
 std::string RequestLine(const std::string& request);
 
 }  // namespace cindral
