@@ -492,9 +492,7 @@ void IGraphicsWin::CloseEditorWindow() {
     mWindow->Destroy();
 }
 
-void* IGraphicsWin::GetWindow() {
-    return WindowIsOpen() ? reinterpret_cast<void*>(mWindow->NativeHandle()) : nullptr;
-}
+void* IGraphicsWin::GetWindow() { return WindowIsOpen() ? reinterpret_cast<void*>(mWindow->NativeHandle()) : nullptr; }
 
 bool IGraphicsWin::GetTextFromClipboard(IStrBuf* out) {
     if (out) out->clear();

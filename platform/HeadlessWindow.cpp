@@ -113,8 +113,8 @@ void HeadlessWindow::Invalidate(const IRECT& area) {
         mHasDamage = true;
         return;
     }
-    mDamage = IRECT(std::min(mDamage.L, a.L), std::min(mDamage.T, a.T), std::max(mDamage.R, a.R),
-                    std::max(mDamage.B, a.B));
+    mDamage =
+        IRECT(std::min(mDamage.L, a.L), std::min(mDamage.T, a.T), std::max(mDamage.R, a.R), std::max(mDamage.B, a.B));
 }
 
 void HeadlessWindow::Validate(const IRECT& area) {

@@ -301,7 +301,6 @@ public:
     ModeBank* GetModeBank() override { return &mModeBank; }
     bool IsEditorBuilt() override { return IPlugBase::IsEditorBuilt(); }
 
-
     // ==== The editor window ===============================================
     // What the editor's window procedure, its timer and the GUI scale ask of
     // the plug-in object, and the mailbox through which other threads reach

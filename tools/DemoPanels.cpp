@@ -53,8 +53,8 @@ const GUIScale_t& Scale() { return *CreateGUIScale(nullptr); }
 int LineWidth() { return std::max(1, static_cast<int>(Scale().lineWidth)); }
 
 // Draws the text vertically centred in r, `pad` pixels in from the sides.
-void DrawTextIn(IGraphics* g, const char* face, int size, const IColor& color, const std::string& text,
-                const IRECT& r, int align = kAlignNear, int pad = 0) {
+void DrawTextIn(IGraphics* g, const char* face, int size, const IColor& color, const std::string& text, const IRECT& r,
+                int align = kAlignNear, int pad = 0) {
     IText t(face, std::max(size, 1), color, align);
     IRECT m;
     g->MeasureIText(&t, text.c_str(), &m);

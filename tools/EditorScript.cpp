@@ -135,7 +135,8 @@ EditorScript::EditorScript(EditorSession& session, HeadlessWindow* headless, Scr
 void EditorScript::AddNewRequests(EditorLineResult* r) {
     if (!mUi) return;
     const std::vector<std::string>& all = mUi->Requests();
-    for (; mRequestsSeen < all.size(); ++mRequestsSeen) r->output.push_back("request " + RequestLine(all[mRequestsSeen]));
+    for (; mRequestsSeen < all.size(); ++mRequestsSeen)
+        r->output.push_back("request " + RequestLine(all[mRequestsSeen]));
     if (mUnanswered != mUnansweredSeen) {
         mUnansweredSeen = mUnanswered;
         r->passed = false;
@@ -410,8 +411,7 @@ int EditorScript::Run(std::istream& script, std::ostream& out) {
         if (first == std::string::npos || line[first] == '#') continue;
         const EditorLineResult r = Line(line);
         if (!r.known) {
-            out << "line " << number << ": " << (r.output.empty() ? "unknown line: " + line : r.output.front())
-                << "\n";
+            out << "line " << number << ": " << (r.output.empty() ? "unknown line: " + line : r.output.front()) << "\n";
             return 2;
         }
         for (const std::string& o : r.output) out << o << "\n";

@@ -57,9 +57,9 @@ class ScriptedUi;
 
 // What one line did.
 struct EditorLineResult {
-    bool known = false;                // an unknown or broken line stops the run
-    bool passed = true;                // false: a check failed
-    std::vector<std::string> output;   // the result lines
+    bool known = false;               // an unknown or broken line stops the run
+    bool passed = true;               // false: a check failed
+    std::vector<std::string> output;  // the result lines
 };
 
 class EditorScript {

@@ -34,8 +34,8 @@ bool EditorSession::Open(uintptr_t parent, const Builder& build, bool rescanSkin
     }
     void* parentWindow = reinterpret_cast<void*>(parent);
     const GUIScale_t* scale = CreateGUIScale(parentWindow);
-    mGraphics = std::make_unique<IGraphicsWin>(mPlug.get(), mPlug.get(), &mWindow, scale->windowWidth,
-                                               scale->windowHeight);
+    mGraphics =
+        std::make_unique<IGraphicsWin>(mPlug.get(), mPlug.get(), &mWindow, scale->windowWidth, scale->windowHeight);
     mPlug->AttachEditorWindow(mGraphics.get(), parentWindow);
 
     // The faces are installed by the first editor of the process and stay

@@ -186,8 +186,7 @@ int main(int argc, char** argv) {
         // The script starts once the window has shown its first frame.
         driver.Sync();
         result = RunX11Script(
-            in, driver, [&](const std::string& line) { return EditorLine(session, lines, services, line); },
-            std::cout);
+            in, driver, [&](const std::string& line) { return EditorLine(session, lines, services, line); }, std::cout);
         if (!grab.empty()) {
             driver.Sync();
             LICE_SysBitmap pixels;

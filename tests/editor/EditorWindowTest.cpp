@@ -173,7 +173,8 @@ TEST(EditorScale, ScaleChangeGrowsOnlyTheRecordedParentsOfAVst2ChildWindow) {
 // plug-in lock (asked from another thread: the lock is recursive).
 class LockProbe : public gfxkit::FillControl {
 public:
-    LockProbe(IGraphics* g, cindral::Cindral** plug) : FillControl(g, IRECT(0, 0, 4000, 3000), IColor(255, 3, 4, 5)), mPlug(plug) {}
+    LockProbe(IGraphics* g, cindral::Cindral** plug)
+        : FillControl(g, IRECT(0, 0, 4000, 3000), IColor(255, 3, 4, 5)), mPlug(plug) {}
     bool Draw(IGraphics* g) override {
         bool free = false;
         std::thread([&] {
@@ -393,11 +394,20 @@ TEST(EditorScript, KeyNamesGiveTheWindowsKeys) {
         const char* name;
         int key;
     } const cases[] = {
-        {"A", 'A'},      {"a", 'a'},  {"5", '5'},  {"space", ' '}, {"Enter", cindral::kWindowKeyEnter},
-        {"Escape", cindral::kWindowKeyEscape},     {"BackSpace", cindral::kWindowKeyBackspace},
-        {"Left", cindral::kWindowKeyLeft},         {"F1", cindral::kWindowKeyF1},
-        {"F12", cindral::kWindowKeyF1 + 11},       {"F13", 0},
-        {"F", 'F'},      {"Fx", 0},   {"", 0},
+        {"A", 'A'},
+        {"a", 'a'},
+        {"5", '5'},
+        {"space", ' '},
+        {"Enter", cindral::kWindowKeyEnter},
+        {"Escape", cindral::kWindowKeyEscape},
+        {"BackSpace", cindral::kWindowKeyBackspace},
+        {"Left", cindral::kWindowKeyLeft},
+        {"F1", cindral::kWindowKeyF1},
+        {"F12", cindral::kWindowKeyF1 + 11},
+        {"F13", 0},
+        {"F", 'F'},
+        {"Fx", 0},
+        {"", 0},
     };
     for (const Case& c : cases) EXPECT_EQ(cindral::ScriptKeyCode(c.name), c.key) << c.name;
 }

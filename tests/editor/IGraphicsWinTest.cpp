@@ -128,9 +128,9 @@ TEST_F(WindowProc, GripIsSixteenPixelsTimesTheScaleInTheCorner) {
         int width, height, x, y;
         bool grip;
     } const cases[] = {
-        {1.0f, 964, 591, 948, 575, true},     {1.0f, 964, 591, 947, 575, false},
-        {1.0f, 964, 591, 948, 574, false},    {1.0f, 964, 591, 963, 590, true},
-        {2.0f, 1928, 1182, 1896, 1150, true}, {2.0f, 1928, 1182, 1895, 1150, false},
+        {1.0f, 964, 591, 948, 575, true},      {1.0f, 964, 591, 947, 575, false},
+        {1.0f, 964, 591, 948, 574, false},     {1.0f, 964, 591, 963, 590, true},
+        {2.0f, 1928, 1182, 1896, 1150, true},  {2.0f, 1928, 1182, 1895, 1150, false},
         {2.0f, 1928, 1182, 1896, 1149, false},
     };
     Open();
@@ -379,24 +379,23 @@ TEST_F(WindowProc, EntryEndsAsTheStateMachineSays) {
         int state;            // after the act
         const char* arrives;  // at the next tick; null: nothing
     } const cases[] = {
-        {"press while typing cancels", -1,
-         [](HeadlessWindow& w) { w.ButtonDown(320, 110, MouseButton::kLeft); }, IGraphicsWin::kEntryCancel, nullptr},
-        {"right press while typing cancels", -1,
-         [](HeadlessWindow& w) { w.ButtonDown(320, 110, MouseButton::kRight); }, IGraphicsWin::kEntryCancel, nullptr},
+        {"press while typing cancels", -1, [](HeadlessWindow& w) { w.ButtonDown(320, 110, MouseButton::kLeft); },
+         IGraphicsWin::kEntryCancel, nullptr},
+        {"right press while typing cancels", -1, [](HeadlessWindow& w) { w.ButtonDown(320, 110, MouseButton::kRight); },
+         IGraphicsWin::kEntryCancel, nullptr},
         {"losing the focus commits", -1, [](HeadlessWindow& w) { w.FocusLoss(); }, IGraphicsWin::kEntryCommit,
          "Bass 1x"},
-        {"Escape cancels", -1, [](HeadlessWindow& w) { w.Key(cindral::kWindowKeyEscape); },
-         IGraphicsWin::kEntryCancel, nullptr},
+        {"Escape cancels", -1, [](HeadlessWindow& w) { w.Key(cindral::kWindowKeyEscape); }, IGraphicsWin::kEntryCancel,
+         nullptr},
         {"press in state 0 commits", IGraphicsWin::kEntryIdle,
-         [](HeadlessWindow& w) { w.ButtonDown(320, 110, MouseButton::kLeft); }, IGraphicsWin::kEntryCommit,
-         "Bass 1x"},
+         [](HeadlessWindow& w) { w.ButtonDown(320, 110, MouseButton::kLeft); }, IGraphicsWin::kEntryCommit, "Bass 1x"},
         {"press in state 2 commits", IGraphicsWin::kEntryRepainted,
          [](HeadlessWindow& w) { w.ButtonDown(320, 110, MouseButton::kMiddle); }, IGraphicsWin::kEntryCommit,
          "Bass 1x"},
         {"wheel in state 0 cancels", IGraphicsWin::kEntryIdle, [](HeadlessWindow& w) { w.Wheel(320, 110, 120); },
          IGraphicsWin::kEntryCancel, nullptr},
-        {"wheel in state 2 cancels", IGraphicsWin::kEntryRepainted,
-         [](HeadlessWindow& w) { w.Wheel(320, 110, -120); }, IGraphicsWin::kEntryCancel, nullptr},
+        {"wheel in state 2 cancels", IGraphicsWin::kEntryRepainted, [](HeadlessWindow& w) { w.Wheel(320, 110, -120); },
+         IGraphicsWin::kEntryCancel, nullptr},
     };
     Open();
     for (const Case& c : cases) {
@@ -634,7 +633,10 @@ TEST_F(WindowProc, DpiScaleFallsBackFromTheWindowToTheScreenToOne) {
         bool giveWindow;
         float scale;
     } const cases[] = {
-        {144, 96, true, 1.5f}, {0, 120, true, 1.25f}, {0, 0, true, 1.0f}, {144, 120, false, 1.25f},
+        {144, 96, true, 1.5f},
+        {0, 120, true, 1.25f},
+        {0, 0, true, 1.0f},
+        {144, 120, false, 1.25f},
     };
     Open();
     for (const Case& c : cases) {
@@ -669,12 +671,9 @@ TEST_F(WindowProc, DialogsGoToTheUiServicesInDesignUnits) {
     host.ui.AnswerOk();
     EXPECT_FALSE(g.OpenURL("https://example.invalid/", "Cindral", "", "Can't open the page"));
     const std::vector<std::string> want = {
-        "menu 10,20,30,40\n  One\n  Two",
-        "message \"Cindral\" \"Line 1\r\nLine 2\"",
-        "file save \"/start\" fxp \"Program 01\"",
-        "file open \"/start\" fxb",
-        "url \"https://example.invalid/\"",
-        "message \"Cindral\" \"Can't open the page\"",
+        "menu 10,20,30,40\n  One\n  Two",          "message \"Cindral\" \"Line 1\r\nLine 2\"",
+        "file save \"/start\" fxp \"Program 01\"", "file open \"/start\" fxb",
+        "url \"https://example.invalid/\"",        "message \"Cindral\" \"Can't open the page\"",
     };
     EXPECT_EQ(host.ui.Requests(), want);
     EXPECT_TRUE(host.ui.Clean());
