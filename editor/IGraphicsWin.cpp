@@ -409,8 +409,8 @@ IPopupMenu* IGraphicsWin::ShowPopupMenu(IPopupMenu* menu, IRECT* anchor) {
 void IGraphicsWin::OpenTextEntry(IControl* control, IText* text, IRECT* area, const char* initial) {
     if (!control || !area || !WindowIsOpen() || TextEntryOpen()) return;
     cindral::TextEntryBox box;
-    box.area = IRECT(static_cast<int>(area->L * mCoordScale), static_cast<int>(area->T * mCoordScale),
-                     static_cast<int>(area->R * mCoordScale) + 1, static_cast<int>(area->B * mCoordScale) + 1);
+    // Control rectangles are window pixels, as the mouse positions they answer.
+    box.area = ToWindowRect(*area);
     box.designArea = *area;
     UnscaleRect(&box.designArea);
     if (text) box.style = *text;

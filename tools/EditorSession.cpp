@@ -28,10 +28,20 @@ bool EditorSession::Open(uintptr_t parent, const Builder& build, bool rescanSkin
         mError = "no memory for the plug-in object";
         return false;
     }
-    if (mGraphics) {
-        mError = "the session's editor is built already";
+    if (!mGraphics) Build(parent, build, rescanSkins);
+    if (mGraphics->WindowIsOpen()) {
+        mError = "the window is open already";
         return false;
     }
+    if (!mGraphics->OpenEditorWindow(reinterpret_cast<void*>(parent))) {
+        mError = mWindow.LastError();
+        return false;
+    }
+    DrawNow();
+    return true;
+}
+
+void EditorSession::Build(uintptr_t parent, const Builder& build, bool rescanSkins) {
     void* parentWindow = reinterpret_cast<void*>(parent);
     const GUIScale_t* scale = CreateGUIScale(parentWindow);
     mGraphics =
@@ -76,12 +86,6 @@ bool EditorSession::Open(uintptr_t parent, const Builder& build, bool rescanSkin
     mPlug->ApplyStoredGuiScale();
     mPlug->RelayoutEditor();
     mGraphics->mWindowShown = true;
-    if (!mGraphics->OpenEditorWindow(parentWindow)) {
-        mError = mWindow.LastError();
-        return false;
-    }
-    DrawNow();
-    return true;
 }
 
 void EditorSession::DrawNow() {

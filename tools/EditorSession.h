@@ -38,11 +38,12 @@ public:
     EditorSession(const EditorSession&) = delete;
     EditorSession& operator=(const EditorSession&) = delete;
 
-    // Builds the editor and opens its window: top-level, or a child of
-    // `parent`. With `rescanSkins` the process-wide skin record starts over
-    // and scans the module's skins folder again (every test and tool has a
-    // folder of its own); otherwise a record already scanned is kept. False,
-    // with the back-end's reason in Error(), when the window cannot open.
+    // Builds the editor (the first time) and opens its window: top-level, or
+    // a child of `parent`. With `rescanSkins` the process-wide skin record
+    // starts over and scans the module's skins folder again (every test and
+    // tool has a folder of its own); otherwise a record already scanned is
+    // kept. False, with the back-end's reason in Error(), when the window
+    // cannot open; a later call tries the window again.
     bool Open(uintptr_t parent = 0, const Builder& build = nullptr, bool rescanSkins = true);
 
     Cindral& Plug() { return *mPlug; }
@@ -58,6 +59,8 @@ public:
     void DrawNow();
 
 private:
+    void Build(uintptr_t parent, const Builder& build, bool rescanSkins);
+
     Window& mWindow;
     std::unique_ptr<Cindral> mPlug;
     std::unique_ptr<IGraphicsWin> mGraphics;

@@ -31,12 +31,13 @@ TEST(EditorMailboxThreads, PostedControlsAreRedrawnWithinOneTickWhileAHostThread
         }
     }));
     // Posted after each control's bit (release), read before each tick (acquire).
+    constexpr int kPosts = 20000;
     std::atomic<int> posted[kControls] = {};
-    std::atomic<bool> stop{false};
+    std::atomic<bool> done{false};
     std::thread host([&] {
         std::mt19937 rng(1234);
         int value = 0;
-        for (int n = 0; !stop.load(); ++n) {
+        for (int n = 0; n < kPosts; ++n) {
             const int i = static_cast<int>(rng() % kControls);
             if (i == cindral::kParamArpState && n % 8 == 0) {
                 // Through the parameter's reaction, which takes the plug-in lock.
@@ -48,31 +49,37 @@ TEST(EditorMailboxThreads, PostedControlsAreRedrawnWithinOneTickWhileAHostThread
             posted[i].fetch_add(1, std::memory_order_release);
             if (n % 64 == 0) std::this_thread::yield();
         }
+        done = true;
     });
 
     int handled[kControls] = {};
     int drawsAtPreviousStart[kControls];
     for (int i = 0; i < kControls; ++i) drawsAtPreviousStart[i] = c[i]->draws;
-    int late = 0;
-    for (int tick = 0; tick < 400; ++tick) {
+    int late = 0, ticksWithPosts = 0;
+    // Ticks run while the host posts, and once more after its last post.
+    for (bool last = false; !last;) {
+        last = done.load();
         int seen[kControls], drawsAtStart[kControls];
         for (int i = 0; i < kControls; ++i) {
             seen[i] = posted[i].load(std::memory_order_acquire);
             drawsAtStart[i] = c[i]->draws;
         }
         ed.window.Tick();
+        bool any = false;
         for (int i = 0; i < kControls; ++i) {
             if (seen[i] > handled[i] && c[i]->draws <= drawsAtPreviousStart[i]) ++late;
-            if (seen[i] > handled[i]) handled[i] = seen[i];
+            if (seen[i] > handled[i]) any = true;
+            handled[i] = seen[i];
             drawsAtPreviousStart[i] = drawsAtStart[i];
         }
+        if (any) ++ticksWithPosts;
     }
-    stop = true;
     host.join();
     EXPECT_EQ(late, 0) << "controls posted before a tick and not redrawn by it";
     int total = 0;
     for (int h : handled) total += h;
-    EXPECT_GT(total, 0);
+    EXPECT_EQ(total, kPosts);
+    EXPECT_GT(ticksWithPosts, 1) << "the posts and the ticks overlapped";
     ed.window.Tick();
     EXPECT_EQ(ed.ScreenDiffersFromDrawBitmap(), "");
 }

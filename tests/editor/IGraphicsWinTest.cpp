@@ -460,6 +460,7 @@ TEST_F(WindowProc, EntryAnsweredByTheUiServicesInDesignUnits) {
     host.ui.AnswerText("Bass 2");
     host.ui.AnswerDismiss();
     g.OpenTextEntry(a, &a->mText, &a->mDrawRect, "Bass 1");
+    EXPECT_EQ(w.EntryBox().area, IRECT(100, 100, 200, 150)) << "the box lies over the control";
     EXPECT_EQ(g.mTextEntryState, IGraphicsWin::kEntryCommit);
     w.Tick();
     EXPECT_EQ(a->lastText, "Bass 2");
