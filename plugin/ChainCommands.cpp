@@ -72,9 +72,8 @@ void Cindral::ShowChainMenu(const IRECT& rect) {
         const int n = std::clamp<int>(e.mBank.b[bank::kNumChains], 1, kNumChains);
         const int current = e.mBank.b[bank::kCurChain];
         for (int c = 0; c < n; ++c) {
-            const std::string item =
-                ValidChain(c) ? StatusText("%02d: %.*s", c + 1, kNameSize - 1, e.mChains[c].name)
-                              : StatusText("%02d: %s", c + 1, "- no chain -");
+            const std::string item = ValidChain(c) ? StatusText("%02d: %.*s", c + 1, kNameSize - 1, e.mChains[c].name)
+                                                   : StatusText("%02d: %s", c + 1, "- no chain -");
             chains.AddItem(item.c_str(), c == current ? IPopupMenu::kChecked : IPopupMenu::kNoFlags);
         }
     }
@@ -144,7 +143,8 @@ void Cindral::DoChainCommand(int code) {
                 break;
             }
             if (c >= kLastChain) {
-                ShowStatusTextTimed("Can't duplicate, since it is the last Chain\r\n(no space to place duplicated Chain)");
+                ShowStatusTextTimed(
+                    "Can't duplicate, since it is the last Chain\r\n(no space to place duplicated Chain)");
                 break;
             }
             e.InsertChain(c + 1, 0);

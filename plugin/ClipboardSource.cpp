@@ -8,8 +8,7 @@
 
 namespace cindral {
 
-bool Cindral::ReadClipSource(ClipKind kind,
-                             const std::function<void(const ArpEngine&, const EditClipboard&)>& read) {
+bool Cindral::ReadClipSource(ClipKind kind, const std::function<void(const ArpEngine&, const EditClipboard&)>& read) {
     // A plug-in object's destruction takes the creation lock before it
     // empties the clipboard, so whatever the clipboard names stays alive
     // while this thread holds it.

@@ -34,9 +34,7 @@ std::string FileNameOf(const std::string& name) {
     return out;
 }
 
-int ProgramCount(const ArpEngine& e) {
-    return std::clamp<int>(e.mBank.b[bank::kNumPrograms], 0, kNumPrograms - 8) + 8;
-}
+int ProgramCount(const ArpEngine& e) { return std::clamp<int>(e.mBank.b[bank::kNumPrograms], 0, kNumPrograms - 8) + 8; }
 
 }  // namespace
 

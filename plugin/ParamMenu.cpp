@@ -23,7 +23,7 @@ constexpr int kNumProgramGroups = kNumPrograms / kProgramsPerGroup;
 
 // Value-list types of the note-like and special formatters.
 constexpr int kListNote = -1;
-constexpr int kListDrumNote = -2;   // 0 none, 1-5 "k1".."k5", then notes from 6
+constexpr int kListDrumNote = -2;    // 0 none, 1-5 "k1".."k5", then notes from 6
 constexpr int kListNoteOrNone = -3;  // 0 none, then notes from 1
 constexpr int kListKeyOrNone = -4;   // the minimum is none, then notes
 constexpr int kListPitchClass = -11;
@@ -177,9 +177,9 @@ void Cindral::AddParamMenuItems(ArpEngine& e, ParamMenuRecord& rec) {
         }
 
         rec.rule = ParamMenuRule::kNotes;
-        int sub = 0;         // the submenu that takes the next value item
-        int nextSub = 0;     // the submenu the next octave group holds
-        int entry = -1;      // position of the current group's entry
+        int sub = 0;      // the submenu that takes the next value item
+        int nextSub = 0;  // the submenu the next octave group holds
+        int entry = -1;   // position of the current group's entry
         for (int i = 0; i < 128; ++i) {
             if (i == 0 && t == kListDrumNote) {
                 rec.firstOctave = 1;

@@ -41,10 +41,10 @@ struct ParamMenuRecord {
     ParamInfo_t info{};  // as GetChainVarValueInfo gives it for the playing chain and variation
     IPopupMenu* menu = nullptr;
     IPopupMenu* submenus[kNumSubmenus] = {};
-    uint8_t learn = 0;     // a note-like value list (-11 .. -1)
-    int firstOctave = 0;   // 1 when submenu 0 holds "k1 .. k5"
-    int valueOffset = 0;   // added to a choice made in an octave submenu
-    int hostItem = 0;      // position of "VST3 popup menu", 0 when absent
+    uint8_t learn = 0;    // a note-like value list (-11 .. -1)
+    int firstOctave = 0;  // 1 when submenu 0 holds "k1 .. k5"
+    int valueOffset = 0;  // added to a choice made in an octave submenu
+    int hostItem = 0;     // position of "VST3 popup menu", 0 when absent
     int kinds[kMaxKinds] = {};
     int kindCount = 0;
     ParamMenuRule rule = ParamMenuRule::kEach;

@@ -110,7 +110,8 @@ void Cindral::DoProgramCommand(int code) {
             e.mSteps[p] = src.steps;
             e.mNames[p] = src.name;
             if (e.IsLiveEngine()) e.mPlug->RefreshProgramView();
-            ShowStatusTextTimed(StatusText("Copied Program %sP%03d -> %sP%03d", "", src.program + 1, "", p + 1).c_str());
+            ShowStatusTextTimed(
+                StatusText("Copied Program %sP%03d -> %sP%03d", "", src.program + 1, "", p + 1).c_str());
             return;
         }
         default: break;
@@ -129,7 +130,8 @@ void Cindral::DoProgramCommand(int code) {
         }
         case kProgramDuplicate:
             if (p >= kLastProgram) {
-                ShowStatusTextTimed("Can't duplicate, since it is the last Program\r\n(no space to place duplicated Program)");
+                ShowStatusTextTimed(
+                    "Can't duplicate, since it is the last Program\r\n(no space to place duplicated Program)");
                 break;
             }
             e.InsertProgram(p + 1, 0);

@@ -463,9 +463,9 @@ void Cindral::PasteDrumNotes(int program, int engineIndex, int lane) {
         text = StatusText("Drum notes copy %sP%03d -> %sP%03d", "", src.program + 1, "", program + 1);
     } else {
         std::memcpy(LaneNotes(to, lane), LaneNotes(src.params, src.lane), prog::drum::kNotesPerLane);
-        text = StatusText("Drum notes copy %sP%03d/%s -> %sP%03d/%s", "", src.program + 1,
-                          ValueListEntry(kLaneNamesList, src.lane), "", program + 1,
-                          ValueListEntry(kLaneNamesList, lane));
+        text =
+            StatusText("Drum notes copy %sP%03d/%s -> %sP%03d/%s", "", src.program + 1,
+                       ValueListEntry(kLaneNamesList, src.lane), "", program + 1, ValueListEntry(kLaneNamesList, lane));
     }
     ShowStatusTextTimed(text.c_str());
     target->OnParamChange(kParamDrumSelectedLane, kChangeRefresh);

@@ -88,7 +88,9 @@ TEST(ChainCommands, DeletingAChainMovesOnlyThisObjectsChainCopies) {
         EXPECT_EQ(s.Status(), "Deleted Chain at C0" + std::to_string(c.deleted + 1));
         const EditClipboard clip = Clip();
         EXPECT_EQ(clip.kind, c.kind);
-        if (c.kind != kClipEmpty) EXPECT_EQ(clip.chain, c.chain);
+        if (c.kind != kClipEmpty) {
+            EXPECT_EQ(clip.chain, c.chain);
+        }
         const auto after = RecordsOf(*s.plug);
         for (int i = 0; i < kNumChains - 1; ++i) {
             const Chain_t& expected = before.chains[i < c.deleted ? i : i + 1];
@@ -131,7 +133,9 @@ TEST(ChainCommands, DeletingAVariationMovesTheCopiesOfThatChain) {
         s.plug->DoChainVarCommand(kDelete);
         EXPECT_EQ(s.Status(), "Deleted ChainVar at C05:V2");
         EXPECT_EQ(Clip().kind, c.kind);
-        if (c.kind != kClipEmpty) EXPECT_EQ(Clip().variation, c.variation);
+        if (c.kind != kClipEmpty) {
+            EXPECT_EQ(Clip().variation, c.variation);
+        }
         const Chain_t after = ChainOf(*s.plug, 4);
         EXPECT_TRUE(Same(after.vars[0], before.vars[0]));
         EXPECT_TRUE(Same(after.vars[1], before.vars[2]));
@@ -234,8 +238,7 @@ TEST(ChainCommands, RefusalsChangeNeitherBankNorClipboard) {
              s.SetStored(kParamNumChains, kNumChains);
              s.PlayChain(kNumChains - 1);
          },
-         false, kDuplicate,
-         "Can't duplicate, since it is the last Chain\r\n(no space to place duplicated Chain)"},
+         false, kDuplicate, "Can't duplicate, since it is the last Chain\r\n(no space to place duplicated Chain)"},
         {"chain insert without a chain", nullptr, false, kInsert, "Can't insert, no chain selected"},
         {"chain delete without a chain", nullptr, false, kDelete, "Can't delete, no chain selected"},
         {"chain initialise without a chain", nullptr, false, kInit, "Can't initialize, no chain selected"},

@@ -33,8 +33,8 @@ struct Program {
     ProgramName_t name;
     // Names compare as texts: a copy leaves the bytes after the terminator.
     bool operator==(const Program& o) const {
-        return std::memcmp(&params, &o.params, sizeof params) == 0 && std::memcmp(&steps, &o.steps, sizeof steps) == 0 &&
-               std::strncmp(name.text, o.name.text, kNameSize) == 0;
+        return std::memcmp(&params, &o.params, sizeof params) == 0 &&
+               std::memcmp(&steps, &o.steps, sizeof steps) == 0 && std::strncmp(name.text, o.name.text, kNameSize) == 0;
     }
 };
 
@@ -251,7 +251,9 @@ TEST(ProgramCommands, ShuffleSwapsWholeStepsOfTheProgramsSteps) {
     for (int st = 0; st < kNumSteps; ++st) {
         const int from = sixteen.rows[0][st];
         for (int r = 1; r < kNumRows; ++r) EXPECT_EQ(sixteen.rows[r][st], r * 10 + from) << "rows move alike";
-        if (st >= 16) EXPECT_EQ(from, st) << "only the program's steps move";
+        if (st >= 16) {
+            EXPECT_EQ(from, st) << "only the program's steps move";
+        }
         if (st < 16) seen.push_back(from);
         moved |= from != st;
     }
