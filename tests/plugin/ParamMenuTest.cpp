@@ -316,6 +316,17 @@ TEST(ParamMenu, TheHostsItemComesLastInTheVst3ModuleOnly) {
     }
 }
 
+TEST(ParamMenu, TheHostsItemOfASpecialisedMenuNamesThePressedParameter) {
+    EditSession s;
+    s.ui.AnswerMenu({kHost});
+    s.plug->OnParamContextMenu(nullptr, kRect, kParamCurrentChain);
+    // Opened from the main menu there is no pressed parameter to name.
+    s.plug->DoChainCommand(13);
+    const auto calls = static_cast<test::RecordingBinding&>(*s.plug).Calls();
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const Call& c) { return c.what == "host menu"; }), 1);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), Call{"host menu", kParamCurrentChain, 0.0f, false, 10, 20}), 1);
+}
+
 TEST(ParamMenu, TheGuitarParametersHaveTheirOwnMenuWithoutTheHostsItem) {
     EditSession s;
     s.SetMode(kModeGuitar);
