@@ -142,6 +142,9 @@ void Cindral::ShowParamMenu(const IRECT& rect, int param, bool hostItem) {
 }
 
 void Cindral::AddParamMenuItems(ArpEngine& e, ParamMenuRecord& rec) {
+    if (rec.menu == nullptr) return;
+    for (IPopupMenu* sub : rec.submenus)
+        if (sub == nullptr) return;  // the notes need every submenu
     IPopupMenu& menu = *rec.menu;
     const ParamInfo_t& info = rec.info;
     const int p = rec.param;
@@ -255,6 +258,8 @@ void Cindral::AddParamMenuItems(ArpEngine& e, ParamMenuRecord& rec) {
 void Cindral::ApplyParamMenuChoice(ArpEngine* engine, ParamMenuRecord& rec) {
     ArpEngine* e = engine != nullptr ? engine : mCurEngine;
     if (rec.menu == nullptr || e != mCurEngine) return;
+    for (IPopupMenu* sub : rec.submenus)
+        if (sub == nullptr) return;
     const ParamInfo_t& info = rec.info;
     int value = 0;
     bool found = false;
