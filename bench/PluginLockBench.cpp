@@ -1,9 +1,10 @@
 // How long a non-audio thread holds the plug-in lock, which the audio thread
 // waits for at the start of its block: the longest hold of one state load, one
-// mode switch and one parameter set, against the budget of a sixth of a
-// 64-frame block at 48 kHz (0.2 ms). "budget" is the longest hold over all
+// mode switch, one parameter set and one bank-file load through the file
+// dialog, against the budget of a sixth of a 64-frame block at 48 kHz (0.2 ms). "budget" is the longest hold over all
 // iterations divided by 0.2 ms and must stay at or below 1.
 #include "engine/ParamIndex.h"
+#include "platform/ScriptedUi.h"
 #include "plugin/Cindral.h"
 
 #include <benchmark/benchmark.h>
@@ -11,8 +12,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -94,5 +98,27 @@ void BM_LockHoldParamSet(benchmark::State& state) {
     MeasureHold(state, *plug, [&](int i) { plug->SetParamFromHost(kParamGate, 1 + i % 125); });
 }
 BENCHMARK(BM_LockHoldParamSet)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+
+void BM_LockHoldBankFileLoad(benchmark::State& state) {
+    auto plug = NewPlug();
+    plug->BuildHeadlessEditor();
+    std::string folder = (std::filesystem::temp_directory_path() / "cindral-bench-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    const std::string path = folder + "/bank.fxb";
+    plug->SaveBankToFile(path.c_str());
+    ScriptedUi ui;
+    plug->SetUiServices(&ui);
+    MeasureHold(state, *plug, [&](int) {
+        ui.AnswerFile(path);
+        plug->LoadBankWithDialog();
+    });
+    plug->SetUiServices(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+}
+BENCHMARK(BM_LockHoldBankFileLoad)->Unit(benchmark::kMillisecond)->Iterations(500);
 
 }  // namespace

@@ -464,6 +464,10 @@ public:
     // Variation -1 is the chain's own parameters and slots; only variation
     // to variation copies the conditions too. srcEngine null: this engine.
     void CopyChainVar(int dstChain, int dstVar, int srcChain, int srcVar, const ArpEngine* srcEngine);
+    // The same between two chain records, whichever engine holds them (a
+    // paste from another plug-in object copies its source chain first).
+    // Thread: any; works on its arguments only.
+    static void CopyChainVarRecords(Chain_t& to, int dstVar, const Chain_t& from, int srcVar);
     // The one-line description of condition 0 or 1 of a variation, for the
     // editor's chain header; empty for no chain or variation.
     void GetChainVarConditionText(int chain, int variation, int condition, char* out, size_t size) const;

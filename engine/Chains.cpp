@@ -161,8 +161,11 @@ void ArpEngine::CopyChainVar(int dc, int dv, int sc, int sv, const ArpEngine* sr
     if (!ValidChain(dc) || !ValidChain(sc)) return;
     if ((dv != kNone && !ValidVar(dv)) || (sv != kNone && !ValidVar(sv))) return;
     if (srcEngine == this && dc == sc && dv == sv) return;
-    const Chain_t& from = srcEngine->mChains[sc];
-    Chain_t& to = mChains[dc];
+    CopyChainVarRecords(mChains[dc], dv, srcEngine->mChains[sc], sv);
+}
+
+void ArpEngine::CopyChainVarRecords(Chain_t& to, int dv, const Chain_t& from, int sv) {
+    if ((dv != kNone && !ValidVar(dv)) || (sv != kNone && !ValidVar(sv))) return;
     if (dv >= 0 && sv >= 0) {
         to.vars[dv] = from.vars[sv];
         return;

@@ -138,7 +138,7 @@ EditorLoop::ModalEnd EditorLoop::RunModal(ModalSession& session, FileDialogJob* 
     ModalEnd end = ModalEnd::kDone;
     int64_t last = NowMs();
     for (;;) {
-        if (!mWindow.Dispatch()) {
+        if (!mWindow.Dispatch([&session] { return session.Done(); })) {
             end = ModalEnd::kWindowGone;
             break;
         }

@@ -555,7 +555,7 @@ bool X11Window::EventsQueued() {
     return false;
 }
 
-bool X11Window::Dispatch() {
+bool X11Window::Dispatch(const std::function<bool()>& stop) {
     if (!CheckConnection()) return false;
     for (;;) {
         if (!mConn || !IsOpen()) break;
@@ -569,6 +569,7 @@ bool X11Window::Dispatch() {
         if (!e) break;
         HandleEvent(e);
         std::free(e);
+        if (stop && stop()) break;
     }
     if (!CheckConnection()) return false;
     if (mHasDamage) PaintNow();
@@ -832,6 +833,10 @@ void X11Window::ResizeWindow(int width, int height) {
     SetSizeHints();
     mOverlay.Resize(mOverlay.Bitmap().Width() > 0 ? width : 0, mOverlay.Bitmap().Height() > 0 ? height : 0);
     xcb_flush(mConn->c);
+}
+
+void X11Window::Sync() {
+    if (IsOpen()) mConn->RoundTrip();
 }
 
 WindowAncestor X11Window::Ancestor(int level) const {

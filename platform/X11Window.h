@@ -108,7 +108,10 @@ public:
     // Handles every event that has arrived, in order, then sends kPaint for
     // the damage (outside modal loops: there the damage is restored from the
     // last frame). Ends with the request buffer flushed. Answers IsOpen().
-    bool Dispatch();
+    // With `stop`, handling ends after the event that makes it true; later
+    // events stay queued for whoever dispatches next (a modal loop leaves
+    // what follows its closing key to the window's own procedure).
+    bool Dispatch(const std::function<bool()>& stop = nullptr);
     // True when events wait in the connection's queue already, so that a
     // poll of Fd() would not see them.
     bool EventsQueued();
@@ -150,6 +153,9 @@ public:
     void SetClientMessageHook(std::function<void(uint32_t, const uint32_t*)> hook) { mClientHook = std::move(hook); }
     // The window gone (DestroyNotify) or the connection broken.
     bool Lost() const { return mLost; }
+    // Waits until the server has handled every request made so far, so that
+    // another connection sees their effect. Editor thread.
+    void Sync();
     const x11::PixelFormat& ServerFormat() const { return mFormat; }
 
 private:

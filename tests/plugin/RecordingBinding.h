@@ -17,18 +17,21 @@ namespace cindral::test {
 class RecordingBinding : public IPlugBase {
 public:
     struct Call {
-        std::string what;  // "begin", "perform", "end", "program param", "program change"
+        std::string what;  // "begin", "perform", "end", "program param", "program change", "host menu"
         int index = -1;
         float value = 0.0f;
         // Whether some thread held the plug-in lock while the host was called.
         bool underLock = false;
+        int x = 0, y = 0;  // "host menu": where the host's menu opens
         bool operator==(const Call&) const = default;
     };
 
     // With a host name, the host is identified at once, as a binding that
-    // asks its host during creation would have it.
-    explicit RecordingBinding(const char* channelIO = kChannelIO, std::string_view hostName = {})
-        : IPlugBase(kApiVst3, channelIO) {
+    // asks its host during creation would have it. `api` stands for the
+    // module: kApiVst3 offers the host's own parameter menu, kApiVst2 not.
+    explicit RecordingBinding(const char* channelIO = kChannelIO, std::string_view hostName = {},
+                              PluginApi api = kApiVst3)
+        : IPlugBase(api, channelIO) {
         if (!hostName.empty()) Identify(hostName);
     }
 
@@ -62,6 +65,9 @@ public:
     void EndInformHostOfParamChange(int index) override { Record({"end", index}); }
     void InformHostOfProgramChange() override { Record({"program change"}); }
     void InformHostOfProgramParam() override { Record({"program param"}); }
+    void PopupHostContextMenuForParam(int index, int x, int y) override {
+        Record({"host menu", index, 0.0f, false, x, y});
+    }
     void GetTimeSig(int* numerator, int* denominator) override {
         if (numerator != nullptr) *numerator = 4;
         if (denominator != nullptr) *denominator = 4;

@@ -123,6 +123,7 @@ TEST_F(X11Test, EmbeddedWindowCarriesXEmbedInfoAndKeepsTheParentSize) {
     EXPECT_TRUE(window->Ancestor(0).isChild);
 
     window->ResizeWindow(kPanelWidth + 100, kPanelHeight + 50);
+    window->Sync();  // requests of two connections reach the server in no fixed order
     driver->RoundTrip();
     int w = 0, h = 0;
     ASSERT_TRUE(driver->WindowSize(ours, &w, &h));

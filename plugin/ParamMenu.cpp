@@ -1,0 +1,381 @@
+// The parameter context menu: what a right press on a parameter box opens
+// (a refusal, a specialised menu, or the generic menu with "Reset", the
+// parameter's values, MIDI learn for notes and the host's own menu), and the
+// program chooser of the program button and the chain program slots.
+#include <algorithm>
+#include <string>
+
+#include "engine/BankLayout.h"
+#include "engine/EngineEnums.h"
+#include "engine/ParamIndex.h"
+#include "platform/IPopupMenu.h"
+#include "platform/UiServices.h"
+#include "plugin/Cindral.h"
+#include "plugin/EditCommands.h"
+
+namespace cindral {
+
+namespace {
+
+constexpr int kNoChoice = -999;
+constexpr int kProgramsPerGroup = 16;
+constexpr int kNumProgramGroups = kNumPrograms / kProgramsPerGroup;
+
+// Value-list types of the note-like and special formatters.
+constexpr int kListNote = -1;
+constexpr int kListDrumNote = -2;    // 0 none, 1-5 "k1".."k5", then notes from 6
+constexpr int kListNoteOrNone = -3;  // 0 none, then notes from 1
+constexpr int kListKeyOrNone = -4;   // the minimum is none, then notes
+constexpr int kListPitchClass = -11;
+constexpr int kListChordType = -21;
+constexpr bool IsNoteLike(int list) { return list >= kListPitchClass && list <= kListNote; }
+
+// The chuck-strum velocity thresholds the menu offers.
+constexpr int kChuckVelocities[] = {15, 31, 47, 63, 64, 80, 96, 112};
+
+// Parameters that live in the playing chain: without one they refuse.
+bool IsChainLevelParam(int p) {
+    return p == kParamChainVariation || (p >= kFirstChainParam && p <= kParamChainProgLast) ||
+           (p >= kFirstCondParam && p <= kLastCondParam);
+}
+
+std::string ValueText(const ArpEngine& e, const ParamInfo_t& info, int param, int v, bool withUnit = false) {
+    char text[64];
+    e.FormatParamValueAs(info, param, text, sizeof text, v, withUnit);
+    return text;
+}
+
+// Starts a new octave group at every C (not C#), whatever the numbering.
+bool StartsOctave(const std::string& text) { return text.size() >= 2 && text[0] == 'C' && text[1] != '#'; }
+
+}  // namespace
+
+IRECT Cindral::MenuRect(const IRECT& rect) const {
+    // The editor's GUI scale; 1 until the editor's graphics object exists.
+    constexpr double kScale = 1.0;
+    return IRECT(static_cast<int>(rect.L / kScale), static_cast<int>(rect.T / kScale),
+                 static_cast<int>(rect.R / kScale), static_cast<int>(rect.B / kScale));
+}
+
+void Cindral::PopupHostParamMenu() {
+    if (mClickedParam < 0) return;
+    PopupHostContextMenuForParam(mClickedParam, mClickedX, mClickedY);
+}
+
+// ---- The right press ------------------------------------------------------------
+
+void Cindral::OnParamContextMenu(ArpEngine* engine, const IRECT& rect, int param) {
+    ArpEngine* e = engine != nullptr ? engine : mCurEngine;
+    if (e != mCurEngine) return;  // the editor shows this object's engine only
+    const int p = param;
+    // The press is what the host's menu item of any menu opened from here
+    // refers to, and only while that menu is open.
+    mClickedParam = p;
+    mClickedX = rect.L;
+    mClickedY = rect.T;
+    struct ClickEnds {
+        int& clicked;
+        ~ClickEnds() { clicked = -1; }
+    } clickEnds{mClickedParam};
+
+    int chain = kNone, mode = kModeArp;
+    {
+        CommitScope lock(*this);
+        chain = e->mChain;
+        mode = e->Mode();
+    }
+    if (chain == kNone && IsChainLevelParam(p)) {
+        ShowStatusTextTimed(kNoChainParamText);
+        return;
+    }
+    if (p == kParamPatternPage) return ShowPageMenu(rect);
+    if (p == kParamCurrentChain) return ShowChainMenu(rect);
+    if (p == kParamChainVariation) return ShowChainVarMenu(rect);
+    if (mode == kModeDrum && p == kParamDrumSelectedLane) return ShowDrumNotesMenu(rect);
+    if (mode == kModeGuitar && p >= kFirstModeParam && p <= kParamGuitarCapo && p != kParamGuitarOneStringPoly)
+        return ShowGuitarParamMenu(rect, p);
+    if (p >= kParamChainProg1 && p <= kParamChainProgLast) {
+        const int program = ShowProgramChooser(rect, p, false);
+        if (program < kNone) return;
+        ChangeParam(p, program, false, kChangeFromEditor, true);
+        return;
+    }
+    ShowParamMenu(rect, p, GetAPI() == kApiVst3 && p <= kLastHostParam);
+}
+
+void Cindral::ShowGuitarParamMenu(const IRECT& rect, int param) {
+    {
+        CommitScope lock(*this);
+        if (mCurEngine->Mode() != kModeGuitar) return;
+    }
+    ShowParamMenu(rect, param, false);
+}
+
+// ---- The generic menu --------------------------------------------------------------
+
+void Cindral::ShowParamMenu(const IRECT& rect, int param, bool hostItem) {
+    IPopupMenu menu;
+    IPopupMenu submenus[ParamMenuRecord::kNumSubmenus];
+    ParamMenuRecord& rec = mParamMenu;
+    rec.Clear();
+    {
+        CommitScope lock(*this);
+        ArpEngine& e = *mCurEngine;
+        rec.param = static_cast<int16_t>(param);
+        // Condition values take the descriptor of their condition's input.
+        rec.info = e.GetChainVarValueInfo(param, e.mChain, e.mVariation);
+        rec.menu = &menu;
+        for (int i = 0; i < ParamMenuRecord::kNumSubmenus; ++i) rec.submenus[i] = &submenus[i];
+        menu.AddItem("Reset");
+        rec.AddKind(kMenuItemReset);
+        AddParamMenuItems(e, rec);
+    }
+    if (hostItem) {
+        menu.AddSeparator();
+        rec.hostItem = menu.GetNItems();
+        menu.AddItem("VST3 popup menu");
+    }
+    Ui().ShowPopupMenu(&menu, MenuRect(rect));
+    ApplyParamMenuChoice(mCurEngine, rec);
+    // The menus go with this frame.
+    rec.Clear();
+}
+
+void Cindral::AddParamMenuItems(ArpEngine& e, ParamMenuRecord& rec) {
+    if (rec.menu == nullptr) return;
+    for (IPopupMenu* sub : rec.submenus)
+        if (sub == nullptr) return;  // the notes need every submenu
+    IPopupMenu& menu = *rec.menu;
+    const ParamInfo_t& info = rec.info;
+    const int p = rec.param;
+    const int u = e.GetParam(p, e.mProgram, true);
+    const int d = static_cast<int16_t>(u - info.min);
+    const int count = info.max - info.min + 1;
+    const int t = info.list;
+    auto text = [&](int v, bool withUnit = false) { return ValueText(e, info, p, v, withUnit); };
+    auto checkedIf = [](bool on) { return on ? IPopupMenu::kChecked : IPopupMenu::kNoFlags; };
+
+    // A chord type: "---" and every chord name, each item the value it names.
+    if (t == kListChordType) {
+        menu.AddSeparator();
+        rec.AddKind(kMenuItemSeparator);
+        rec.rule = ParamMenuRule::kEach;
+        for (int k = 0; k < count; ++k) menu.AddItem(text(k).c_str(), checkedIf(k == d));
+        return;
+    }
+
+    if (IsNoteLike(t)) {
+        rec.learn = 1;
+        const bool fiveKeys = p == kParamFixedInputKey1 && e.Mode() == kModeFixedKeys;
+        menu.AddItem(fiveKeys ? "press MIDI keys, up to 5 ..." : "press MIDI key...");
+        rec.AddKind(kMenuItemLearn);
+        menu.AddSeparator();
+        rec.AddKind(kMenuItemSeparator);
+
+        if (t == kListPitchClass) {
+            rec.rule = ParamMenuRule::kEach;
+            menu.AddItem("- (no note) -", checkedIf(d == 0));
+            for (int i = 1; i <= 12; ++i) menu.AddItem(text(i, true).c_str(), checkedIf(i == d));
+            return;
+        }
+
+        rec.rule = ParamMenuRule::kNotes;
+        int sub = 0;      // the submenu that takes the next value item
+        int nextSub = 0;  // the submenu the next octave group holds
+        int entry = -1;   // position of the current group's entry
+        for (int i = 0; i < 128; ++i) {
+            if (i == 0 && t == kListDrumNote) {
+                rec.firstOctave = 1;
+                rec.valueOffset = 6;
+                menu.AddItem("- (no key) -");
+                rec.AddKind(kMenuItemNone);
+                entry = menu.GetNItems();
+                menu.AddItem("k1 .. k5", rec.submenus[0]);
+                rec.AddKind(kMenuItemKeys);
+                nextSub = 1;
+                continue;
+            }
+            if (i == 0 && (t == kListNoteOrNone || t == kListKeyOrNone)) {
+                rec.valueOffset = t == kListNoteOrNone ? 1 : 0;
+                menu.AddItem("- (no key) -", checkedIf(u == info.min));
+                rec.AddKind(kMenuItemNone);
+                continue;
+            }
+            const std::string item = text(i);
+            if (StartsOctave(item) && nextSub < ParamMenuRecord::kNumSubmenus) {
+                const std::string title = item + " .. " + text(std::min(i + 11, 127));
+                sub = nextSub++;
+                entry = menu.GetNItems();
+                menu.AddItem(title.c_str(), rec.submenus[sub]);
+            }
+            IPopupMenu& holder = *rec.submenus[sub];
+            holder.AddItem(item.c_str());
+            if (i == d) {
+                holder.CheckItem(holder.GetNItems() - 1, true);
+                menu.CheckItem(entry, true);
+            }
+        }
+        return;
+    }
+
+    menu.AddSeparator();
+    rec.AddKind(kMenuItemSeparator);
+    int checked = -1;
+    if (info.max >= 30) {
+        const bool chuckVelocity = e.Mode() == kModeGuitar && p == kParamGuitarChuckValue &&
+                                   e.GetParam(kParamGuitarChuckMode, e.mProgram, false) == kChuckVelocity;
+        if (chuckVelocity) {
+            rec.rule = ParamMenuRule::kChuck;
+            for (int v : kChuckVelocities) menu.AddItem(text(v).c_str(), checkedIf(v == d));
+            return;
+        }
+        if (info.max == 127 || info.max == 64) {
+            // Items for the values 0, 8, 16 ...: a range reaching below 0
+            // ('Clock offset, ms') offers only its upper part.
+            rec.rule = ParamMenuRule::kEighths;
+            for (int k = 0; k < info.max + 1; k += 8) menu.AddItem(text(k - info.min).c_str());
+            checked = u >= 0 ? u / 8 : -1;
+        } else if (p == kParamGate) {
+            rec.rule = ParamMenuRule::kGate;
+            for (int k = 9; k < count; k += 10) menu.AddItem(text(k).c_str());
+            checked = d >= 9 ? (d - 9) / 10 : -1;
+        } else {
+            rec.rule = ParamMenuRule::kTens;
+            for (int k = 0; k < count; k += 10) menu.AddItem(text(k).c_str());
+            checked = d >= 0 ? d / 10 : -1;
+        }
+    } else {
+        rec.rule = ParamMenuRule::kEach;
+        for (int k = 0; k < count; ++k) {
+            const std::string item = text(k);
+            menu.AddItem(item.c_str() + (item[0] == '^' ? 1 : 0));
+        }
+        checked = d;
+    }
+    if (checked >= 0) menu.CheckItemExclusive(rec.kindCount + checked);
+}
+
+void Cindral::ApplyParamMenuChoice(ArpEngine* engine, ParamMenuRecord& rec) {
+    ArpEngine* e = engine != nullptr ? engine : mCurEngine;
+    if (rec.menu == nullptr || e != mCurEngine) return;
+    for (IPopupMenu* sub : rec.submenus)
+        if (sub == nullptr) return;
+    const ParamInfo_t& info = rec.info;
+    int value = 0;
+    bool found = false;
+
+    // A note chosen in a submenu.
+    if (rec.learn && info.list != kListPitchClass) {
+        if (rec.firstOctave == 1) {
+            const int c = rec.submenus[0]->GetChosenItemIdx();
+            if (c >= 0) {
+                value = c + 1;  // "k1" .. "k5"
+                found = true;
+            }
+        }
+        for (int k = 0; !found && k < ParamMenuRecord::kNumOctaves; ++k) {
+            const int s = rec.firstOctave + k;
+            if (s >= ParamMenuRecord::kNumSubmenus) break;
+            const int c = rec.submenus[s]->GetChosenItemIdx();
+            if (c < 0) continue;
+            value = std::min(c + 12 * k + rec.valueOffset, 127);
+            found = true;
+        }
+    }
+
+    if (!found) {
+        const int a = rec.menu->GetChosenItemIdx();
+        if (a < 0) return;
+        if (a < rec.kindCount) {
+            switch (rec.kinds[a]) {
+                case kMenuItemReset: value = info.def; break;
+                case kMenuItemNone: value = info.min; break;
+                case kMenuItemLearn: {
+                    {
+                        CommitScope lock(*this);
+                        e->mLearnParam = rec.param;
+                        e->mLearnKind = info.list;
+                    }
+                    ShowStatusText("waiting for MIDI note...");
+                    return;
+                }
+                default: return;
+            }
+        } else if (rec.hostItem > 0 && a == rec.hostItem) {
+            PopupHostParamMenu();
+            return;
+        } else {
+            const int k = a - rec.kindCount;
+            switch (rec.rule) {
+                case ParamMenuRule::kEach: value = info.min + k; break;
+                case ParamMenuRule::kChuck: value = k < 4 ? 16 * k + 15 : 16 * k; break;
+                case ParamMenuRule::kEighths: value = 8 * k; break;
+                case ParamMenuRule::kGate: value = 10 * k + 10; break;
+                case ParamMenuRule::kTens: value = info.min + 10 * k; break;
+                case ParamMenuRule::kNotes: return;
+            }
+        }
+    }
+    ChangeParam(rec.param, value, true, kChangeFromEditor, true);
+}
+
+// ---- The program chooser ----------------------------------------------------------
+
+int Cindral::ShowProgramChooser(const IRECT& anchor, int param, bool apply) {
+    IPopupMenu menu;
+    IPopupMenu groups[kNumProgramGroups];
+    int noProgramItem = -1, setStepItem = -1;
+    const bool slot = param >= kParamChainProg1 && param <= kParamChainProgLast;
+    {
+        CommitScope lock(*this);
+        ArpEngine& e = *mCurEngine;
+        const int c = e.GetParam(param, e.mProgram, false);
+        if (!apply) {
+            noProgramItem = menu.GetNItems();
+            menu.AddItem("- no program -", c == kNone ? IPopupMenu::kChecked : IPopupMenu::kNoFlags);
+        }
+        if (slot) {
+            setStepItem = menu.GetNItems();
+            menu.AddItem(StatusText("=> Set step to prog. %i", e.mProgram + 1).c_str());
+        }
+        menu.AddSeparator();
+        const int programs = std::clamp<int>(e.mBank.b[bank::kNumPrograms], 0, kNumPrograms - 8) + 8;
+        for (int g = 0; g * kProgramsPerGroup < programs; ++g) {
+            const int first = g * kProgramsPerGroup;
+            const std::string title = StatusText("Program %03d .. %03d", first + 1, first + kProgramsPerGroup);
+            const bool holds = c >= 0 && (c & 0xF0) == first;
+            menu.AddItem(title.c_str(), &groups[g], holds ? IPopupMenu::kChecked : IPopupMenu::kNoFlags);
+            for (int i = first; i < std::min(first + kProgramsPerGroup, programs); ++i) {
+                const std::string item = StatusText("P%03d: %.*s", i + 1, kNameSize - 1, e.mNames[i].text);
+                groups[g].AddItem(item.c_str(), i == c ? IPopupMenu::kChecked : IPopupMenu::kNoFlags);
+            }
+        }
+    }
+
+    const IPopupMenu* holder = Ui().ShowPopupMenu(&menu, MenuRect(anchor));
+    int result = kNoChoice;
+    if (holder == &menu) {
+        const int a = menu.GetChosenItemIdx();
+        if (a == setStepItem) {
+            CommitScope lock(*this);
+            ArpEngine& e = *mCurEngine;
+            e.SetParam(param, e.mProgram, e.mProgram, false);
+            e.OnParamChange(param, kChangeFromEditor);
+            return kNoChoice;
+        }
+        if (a == noProgramItem) result = kNone;
+    } else if (holder != nullptr) {
+        for (int g = 0; g < kNumProgramGroups; ++g)
+            if (holder == &groups[g]) result = g * kProgramsPerGroup + groups[g].GetChosenItemIdx();
+    }
+
+    if (apply && result >= 0) {
+        CommitScope lock(*this);
+        ArpEngine& e = *mCurEngine;
+        if (setStepItem < 0 && e.mChain != kNone) e.SelectChain(kNone, kChangeRefresh | kChangeReport);
+        e.SelectProgram(result, kEditRefresh | kEditReport);
+    }
+    return result;
+}
+
+}  // namespace cindral

@@ -1,0 +1,280 @@
+// Bank and program file commands: the dialogs' start folders and suggested
+// names, the remembered path in the settings file, loads, saves, errors,
+// cancels, and the bank initialisation of the main menu.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <filesystem>
+#include <string>
+
+#include "EditFixture.h"
+#include "TestFolders.h"
+#include "engine/BankLayout.h"
+#include "engine/EngineEnums.h"
+#include "engine/GlobalSettings.h"
+#include "engine/ParamIndex.h"
+#include "engine/RecordsMutex.h"
+#include "plugin/SettingsFile.h"
+
+namespace cindral {
+namespace {
+
+using test::EditSession;
+using test::ReadWholeFile;
+using test::RecordsOf;
+using test::ScopedEnv;
+using test::TempFolder;
+using test::WithEngine;
+using test::WriteWholeFile;
+
+std::string LastPath() {
+    char path[kMaxLastPath + 1] = {};
+    GetLastPath(path, sizeof path);
+    return path;
+}
+
+std::string SettingsFileName() {
+    std::lock_guard<std::mutex> lock(gRecordsMutex);
+    return gSettings.settings_file;
+}
+
+int MarkerEngine(Cindral& plug) {
+    return WithEngine(plug, [&](ArpEngine&) { return int{plug.GetModeBankRecord().engineIndex}; });
+}
+
+void SetMarkerEngine(Cindral& plug, int index) {
+    WithEngine(plug, [&](ArpEngine&) { return plug.GetModeBankRecord().engineIndex = static_cast<int8_t>(index); });
+}
+
+// Each test has its own settings file and a module folder of its own.
+class FileCommands : public ::testing::Test {
+protected:
+    TempFolder config;
+    ScopedEnv xdg{"XDG_CONFIG_HOME", config.Path()};
+    TempFolder module;
+    TempFolder files;
+    std::string plugin = module.Path() + "/";
+
+    void SetUp() override {
+        gSettings = GlobalSettings_t{};
+        LoadSettingsFile();
+    }
+    void TearDown() override { gSettings = GlobalSettings_t{}; }
+
+    void Prepare(EditSession& s) { s.ui.SetPluginPath(module.Path()); }
+
+    // A bank file of the session's bank as it is now.
+    std::string SaveBank(EditSession& s, const std::string& name) {
+        const std::string path = files / name;
+        s.ui.AnswerFile(path);
+        s.plug->SaveBankWithDialog();
+        return path;
+    }
+};
+
+TEST_F(FileCommands, StartFolders) {
+    struct Case {
+        const char* name;
+        bool presets;
+        const char* lastPath;
+    } cases[] = {
+        {"first run without presets", false, ""},
+        {"first run with presets", true, ""},
+        {"after a dialog", true, "/music/banks/set 1.fxb"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.presets) std::filesystem::create_directories(module / "Presets");
+        ASSERT_TRUE(SetLastPath(c.lastPath));
+        EditSession s;
+        Prepare(s);
+        s.plug->RenameProgram(0, "Pad");
+        s.SelectProgram(0);
+        for (int i = 0; i < 4; ++i) s.ui.AnswerDismiss();
+        s.plug->LoadBankWithDialog();
+        s.plug->SaveBankWithDialog();
+        s.plug->LoadProgramWithDialog();
+        s.plug->SaveProgramWithDialog();
+        const std::string last = c.lastPath;
+        const std::string start = last.empty() ? plugin : last;
+        const std::string programStart = !last.empty() ? last : c.presets ? plugin + "Presets/" : plugin;
+        EXPECT_EQ(s.ui.Requests(), (std::vector<std::string>{
+                                       "file open \"" + start + "\" fxb",
+                                       "file save \"" + start + "\" fxb \"Cindral_Bank\"",
+                                       "file open \"" + programStart + "\" fxp",
+                                       "file save \"" + start + "\" fxp \"Pad\"",
+                                   }));
+        EXPECT_EQ(LastPath(), last) << "a cancel stores nothing";
+    }
+}
+
+TEST_F(FileCommands, ABankSavedAndLoadedBack) {
+    EditSession s;
+    Prepare(s);
+    s.plug->RenameProgram(3, "Saved bank");
+    const std::string path = SaveBank(s, "bank.fxb");
+    EXPECT_EQ(s.Status(), "") << "a save shows nothing";
+    const std::string bytes = ReadWholeFile(path);
+    ASSERT_GE(bytes.size(), 20u);
+    EXPECT_EQ(bytes.substr(0, 4), "CcnK");
+    EXPECT_EQ(bytes.substr(8, 4), "FBCh");
+    EXPECT_EQ(bytes.substr(16, 4), "Cndl");
+    const auto saved = RecordsOf(*s.plug);
+
+    s.plug->RenameProgram(3, "Changed");
+    s.SetStored(kParamGate, 12);
+    SetMarkerEngine(*s.plug, 0);
+    s.ui.AnswerFile(path);
+    s.plug->LoadBankWithDialog();
+    EXPECT_TRUE(RecordsOf(*s.plug) == saved);
+    EXPECT_EQ(s.Status(), "Bank of 128 programs loaded");
+    EXPECT_EQ(s.Remaining(), 2000);
+    EXPECT_EQ(MarkerEngine(*s.plug), kNone) << "the mode bank belonged to the replaced bank";
+    EXPECT_EQ(LastPath(), path);
+    gSettings = GlobalSettings_t{};
+    LoadSettingsFile();
+    EXPECT_EQ(LastPath(), path) << "kept in the settings file";
+}
+
+TEST_F(FileCommands, ABankOfFewerProgramsLoadsAsAFullBank) {
+    EditSession s;
+    Prepare(s);
+    s.SetStored(kParamNumPrograms, 12);  // 20 programs
+    const std::string path = SaveBank(s, "twenty.fxb");
+    EditSession t;
+    Prepare(t);
+    t.ui.AnswerFile(path);
+    t.plug->LoadBankWithDialog();
+    EXPECT_EQ(t.Status(), "Bank of 128 programs loaded");
+    EXPECT_EQ(t.Stored(kParamNumPrograms), 120);
+}
+
+TEST_F(FileCommands, TheLoadedBanksCurrentProgramIsSelected) {
+    EditSession s;
+    Prepare(s);
+    s.SelectProgram(9);
+    const std::string path = SaveBank(s, "nine.fxb");
+    s.SelectProgram(2);
+    s.ui.AnswerFile(path);
+    s.plug->LoadBankWithDialog();
+    EXPECT_EQ(s.plug->GetCurrentProgramIndex(), 9);
+    EXPECT_EQ(s.Stored(kParamCurrentProgram), 9);
+}
+
+TEST_F(FileCommands, ACancelledOrFailedBankLoadChangesNothing) {
+    WriteWholeFile(files / "garbage.fxb", std::string(300, 'x'));
+    struct Case {
+        const char* name;
+        bool cancel;
+        std::string file;
+        const char* status;
+    } cases[] = {
+        {"cancelled", true, "", ""},
+        {"not a bank file", false, files / "garbage.fxb", "error: invalid FXB header"},
+        {"no such file", false, files / "missing.fxb", "error: fopen()"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(SetLastPath("/before.fxb"));
+        SaveSettingsFile();
+        const std::string settings = ReadWholeFile(SettingsFileName());
+        EditSession s;
+        Prepare(s);
+        s.SelectProgram(5);
+        SetMarkerEngine(*s.plug, 0);
+        const auto before = RecordsOf(*s.plug);
+        if (c.cancel)
+            s.ui.AnswerDismiss();
+        else
+            s.ui.AnswerFile(c.file);
+        s.plug->LoadBankWithDialog();
+        EXPECT_TRUE(RecordsOf(*s.plug) == before);
+        EXPECT_EQ(s.plug->GetCurrentProgramIndex(), 5);
+        EXPECT_EQ(MarkerEngine(*s.plug), 0);
+        EXPECT_EQ(s.Status(), c.status);
+        if (c.cancel) {
+            EXPECT_EQ(LastPath(), "/before.fxb");
+            EXPECT_EQ(ReadWholeFile(SettingsFileName()), settings);
+        } else {
+            EXPECT_EQ(s.Remaining(), INT_MAX) << "an error stays until replaced";
+            EXPECT_EQ(LastPath(), c.file) << "stored after an error too";
+        }
+    }
+}
+
+TEST_F(FileCommands, AProgramSavedAndLoadedBack) {
+    EditSession s;
+    Prepare(s);
+    s.SelectProgram(4);
+    s.plug->RenameProgram(4, "Bass/Lead\x01");
+    s.SetStored(kParamGate, 33);
+    const std::string path = files / "program.fxp";
+    s.ui.AnswerFile(path);
+    s.plug->SaveProgramWithDialog();
+    EXPECT_EQ(s.LastRequest(), "file save \"" + plugin + "\" fxp \"Bass_Lead_\"") << "a name fit for a file";
+    EXPECT_EQ(LastPath(), path);
+
+    s.SelectProgram(7);
+    s.ui.AnswerFile(path);
+    s.plug->LoadProgramWithDialog();
+    EXPECT_EQ(s.Status(), "Loaded into Program 8");
+    EXPECT_EQ(s.Stored(kParamGate), 33);
+}
+
+TEST_F(FileCommands, AProgramFileOfAnotherVersionIsRefused) {
+    EditSession s;
+    Prepare(s);
+    const std::string path = files / "v2.fxp";
+    s.ui.AnswerFile(path);
+    s.plug->SaveProgramWithDialog();
+    std::string bytes = ReadWholeFile(path);
+    bytes[15] = 2;  // fxpVersion, big-endian
+    WriteWholeFile(path, bytes);
+    ASSERT_TRUE(SetLastPath(""));
+
+    s.SetStored(kParamGate, 71);
+    const auto before = RecordsOf(*s.plug);
+    s.ui.AnswerFile(path);
+    s.plug->LoadProgramWithDialog();
+    EXPECT_EQ(s.Status(), "error: fxpVersion != kFXPVersionNum");
+    EXPECT_EQ(s.Remaining(), INT_MAX);
+    EXPECT_TRUE(RecordsOf(*s.plug) == before);
+    EXPECT_EQ(LastPath(), path);
+}
+
+TEST_F(FileCommands, APathTooLongToRememberIsStillUsed) {
+    std::string folder = files.Path();
+    while (folder.size() <= kMaxLastPath) folder += "/a-folder-with-a-long-name";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/bank.fxb";
+    ASSERT_TRUE(SetLastPath("/before.fxb"));
+    EditSession s;
+    Prepare(s);
+    s.ui.AnswerDismiss();  // the start folder shows what is remembered
+    s.plug->SaveBankWithDialog();
+    s.ui.AnswerFile(path);
+    s.plug->SaveBankWithDialog();
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(LastPath(), "/before.fxb");
+}
+
+TEST_F(FileCommands, InitialiseTheBank) {
+    EditSession s;
+    s.plug->RenameProgram(0, "Mine");
+    SetMarkerEngine(*s.plug, 0);
+    const auto before = RecordsOf(*s.plug);
+    s.plug->InitBankCommand(1);
+    EXPECT_TRUE(RecordsOf(*s.plug) == before) << "only the object's own engine";
+    EXPECT_EQ(MarkerEngine(*s.plug), 0);
+
+    s.plug->DoProgramCommand(3);  // a copy of this bank
+    s.plug->InitBankCommand(0);
+    EXPECT_EQ(s.Status(), "Bank was initialized");
+    EXPECT_EQ(MarkerEngine(*s.plug), kNone);
+    EXPECT_STREQ(RecordsOf(*s.plug).names[0].text, "Program 01");
+    std::lock_guard<std::mutex> lock(gRecordsMutex);
+    EXPECT_EQ(gClipboard.kind, kClipEmpty);
+}
+
+}  // namespace
+}  // namespace cindral
