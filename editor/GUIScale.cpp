@@ -5,13 +5,19 @@
 #include "plugin/EditorSize.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 namespace {
 
-GUIScale_t* gGUIScale = nullptr;
+// Made once by the editor thread; audio threads look at it (the deferred
+// rescale of other plug-in objects), so the pointer itself is atomic.
+std::atomic<GUIScale_t*> gGUIScale{nullptr};
 
-GUIScale_t& Record() { return gGUIScale ? *gGUIScale : *CreateGUIScale(nullptr); }
+GUIScale_t& Record() {
+    GUIScale_t* s = gGUIScale.load(std::memory_order_acquire);
+    return s ? *s : *CreateGUIScale(nullptr);
+}
 
 // One band of factors: the preset index a factor in it belongs to and the
 // step sizes the controls use there. Bands end below `below`.
@@ -94,14 +100,16 @@ void ResizeToRecord(GUIScaleHost& plug, IGraphics* g) {
 
 }  // namespace
 
-GUIScale_t* GetGUIScale() { return gGUIScale; }
+GUIScale_t* GetGUIScale() { return gGUIScale.load(std::memory_order_acquire); }
 
 GUIScale_t* CreateGUIScale(void* parentWindow) {
-    if (!gGUIScale) {
-        gGUIScale = new GUIScale_t;
-        gGUIScale->parentWindow = parentWindow;
+    GUIScale_t* s = gGUIScale.load(std::memory_order_acquire);
+    if (!s) {
+        s = new GUIScale_t;
+        s->parentWindow = parentWindow;
+        gGUIScale.store(s, std::memory_order_release);
     }
-    return gGUIScale;
+    return s;
 }
 
 float ClampScaleFactor(float x) {
@@ -115,7 +123,7 @@ float GetScaleFactor(IGraphics* graphics, int index) {
     if (index == kScaleIndexSystem) {
         if (!graphics) return 1.0f;
         void* window = graphics->GetMainWindow();
-        if (!window && gGUIScale) window = gGUIScale->parentWindow;
+        if (GUIScale_t* s = GetGUIScale(); !window && s) window = s->parentWindow;
         return graphics->GetDpiScale(window);
     }
     return cindral::EditorPresetFactor(index);

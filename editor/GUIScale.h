@@ -78,7 +78,7 @@ struct GUIScale_t {
 };
 
 // The process-wide record, null until the first editor open creates it.
-// Editor thread.
+// Any thread (audio threads read only rescaleSignal, through atomic_ref).
 GUIScale_t* GetGUIScale();
 // Creates the record at its start values when it is missing; returns it.
 // Editor thread.

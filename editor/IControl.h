@@ -9,7 +9,10 @@
 
 #include <cstdint>
 
+namespace cindral {
 class Cindral;
+}
+using cindral::Cindral;
 class IGraphics;
 
 // How a control's drawing mixes its colours.

@@ -149,8 +149,11 @@ struct WindowAncestor {
 // The text-entry box: one line over `area` (window pixels, exclusive
 // edges), in `style` (face, size, entry colours, quality), starting with
 // `initial`, at most maxLen characters (no limit when 0 or less).
+// `designArea` is the same area as the UI services take it: design units
+// with inclusive edges (UnscaleRect of the control's rectangle).
 struct TextEntryBox {
     IRECT area;
+    IRECT designArea;
     IText style;
     std::string initial;
     int maxLen = 0;

@@ -757,13 +757,14 @@ void Cindral::ProcessFloatBlock(float** inputs, float** outputs, int frames) {
     BlockScope block(*this);
     IPlugBase::ProcessFloatBlock(inputs, outputs, frames);
     if (frames > 0) mCurEngine->ProcessBlock(frames);
-    // The editor's deferred rescale starts here once a scale record exists.
+    NoteRescaleSignal();
 }
 
 void Cindral::ProcessDoubleBlock(double** inputs, double** outputs, int frames) {
     BlockScope block(*this);
     IPlugBase::ProcessDoubleBlock(inputs, outputs, frames);
     if (frames > 0) mCurEngine->ProcessBlock(frames);
+    NoteRescaleSignal();
 }
 
 void Cindral::ProcessMidiMsg(const IMidiMsg& msg) {
@@ -779,13 +780,13 @@ void Cindral::HandMidiToEngine(const IMidiMsg& msg) {
 }
 
 // ---- Editor life cycle -----------------------------------------------------------
-// This object builds no graphics object yet, so each finds none and does
-// nothing; the editor's build flow fills them.
+// The host bindings open no editor yet, so these find no graphics object and
+// do nothing; the editor's build flow fills them. OnEditorIdle, which the
+// editor window's timer calls, is in CindralEditor.cpp.
 
 void Cindral::OpenEditor(void* /*parentWindow*/) {}
 void Cindral::HideEditor() {}
 void Cindral::ReleaseEditor() {}
-void Cindral::OnEditorIdle() {}
 void Cindral::ShowModeScreen(int /*mode*/) {}
 
 // ---- Control callbacks --------------------------------------------------------------

@@ -49,6 +49,9 @@
 #include <utility>
 
 #include CINDRAL_BINDING_HEADER
+#include "editor/EditorMailbox.h"
+#include "editor/GUIScale.h"
+#include "editor/IGraphicsWin.h"
 #include "engine/ArpEngine.h"
 #include "engine/Chunks.h"
 #include "engine/EditClipboard.h"
@@ -72,7 +75,7 @@ struct ParamReport {
     float value = 0.0f;  // GetParamNormalizedRaw at the time of the take
 };
 
-class Cindral : public CindralBinding, public EngineHost {
+class Cindral : public CindralBinding, public EngineHost, public EditorWindowHost, public GUIScaleHost {
 public:
     // Engine table entries; only entry 0 (the object's own engine) is set.
     static constexpr int kEngineTableSize = 4;
@@ -302,6 +305,62 @@ public:
     ModeBank* GetModeBank() override { return &mModeBank; }
     bool IsEditorBuilt() override { return IPlugBase::IsEditorBuilt(); }
 
+    // ==== The editor window ===============================================
+    // What the editor's window procedure, its timer and the GUI scale ask of
+    // the plug-in object, and the mailbox through which other threads reach
+    // the editor (CindralEditor.cpp). The host bindings open no editor yet:
+    // the editor tools and tests give the object one with AttachEditorWindow.
+    // The plug-in lock is taken here only around single engine calls, never
+    // across drawing, presenting, the font calibration or a dialog.
+
+    // Takes the editor's graphics object (as AttachGraphics does; it must
+    // outlive every later editor call), creates the process-wide scale and
+    // skin records when they are missing (the skin record holding the
+    // built-in skin), and makes the skin names the value texts of 951.
+    // Editor thread.
+    void AttachEditorWindow(IGraphicsWin* graphics, void* parentWindow = nullptr);
+    // The graphics object given to AttachEditorWindow, null before. Editor thread.
+    IGraphicsWin* EditorWindow() const { return mEditorWindow; }
+    // The editor's mailbox. Any thread.
+    EditorMailbox& Mailbox() override { return mMailbox; }
+    // Applies the stored GUI scale as opening the editor does: the preset
+    // index when the stored percentage is 100 or the index follows the
+    // display, else the percentage. Editor thread, no lock held.
+    void ApplyStoredGuiScale();
+    // Marks every visible control dirty, once the editor is built. Editor thread.
+    void RedrawVisibleControls();
+    // The deferred rescale: 0 quiet, 1 pending, 2 rescaled and waiting for
+    // the signal to end, 3 this object raised the signal. Any thread.
+    int RescaleState() const { return mRescaleState.load(std::memory_order_relaxed); }
+
+    // EditorWindowHost (editor thread).
+    void ApplyPostedGuiSetting(int index, int value) override;
+    UiServices& EditorUi() override { return Ui(); }
+    int EditorApiCode() override { return GetAPI(); }
+    void EditorIdle() override { OnEditorIdle(); }
+    void EditorResizeDrag(int width, int height) override { OnResizeDrag(width, height); }
+    void EditorAskHostResize(int width, int height) override { ResizeGraphics(width, height); }
+
+    // GUIScaleHost (editor thread).
+    IGraphics* ScaleGraphics() override { return mEditorWindow; }
+    int ReadScaleSetting(int param) override;
+    void StoreScaleSetting(int param, int value) override;
+    void SaveScaleSettings() override;
+    void RelayoutEditor() override;
+    void ResizeHostFrame(int width, int height) override { ResizeGraphics(width, height); }
+
+    // Runs the editor's layout pass. Editor thread.
+    void LayoutControls() override;
+    // The corner drag to a logical size, once the editor is built. Editor thread.
+    void OnResizeDrag(int width, int height) override;
+    // The engine's reaction to 951 and 952, under the plug-in lock on the
+    // thread that set them: raises the rescale signal and posts the value to
+    // the mailbox; the editor's next tick applies it.
+    void ApplyGuiSetting(int index, int value) override;
+    // Under the plug-in lock on any thread: posts the parameter's dirty bit
+    // when its descriptor has a name.
+    void RefreshParamControls(int index) override;
+
 private:
     class ScratchHost;
     friend class ScratchHost;
@@ -326,6 +385,8 @@ private:
     // What a commit leaves for after the lock: the host reports and the
     // settings file. Called with the plug-in lock released.
     void DeliverAfterCommit(PendingReports& reports, bool saveSettings);
+    // An audio block sees the rescale signal of another object's editor.
+    void NoteRescaleSignal();
 
     // The engine and its table.
     ArpEngine mEngine;
@@ -346,6 +407,9 @@ private:
     std::atomic<int32_t> mRescaleState{0};
     std::atomic<uint32_t> mRefreshMask{0};
     UiServices* mUi = nullptr;
+    // The editor window (editor thread) and its mailbox (any thread).
+    IGraphicsWin* mEditorWindow = nullptr;
+    EditorMailbox mMailbox;
 
     // Lock bookkeeping (plug-in lock).
     int mLockDepth = 0;

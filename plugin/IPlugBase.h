@@ -28,9 +28,10 @@
 #include "plugin/FourCC.h"
 #include "plugin/HostCode.h"
 
-namespace cindral {
-
+// The editor's graphics object (editor/IGraphics.h), outside this namespace.
 class IGraphics;
+
+namespace cindral {
 
 // One legal audio channel configuration: input and output channel counts.
 struct ChannelIO {

@@ -18,6 +18,7 @@ ModuleFolder::ModuleFolder() {
     mPath = tmpl + "/";
     std::error_code ec;
     fs::create_directories(mPath + "skins", ec);
+    fs::create_directories(mPath + "Presets", ec);
     fs::create_directory_symlink(ExecutableFolder() + "fonts", mPath + "fonts", ec);
 }
 

@@ -11,9 +11,9 @@
 
 namespace gfxkit {
 
-// A fresh module folder under the temporary folder: skins/ (empty) and
-// fonts/ (a link to the faces beside the test program). Removed with its
-// contents at the end.
+// A fresh module folder under the temporary folder: skins/ and Presets/
+// (empty) and fonts/ (a link to the faces beside the test program). Removed
+// with its contents at the end.
 class ModuleFolder {
 public:
     ModuleFolder();

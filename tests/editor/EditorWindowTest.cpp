@@ -1,0 +1,415 @@
+// The editor window with a real plug-in object over the headless back-end:
+// the corner drag and the scale settings stored, saved and handed to the
+// host, the deferred rescale of the other editors, the skin setting, the
+// mailbox between the host's threads and the timer, a scripted run whose
+// screen equals its draw bitmap after every tick, the plug-in lock left free
+// while the editor draws, and the script runner's own rules.
+#include "editor/EditorMailbox.h"
+#include "editor/GUIScale.h"
+#include "editor/Skins.h"
+#include "engine/EngineEnums.h"
+#include "engine/GlobalSettings.h"
+#include "engine/ParamIndex.h"
+#include "tests/editor/kit/EditorKit.h"
+#include "tests/editor/kit/KitTest.h"
+#include "tools/EditorScript.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using cindral::kApiVst2;
+using cindral::kApiVst3;
+using cindral::kChangeFromEditor;
+using cindral::kParamGuiScale;
+using cindral::kParamGuiSkin;
+using cindral::MouseButton;
+using gfxkit::LogControl;
+using gfxkit::TestEditor;
+using Size = std::pair<int, int>;
+
+// Drags the corner grip by (dx, dy) from 4 pixels inside the corner.
+void DragGrip(cindral::HeadlessWindow& w, int dx, int dy) {
+    const int x = w.Width() - 4, y = w.Height() - 4;
+    w.MouseMove(x, y);
+    w.ButtonDown(x, y, MouseButton::kLeft);
+    w.MouseMove(x + dx, y + dy);
+    w.ButtonUp(x + dx, y + dy, MouseButton::kLeft);
+}
+
+std::string SettingsText() { return cindral::test::ReadWholeFile(cindral::gSettings.settings_file); }
+
+int32_t Signal() { return std::atomic_ref<int32_t>(GetGUIScale()->rescaleSignal).load(); }
+
+// ---- The GUI scale ----
+
+TEST(EditorScale, CornerDragsStoreTheScaleAndAskTheHostForTheSize) {
+    struct Case {
+        const char* name;
+        int dx, dy;
+        int width, height, index, percent;
+    } const cases[] = {
+        {"to 1446 x 1000: the preset of 150 %", 482, 409, 1446, 886, 2, 100},
+        {"to 1300 x 1000: a manual 134 %", 336, 409, 1300, 796, 1, 134},
+        {"to 400 x 400: the smallest size", -564, -191, 482, 295, -2, 100},
+    };
+    for (const Case& c : cases) {
+        TestEditor ed;
+        ASSERT_TRUE(ed.Open());
+        DragGrip(ed.window, c.dx, c.dy);
+        EXPECT_EQ(ed.G().mWidth, c.width) << c.name;
+        EXPECT_EQ(ed.G().mHeight, c.height) << c.name;
+        EXPECT_EQ(ed.window.Width(), c.width) << c.name;
+        EXPECT_EQ(ed.window.Height(), c.height) << c.name;
+        EXPECT_EQ(ed.Plug().ReadScaleSetting(kParamGuiScale), c.index) << c.name;
+        EXPECT_EQ(ed.Plug().ReadScaleSetting(kGuiScalePercentParam), c.percent) << c.name;
+        const std::string file = SettingsText();
+        EXPECT_NE(file.find("gui_scale_index=" + std::to_string(c.index) + "\n"), std::string::npos) << c.name;
+        EXPECT_NE(file.find("gui_scale_percent=" + std::to_string(c.percent) + "\n"), std::string::npos) << c.name;
+        ASSERT_FALSE(ed.session->Binding().HostResizes().empty()) << c.name;
+        EXPECT_EQ(ed.session->Binding().HostResizes().back(), Size(c.width, c.height)) << c.name;
+        EXPECT_EQ(ed.ScreenDiffersFromDrawBitmap(), "") << c.name;
+    }
+}
+
+TEST(EditorScale, FinishedDragRaisesTheRescaleSignalForFiveTicks) {
+    TestEditor ed;
+    ASSERT_TRUE(ed.Open());
+    DragGrip(ed.window, 482, 409);
+    EXPECT_TRUE(ed.G().mResizeDone);
+    ed.window.Tick();
+    EXPECT_FALSE(ed.G().mResizeDone);
+    EXPECT_EQ(ed.Plug().RescaleState(), 3);
+    EXPECT_EQ(Signal(), 5);
+    ed.window.Tick(5);
+    EXPECT_EQ(Signal(), 0);
+    EXPECT_EQ(ed.Plug().RescaleState(), 3);
+    ed.window.Tick();
+    EXPECT_EQ(ed.Plug().RescaleState(), 0);
+}
+
+TEST(EditorScale, ScaleSettingIsAppliedByTheNextTick) {
+    TestEditor ed;
+    ASSERT_TRUE(ed.Open());
+    ed.Plug().ChangeParam(kParamGuiScale, 4, false, kChangeFromEditor);
+    // The reaction ran under the plug-in lock; the editor follows at its tick.
+    EXPECT_EQ(ed.G().mWidth, 964);
+    EXPECT_EQ(ed.Plug().RescaleState(), 3);
+    EXPECT_EQ(Signal(), 5);
+    ed.window.Tick();
+    EXPECT_EQ(ed.G().mWidth, 1928);
+    EXPECT_EQ(ed.G().mHeight, 1182);
+    EXPECT_EQ(ed.session->Binding().HostResizes().back(), Size(1928, 1182));
+    EXPECT_EQ(ed.Plug().ReadScaleSetting(kGuiScalePercentParam), 100);
+    EXPECT_EQ(ed.ScreenDiffersFromDrawBitmap(), "");
+    EXPECT_EQ(gfxkit::IncrementalDiffersFromFull(ed.G()), "");
+}
+
+TEST(EditorScale, AnotherEditorFollowsAfterItsNextAudioBlock) {
+    TestEditor first;
+    ASSERT_TRUE(first.Open());
+    TestEditor second;
+    ASSERT_TRUE(second.Open());
+    first.Plug().ChangeParam(kParamGuiScale, 2, false, kChangeFromEditor);
+    first.window.Tick();
+    EXPECT_EQ(first.G().mWidth, 1446);
+    // No audio block yet: the other editor stays as it is.
+    second.window.Tick(2);
+    EXPECT_EQ(second.Plug().RescaleState(), 0);
+    EXPECT_EQ(second.G().mWidth, 964);
+    second.Plug().ProcessFloatBlock(nullptr, nullptr, 64);
+    EXPECT_EQ(second.Plug().RescaleState(), 1);
+    second.window.Tick();
+    EXPECT_EQ(second.Plug().RescaleState(), 2);
+    EXPECT_EQ(second.G().mWidth, 1446);
+    EXPECT_EQ(second.ScreenDiffersFromDrawBitmap(), "");
+    // Both return to quiet once the originator has counted the signal down.
+    first.window.Tick(6);
+    second.window.Tick();
+    EXPECT_EQ(first.Plug().RescaleState(), 0);
+    EXPECT_EQ(second.Plug().RescaleState(), 0);
+}
+
+TEST(EditorScale, Vst2ModuleLeavesTheIdleWorkToItsHost) {
+    TestEditor ed(kApiVst2);
+    ASSERT_TRUE(ed.Open());
+    DragGrip(ed.window, 482, 409);
+    ed.window.Tick(3);
+    EXPECT_TRUE(ed.G().mResizeDone) << "the host's idle calls consume it";
+    EXPECT_EQ(ed.Plug().RescaleState(), 0);
+    ed.Plug().OnEditorIdle();
+    EXPECT_FALSE(ed.G().mResizeDone);
+    EXPECT_EQ(ed.Plug().RescaleState(), 3);
+}
+
+TEST(EditorScale, ScaleChangeGrowsOnlyTheRecordedParentsOfAVst2ChildWindow) {
+    struct Case {
+        cindral::PluginApi api;
+        std::vector<std::string> resizes;
+    } const cases[] = {
+        {kApiVst2, {"our 1928 1182", "level 1 964 591", "level 2 964 591"}},
+        {kApiVst3, {"our 1928 1182"}},
+    };
+    for (const Case& c : cases) {
+        TestEditor ed(c.api);
+        ed.window.SetAncestors({true, true, false, 1000, 700}, {true, true, false, 1100, 800});
+        ASSERT_TRUE(ed.Open(nullptr, 0x42));
+        ed.window.ClearRecord();
+        SetGUIScaleIndex(ed.Plug(), 4);
+        EXPECT_EQ(ed.window.Recorded().resizes, c.resizes) << c.api;
+        // The host is asked in both modules.
+        EXPECT_EQ(ed.session->Binding().HostResizes().back(), Size(1928, 1182)) << c.api;
+    }
+}
+
+// A control that notes, on every draw, whether some thread holds the
+// plug-in lock (asked from another thread: the lock is recursive).
+class LockProbe : public gfxkit::FillControl {
+public:
+    LockProbe(IGraphics* g, cindral::Cindral** plug)
+        : FillControl(g, IRECT(0, 0, 4000, 3000), IColor(255, 3, 4, 5)), mPlug(plug) {}
+    bool Draw(IGraphics* g) override {
+        bool free = false;
+        std::thread([&] {
+            free = (*mPlug)->GetPluginLock().try_lock();
+            if (free) (*mPlug)->GetPluginLock().unlock();
+        }).join();
+        if (!free) ++drawsUnderLock;
+        return FillControl::Draw(g);
+    }
+    int drawsUnderLock = 0;
+
+private:
+    cindral::Cindral** mPlug;
+};
+
+TEST(EditorWindow, PluginLockIsFreeWhileTheEditorDraws) {
+    TestEditor ed;
+    cindral::Cindral* plug = &ed.Plug();
+    LockProbe* probe = nullptr;
+    ASSERT_TRUE(ed.Open([&](IGraphicsWin& g) {
+        probe = new LockProbe(&g, &plug);
+        g.AttachControl(probe);
+    }));
+    ed.Plug().ChangeParam(kParamGuiScale, 1, false, kChangeFromEditor);
+    ed.window.Tick(2);
+    DragGrip(ed.window, 100, 100);
+    ed.window.Tick(2);
+    EXPECT_GE(probe->draws, 3);
+    EXPECT_EQ(probe->drawsUnderLock, 0);
+}
+
+// ---- Skins ----
+
+TEST(EditorSkins, SkinSettingLoadsTheSkinAtTheNextTick) {
+    TestEditor ed;
+    ed.module.WriteSkin("probe.ini", gfxkit::ProbeSkinText());
+    ASSERT_TRUE(ed.Open());
+    ASSERT_EQ(GetSkinCount(), 2);
+    char text[64];
+    ed.Plug().ChangeParam(kParamGuiSkin, 1, false, kChangeFromEditor);
+    ed.Plug().GetParamDisplayString(kParamGuiSkin, text, sizeof text);
+    EXPECT_STREQ(text, "Probe");
+    EXPECT_EQ(gfxkit::Probe(*ed.G().GetDrawBitmap(), 1, 1), 0xFF010101u);
+    ed.window.Tick();
+    EXPECT_EQ(gfxkit::Probe(*ed.G().GetDrawBitmap(), 1, 1), gfxkit::ProbeColor(100).Pixel());
+    EXPECT_EQ(gfxkit::Probe(ed.window.Screen(), 1, 1), gfxkit::ProbeColor(100).Pixel());
+    EXPECT_EQ(ed.ScreenDiffersFromDrawBitmap(), "");
+}
+
+TEST(EditorSkins, StoredSkinIsSelectedWhenTheEditorOpens) {
+    struct Case {
+        int stored, selected, storedAfter;
+    } const cases[] = {{1, 1, 1}, {5, 0, 0}, {0, 0, 0}};
+    for (const Case& c : cases) {
+        TestEditor ed;
+        ed.module.WriteSkin("probe.ini", gfxkit::ProbeSkinText());
+        cindral::gSettings.skin_index = c.stored;
+        ASSERT_TRUE(ed.Open());
+        EXPECT_EQ(GetSkin()->selected, c.selected) << c.stored;
+        EXPECT_EQ(cindral::gSettings.skin_index, c.storedAfter) << c.stored;
+        const IColor back = c.selected ? gfxkit::ProbeColor(100) : IColor(255, 1, 1, 1);
+        EXPECT_EQ(gfxkit::Probe(ed.window.Screen(), 1, 1), back.Pixel()) << c.stored;
+    }
+}
+
+// ---- The mailbox ----
+
+TEST(EditorWindow, ParameterRefreshRedrawsItsControlsWithinOneTick) {
+    TestEditor ed;
+    std::vector<std::string> log;
+    std::vector<LogControl*> c;
+    ASSERT_TRUE(ed.Open([&](IGraphicsWin& g) {
+        c.push_back(new LogControl(&g, "back", IRECT(0, 0, 963, 590), &log, -1, IColor(255, 1, 1, 1)));
+        c.push_back(new LogControl(&g, "arp", IRECT(10, 10, 59, 29), &log, cindral::kParamArpState));
+        c.push_back(new LogControl(&g, "arp2", IRECT(10, 40, 59, 59), &log, cindral::kParamArpState));
+        c.push_back(new LogControl(&g, "hidden", IRECT(10, 70, 59, 89), &log, cindral::kParamArpState));
+        c.push_back(new LogControl(&g, "other", IRECT(10, 100, 59, 119), &log, cindral::kParamArpState + 1));
+        for (LogControl* ctl : c) g.AttachControl(ctl);
+        c[3]->mVisible = false;
+    }));
+    std::vector<int> before;
+    for (LogControl* ctl : c) before.push_back(ctl->draws);
+    // A host change arrives on another thread; its reaction posts the bit.
+    std::thread([&] { ed.Plug().SetParamFromHost(cindral::kParamArpState, 1); }).join();
+    EXPECT_EQ(c[1]->draws, before[1]) << "nothing happens before the tick";
+    ed.window.Tick();
+    const int drawn[] = {0, 1, 1, 0, 0};
+    for (size_t i = 0; i < c.size(); ++i) EXPECT_EQ(c[i]->draws - before[i], drawn[i]) << c[i]->name;
+    EXPECT_EQ(ed.ScreenDiffersFromDrawBitmap(), "");
+}
+
+TEST(EditorWindow, ParametersWithoutANameAndOutsideTheLinkRangePostNothing) {
+    TestEditor ed;
+    ASSERT_TRUE(ed.Open());
+    int unnamed = -1;
+    for (int i = 0; i < EditorMailbox::kParamCount && unnamed < 0; ++i)
+        if (ed.Plug().CurrentEngine().GetParamInfo(i).name[0] == '\0') unnamed = i;
+    ASSERT_GE(unnamed, 0);
+    for (int p : {unnamed, -1, EditorMailbox::kParamCount, 5000}) ed.Plug().RefreshParamControls(p);
+    std::vector<int> posted;
+    ed.Plug().Mailbox().TakeParamDirty([&](int p) { posted.push_back(p); });
+    EXPECT_TRUE(posted.empty());
+}
+
+TEST(EditorWindow, PendingAreaPostsRepaintThePanelAtTheNextTick) {
+    TestEditor ed;
+    ASSERT_TRUE(ed.Open());
+    IControl* menuBox = ed.session->Demo()->ControlAt(cindral::kDemoMenuBox);
+    ASSERT_NE(menuBox, nullptr);
+    ed.Plug().Mailbox().PostPendingArea(0);  // the left panel holds the demo's controls
+    ed.window.ClearRecord();
+    ed.window.Tick();
+    ASSERT_EQ(ed.window.Recorded().presents.size(), 1u);
+    const IRECT& p = ed.window.Recorded().presents[0];
+    EXPECT_TRUE(p.L <= menuBox->mDrawRect.L && p.R > menuBox->mDrawRect.R);
+    EXPECT_EQ(ed.G().mPendingAreas[0], nullptr);
+}
+
+// ---- A scripted run ----
+
+TEST(EditorWindow, ScriptedRunKeepsTheScreenEqualToTheDrawBitmapAfterEveryTick) {
+    TestEditor ed;
+    ASSERT_TRUE(ed.Open());
+    cindral::EditorScript script(*ed.session, &ed.window, &ed.ui, ed.module.SkinsFolder());
+    int ticks = 0;
+    script.afterTick = [&] {
+        ++ticks;
+        EXPECT_EQ(ed.ScreenDiffersFromDrawBitmap(), "") << "after tick " << ticks;
+    };
+    std::istringstream in(R"(preset 0
+move 100 262
+answer menu More > Two
+down 100 262 L
+up 100 262 L
+tick 2
+answer text Bass 2
+down 100 312 L
+up 100 312 L
+tick 3
+down 30 408 L
+up 30 408 L
+tick
+skin probe
+tick
+answer ok
+down 200 362 L
+up 200 362 L
+tick
+answer file /tmp/bank.fxb
+down 80 362 L
+up 80 362 L
+tick
+percent 50
+tick
+preset 4
+tick 2
+move 1920 1175
+drag 1920 1175 1500 1000
+tick 3
+wheel 100 262 120
+leave
+tick
+)");
+    std::ostringstream out;
+    EXPECT_EQ(script.Run(in, out), 0) << out.str();
+    EXPECT_GE(ticks, 15);
+    EXPECT_EQ(ed.session->Demo()->MenuChoice(), "More > Two");
+    EXPECT_EQ(ed.session->Demo()->Name(), "Bass 2");
+    EXPECT_TRUE(ed.session->Demo()->LedOn());
+    EXPECT_EQ(ed.session->Demo()->ChosenFile(), "/tmp/bank.fxb");
+    EXPECT_EQ(ed.session->Demo()->LastTopChosen(), -1);
+    EXPECT_EQ(ed.session->Demo()->LastSubChosen(), 1);
+    EXPECT_TRUE(ed.ui.Clean());
+    EXPECT_EQ(gfxkit::IncrementalDiffersFromFull(ed.G()), "");
+    gfxkit::DumpPng(ed.window.Screen(), "screen");
+}
+
+// ---- The script runner's rules ----
+
+struct ScriptCase {
+    const char* name;
+    const char* script;
+    int result;
+    const char* printed;  // a line the output holds
+};
+
+TEST(EditorScript, LinesPrintTheirResultsAndEndTheRunAsTheyShould) {
+    const ScriptCase cases[] = {
+        {"a size check", "expect size 964 591\n", 0, "size 964 591"},
+        {"a failed check", "expect size 1 1\nexpect size 964 591\n", 1, "FAILED: expect size 1 1"},
+        {"a probe", "probe 1 1\n", 0, "probe 1 1 FF010101"},
+        {"a failed probe", "expect probe 1 1 FF000000\n", 1, "probe 1 1 FF010101"},
+        {"an unknown line", "tick\nbogus 1 2\n", 2, "line 2: unknown line: bogus 1 2"},
+        {"a broken line", "# comment\n\ndown 1\n", 2, "line 3: unknown line: down 1"},
+        {"an unknown key", "key NoSuchKey\n", 2, "line 1: unknown line: key NoSuchKey"},
+        {"a tick", "tick 3\n", 0, "tick 3 painted 0"},
+        {"a request", "answer ok\ndown 200 362 L\nup 200 362 L\nexpect request message \"Cindral\"\n", 0,
+         "request message \"Cindral\" \"This is the demo's message box. | It has two lines.\""},
+        {"a request never made", "expect request menu\n", 1, "FAILED: expect request menu"},
+        {"a request without an answer", "down 200 362 L\n", 1, "no answer was queued for a request"},
+        {"a skin file without the section", "skin /nonexistent/x.ini\n", 2, "line 1: cannot copy"},
+    };
+    for (const ScriptCase& c : cases) {
+        TestEditor ed;
+        ed.ui.onUnanswered = nullptr;
+        ASSERT_TRUE(ed.Open());
+        cindral::EditorScript script(*ed.session, &ed.window, &ed.ui, ed.module.SkinsFolder());
+        std::istringstream in(c.script);
+        std::ostringstream out;
+        EXPECT_EQ(script.Run(in, out), c.result) << c.name << "\n" << out.str();
+        EXPECT_NE(out.str().find(c.printed), std::string::npos) << c.name << "\n" << out.str();
+    }
+}
+
+TEST(EditorScript, KeyNamesGiveTheWindowsKeys) {
+    struct Case {
+        const char* name;
+        int key;
+    } const cases[] = {
+        {"A", 'A'},
+        {"a", 'a'},
+        {"5", '5'},
+        {"space", ' '},
+        {"Enter", cindral::kWindowKeyEnter},
+        {"Escape", cindral::kWindowKeyEscape},
+        {"BackSpace", cindral::kWindowKeyBackspace},
+        {"Left", cindral::kWindowKeyLeft},
+        {"F1", cindral::kWindowKeyF1},
+        {"F12", cindral::kWindowKeyF1 + 11},
+        {"F13", 0},
+        {"F", 'F'},
+        {"Fx", 0},
+        {"", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(cindral::ScriptKeyCode(c.name), c.key) << c.name;
+}
+
+}  // namespace

@@ -1,0 +1,91 @@
+#include "tests/editor/kit/EditorKit.h"
+
+#include "engine/GlobalSettings.h"
+#include "platform/Lice.h"
+#include "plugin/SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+namespace gfxkit {
+namespace {
+
+std::string At(int x, int y) { return std::to_string(x) + " " + std::to_string(y); }
+
+}  // namespace
+
+LogControl::LogControl(IGraphics* g, std::string n, const IRECT& r, std::vector<std::string>* log, int param, IColor c)
+    : IControl(nullptr, r, g, param), name(std::move(n)), color(c), mLog(log) {}
+
+bool LogControl::Draw(IGraphics* g) {
+    ++draws;
+    LICE_FillRect(g->GetDrawBitmap(), mDrawRect.L, mDrawRect.T, mDrawRect.R - mDrawRect.L + 1,
+                  mDrawRect.B - mDrawRect.T + 1, color.Pixel(), 1.0f, LICE_BLIT_MODE_COPY);
+    return true;
+}
+
+void LogControl::OnMouseDown(int x, int y, IMouseMod* mod) {
+    lastMod = *mod;
+    mLog->push_back("down " + name + " " + At(x, y));
+}
+void LogControl::OnMouseUp(int x, int y, IMouseMod* mod) {
+    lastMod = *mod;
+    mLog->push_back("up " + name + " " + At(x, y));
+}
+void LogControl::OnMouseDrag(int x, int y, int dx, int dy, IMouseMod* mod) {
+    lastMod = *mod;
+    mLog->push_back("drag " + name + " " + At(x, y) + " " + At(dx, dy));
+}
+void LogControl::OnMouseDblClick(int x, int y, IMouseMod* mod) {
+    lastMod = *mod;
+    mLog->push_back("dbl " + name + " " + At(x, y));
+}
+void LogControl::OnMouseWheel(int x, int y, IMouseMod* mod, int delta) {
+    lastMod = *mod;
+    mLog->push_back("wheel " + name + " " + At(x, y) + " " + std::to_string(delta));
+}
+bool LogControl::OnKeyDown(int, int, int code) {
+    mLog->push_back("key " + name + " " + std::to_string(code));
+    return consumeKeys;
+}
+void LogControl::OnMouseOver(int, int, IMouseMod*) { mLog->push_back("over " + name); }
+void LogControl::OnMouseOut() { mLog->push_back("out " + name); }
+void LogControl::TextFromTextEntry(const char* text) {
+    lastText = text;
+    mLog->push_back("text " + name + " " + lastText);
+    SetDirty();
+}
+
+TestEditor::TestEditor(cindral::PluginApi api) {
+    cindral::gSettings = cindral::GlobalSettings_t{};
+    cindral::LoadSettingsFile();
+    ui.SetPluginPath(module.Path());
+    ui.onUnanswered = [](const std::string& request) { ADD_FAILURE() << "no answer for the request " << request; };
+    window.SetTextEntryAnswerer(&ui);
+    session = std::make_unique<cindral::EditorSession>(window, ui, api);
+}
+
+TestEditor::~TestEditor() {
+    session.reset();
+    cindral::gSettings = cindral::GlobalSettings_t{};
+}
+
+bool TestEditor::Open(const cindral::EditorSession::Builder& build, uintptr_t parent) {
+    const bool ok = session->Open(parent, build);
+    if (!ok) ADD_FAILURE() << "the editor did not open: " << session->Error();
+    return ok;
+}
+
+std::string TestEditor::ScreenDiffersFromDrawBitmap() {
+    const LICE_SysBitmap& screen = window.Screen();
+    const LICE_SysBitmap* draw = G().GetDrawBitmap();
+    if (!draw || screen.Width() != draw->Width() || screen.Height() != draw->Height())
+        return "sizes differ: screen " + std::to_string(screen.Width()) + "x" + std::to_string(screen.Height());
+    for (int y = 0; y < screen.Height(); ++y)
+        for (int x = 0; x < screen.Width(); ++x)
+            if (screen.GetPixel(x, y) != draw->GetPixel(x, y))
+                return "pixel (" + At(x, y) + "): screen " + Hex(screen.GetPixel(x, y)) + ", draw bitmap " +
+                       Hex(draw->GetPixel(x, y));
+    return "";
+}
+
+}  // namespace gfxkit

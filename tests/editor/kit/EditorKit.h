@@ -1,0 +1,77 @@
+// The window half of the editor test kit: a control that logs every event
+// it receives, and a whole editor for a test: a module folder (fonts/,
+// skins/, Presets/), a configuration folder (XDG_CONFIG_HOME) with a fresh
+// settings file, the ScriptedUi answering every dialog (an unanswered
+// request fails the test), a headless window and a real plug-in object with
+// its editor (the demo panels or the test's own controls).
+#pragma once
+
+#include "platform/HeadlessWindow.h"
+#include "platform/ScriptedUi.h"
+#include "tests/editor/kit/GfxKit.h"
+#include "tests/editor/kit/SkinKit.h"
+#include "tests/plugin/TestFolders.h"
+#include "tools/EditorSession.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gfxkit {
+
+// A control that fills its rectangle with its colour and logs what reaches
+// it: "down NAME X Y", "up NAME X Y", "drag NAME X Y DX DY", "dbl NAME X Y",
+// "wheel NAME X Y D", "key NAME CODE", "over NAME", "out NAME", "text NAME
+// TEXT" (a committed text entry).
+class LogControl : public IControl {
+public:
+    LogControl(IGraphics* g, std::string name, const IRECT& r, std::vector<std::string>* log, int param = -1,
+               IColor color = IColor(255, 40, 80, 120));
+    bool Draw(IGraphics* g) override;
+    void OnMouseDown(int x, int y, IMouseMod* mod) override;
+    void OnMouseUp(int x, int y, IMouseMod* mod) override;
+    void OnMouseDrag(int x, int y, int dx, int dy, IMouseMod* mod) override;
+    void OnMouseDblClick(int x, int y, IMouseMod* mod) override;
+    void OnMouseWheel(int x, int y, IMouseMod* mod, int delta) override;
+    bool OnKeyDown(int x, int y, int code) override;
+    void OnMouseOver(int x, int y, IMouseMod* mod) override;
+    void OnMouseOut() override;
+    void TextFromTextEntry(const char* text) override;
+
+    std::string name;
+    IColor color;
+    int draws = 0;
+    bool consumeKeys = false;
+    std::string lastText;
+    // The modifiers of the last mouse event.
+    IMouseMod lastMod;
+
+private:
+    std::vector<std::string>* mLog;
+};
+
+// A whole editor in a headless window for one test.
+class TestEditor {
+public:
+    // api: 1 behaves as the VST 3 module, 0 as the VST 2 module.
+    explicit TestEditor(cindral::PluginApi api = cindral::kApiVst3);
+    ~TestEditor();
+
+    // Opens the editor (with the demo panels unless build is given);
+    // false with the reason added as a test failure.
+    bool Open(const cindral::EditorSession::Builder& build = nullptr, uintptr_t parent = 0);
+
+    ModuleFolder module;
+    cindral::test::TempFolder config;
+    cindral::test::ScopedEnv xdg{"XDG_CONFIG_HOME", config.Path()};
+    cindral::ScriptedUi ui;
+    cindral::HeadlessWindow window;
+    std::unique_ptr<cindral::EditorSession> session;
+
+    cindral::Cindral& Plug() { return session->Plug(); }
+    IGraphicsWin& G() { return session->Graphics(); }
+    // Where the screen first differs from the draw bitmap; empty when equal.
+    std::string ScreenDiffersFromDrawBitmap();
+};
+
+}  // namespace gfxkit

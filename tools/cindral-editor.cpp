@@ -1,0 +1,212 @@
+// cindral-editor: the editor in a top-level X11 window, with the demo panels
+// until the editor's own controls land.
+//
+//   cindral-editor --x11 [--script FILE] [--grab FILE] [--present shm|put]
+//
+// Without a script the window stays open for a person to use. A script is in
+// the shot tool's language (tools/EditorScript.h), with input sent as real
+// events through XTest from a thread of the tool's own, so that it keeps
+// flowing while the editor sits in a menu or the text entry:
+//   click X Y [L|R|M], dblclick X Y, move X Y, wheel X Y DELTA, key NAME,
+//   type TEXT
+// Set-up, output and check lines of the shot language run on the editor
+// thread (the UI requests are the window's own, so answer and request
+// lines are not served); "tick [N]" runs the editor's timer N more times at
+// once, so that a check after it sees what the timer applies (a committed
+// text). The demo's own checks:
+//   expect menu TEXT    the menu box's last choice ("none", "More > Two")
+//   expect name TEXT    the name field's text
+// --grab writes the window's pixels as a PNG once the script has run;
+// --present forces the present path. Each line prints a result line; a
+// failed check makes the tool exit 1, an unknown line 2.
+//
+// The editor's module folder is the folder of this program (its fonts/ and
+// skins/). Settings are read from and saved to the configuration folder.
+#include "editor/Skins.h"
+#include "platform/EditorLoop.h"
+#include "platform/Fonts.h"
+#include "platform/Png.h"
+#include "platform/UiServicesX11.h"
+#include "platform/X11InputDriver.h"
+#include "platform/X11Window.h"
+#include "plugin/InitGlobalSettings.h"
+#include "tools/EditorScript.h"
+#include "tools/EditorSession.h"
+#include "tools/X11Script.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <thread>
+
+namespace {
+
+using cindral::ScriptLineAnswer;
+
+int Usage() {
+    std::fprintf(stderr, "usage: cindral-editor --x11 [--script FILE] [--grab FILE] [--present shm|put]\n");
+    return 2;
+}
+
+// Menus and boxes in the skin's colours, at the editor's scale.
+void StyleFromSkin(cindral::UiServicesX11& services, const IGraphicsWin& g) {
+    cindral::ModalStyle style;
+    if (const Skin_t* s = GetSkin()) {
+        const auto pick = [s](int slot, const IColor& fallback) {
+            return s->colors[slot].Zero() ? fallback : s->colors[slot];
+        };
+        style.palette.face = pick(3, style.palette.face);
+        style.palette.text = pick(6, style.palette.text);
+        style.palette.hotFace = pick(4, style.palette.hotFace);
+        style.palette.hotText = pick(7, style.palette.hotText);
+        style.palette.greyText = pick(8, style.palette.greyText);
+        style.palette.frame = pick(1, style.palette.frame);
+    }
+    style.guiScale = g.mGuiScale;
+    services.SetStyle(style);
+    services.SetCoordScale(g.mCoordScale);
+}
+
+// The demo's own checks, then the shot language; on the editor thread.
+ScriptLineAnswer EditorLine(cindral::EditorSession& session, cindral::EditorScript& script,
+                            cindral::UiServicesX11& services, const std::string& line) {
+    ScriptLineAnswer a;
+    const cindral::DemoPanels* demo = session.Demo();
+    struct Check {
+        const char* prefix;
+        std::string value;
+    };
+    const Check checks[] = {{"expect menu ", demo->MenuChoice()}, {"expect name ", demo->Name()}};
+    for (const Check& c : checks) {
+        if (line.compare(0, std::strlen(c.prefix), c.prefix) != 0) continue;
+        a.known = true;
+        a.passed = c.value == line.substr(std::strlen(c.prefix));
+        a.output = std::string(c.prefix) + c.value;
+        return a;
+    }
+    // The timer runs by itself here; a tick line runs it once more at once,
+    // so that what a check reads next is settled.
+    if (line == "tick" || line.compare(0, 5, "tick ") == 0) {
+        int n = 1;
+        if (line.size() > 5) n = std::atoi(line.c_str() + 5);
+        cindral::WindowMessage m;
+        m.type = cindral::WindowMessageType::kTimer;
+        m.timerId = cindral::kEditorTimerId;
+        for (int i = 0; i < n; ++i) session.Graphics().OnWindowMessage(m);
+        a.known = n >= 0;
+        a.output = "tick " + std::to_string(n);
+        return a;
+    }
+    const cindral::EditorLineResult r = script.Line(line);
+    a.known = r.known;
+    a.passed = r.passed;
+    for (const std::string& o : r.output) a.output += (a.output.empty() ? "" : "\n") + o;
+    StyleFromSkin(services, session.Graphics());
+    return a;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string script, grab, present;
+    bool x11 = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--x11") {
+            x11 = true;
+            continue;
+        }
+        if (i + 1 >= argc) return Usage();
+        if (arg == "--script")
+            script = argv[++i];
+        else if (arg == "--grab")
+            grab = argv[++i];
+        else if (arg == "--present")
+            present = argv[++i];
+        else
+            return Usage();
+    }
+    if (!x11 || (!present.empty() && present != "shm" && present != "put")) return Usage();
+    if (!std::getenv("DISPLAY")) {
+        std::fprintf(stderr, "cindral-editor: no X display (DISPLAY is not set)\n");
+        return 1;
+    }
+    UseSystemFonts(false);
+    cindral::InitGlobalSettingsOnce();
+
+    cindral::X11Window window;
+    cindral::EditorLoop loop(window);
+    cindral::UiServicesX11 services(loop, window);
+    cindral::EditorSession session(window, services);
+    if (present == "put") window.ForcePresentPath(cindral::X11Window::PresentPath::kPut);
+
+    // A display that has just lost its last client resets and refuses
+    // connections for a moment.
+    bool open = false;
+    for (int tries = 0; tries < 100 && !open; ++tries) {
+        open = session.Open();
+        if (!open) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!open) {
+        std::fprintf(stderr, "cindral-editor: %s\n", session.Error().c_str());
+        return 1;
+    }
+    StyleFromSkin(services, session.Graphics());
+    if (script.empty()) {
+        loop.Run();
+        return 0;
+    }
+
+    std::ifstream in(script);
+    if (!in) {
+        std::fprintf(stderr, "cindral-editor: cannot read %s\n", script.c_str());
+        return 2;
+    }
+    cindral::X11InputDriver driver;
+    if (!driver.Connected() || !driver.HasXTest()) {
+        std::fprintf(stderr, "cindral-editor: %s\n", driver.Error().c_str());
+        return 2;
+    }
+    driver.SetTarget(window.NativeHandle());
+    driver.Attach(window);
+    if (present == "shm") window.ForcePresentPath(cindral::X11Window::PresentPath::kShm);
+
+    IStrBuf folder;
+    session.Graphics().PluginPath(&folder);
+    cindral::EditorScript lines(session, nullptr, nullptr, folder + "skins/");
+    std::atomic<bool> finished{false};
+    int result = 0;
+    std::thread runner([&] {
+        // The script starts once the window has shown its first frame.
+        driver.Sync();
+        result = RunX11Script(
+            in, driver, [&](const std::string& line) { return EditorLine(session, lines, services, line); }, std::cout);
+        if (!grab.empty()) {
+            driver.Sync();
+            LICE_SysBitmap pixels;
+            std::string error;
+            std::error_code ec;
+            const std::filesystem::path parent = std::filesystem::path(grab).parent_path();
+            if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+            if (driver.Grab(&pixels) && WritePng(&pixels, grab.c_str(), &error)) {
+                std::cout << "grab " << grab << " " << pixels.Width() << "x" << pixels.Height() << "\n";
+            } else {
+                std::cout << "grab " << grab << " failed " << error << "\n";
+                result = result ? result : 2;
+            }
+        }
+        finished = true;
+    });
+    loop.Run(&finished);
+    runner.join();
+    window.Destroy();
+    if (present == "shm" && !window.ShmRefusal().empty())
+        std::cout << "present: put-image (" << window.ShmRefusal() << ")\n";
+    return result;
+}
