@@ -65,13 +65,16 @@ struct BlockPass {
     bool sampleAccurate;
     bool notesEnded = false;
 
-    void NoteOff(const NoteRec_t& r, int offset) {
+    void NoteOff(NoteRec_t& r, int offset) {
+        if (!r.sounding) return;
         e.SendOutMsg(offset, 0x80 | e.RecordChannel(r), r.outNote, r.velocity);
+        r.sounding = 0;
         notesEnded = true;
     }
 
-    void NoteOn(const NoteRec_t& r, int offset) {
+    void NoteOn(NoteRec_t& r, int offset) {
         e.SendOutMsg(offset, 0x90 | e.RecordChannel(r), r.outNote, r.velocity);
+        r.sounding = 1;
     }
 
     void AllOutputNotesOff() {
@@ -224,9 +227,13 @@ struct BlockPass {
             return;
         }
         if (ArpEngine::CountActive(&e.mKeysDown) == 0) {
+            // Measured where the input event acted, the sub-block's first
+            // sample, so that every block size ends the notes alike.
             double x = 0;
             const double q = e.mInputQuant;
-            if (q > 0) x = e.mStepPos / q - std::floor(e.mStepPos / q);
+            const double at = e.mStepPos - e.mBlockBeats;
+            if (q > 0) x = at / q - std::floor(at / q + kGridTiny);
+            if (x < 0) x = 0;
             if (bank[bank::kQuantTolerance] > 0) x += e.mTolerance;
             const float countdown = static_cast<float>(static_cast<int>(x * e.mSamplesPerBeat));
             for (int i = 0; InNoteList(e.mOutNotes, i); ++i)
@@ -295,8 +302,9 @@ struct BlockPass {
                 e.mOneShot.generate = 1;
             } else if (e.mBank.b[bank::kInputQuant] <= 0 || !(q > 0)) {
                 if (e.mOneShot.inputEvent) e.mOneShot.generate = 1;
-            } else if (std::floor(e.mStepPos / q + kGridTiny) != std::floor(e.mPrevStepPos / q + kGridTiny) ||
-                       e.mStepPos < e.mPrevStepPos || e.mOneShot.justStarted) {
+            } else if (std::floor(e.mStepPos / q + kGridTiny) != std::floor(e.mPrevStepPos / q + kGridTiny)) {
+                // Only on the grid: a start or jump between two points, like
+                // one between two steps, waits for the next point.
                 e.mOneShot.generate = 1;
             }
         }
@@ -399,41 +407,55 @@ struct BlockPass {
 void ArpEngine::ProcessBlock(int32_t n) {
     if (n <= 0) return;
 
-    // Host state. Nothing can be timed without a sample rate.
+    // Host state. Nothing can be timed without a sample rate: the block's
+    // input still acts, at its start.
     mHostPlaying = mPlug->IsTransportPlaying() ? 1 : 0;
     const double rate = mPlug->GetSampleRate();
-    if (!(rate > 0)) return;
+    if (!(rate > 0)) {
+        ApplyQueuedInput(INT32_MAX);
+        return;
+    }
     mSampleRate = rate;
     const double tempo = mPlug->GetTempo();
     if (tempo > 0) mTempo = tempo;
     mPosEpsilon = 120.0 / mTempo / mSampleRate;
 
-    // The pass finds at most one new step per run, so a block that may hold
-    // two step boundaries runs as several sub-blocks. Input and a transport
-    // change belong to the first; the rest see only the clock move on. A
-    // sub-block also ends before each quantize grid point, so that a step
-    // just before the point is played before the point's own changes, as in
-    // small blocks. Without sample-accurate timing notes sit on block starts,
-    // so the block stays whole.
-    // The step length holds for the whole block; a chain
-    // slot that loads another program updates it itself.
+    // The step length holds for the whole block; a chain slot or a program
+    // change that loads another program updates it itself.
     UpdateStepLength();
     mSubBlockStart = 0;
-    if (!SampleAccurate() || !(mHostPlaying || mClockState != kClockOff)) {
+    // A transport start or stop belongs to the block's first sample, before
+    // any key of the block: a key pressed as the transport stops is kept.
+    TakeTransportChange();
+
+    // Without sample-accurate timing everything sits on block starts.
+    if (!SampleAccurate()) {
+        ApplyQueuedInput(INT32_MAX);
         ProcessSubBlock(n);
         return;
     }
-    int32_t limit = SubBlockFrames();
-    if (n <= limit) {
-        ProcessSubBlock(n);
-        return;
-    }
-    for (;;) {
-        const int32_t len = std::min({limit, FramesBeforeNextGrid(), n - mSubBlockStart});
-        ProcessSubBlock(len);
-        if (mSubBlockStart + len >= n) break;
-        mSubBlockStart += len;
-        limit = SubBlockFrames();  // a chain slot may have brought other steps
+
+    // Input acts on its own sample: the pass runs up to each message's
+    // sample, then the message acts. Messages past the block act on its
+    // last sample.
+    for (int i = 0; i < mInputCount; ++i) mInputQueue[i].offset = std::min(mInputQueue[i].offset, n - 1);
+    for (int32_t at = 0; at < n;) {
+        mSubBlockStart = at;
+        ApplyQueuedInput(at);
+        const int32_t end = std::min<int32_t>(n, NextInputOffset());
+        // The pass finds at most one new step per run, so a stretch that may
+        // hold two step boundaries runs as several sub-blocks. A sub-block
+        // also ends before each quantize grid point, the tolerance deadline
+        // and the clock's stop, so that what happens there happens on its
+        // own sample, as in blocks of one sample.
+        while (mSubBlockStart < end) {
+            int32_t len = end - mSubBlockStart;
+            if (mHostPlaying || mClockState != kClockOff)
+                len = std::min({len, SubBlockFrames(), FramesBeforeNextGrid()});
+            ProcessSubBlock(len);
+            mSubBlockStart += len;
+        }
+        at = end;
     }
     mSubBlockStart = 0;
 }
@@ -452,6 +474,16 @@ int32_t FramesBeforeGrid(double pos, double q, double samplesPerBeat) {
     return std::max<int32_t>(1, static_cast<int32_t>(d) - 1);
 }
 
+// Frames after the sample at `pos` (beats) before the first sample at or
+// past the point `at`, at least 1 (INT32_MAX when `at` lies behind).
+int32_t FramesBeforePoint(double pos, double at, double samplesPerBeat) {
+    if (!(samplesPerBeat > 0) || !(at > pos)) return INT32_MAX;
+    const double d = std::ceil((at - pos) * samplesPerBeat - 1e-6);
+    // The next sub-block starts on the point already.
+    if (d <= 1 || !(d - 1 < INT32_MAX)) return INT32_MAX;
+    return std::max<int32_t>(1, static_cast<int32_t>(d) - 1);
+}
+
 }  // namespace
 
 int32_t ArpEngine::FramesBeforeNextGrid() {
@@ -462,6 +494,12 @@ int32_t ArpEngine::FramesBeforeNextGrid() {
         // Chain and variation switching follow the song position.
         frames = std::min(frames, FramesBeforeGrid(mSongPos, mInputQuant, spb));
         frames = std::min(frames, FramesBeforeGrid(mSongPos, ChainQuantBeats(mBank.b[bank::kChainQuant]), spb));
+    }
+    if (mToleranceDeadline != -1) frames = std::min(frames, FramesBeforePoint(mStepPos, mToleranceDeadline, spb));
+    // The clock's stop counts samples, not beats.
+    if (!mHostPlaying && mClockState == kClockStopPending) {
+        const double left = ClockStopSamples() - mStopSamples;
+        if (left > 0 && left < INT32_MAX) frames = std::min(frames, static_cast<int32_t>(left));
     }
     return frames;
 }

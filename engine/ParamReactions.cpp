@@ -130,16 +130,17 @@ void PreviewNote(ArpEngine& e, int index, int value) {
     for (int i = n - 1; i >= 0; --i) {
         NoteRec_t& r = out.notes[i];
         if (r.outNote == rec.outNote && r.channel == rec.channel) {
+            const uint8_t sounding = r.sounding;
             r = rec;
             r.state = kNoteRetrigger;
+            r.sounding = sounding;
             return;
         }
     }
     if (n == kMaxNotes) {
         // The oldest note makes room; it never sounds on without its note-off.
         const NoteRec_t& old = out.notes[0];
-        if (old.state == kNoteSounding || old.state == kNoteRetrigger)
-            e.SendOutMsg(0, 0x80 | e.RecordChannel(old), old.outNote, 64);
+        if (old.sounding) e.SendOutMsg(0, 0x80 | e.RecordChannel(old), old.outNote, 64);
         std::memmove(&out.notes[0], &out.notes[1], sizeof(NoteRec_t) * (kMaxNotes - 1));
         out.notes[kMaxNotes - 1] = rec;
         out.count = kMaxNotes;

@@ -62,7 +62,7 @@ protected:
     }
     void StepParam(int row, int step, int value) { Param(LaneCode(row) + step, value); }
     void Key(int note, int velocity = 100) {
-        e->ProcessMidiInput(velocity > 0 ? 0x90 : 0x80, 0, static_cast<uint8_t>(note), static_cast<uint8_t>(velocity));
+        e->ApplyMidiInput(velocity > 0 ? 0x90 : 0x80, 0, static_cast<uint8_t>(note), static_cast<uint8_t>(velocity));
     }
     // What MIDI input sent between blocks belongs to the start of this one.
     void Block(int n) {

@@ -39,8 +39,8 @@ protected:
     }
     int8_t& Bank(int i) { return e->mBank.b[i]; }
     int8_t& Prog(int i) { return e->CurProgram().b[i]; }
-    void On(int note, int vel = 100, int ch = 0) { e->ProcessMidiInput(0x90, ch, note, vel); }
-    void Off(int note, int ch = 0) { e->ProcessMidiInput(0x80, ch, note, 0); }
+    void On(int note, int vel = 100, int ch = 0) { e->ApplyMidiInput(0x90, ch, note, vel); }
+    void Off(int note, int ch = 0) { e->ApplyMidiInput(0x80, ch, note, 0); }
     bool Sent(int status, int d1, int d2) const {
         for (const IMidiMsg& m : host.midi)
             if (m.status == status && m.data1 == d1 && m.data2 == d2) return true;
@@ -88,7 +88,7 @@ TEST_F(MidiInputTest, ChannelAndThruModes) {
 TEST_F(MidiInputTest, VelocityZeroIsANoteOff) {
     On(60);
     ASSERT_TRUE(IsDown(60));
-    e->ProcessMidiInput(0x90, 0, 60, 0);
+    e->ApplyMidiInput(0x90, 0, 60, 0);
     EXPECT_FALSE(IsDown(60));
     EXPECT_EQ(e->mOneShot.keyUp, 1);
     EXPECT_EQ(e->mOneShot.allKeysUp, 1);
@@ -163,12 +163,12 @@ TEST_F(MidiInputTest, HeldKeyIsReleasedAfterTheRangeMovedPastIt) {
 TEST_F(MidiInputTest, PedalUpEndsThruNotesOfKeysReleasedUnderIt) {
     Bank(bank::kArpState) = 2;
     Bank(bank::kFltSustain) = 2;  // "arp latch"
-    e->ProcessMidiInput(0xB0, 0, 64, 127);
+    e->ApplyMidiInput(0xB0, 0, 64, 127);
     On(60);
     Off(60);
     ASSERT_EQ(e->mOutNotes.count, 1);
     EXPECT_EQ(e->mOutNotes.notes[0].state, kNoteSounding);
-    e->ProcessMidiInput(0xB0, 0, 64, 0);
+    e->ApplyMidiInput(0xB0, 0, 64, 0);
     EXPECT_EQ(Bank(bank::kLatch), 0);
     EXPECT_EQ(e->mOutNotes.notes[0].state, kNoteFree);  // the block pass sends its note-off
 }
@@ -236,7 +236,7 @@ TEST_F(MidiInputTest, SustainPedal) {
         Bank(bank::kFltSustain) = static_cast<int8_t>(c.filter);
         Bank(bank::kSustainPolarity) = static_cast<int8_t>(c.polarity);
         host.midiOutChannel = 2;
-        e->ProcessMidiInput(0xB0, 0, 64, c.value);
+        e->ApplyMidiInput(0xB0, 0, 64, c.value);
         EXPECT_EQ(Bank(bank::kLatch), c.latch);
         if (c.sentValue >= 0) {
             ASSERT_EQ(host.midi.size(), 1u);
@@ -276,7 +276,7 @@ TEST_F(MidiInputTest, ControllerAndBendFilters) {
         Bank(bank::kFltAftertouch) = static_cast<int8_t>(c.atouch);
         Bank(bank::kFltOtherCC) = static_cast<int8_t>(c.other);
         host.midiOutChannel = 5;
-        e->ProcessMidiInput(static_cast<uint8_t>(c.type), 0, static_cast<uint8_t>(c.d1), static_cast<uint8_t>(c.d2));
+        e->ApplyMidiInput(static_cast<uint8_t>(c.type), 0, static_cast<uint8_t>(c.d1), static_cast<uint8_t>(c.d2));
         ASSERT_EQ(host.midi.size(), c.sent ? 1u : 0u);
         if (c.sent) {
             EXPECT_EQ(host.midi[0].status, c.type | 5);
@@ -287,14 +287,14 @@ TEST_F(MidiInputTest, ControllerAndBendFilters) {
 }
 
 TEST_F(MidiInputTest, AllNotesOffControllerAndOffState) {
-    e->ProcessMidiInput(0xB0, 0, 123, 0);
+    e->ApplyMidiInput(0xB0, 0, 123, 0);
     EXPECT_EQ(e->mOneShot.allNotesOff, 1);
     // 'ARP State' "OFF" drops every controller.
     SetUp();
     Bank(bank::kArpState) = 0;
     Bank(bank::kFltOtherCC) = 1;
-    e->ProcessMidiInput(0xB0, 0, 123, 0);
-    e->ProcessMidiInput(0xE0, 0, 0, 64);
+    e->ApplyMidiInput(0xB0, 0, 123, 0);
+    e->ApplyMidiInput(0xE0, 0, 0, 64);
     EXPECT_EQ(e->mOneShot.allNotesOff, 0);
     EXPECT_TRUE(host.midi.empty());
 }
@@ -306,11 +306,11 @@ TEST_F(MidiInputTest, ProgramChange) {
     e->mChain = 2;
     Bank(bank::kArpState) = 0;
     Bank(bank::kFltProgChange) = 1;
-    e->ProcessMidiInput(0xC0, 0, 5, 0);
+    e->ApplyMidiInput(0xC0, 0, 5, 0);
     EXPECT_EQ(e->mProgram, 5);
     EXPECT_EQ(e->mChain, kNone);
     EXPECT_EQ(Bank(bank::kCurChain), kNone);
-    e->ProcessMidiInput(0xC0, 0, 200, 0);
+    e->ApplyMidiInput(0xC0, 0, 200, 0);
     EXPECT_EQ(e->mProgram, 5);
 
     struct Case {
@@ -328,7 +328,7 @@ TEST_F(MidiInputTest, ProgramChange) {
         Bank(bank::kFltProgChange) = static_cast<int8_t>(c.filter);
         Bank(bank::kArpState) = static_cast<int8_t>(c.arpState);
         host.midiOutChannel = 6;
-        e->ProcessMidiInput(0xC0, 0, 5, 0);
+        e->ApplyMidiInput(0xC0, 0, 5, 0);
         EXPECT_EQ(Sent(0xC6, 5, 0), c.sent);
         EXPECT_EQ(e->mProgram, 0);
     }
@@ -344,19 +344,19 @@ TEST_F(MidiInputTest, ChannelPressureReevaluatesOnlyOnChangeAndWhenUsed) {
     v.cond[1] = 2;   // >=
     v.cond[2] = 64;
     v.cond[5] = -1;
-    e->ProcessMidiInput(0xD0, 0, 100, 0);
+    e->ApplyMidiInput(0xD0, 0, 100, 0);
     EXPECT_EQ(Bank(bank::kChainVariation), 0);
     Bank(bank::kChainVariation) = -1;
-    e->ProcessMidiInput(0xD0, 0, 100, 0);  // same value: nothing
+    e->ApplyMidiInput(0xD0, 0, 100, 0);  // same value: nothing
     EXPECT_EQ(Bank(bank::kChainVariation), -1);
-    e->ProcessMidiInput(0xD0, 0, 101, 0);
+    e->ApplyMidiInput(0xD0, 0, 101, 0);
     EXPECT_EQ(Bank(bank::kChainVariation), 0);
 
     // No condition on aftertouch: a change evaluates nothing.
     Bank(bank::kChainVariation) = -1;
     v.cond[0] = 5;  // num. keys >= 0 would hold
     v.cond[2] = 0;
-    e->ProcessMidiInput(0xD0, 0, 7, 0);
+    e->ApplyMidiInput(0xD0, 0, 7, 0);
     EXPECT_EQ(Bank(bank::kChainVariation), -1);
     EXPECT_EQ(e->mLastPressure, 7);
 }
@@ -482,7 +482,7 @@ TEST_F(MidiInputTest, RandomInputSendsOnlyValidMessages) {
         Prog(prog::kSteps) = static_cast<int8_t>(ArpRand() % 3);
         for (int i = 0; i < 300; ++i) {
             const uint8_t type = static_cast<uint8_t>(0x80 + 0x10 * (ArpRand() % 7));
-            e->ProcessMidiInput(type, ArpRand() % 16, ArpRand() % 256, ArpRand() % 256);
+            e->ApplyMidiInput(type, ArpRand() % 16, ArpRand() % 256, ArpRand() % 256);
         }
         for (const IMidiMsg& m : host.midi) {
             EXPECT_GE(m.status, 0x80);
@@ -541,7 +541,7 @@ TEST_P(MidiInputRandomTest, EveryThruAndArpNoteIsEnded) {
         };
         auto midi = [&](int status, int d1, int d2) {
             log += "midi " + std::to_string(status) + " " + std::to_string(d1) + " " + std::to_string(d2) + "\n";
-            e->ProcessMidiInput(static_cast<uint8_t>(status & 0xF0), static_cast<uint8_t>(status & 0x0F),
+            e->ApplyMidiInput(static_cast<uint8_t>(status & 0xF0), static_cast<uint8_t>(status & 0x0F),
                                 static_cast<uint8_t>(d1), static_cast<uint8_t>(d2));
             collect(0);
         };
@@ -645,9 +645,9 @@ TEST(MidiInputFindings, LatchOffEndsLatchSustNotesAfterArpStateOff) {
         e->OnParamChange(index, 1);
     };
     param(kParamLatch, 2);
-    e->ProcessMidiInput(0x90, 0, 60, 100);
+    e->ApplyMidiInput(0x90, 0, 60, 100);
     for (int i = 0; i < 40; ++i) e->ProcessBlock(512);
-    e->ProcessMidiInput(0x80, 0, 60, 0);
+    e->ApplyMidiInput(0x80, 0, 60, 0);
     e->ProcessBlock(512);
     param(kParamArpState, 3);
     e->ProcessBlock(512);
