@@ -228,9 +228,10 @@ public:
     // reached: type is the status with the channel bits cleared.
     // Thread: audio, with the plug-in lock held for the block (tests: any, with the lock).
     void ApplyMidiInput(uint8_t type, uint8_t channel, uint8_t data1, uint8_t data2);
-    // Queued messages up to and including offset `upTo` act, in order.
+    // Queued messages up to and including offset `upTo` act, in order;
+    // answers whether any did.
     // Thread: audio, inside the block pass.
-    void ApplyQueuedInput(int32_t upTo);
+    bool ApplyQueuedInput(int32_t upTo);
     // The offset of the first queued message, or INT32_MAX.
     // Thread: audio, inside the block pass.
     int32_t NextInputOffset() const;
@@ -364,6 +365,9 @@ public:
     // last key went up: the first sample more than 1.2 seconds later.
     // Thread: any, with the plug-in lock held.
     double ClockStopSamples() const;
+    // Whether the sample at `pos` (beats) is at or past the tolerance deadline.
+    // Thread: any, with the plug-in lock held.
+    bool ToleranceDeadlineReached(double pos) const;
     // The internal clock stops: every note ends on this sub-block's first sample.
     // Thread: audio, inside the block pass.
     void StopInternalClock();
@@ -543,6 +547,9 @@ public:
     // Where the host's next sub-block starts when the transport runs on;
     // anything else is a jump.
     double mNextSongPos = 0;
+    // A parameter changed since the last block pass: the pattern's position
+    // may have moved (clock offset, restart rule, chain, program).
+    uint8_t mTimelineMoved = 0;
     double mShownBeat = 0;
     double mSampleRate = 0;
     double mTempo = 120.0;

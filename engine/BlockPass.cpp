@@ -81,11 +81,14 @@ struct BlockPass {
         for (int i = 0; InNoteList(e.mOutNotes, i); ++i) e.mOutNotes.notes[i].state = kNoteFree;
     }
 
-    // A note whose end falls after the offset of a step generated
-    // in this block waits for the generator, which may extend or retrigger
-    // it; EndLateNotes ends it otherwise. Ending it first would put its
-    // note-off after the new note-on of the same pitch.
+    // With sample-accurate timing only the notes that end on or before the
+    // sub-block's first sample (or the step's, when a step is generated)
+    // end here: a later end waits for what this sub-block does first (the
+    // generator may extend or retrigger the note, the key-release ending may
+    // shorten it), and EndLateNotes ends it then. Ending it first would put
+    // its note-off after the new note-on of the same pitch.
     void NoteOffPass(bool generating) {
+        const int until = generating ? e.mStepOffset : 0;
         NoteList_t& list = e.mOutNotes;
         for (int i = 0; InNoteList(list, i);) {
             NoteRec_t& r = list.notes[i];
@@ -96,9 +99,11 @@ struct BlockPass {
                 if (r.onDelay > 0) r.onDelay = 0;
                 if (sampleAccurate) {
                     // Counted from this block's first sample (see AdvanceCountdowns).
-                    if (r.offCountdown < n) {
+                    // A held note keeps its countdown: when the step lets it go
+                    // it ends where the countdown says, as in small blocks.
+                    if (r.offCountdown < n && !r.held) {
                         offset = ClampOffset(r.offCountdown, n);
-                        if (generating && !r.held && offset > e.mStepOffset) {
+                        if (offset > until) {
                             ++i;
                             continue;
                         }
@@ -131,12 +136,15 @@ struct BlockPass {
     }
 
     // Sample-accurate only: sounding notes whose end lies inside this block.
-    void EndLateNotes() {
+    // A note the step's generator let go (it was held until then) ends on
+    // the step's sample, not before it.
+    void EndLateNotes(bool generated) {
+        const int stepAt = generated ? ClampOffset(e.mStepOffset, n) : 0;
         NoteList_t& list = e.mOutNotes;
         for (int i = 0; InNoteList(list, i);) {
             NoteRec_t& r = list.notes[i];
             if (r.state == kNoteSounding && !r.held && r.offCountdown < n) {
-                NoteOff(r, ClampOffset(r.offCountdown, n));
+                NoteOff(r, std::max(ClampOffset(r.offCountdown, n), stepAt));
                 ArpEngine::RemoveNoteAt(&list, i);
                 continue;
             }
@@ -422,11 +430,21 @@ void ArpEngine::ProcessBlock(int32_t n) {
 
     // The step length holds for the whole block; a chain slot or a program
     // change that loads another program updates it itself.
+    const double samplesPerBeat = mSamplesPerBeat;
     UpdateStepLength();
     mSubBlockStart = 0;
     // A transport start or stop belongs to the block's first sample, before
     // any key of the block: a key pressed as the transport stops is kept.
+    const bool started = mHostPlaying && !mPrevHostPlaying;
     TakeTransportChange();
+    // Where the pattern stands may have moved since the last sample: a new
+    // tempo, a jump of the host's transport, a changed parameter. The
+    // block's first sample is then a sub-block of its own, so that the
+    // sub-blocks after it are measured in the new timeline.
+    bool moved = mTimelineMoved || started || mSamplesPerBeat != samplesPerBeat;
+    if (mHostPlaying && !moved && mSamplesPerBeat > 0)
+        moved = std::fabs(mPlug->GetSongPosPPQ() - mNextSongPos) * mSamplesPerBeat > 0.5;
+    mTimelineMoved = 0;
 
     // Without sample-accurate timing everything sits on block starts.
     if (!SampleAccurate()) {
@@ -441,17 +459,23 @@ void ArpEngine::ProcessBlock(int32_t n) {
     for (int i = 0; i < mInputCount; ++i) mInputQueue[i].offset = std::min(mInputQueue[i].offset, n - 1);
     for (int32_t at = 0; at < n;) {
         mSubBlockStart = at;
-        ApplyQueuedInput(at);
+        const bool input = ApplyQueuedInput(at);
         const int32_t end = std::min<int32_t>(n, NextInputOffset());
         // The pass finds at most one new step per run, so a stretch that may
         // hold two step boundaries runs as several sub-blocks. A sub-block
         // also ends before each quantize grid point, the tolerance deadline
         // and the clock's stop, so that what happens there happens on its
-        // own sample, as in blocks of one sample.
+        // own sample, as in blocks of one sample. The sample where input
+        // acted is a sub-block of its own: what the input sets up (a
+        // tolerance deadline, a clock start) then bounds the sub-blocks after it.
+        bool first = input || (at == 0 && moved);
         while (mSubBlockStart < end) {
             int32_t len = end - mSubBlockStart;
-            if (mHostPlaying || mClockState != kClockOff)
+            if (first)
+                len = 1;
+            else if (mHostPlaying || mClockState != kClockOff)
                 len = std::min({len, SubBlockFrames(), FramesBeforeNextGrid()});
+            first = false;
             ProcessSubBlock(len);
             mSubBlockStart += len;
         }
@@ -463,15 +487,18 @@ void ArpEngine::ProcessBlock(int32_t n) {
 namespace {
 
 // Frames after the sample at `pos` (beats) up to, not including, the first
-// sample at or past the next point of a grid of q beats; when that sample
-// comes right after `pos`, up to the point after it.
+// sample at or past the next point of a grid of q beats. When that sample
+// comes right after `pos` it is a sub-block of its own (1): what the point
+// changes (the step keys and with them the run mode, a chain, the notes that
+// end after the last key) then holds for a step later in the block as it
+// does in blocks of one sample.
 int32_t FramesBeforeGrid(double pos, double q, double samplesPerBeat) {
     if (!(q > 0) || !(samplesPerBeat > 0)) return INT32_MAX;
     const double next = (std::floor(pos / q + kGridTiny) + 1) * q;
-    double d = std::ceil((next - pos) * samplesPerBeat - 1e-6);
-    if (d <= 1) d = std::ceil((next + q - pos) * samplesPerBeat - 1e-6);
+    const double d = std::ceil((next - pos) * samplesPerBeat - 1e-6);
+    if (d <= 1) return 1;
     if (!(d - 1 < INT32_MAX)) return INT32_MAX;
-    return std::max<int32_t>(1, static_cast<int32_t>(d) - 1);
+    return static_cast<int32_t>(d) - 1;
 }
 
 // Frames after the sample at `pos` (beats) before the first sample at or
@@ -495,7 +522,22 @@ int32_t ArpEngine::FramesBeforeNextGrid() {
         frames = std::min(frames, FramesBeforeGrid(mSongPos, mInputQuant, spb));
         frames = std::min(frames, FramesBeforeGrid(mSongPos, ChainQuantBeats(mBank.b[bank::kChainQuant]), spb));
     }
-    if (mToleranceDeadline != -1) frames = std::min(frames, FramesBeforePoint(mStepPos, mToleranceDeadline, spb));
+    // A restart waiting for its point: the restart rules measure the
+    // pattern before the clock offset moves it. The restart's sample is a
+    // sub-block of its own: the step it starts may begin anywhere, and the
+    // step after it must be a run of its own.
+    if ((mRestartState == kRestartPending || mRestartState == kRestartPendingSilent) && mPendingRestart > -1 &&
+        spb > 0) {
+        const double pos = mStepPos - mBank.b[bank::kClockOffset] * mTempo / 60000.0;
+        if (mPendingRestart <= pos + 1.0 / spb + kGridTiny) return 1;
+        frames = std::min(frames, FramesBeforePoint(pos, mPendingRestart, spb));
+    }
+    if (mToleranceDeadline != -1) {
+        // The deadline's sample is a sub-block of its own: a restart it
+        // asks for starts on the sample after it, at every block size.
+        if (spb > 0 && ToleranceDeadlineReached(mStepPos + 1.0 / spb)) return 1;
+        frames = std::min(frames, FramesBeforePoint(mStepPos, mToleranceDeadline, spb));
+    }
     // The clock's stop counts samples, not beats.
     if (!mHostPlaying && mClockState == kClockStopPending) {
         const double left = ClockStopSamples() - mStopSamples;
@@ -561,7 +603,7 @@ void ArpEngine::ProcessSubBlock(int32_t n) {
 
     // Note-ons; with sample-accurate timing the notes the step let wait end
     // first, and the countdowns move on to the next block.
-    if (pass.sampleAccurate) pass.EndLateNotes();
+    if (pass.sampleAccurate) pass.EndLateNotes(generate);
     pass.NoteOnPass();
     if (pass.sampleAccurate) pass.AdvanceCountdowns();
     if (pass.notesEnded) {

@@ -76,6 +76,11 @@ void ArpEngine::ResetTiming() {
     }
 }
 
+bool ArpEngine::ToleranceDeadlineReached(double pos) const {
+    // As FramesBeforeNextGrid finds the deadline's sample.
+    return (mToleranceDeadline - pos) * mSamplesPerBeat <= 1e-6;
+}
+
 double ArpEngine::ClockStopSamples() const { return std::floor(1.2 * mSampleRate) + 1; }
 
 void ArpEngine::TakeTransportChange() {
@@ -235,19 +240,21 @@ void ArpEngine::CheckStepBoundary() {
         mOneShot.inputEvent = 1;
     if (mStepPos < mPrevStepPos || mOneShot.justStarted) mOneShot.inputEvent = 1;
 
+    // Keys act on the sub-block's first sample, and the deadline acts on
+    // the first sample at or past it, which starts a sub-block of its own.
+    const double first = mStepPos - mBlockBeats;
     if (mTolerance > 0 && mOneShot.keyDown && q > 0) {
-        const double keyPos = mStepPos - mBlockBeats;
-        const double base = std::floor(keyPos / q + kPosTiny) * q;
-        const double late = keyPos - base - mPosEpsilon;
+        const double base = std::floor(first / q + kPosTiny) * q;
+        const double late = first - base - mPosEpsilon;
         if (late > 0 && late < mTolerance) mToleranceDeadline = base + mTolerance;
     }
-    if (mToleranceDeadline != -1 && mStepPos >= mToleranceDeadline) {
+    if (mToleranceDeadline != -1 && ToleranceDeadlineReached(first)) {
         mToleranceDeadline = -1;
         mOneShot.toleranceRetrigger = 1;
         if (mBank.b[bank::kRestartOn] == kRestartKey && mOneShot.keysChanged && q > 0) {
             mRestartState = kRestartPending;
             mOneShot.restartAtQuant = 1;
-            mPendingRestart = std::floor((mStepPos + mPosEpsilon) / q) * q;
+            mPendingRestart = std::floor((first + mPosEpsilon) / q) * q;
         }
     }
 }
@@ -258,8 +265,11 @@ void ArpEngine::UpdateChainPosition() {
         return;
     }
     const double pos = mStepPos;
+    // With the step count's tolerance: the step that begins a slot finds
+    // that slot, however the position was rounded.
     if (!mOneShot.justStarted && !mOneShot.slotRecompute &&
-        std::floor((pos - mSlotOrigin) * mStepsPerBeat) == std::floor((mPrevStepPos - mSlotOrigin) * mStepsPerBeat))
+        std::floor((pos - mSlotOrigin) * mStepsPerBeat + kPosTiny) ==
+            std::floor((mPrevStepPos - mSlotOrigin) * mStepsPerBeat + kPosTiny))
         return;
     const bool rebase = mOneShot.slotRecompute || mOneShot.justStarted;
     mOneShot.slotRecompute = 0;
@@ -334,7 +344,9 @@ void ArpEngine::UpdateStepIndex(int32_t runMode, int32_t nFrames) {
     // Position in steps.
     double p = mStepPos * mStepsPerBeat;
     double pPrev = mPrevStepPos * mStepsPerBeat;
-    if (p < 0 || !mArpActive || steps == 0) {
+    // With the tolerance the step count takes below: a position a rounding
+    // error short of 0 is at the first step already.
+    if (p + kPosTiny < 0 || !mArpActive || steps == 0) {
         mStep = kNone;
         return;
     }

@@ -578,7 +578,7 @@ void ArpEngine::ProcessMidiInput(const IMidiMsg& msg) {
     ++mInputCount;
 }
 
-void ArpEngine::ApplyQueuedInput(int32_t upTo) {
+bool ArpEngine::ApplyQueuedInput(int32_t upTo) {
     int taken = 0;
     // A message may queue nothing, so the count is read once.
     const int count = mInputCount;
@@ -586,9 +586,10 @@ void ArpEngine::ApplyQueuedInput(int32_t upTo) {
         const InputEvent_t ev = mInputQueue[taken++];
         ApplyMidiInput(ev.type, ev.channel, ev.data1, ev.data2);
     }
-    if (taken == 0) return;
+    if (taken == 0) return false;
     for (int i = taken; i < mInputCount; ++i) mInputQueue[i - taken] = mInputQueue[i];
     mInputCount -= taken;
+    return true;
 }
 
 int32_t ArpEngine::NextInputOffset() const { return mInputCount > 0 ? mInputQueue[0].offset : INT32_MAX; }

@@ -154,6 +154,7 @@ void PreviewNote(ArpEngine& e, int index, int value) {
 
 void ArpEngine::OnParamChange(int index, int flags) {
     const int32_t value = GetParam(index, mProgram, false);
+    mTimelineMoved = 1;
     const bool live = IsLiveEngine();
     if (flags & kChangeReport) {
         mPlug->ReportParamChange(index);

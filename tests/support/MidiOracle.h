@@ -5,6 +5,7 @@
 // left sounding at the end.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <sstream>
@@ -61,6 +62,47 @@ std::string CheckOutput(const std::vector<Event>& events, Restrikes restrikes = 
             return s.str();
         }
     return "";
+}
+
+// Empty when `a` and `b` hold the same messages, each on the same sample
+// or one apart (the order within one sample aside), else the first that
+// differs. Event is any record with the fields of SentMsg.
+template <class Event>
+std::string CompareWithinOneSample(const std::vector<Event>& a, const std::vector<Event>& b) {
+    // The samples of each message, in time order: equal messages pair up in
+    // order, and a pairing more than one sample apart is a difference.
+    std::map<int, std::vector<int64_t>> as, bs;
+    auto key = [](const Event& e) { return (e.status << 16) | (e.data1 << 8) | e.data2; };
+    for (const Event& e : a) as[key(e)].push_back(e.sample);
+    for (const Event& e : b) bs[key(e)].push_back(e.sample);
+    auto name = [](int k, int64_t sample) {
+        std::ostringstream s;
+        s << "'" << sample << ' ' << (k >> 16) << ' ' << ((k >> 8) & 0xFF) << ' ' << (k & 0xFF) << "'";
+        return s.str();
+    };
+    // The earliest difference is the one worth reading.
+    int64_t firstAt = INT64_MAX;
+    std::string first;
+    auto note = [&](int64_t at, const std::string& what) {
+        if (at < firstAt) {
+            firstAt = at;
+            first = what;
+        }
+    };
+    for (auto& [k, sa] : as) {
+        const std::vector<int64_t>& sb = bs[k];
+        const size_t n = std::min(sa.size(), sb.size());
+        for (size_t i = 0; i < n; ++i)
+            if (sa[i] - sb[i] > 1 || sb[i] - sa[i] > 1) {
+                note(std::min(sa[i], sb[i]), name(k, sa[i]) + " is " + name(k, sb[i]) + " in the other");
+                break;
+            }
+        if (sa.size() > n) note(sa[n], name(k, sa[n]) + " is missing from the other");
+        if (sb.size() > n) note(sb[n], name(k, sb[n]) + " is missing from the first");
+    }
+    for (auto& [k, sb] : bs)
+        if (!as.count(k) && !sb.empty()) note(sb[0], name(k, sb[0]) + " is missing from the first");
+    return first;
 }
 
 }  // namespace cindral::test
