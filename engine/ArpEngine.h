@@ -97,6 +97,17 @@ struct KeyStart_t {
     uint8_t thruChannel = 0;  // as the note record holds it
 };
 
+// A repeat of a drum roll waiting for its musical time.
+struct RollRepeat_t {
+    double at;          // song position, beats
+    double lengthBeats; // how long it sounds
+    uint8_t note;
+    uint8_t velocity;
+    uint8_t channel;
+};
+// Six lanes of a roll of 1/32 over a step of one bar.
+constexpr int kMaxRollRepeats = 6 * 31;
+
 // Threads: ProcessMidiInput and ProcessBlock run on the host's audio thread,
 // which holds the plug-in lock for the block; every other call comes from the
 // host's or the editor's thread and holds the plug-in lock while it touches
@@ -368,6 +379,12 @@ public:
     // Whether the sample at `pos` (beats) is at or past the tolerance deadline.
     // Thread: any, with the plug-in lock held.
     bool ToleranceDeadlineReached(double pos) const;
+    // The input-quantize tolerance of a key pressed late, at the
+    // sub-block's first sample `first` (pattern position in beats). Answers
+    // the grid point to restart from when the deadline asks for a restart,
+    // else -1.
+    // Thread: audio, inside the block pass.
+    double TakeToleranceDeadline(double first);
     // The internal clock stops: every note ends on this sub-block's first sample.
     // Thread: audio, inside the block pass.
     void StopInternalClock();
@@ -449,6 +466,20 @@ public:
     // Called by the block pass on each new step in modes 3 and 4.
     // Thread (each below): audio, inside the block pass.
     void PlayDrumStep(int32_t runMode, NoteList_t* out);
+    // Roll repeats after a step's first wait for their musical time, so
+    // that a new tempo moves them with the pattern; each sounds on the first
+    // sample at or past it, striking its pitch again when it still sounds.
+    // A jump or loop of the transport, a stop or leaving drum mode drops them.
+    // Thread (each below): audio, inside the block pass.
+    void QueueRollRepeat(const RollRepeat_t& r);
+    void PlayRollRepeats();
+    void DropRollRepeats() { mRollCount = 0; }
+    // Beats between the repeats of the fastest roll a lane plays, 0 none.
+    // Thread: any, with the plug-in lock held.
+    double ShortestRollBeats() const;
+    // Whether the sample at song position `pos` is at or past `at`.
+    // Thread: any, with the plug-in lock held.
+    bool SongPointReached(double at, double pos) const;
     void PlayStrumStep(int32_t runMode, NoteList_t* out);
     // The dynamics curve of 'Velo amp: value' around 'Velo amp: base
     // velocity' (amp 64 keeps the velocity); the result lies in 1..127.
@@ -636,6 +667,8 @@ public:
 
     // Output notes
     NoteList_t mOutNotes{};
+    RollRepeat_t mRollRepeats[kMaxRollRepeats]{};
+    int16_t mRollCount = 0;
 
     // Bank
     BankParams_t mBank{};

@@ -72,9 +72,32 @@ struct BlockPass {
         notesEnded = true;
     }
 
+    // A note of velocity 0 stays silent: its note-on would be a note-off.
+    // A sounding note keeps where its note-on went out in onDelay, counted
+    // from this sub-block's first sample (AdvanceCountdowns moves it on).
     void NoteOn(NoteRec_t& r, int offset) {
+        r.onDelay = static_cast<float>(offset);
+        if (r.velocity == 0) return;
         e.SendOutMsg(offset, 0x90 | e.RecordChannel(r), r.outNote, r.velocity);
         r.sounding = 1;
+    }
+
+    // Sample-accurate: where a note may end at the earliest, two samples
+    // after its note-on, so that no note is shorter than that.
+    static int EarliestEnd(const NoteRec_t& r) { return static_cast<int>(std::ceil(r.onDelay)) + 2; }
+
+    // Sample-accurate: a note due to end at `at` ends there now, or at its
+    // earliest end; when that lies past this sub-block it waits (answers false).
+    bool EndNoEarlier(NoteList_t& list, int& i, int at) {
+        NoteRec_t& r = list.notes[i];
+        at = std::max(at, EarliestEnd(r));
+        if (at > n - 1) {
+            r.offCountdown = static_cast<float>(at);
+            return false;
+        }
+        NoteOff(r, at);
+        ArpEngine::RemoveNoteAt(&list, i);
+        return true;
     }
 
     void AllOutputNotesOff() {
@@ -94,16 +117,14 @@ struct BlockPass {
             NoteRec_t& r = list.notes[i];
             int offset = 0;
             if (r.state == kNoteSounding) {
-                // A sounding note has no note-on to wait for (a delayed step
-                // that extended it must not freeze its countdown).
-                if (r.onDelay > 0) r.onDelay = 0;
                 if (sampleAccurate) {
                     // Counted from this block's first sample (see AdvanceCountdowns).
                     // A held note keeps its countdown: when the step lets it go
                     // it ends where the countdown says, as in small blocks.
                     if (r.offCountdown < n && !r.held) {
-                        offset = ClampOffset(r.offCountdown, n);
+                        offset = std::max(ClampOffset(r.offCountdown, n), EarliestEnd(r));
                         if (offset > until) {
+                            if (offset > n - 1) r.offCountdown = static_cast<float>(offset);
                             ++i;
                             continue;
                         }
@@ -131,7 +152,10 @@ struct BlockPass {
         const int count = NoteCount(e.mOutNotes);
         for (int i = 0; i < count; ++i) {
             NoteRec_t& r = e.mOutNotes.notes[i];
-            if (r.state == kNoteSounding && r.offCountdown > 0) r.offCountdown -= static_cast<float>(n);
+            if (r.state != kNoteSounding) continue;
+            if (r.offCountdown > 0) r.offCountdown -= static_cast<float>(n);
+            // Only the last two samples matter; an old note-on stays at -2.
+            r.onDelay = std::max(r.onDelay - static_cast<float>(n), -2.0f);
         }
     }
 
@@ -143,11 +167,9 @@ struct BlockPass {
         NoteList_t& list = e.mOutNotes;
         for (int i = 0; InNoteList(list, i);) {
             NoteRec_t& r = list.notes[i];
-            if (r.state == kNoteSounding && !r.held && r.offCountdown < n) {
-                NoteOff(r, std::max(ClampOffset(r.offCountdown, n), stepAt));
-                ArpEngine::RemoveNoteAt(&list, i);
+            if (r.state == kNoteSounding && !r.held && r.offCountdown < n &&
+                EndNoEarlier(list, i, std::max(ClampOffset(r.offCountdown, n), stepAt)))
                 continue;
-            }
             ++i;
         }
     }
@@ -166,16 +188,13 @@ struct BlockPass {
                 continue;
             }
             const int offset = ClampOffset(r.onDelay, n);
-            r.onDelay = 0;
             if (r.state == kNoteRetrigger) NoteOff(r, offset);
             NoteOn(r, offset);
             r.state = kNoteSounding;
             // Ending at or before the step: as the note-off pass ends it.
-            if (!r.held && r.offCountdown < n && ClampOffset(r.offCountdown, n) <= stepAt) {
-                const int end = ClampOffset(r.offCountdown, n);
-                NoteOff(r, end > offset ? end : offset);
-                ArpEngine::RemoveNoteAt(&list, i);
-                continue;
+            if (!r.held && r.offCountdown < n) {
+                const int end = std::max(ClampOffset(r.offCountdown, n), EarliestEnd(r));
+                if (end <= stepAt && EndNoEarlier(list, i, end)) continue;
             }
             ++i;
         }
@@ -195,7 +214,6 @@ struct BlockPass {
             if (r.onDelay > 0) {
                 if (sampleAccurate && r.onDelay < n) {
                     offset = ClampOffset(r.onDelay, n);
-                    r.onDelay = 0;
                 } else {
                     r.onDelay -= static_cast<float>(n);
                     if (sampleAccurate) r.offCountdown -= static_cast<float>(n);
@@ -212,12 +230,8 @@ struct BlockPass {
             NoteOn(r, offset);
             r.state = kNoteSounding;
             // A note shorter than the rest of the block ends in it.
-            if (sampleAccurate && !r.held && r.offCountdown < n) {
-                const int end = ClampOffset(r.offCountdown, n);
-                NoteOff(r, end > offset ? end : offset);
-                ArpEngine::RemoveNoteAt(&list, i);
+            if (sampleAccurate && !r.held && r.offCountdown < n && EndNoEarlier(list, i, ClampOffset(r.offCountdown, n)))
                 continue;
-            }
             ++i;
         }
     }
@@ -289,9 +303,17 @@ struct BlockPass {
     }
 
     // "pass thru + mute arp": the arpeggiator stays muted while an
-    // out-of-range key is held.
+    // out-of-range key is held. Where the rule no longer holds (another
+    // setting, another operation mode) nothing keeps it muted.
     void FollowOutOfRangeMute() {
-        if (e.mBank.b[bank::kOutOfRangeKeys] != kOutOfRangeMuteArp || !(e.mOneShot.inputEvent || e.mNewStep)) return;
+        if (e.Mode() != kModeArp || e.mBank.b[bank::kOutOfRangeKeys] != kOutOfRangeMuteArp) {
+            if (e.mOutOfRangeMute != kMuteOff) {
+                e.mOutOfRangeMute = kMuteOff;
+                e.mRunMode = e.mPrevRunMode = e.GetRunMode();
+            }
+            return;
+        }
+        if (!(e.mOneShot.inputEvent || e.mNewStep)) return;
         if (e.mOutOfRangeMute == kMuteRequested)
             e.mOutOfRangeMute = kMuteOn;
         else if (e.mOutOfRangeMute == kMuteOn && e.mOutOfRangeHeld == 0)
@@ -532,6 +554,15 @@ int32_t ArpEngine::FramesBeforeNextGrid() {
         if (mPendingRestart <= pos + 1.0 / spb + kGridTiny) return 1;
         frames = std::min(frames, FramesBeforePoint(pos, mPendingRestart, spb));
     }
+    // Roll repeats: each repeat's sample is a sub-block of its own, so that
+    // a step later in the block strikes after it, as in small blocks.
+    if (mRollCount > 0 && spb > 0) {
+        for (int i = 0; i < mRollCount; ++i) {
+            const double at = mRollRepeats[i].at;
+            if (SongPointReached(at, mSongPos + 1.0 / spb)) return 1;
+            frames = std::min(frames, FramesBeforePoint(mSongPos, at, spb));
+        }
+    }
     if (mToleranceDeadline != -1) {
         // The deadline's sample is a sub-block of its own: a restart it
         // asks for starts on the sample after it, at every block size.
@@ -559,6 +590,10 @@ int32_t ArpEngine::SubBlockFrames() {
         for (int s = 0; s < kNumSlots; ++s)
             if (slots[s] >= 0) beats = std::min(beats, shortest(mPrograms[ProgramIndex(slots[s])]));
     }
+    // A roll's repeats come between the steps: none of them may share the
+    // sub-block of the step that queued it.
+    const double roll = ShortestRollBeats();
+    if (roll > 0) beats = std::min(beats, roll);
     // The quantize grids start chords, step keys, chains and variations.
     if (mInputQuant > 0) beats = std::min(beats, mInputQuant);
     const double chainQuant = ChainQuantBeats(mBank.b[bank::kChainQuant]);
@@ -583,6 +618,12 @@ void ArpEngine::ProcessSubBlock(int32_t n) {
     if (mRuntime[0] == 0) SwitchChainsAndVariations(n);
     pass.TakeStepKeys();
     pass.EndNotesForRestart();
+    // Roll repeats due on this sample sound; a jump of the transport or a
+    // stopped pattern drops them.
+    if (mOneShot.transportJump || !IsPatternRunning())
+        DropRollRepeats();
+    else
+        PlayRollRepeats();
 
     // Note-offs, then the step. A stopped pattern generates nothing: the
     // stop itself raises the generate flag, and in mode 2 the fixed input

@@ -197,6 +197,21 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
     } else {
         mStepPos = mSongPos - mRestartOrigin + mLatchOffset;
     }
+    // A key pressed late, within the input-quantize tolerance: at its
+    // deadline a restart from the grid point it missed happens at once, in
+    // this very sub-block, so that the step sounds once, not once before the
+    // restart and again a sample later.
+    const double offsetBeats = mBank.b[bank::kClockOffset] * mTempo / 60000.0;
+    const double missed = TakeToleranceDeadline(mStepPos - mBlockBeats + offsetBeats);
+    if (missed > -1) {
+        mPendingRestart = missed;
+        mRestartState = kRestartIdle;
+        mRestartOrigin += missed - mLatchOffset;
+        mLatchOffset = 0;
+        mArpActive = IsArpActive();
+        mOneShot.restartAtQuant = 1;
+        mStepPos = mSongPos - mRestartOrigin;
+    }
     if (restartOn == kRestartKey || restartOn == kRestartFirstKey) {
         const double keyPos = mStepPos - mBlockBeats;  // where this sub-block's input acted
         if (mRestartState == kRestartRequested) {
@@ -223,8 +238,7 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
     }
 
     // Clock offset.
-    const int offsetMs = mBank.b[bank::kClockOffset];
-    if (offsetMs != 0) mStepPos += offsetMs * mTempo / 60000.0;
+    mStepPos += offsetBeats;
     mPrevStepPos = moving ? mStepPos - n * sample : mStepPos;
 }
 
@@ -240,10 +254,14 @@ void ArpEngine::CheckStepBoundary() {
         mOneShot.inputEvent = 1;
     if (mStepPos < mPrevStepPos || mOneShot.justStarted) mOneShot.inputEvent = 1;
 
+}
+
+double ArpEngine::TakeToleranceDeadline(double first) {
+    const double q = mInputQuant;
+    if (!ArpStateRuns(mBank.b[bank::kArpState]) || !(q > 0)) return -1;
     // Keys act on the sub-block's first sample, and the deadline acts on
     // the first sample at or past it, which starts a sub-block of its own.
-    const double first = mStepPos - mBlockBeats;
-    if (mTolerance > 0 && mOneShot.keyDown && q > 0) {
+    if (mTolerance > 0 && mOneShot.keyDown) {
         const double base = std::floor(first / q + kPosTiny) * q;
         const double late = first - base - mPosEpsilon;
         if (late > 0 && late < mTolerance) mToleranceDeadline = base + mTolerance;
@@ -251,12 +269,12 @@ void ArpEngine::CheckStepBoundary() {
     if (mToleranceDeadline != -1 && ToleranceDeadlineReached(first)) {
         mToleranceDeadline = -1;
         mOneShot.toleranceRetrigger = 1;
-        if (mBank.b[bank::kRestartOn] == kRestartKey && mOneShot.keysChanged && q > 0) {
-            mRestartState = kRestartPending;
-            mOneShot.restartAtQuant = 1;
-            mPendingRestart = std::floor((first + mPosEpsilon) / q) * q;
-        }
+        // 'Restart On' "key": the pattern restarts from the grid point the
+        // late key missed.
+        if (mBank.b[bank::kRestartOn] == kRestartKey && mOneShot.keysChanged)
+            return std::floor((first + mPosEpsilon) / q) * q;
     }
+    return -1;
 }
 
 void ArpEngine::UpdateChainPosition() {

@@ -157,8 +157,9 @@ NoteRec_t* ArpEngine::AddOutputNote(NoteList_t* list, const NoteRec_t* rec, int*
                 f.state = kNoteRetrigger;
                 f.sounding = sounding;
             } else {
+                // A sounding note keeps where its note-on went out.
                 f.offCountdown = rec->offCountdown;
-                f.onDelay = rec->onDelay;
+                if (f.state != kNoteSounding) f.onDelay = rec->onDelay;
             }
             f.held = rec->held;
             return &f;

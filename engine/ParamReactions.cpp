@@ -218,7 +218,12 @@ void ArpEngine::OnParamChange(int index, int flags) {
                     if (r.state != kNoteFree && (r.inNote < lo || r.inNote > hi)) r.state = kNoteFree;
                 }
             }
-            if (value == 0 || value == 1) mOutOfRangeHeld = mOutOfRangeMute = 0;
+            if (value == 0 || value == 1) {
+                // The count starts over: a key held now no longer holds a
+                // share, so its release takes none away.
+                mOutOfRangeHeld = mOutOfRangeMute = 0;
+                ForgetMutingKeys();
+            }
             break;
         case kParamSendPatchNum:
         case kParamSendBankNum:

@@ -374,27 +374,27 @@ TEST_F(ClockTest, InternalClockStartsWithAKeyAndStopsAfterRelease) {
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_EQ(hits[1].sample, 6000);
 
-    // A note sounding when the key goes up.
+    // A note held on when the key goes up.
     NoteRec_t rec{};
     rec.outNote = 64;
-    rec.state = kNoteSounding;
+    rec.velocity = 90;
+    rec.state = kNoteNew;
     rec.held = 1;
     rec.offCountdown = 1e9f;
     e->AddOutputNote(&e->mOutNotes, &rec, nullptr, 2);
+    Block(512);  // its note-on goes out
+    const int64_t release = now;
     KeyOff(60);
     EXPECT_EQ(e->mClockState, 2);
-    // The stop comes in the first block whose counter exceeds 57,600.
-    int blocks = 0;
-    while (e->mClockState != 0 && blocks < 1000) {
-        Block(512);
-        ++blocks;
-    }
-    EXPECT_EQ(blocks, 57600 / 512 + 1);
-    // The stop ends the held note in that block.
+    // The clock stops on the first sample more than 1.2 s (57,600 samples)
+    // after the release, and every note ends on that sample.
+    while (e->mClockState != 0 && now < release + 100000) Block(512);
     EXPECT_EQ(e->mOutNotes.count, 0);
     ASSERT_FALSE(host.midi.empty());
-    EXPECT_EQ(host.midi.back().status, 0x80);
-    EXPECT_EQ(host.midi.back().data1, 64);
+    const IMidiMsg& off = host.midi.back();
+    EXPECT_EQ(off.status, 0x80);
+    EXPECT_EQ(off.data1, 64);
+    EXPECT_EQ(now - 512 + off.offset, release + 57601);
 }
 
 TEST_F(ClockTest, AKeyDuringThePendingStopKeepsTheClock) {

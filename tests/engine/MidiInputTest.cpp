@@ -533,13 +533,17 @@ TEST_P(MidiInputRandomTest, EveryThruAndArpNoteIsEnded) {
             std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
                              [](const test::SentMsg& a, const test::SentMsg& b) { return a.sample < b.sample; });
         };
+        // Where the script acted: a note ending there may be as short as that.
+        test::OutputRules rules;
         auto param = [&](int index, int value) {
+            rules.cuts.insert(now);
             log += "param " + std::to_string(index) + " " + std::to_string(value) + "\n";
             e->SetParam(index, e->mProgram, value, false);
             e->OnParamChange(index, 1);
             collect(0);
         };
         auto midi = [&](int status, int d1, int d2) {
+            rules.cuts.insert(now);
             log += "midi " + std::to_string(status) + " " + std::to_string(d1) + " " + std::to_string(d2) + "\n";
             e->ApplyMidiInput(static_cast<uint8_t>(status & 0xF0), static_cast<uint8_t>(status & 0x0F),
                                 static_cast<uint8_t>(d1), static_cast<uint8_t>(d2));
@@ -624,10 +628,12 @@ TEST_P(MidiInputRandomTest, EveryThruAndArpNoteIsEnded) {
         }
         log += "arp state " + std::to_string(e->mBank.b[bank::kArpState]) + " clock " + std::to_string(e->mClockState) +
                "\n";
-        // The script strikes keys again without releasing them, and 'MIDI
-        // Thru Mode' passes such input on as it came: each strike needs its
-        // own note-off.
-        ASSERT_EQ(test::CheckOutput(out, test::Restrikes::kCounted), "") << log;
+        // Keys come on channels 1 and 2, and the engine plays on channel 1:
+        // a key copied unchanged by 'MIDI Thru Mode' and the engine's own note
+        // of that key may sound there at once, two instances that each get
+        // their own note-off.
+        rules.restrikes = test::Restrikes::kCounted;
+        ASSERT_EQ(test::CheckOutput(out, rules), "") << log;
     }
 }
 
