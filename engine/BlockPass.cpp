@@ -19,6 +19,11 @@ namespace {
 // point counts as on it.
 constexpr double kGridTiny = 1e-9;
 
+// Beats of the shortest span between two events SubBlockFrames measures:
+// a step of "1/64" (1/16 beat) at the most swing (50 %), shorter than any
+// quantize grid (1/4 beat) or roll (1/8 beat).
+constexpr double kShortestSpanBeats = 1.0 / 16 * 0.5;
+
 int ClampOffset(double v, int32_t n) {
     if (!(v > 0)) return 0;
     if (v >= n - 1) return n - 1;
@@ -493,10 +498,15 @@ void ArpEngine::ProcessBlock(int32_t n) {
         bool first = input || (at == 0 && moved);
         while (mSubBlockStart < end) {
             int32_t len = end - mSubBlockStart;
-            if (first)
+            if (first) {
                 len = 1;
-            else if (mHostPlaying || mClockState != kClockOff)
-                len = std::min({len, SubBlockFrames(), FramesBeforeNextGrid()});
+            } else if (mHostPlaying || mClockState != kClockOff) {
+                // No two steps (or grid points, or roll repeats) come closer
+                // than a "1/64" step shortened by the most swing: a shorter
+                // stretch needs no look at the programs.
+                if (len >= kShortestSpanBeats * mSamplesPerBeat - 1) len = std::min(len, SubBlockFrames());
+                len = std::min(len, FramesBeforeNextGrid());
+            }
             first = false;
             ProcessSubBlock(len);
             mSubBlockStart += len;
