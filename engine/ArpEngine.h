@@ -99,8 +99,8 @@ struct KeyStart_t {
 
 // A repeat of a drum roll waiting for its musical time.
 struct RollRepeat_t {
-    double at;          // song position, beats
-    double lengthBeats; // how long it sounds
+    double at;           // song position, beats
+    double lengthBeats;  // how long it sounds
     uint8_t note;
     uint8_t velocity;
     uint8_t channel;

@@ -235,7 +235,8 @@ struct BlockPass {
             NoteOn(r, offset);
             r.state = kNoteSounding;
             // A note shorter than the rest of the block ends in it.
-            if (sampleAccurate && !r.held && r.offCountdown < n && EndNoEarlier(list, i, ClampOffset(r.offCountdown, n)))
+            if (sampleAccurate && !r.held && r.offCountdown < n &&
+                EndNoEarlier(list, i, ClampOffset(r.offCountdown, n)))
                 continue;
             ++i;
         }

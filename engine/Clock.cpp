@@ -253,7 +253,6 @@ void ArpEngine::CheckStepBoundary() {
     if (q > 0 && std::floor(mStepPos / q + kPosTiny) != std::floor(mPrevStepPos / q + kPosTiny))
         mOneShot.inputEvent = 1;
     if (mStepPos < mPrevStepPos || mOneShot.justStarted) mOneShot.inputEvent = 1;
-
 }
 
 double ArpEngine::TakeToleranceDeadline(double first) {

@@ -153,8 +153,8 @@ void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
             if (dynamics) velocity = ApplyVelocityAmp(velocity, amp, base);
             rec.velocity = static_cast<uint8_t>(velocity);
             if (i > 0 && spb > 0) {
-                QueueRollRepeat(RollRepeat_t{stepAt + delay / spb, noteLength / spb, rec.outNote, rec.velocity,
-                                             rec.channel});
+                QueueRollRepeat(
+                    RollRepeat_t{stepAt + delay / spb, noteLength / spb, rec.outNote, rec.velocity, rec.channel});
                 continue;
             }
             // A note of this pitch still sounding is struck again, never stacked.

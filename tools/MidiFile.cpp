@@ -17,8 +17,14 @@ uint32_t MicrosPerQuarter(double bpm) { return static_cast<uint32_t>(std::llroun
 }  // namespace
 
 MidiFileWriter::MidiFileWriter() {
-    mBytes = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, static_cast<uint8_t>(kMidiFileTicksPerQuarter >> 8),
-              static_cast<uint8_t>(kMidiFileTicksPerQuarter & 0xFF), 'M', 'T', 'r', 'k', 0, 0, 0, 0};
+    // The header chunk (format 0, one track, ticks a quarter note), then the
+    // track chunk, whose length Finish writes.
+    // clang-format off
+    mBytes = {'M', 'T', 'h', 'd', 0, 0, 0, 6,
+              0, 0, 0, 1,
+              static_cast<uint8_t>(kMidiFileTicksPerQuarter >> 8), static_cast<uint8_t>(kMidiFileTicksPerQuarter & 0xFF),
+              'M', 'T', 'r', 'k', 0, 0, 0, 0};
+    // clang-format on
 }
 
 MidiFileWriter::~MidiFileWriter() {

@@ -546,7 +546,7 @@ TEST_P(MidiInputRandomTest, EveryThruAndArpNoteIsEnded) {
             rules.cuts.insert(now);
             log += "midi " + std::to_string(status) + " " + std::to_string(d1) + " " + std::to_string(d2) + "\n";
             e->ApplyMidiInput(static_cast<uint8_t>(status & 0xF0), static_cast<uint8_t>(status & 0x0F),
-                                static_cast<uint8_t>(d1), static_cast<uint8_t>(d2));
+                              static_cast<uint8_t>(d1), static_cast<uint8_t>(d2));
             collect(0);
         };
         // Routing is set once: raw thru of a message passes or not as the

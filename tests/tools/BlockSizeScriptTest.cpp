@@ -24,28 +24,17 @@ struct Range {
 // What a script changes between runs, in every mode. 'Sample-accurate
 // timing' stays on: without it notes sit on block starts by design.
 const Range kCommonParams[] = {
-    {kParamSteps, 0, 16},
-    {kParamGate, 1, 125},
-    {kParamSync, 0, 16},
-    {kParamLatch, 0, 3},
-    {kParamInputQuantize, 0, 11},
-    {kParamQuantTolerance, 0, 10},
-    {kParamSwing, -50, 50},
-    {kParamRestartOn, 0, 3},
-    {kParamPageLock, 0, 1},
-    {kParamPatternPage, 0, 3},
-    {kParamClockOffset, -60, 60},
-    {kParamArpState, 0, 7},
-    {kParamInputRangeLow, 0, 60},
-    {kParamInputRangeHigh, 60, 127},
-    {kParamMidiInChannel, -1, 1},
-    {kParamMidiThruMode, 0, 3},
-    {kParamCurrentProgram, 0, 3},
-    {kParamCurrentChain, -1, 2},
-    {kParamChainQuantize, 0, 12},
-    {kParamChainProg1, -1, 3},
-    {kParamChainProg1 + 1, -1, 3},
-    {kParamTranspSemi, -5, 5},
+    {kParamSteps, 0, 16},          {kParamGate, 1, 125},
+    {kParamSync, 0, 16},           {kParamLatch, 0, 3},
+    {kParamInputQuantize, 0, 11},  {kParamQuantTolerance, 0, 10},
+    {kParamSwing, -50, 50},        {kParamRestartOn, 0, 3},
+    {kParamPageLock, 0, 1},        {kParamPatternPage, 0, 3},
+    {kParamClockOffset, -60, 60},  {kParamArpState, 0, 7},
+    {kParamInputRangeLow, 0, 60},  {kParamInputRangeHigh, 60, 127},
+    {kParamMidiInChannel, -1, 1},  {kParamMidiThruMode, 0, 3},
+    {kParamCurrentProgram, 0, 3},  {kParamCurrentChain, -1, 2},
+    {kParamChainQuantize, 0, 12},  {kParamChainProg1, -1, 3},
+    {kParamChainProg1 + 1, -1, 3}, {kParamTranspSemi, -5, 5},
 };
 
 const Range kArpParams[] = {
@@ -55,7 +44,10 @@ const Range kArpParams[] = {
 };
 
 const Range kArpRows[] = {
-    {row::kStepType, 0, 5}, {row::kGate, -47, 48}, {row::kKeySelect, 1, 127}, {row::kOctave, 1, 127},
+    {row::kStepType, 0, 5},
+    {row::kGate, -47, 48},
+    {row::kKeySelect, 1, 127},
+    {row::kOctave, 1, 127},
 };
 
 class BlockScriptMaker {

@@ -3,6 +3,8 @@
 // block by block, and the MIDI file it writes.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/ArpEngine.h"
 #include "tests/tools/RenderTestSupport.h"
 #include "tools/MidiFile.h"
@@ -109,14 +111,14 @@ TEST(RenderScript, EveryInputKindIsItsMidiMessage) {
         "at 50 poly 60 70\nat 60 cc 7 100 4\nat 70 on 61 80 5\nat 80 off 61 5\nrun 100\n");
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(FormatAll(r.events),
-              "10 194 5 0\n"       // 0xC2
-              "20 224 0 64\n"      // 0xE0: 8192, the centre
-              "30 225 127 127\n"   // 0xE1: 16383
-              "40 223 99 0\n"      // 0xDF
-              "50 160 60 70\n"     // 0xA0
-              "60 179 7 100\n"     // 0xB3
-              "70 148 61 80\n"     // 0x94
-              "80 132 61 0\n");    // 0x84
+              "10 194 5 0\n"      // 0xC2
+              "20 224 0 64\n"     // 0xE0: 8192, the centre
+              "30 225 127 127\n"  // 0xE1: 16383
+              "40 223 99 0\n"     // 0xDF
+              "50 160 60 70\n"    // 0xA0
+              "60 179 7 100\n"    // 0xB3
+              "70 148 61 80\n"    // 0x94
+              "80 132 61 0\n");   // 0x84
 }
 
 TEST(RenderScript, AClampedParamValueWarnsAndStillRuns) {
@@ -325,6 +327,73 @@ TEST(MidiFile, SampleTimesBecomeTicksThroughTheTempoChanges) {
     EXPECT_EQ(track[4].bytes, (std::vector<uint8_t>{0xC2, 5}));  // one data byte
     EXPECT_EQ(track[5].bytes, (std::vector<uint8_t>{0xD2, 33}));
     EXPECT_EQ(track[6].bytes, (std::vector<uint8_t>{0xFF, 0x2F, 0x00}));
+}
+
+// The file's tempo event holds microseconds a quarter note in 24 bits: a
+// slower tempo is refused with a message, never written clamped.
+TEST(MidiFile, ATempoTheFileCannotHoldIsRefused) {
+    struct Case {
+        double bpm;
+        bool held;
+    } cases[] = {{3.5, false}, {3.576, false}, {3.58, true}, {120, true}, {10000, true}};
+    for (const Case& c : cases) {
+        MidiFileWriter w;
+        std::string error;
+        EXPECT_EQ(w.Tempo({0, c.bpm, 48000.0}, &error), c.held) << c.bpm;
+        EXPECT_EQ(error.empty(), c.held) << c.bpm << ": " << error;
+        std::vector<uint8_t> bytes;
+        EXPECT_EQ(BuildMidiFile({}, {{0, c.bpm, 48000.0}}, &bytes, &error), c.held) << c.bpm;
+    }
+    // Through the runner the script stops on the tempo's line.
+    struct MidiSink : RenderSink {
+        MidiFileWriter w;
+        void Event(const RenderEvent& e) override { w.Event(e); }
+        bool Tempo(const TempoChange& t, std::string* error) override { return w.Tempo(t, error); }
+    } sink;
+    ScriptRunner runner(&sink);
+    std::istringstream in("init\ntempo 90\nrun 100\ntempo 3\nrun 100\n");
+    std::string error;
+    EXPECT_FALSE(runner.Run(in, &error));
+    EXPECT_NE(error.find("line 4: tempo 3 BPM cannot be written to a MIDI file"), std::string::npos) << error;
+    EXPECT_EQ(runner.Now(), 100);
+}
+
+// Ticks follow the tempo as written (whole microseconds), so a player finds
+// each message on its own sample; the file written as the events come holds
+// the same bytes as the one built at once.
+TEST(MidiFile, StreamedFileHoldsEveryMessageOnItsSample) {
+    const ScriptResult r = RunScriptText("rate 44100\ntempo 137.3\ninit\nat 0 on 60 100\nrun 200000\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    ScriptRunner runner;
+    std::istringstream in("rate 44100\ntempo 137.3\ninit\nat 0 on 60 100\nrun 200000\n");
+    std::string error;
+    ASSERT_TRUE(runner.Run(in, &error)) << error;
+    std::vector<uint8_t> built;
+    ASSERT_TRUE(BuildMidiFile(runner.Events(), runner.Tempos(), &built, &error)) << error;
+
+    const std::string path = std::string(CINDRAL_BINARY_DIR) + "/streamed-test.mid";
+    {
+        MidiFileWriter w;
+        ASSERT_TRUE(w.Open(path, &error)) << error;
+        for (const TempoChange& t : runner.Tempos()) ASSERT_TRUE(w.Tempo(t, &error));
+        for (const RenderEvent& e : runner.Events()) w.Event(e);
+        ASSERT_TRUE(w.Finish(&error)) << error;
+    }
+    const std::string streamed = ReadFile(path);
+    EXPECT_EQ(std::vector<uint8_t>(streamed.begin(), streamed.end()), built);
+
+    const std::vector<FileEvent> track = ReadTrack(built);
+    const double microsPerQuarter = std::round(60000000.0 / 137.3);
+    size_t k = 0;
+    for (const FileEvent& f : track) {
+        if (f.bytes[0] == 0xFF) continue;
+        ASSERT_LT(k, r.events.size());
+        const double seconds = f.tick * microsPerQuarter / 1e6 / kMidiFileTicksPerQuarter;
+        EXPECT_NEAR(seconds * 44100, static_cast<double>(r.events[k].sample),
+                    44100.0 * microsPerQuarter / 1e6 / 960 / 2 + 1e-6);
+        ++k;
+    }
+    EXPECT_EQ(k, r.events.size());
 }
 
 TEST(MidiFile, WriteReportsAnUnwritablePath) {
