@@ -136,14 +136,15 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
     mBlockBeats = endSamples * sample;
     const int restartOn = mBank.b[bank::kRestartOn];
 
+    // The internal clock stops on its own sample, at a sub-block's start.
+    if (!mHostPlaying && mClockState == kClockStopPending && mStopSamples >= ClockStopSamples()) StopInternalClock();
+
     // The song position of this sub-block's first sample, from sample
     // counts: the host's block start, or the internal clock's anchor.
     double last = mSongPos;  // the last sample the pass reached
     double first = last;
     bool moving = true;
     if (!mHostPlaying) {
-        // The clock stops on its own sample, at a sub-block's start.
-        if (mClockState == kClockStopPending && mStopSamples >= ClockStopSamples()) StopInternalClock();
         if (mClockState != kClockOff) {
             if (mOneShot.justStarted) {
                 mClockSamples = 0;
