@@ -87,8 +87,8 @@ struct BlockPass {
         r.sounding = 1;
     }
 
-    // Sample-accurate: where a note may end at the earliest, two samples
-    // after its note-on, so that no note is shorter than that.
+    // Sample-accurate: where a sounding note may end at the earliest, two
+    // samples after its note-on, so that no note is shorter than that.
     static int EarliestEnd(const NoteRec_t& r) { return static_cast<int>(std::ceil(r.onDelay)) + 2; }
 
     // Sample-accurate: a note due to end at `at` ends there now, or at its
@@ -142,6 +142,17 @@ struct BlockPass {
                 if (r.offCountdown < 0.01f && !r.held) r.state = kNoteFree;
             }
             if (r.state == kNoteFree) {
+                // A note ended outright (a restart, a stop, an all-notes-off)
+                // whose note-on went out on the sample before ends a sample
+                // later, so that it still lasts two. (A delay above 0 is that
+                // of a strike still to come: the sounding one is older.)
+                if (sampleAccurate && r.sounding && r.onDelay <= 0 && offset < EarliestEnd(r)) {
+                    r.state = kNoteSounding;
+                    r.held = kHeldNone;
+                    r.offCountdown = static_cast<float>(EarliestEnd(r));
+                    ++i;
+                    continue;
+                }
                 NoteOff(r, offset);
                 ArpEngine::RemoveNoteAt(&list, i);
                 continue;
@@ -625,8 +636,10 @@ void ArpEngine::ProcessSubBlock(int32_t n) {
     CheckStepBoundary();
     pass.TakeInputEvent();
     pass.FollowOutOfRangeMute();
-    pass.DecideGenerate();
+    // A chain slot that loads its program places the step anew: whether
+    // the step is generated is decided with the program that plays it.
     if (mRuntime[0] == 0) SwitchChainsAndVariations(n);
+    pass.DecideGenerate();
     pass.TakeStepKeys();
     pass.EndNotesForRestart();
     // Roll repeats due on this sample sound; a jump of the transport or a
