@@ -90,6 +90,7 @@ enum KeyStarted : uint8_t {
     kStartedThruNote = 0x04,    // a thru note sounds for it (thruNote, thruChannel)
     kStartedBypassNote = 0x08,  // that thru note passed as an out-of-range key: no latch keeps it
     kStartedMuting = 0x10,      // its share of the out-of-range count ("pass thru + mute arp")
+    kStartedMutingNote = 0x20,  // the note it sounds for "pass thru + mute arp", held until its release
 };
 struct KeyStart_t {
     uint8_t what = 0;  // KeyStarted bits

@@ -306,6 +306,7 @@ struct MidiInputPass {
             ++e.mOutOfRangeHeld;
             k.what |= kStartedMuting;
         }
+        k.what |= kStartedMutingNote;
         e.mOutOfRangeMute = kMuteRequested;
         const double p = e.mStepPosSteps;
         NoteRec_t rec{};
@@ -409,9 +410,10 @@ struct MidiInputPass {
         e.UpdateInternalClock(false);
     }
 
-    // Its share of the out-of-range count goes; its note ends by its gate.
-    void MutingKeyUp() {
-        if (e.mOutOfRangeHeld > 0) --e.mOutOfRangeHeld;
+    // Its share of the out-of-range count goes (when it still holds one);
+    // its note ends by its gate.
+    void MutingKeyUp(bool share) {
+        if (share && e.mOutOfRangeHeld > 0) --e.mOutOfRangeHeld;
         for (int i = 0; InNoteList(e.mOutNotes, i); ++i) {
             NoteRec_t& r = e.mOutNotes.notes[i];
             if (r.inNote == d1 && r.state != kNoteFree && r.held) {
@@ -464,11 +466,11 @@ struct MidiInputPass {
         if (k.what & kStartedThruCopy) e.SendOutMsg(0, type | channel, d1, d2);
         const bool latched = Bank()[bank::kLatch] != kLatchOff;
         if (k.what & kStartedHeldKey) HeldKeyUp();
-        if (k.what & kStartedMuting) MutingKeyUp();
+        if (k.what & (kStartedMuting | kStartedMutingNote)) MutingKeyUp((k.what & kStartedMuting) != 0);
         if ((k.what & kStartedThruNote) && (!latched || (k.what & kStartedBypassNote)))
             EndThruNote(k.thruNote, k.thruChannel);
         if (!latched && (k.what & (kStartedHeldKey | kStartedThruNote))) EndKeyHeldNotes();
-        if (!(k.what & (kStartedHeldKey | kStartedThruNote | kStartedMuting))) return;
+        if (!(k.what & (kStartedHeldKey | kStartedThruNote | kStartedMuting | kStartedMutingNote))) return;
         e.mOneShot.keysChanged = 1;
         Refresh();
     }

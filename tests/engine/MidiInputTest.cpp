@@ -183,6 +183,203 @@ TEST_F(MidiInputTest, FullOutputListEndsItsOldestThruNote) {
     EXPECT_TRUE(Sent(0x93, 70, 100));
 }
 
+// A key's release undoes what its press started, whatever changed while it
+// was held: afterwards nothing sounds, no key is held, the out-of-range
+// count is 0 and the internal clock stops. Each case presses key 40 or 60 on
+// channel 2 (the engine plays on channel 1), changes one thing, and releases it.
+TEST(MidiInputRelease, UndoesWhatThePressStarted) {
+    struct Case {
+        const char* name;
+        int key;
+        std::vector<std::pair<int, int>> before;  // parameters before the press
+        std::vector<std::pair<int, int>> change;  // parameters while it is held
+        bool learnWhileHeld;
+    };
+    const Case cases[] = {
+        {"'MIDI In Channel' moves away", 60, {}, {{kParamMidiInChannel, 3}}, false},
+        {"thru copy, 'MIDI Thru Mode' off",
+         60,
+         {{kParamMidiThruMode, kThruAllChannels}},
+         {{kParamMidiThruMode, 0}},
+         false},
+        {"thru copy, channel filtered",
+         60,
+         {{kParamMidiThruMode, kThruOnlyInChannel}},
+         {{kParamMidiInChannel, 5}},
+         false},
+        {"thru note, 'ARP State' to \"ON\"", 60, {{kParamArpState, kArpThru}}, {{kParamArpState, kArpOn}}, false},
+        {"thru note, program of 16 steps", 60, {{kParamSteps, 0}}, {{kParamSteps, 16}}, false},
+        {"thru note, transposed meanwhile", 60, {{kParamArpState, kArpThru}}, {{kParamTranspSemi, 5}}, false},
+        {"pass thru, setting changed",
+         40,
+         {{kParamOutOfRangeKeys, kOutOfRangePassThru}, {kParamInputRangeLow, 48}},
+         {{kParamOutOfRangeKeys, kOutOfRangeTruncate}},
+         false},
+        {"muting key, range moved under it",
+         40,
+         {{kParamOutOfRangeKeys, kOutOfRangeMuteArp}, {kParamInputRangeLow, 48}},
+         {{kParamInputRangeLow, 0}},
+         false},
+        {"muting key, operation mode 3",
+         40,
+         {{kParamOutOfRangeKeys, kOutOfRangeMuteArp}, {kParamInputRangeLow, 48}},
+         {{kParamOperationMode, kModeDrum}},
+         false},
+        {"muting key, 'Restart On' \"key\", setting to pass thru",
+         40,
+         {{kParamOutOfRangeKeys, kOutOfRangeMuteArp}, {kParamInputRangeLow, 48}, {kParamRestartOn, kRestartKey}},
+         {{kParamOutOfRangeKeys, kOutOfRangePassThru}},
+         false},
+        {"chord of 'Steps' 1, operation mode 3", 60, {{kParamSteps, 1}}, {{kParamOperationMode, kModeDrum}}, false},
+        {"held key, MIDI learn armed meanwhile", 60, {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeHost host;
+        auto e = test::MakeEngine(&host);
+        test::SetOperationMode(*e, kModeArp);
+        std::vector<test::SentMsg> out;
+        int64_t now = 0;
+        auto param = [&](int index, int value) {
+            e->SetParam(index, e->mProgram, value, false);
+            e->OnParamChange(index, kChangeRefresh);
+        };
+        auto run = [&](int blocks) {
+            for (int b = 0; b < blocks; ++b) {
+                const size_t first = host.midi.size();
+                e->ProcessBlock(512);
+                for (size_t i = first; i < host.midi.size(); ++i) {
+                    const IMidiMsg& m = host.midi[i];
+                    out.push_back({now + m.offset, m.offset, 512, m.status, m.data1, m.data2});
+                }
+                std::stable_sort(out.end() - static_cast<std::ptrdiff_t>(host.midi.size() - first), out.end(),
+                                 [](const test::SentMsg& a, const test::SentMsg& b) { return a.sample < b.sample; });
+                now += 512;
+            }
+        };
+        auto input = [&](int status, int d1, int d2) {
+            const size_t first = host.midi.size();
+            e->ApplyMidiInput(static_cast<uint8_t>(status & 0xF0), static_cast<uint8_t>(status & 0x0F),
+                              static_cast<uint8_t>(d1), static_cast<uint8_t>(d2));
+            for (size_t i = first; i < host.midi.size(); ++i)
+                out.push_back({now, 0, 0, host.midi[i].status, host.midi[i].data1, host.midi[i].data2});
+        };
+        for (const auto& [index, value] : c.before) param(index, value);
+        input(0x91, c.key, 100);
+        run(30);
+        for (const auto& [index, value] : c.change) param(index, value);
+        if (c.learnWhileHeld) e->mLearnParam = kParamGate;
+        run(10);
+        input(0x81, c.key, 0);
+        e->mLearnParam = 0;
+        run(400);  // past the internal clock's stop
+        test::OutputRules rules;
+        rules.cuts = {0, 30 * 512, 40 * 512};
+        EXPECT_EQ(test::CheckOutput(out, rules), "");
+        EXPECT_EQ(e->mOutNotes.count, 0);
+        EXPECT_EQ(ArpEngine::CountActive(&e->mKeysDown), 0);
+        EXPECT_EQ(e->mOutOfRangeHeld, 0);
+        EXPECT_EQ(e->mClockState, kClockOff);
+    }
+}
+
+// Messages of a block wait for their own sample. 'ARP State' "THRU": each
+// key sends its thru note at once when it acts, so the offsets show when.
+TEST(MidiInputQueue, EachMessageActsOnItsOwnSample) {
+    struct Msg {
+        int status, note, offset;
+    };
+    struct Out {
+        int status, note, offset;
+    };
+    struct Case {
+        const char* name;
+        bool sampleAccurate;
+        std::vector<Msg> in;
+        std::vector<Out> out;  // in the order sent
+    };
+    const Case cases[] = {
+        {"in offset order, whatever the order handed",
+         true,
+         {{0x90, 60, 300}, {0x90, 64, 100}},
+         {{0x90, 64, 100}, {0x90, 60, 300}}},
+        {"one sample keeps the order handed",
+         true,
+         {{0x90, 60, 50}, {0x80, 60, 50}, {0x90, 60, 50}},
+         {{0x90, 60, 50}, {0x80, 60, 50}, {0x90, 60, 50}}},
+        {"before the block is its start, past it its last sample",
+         true,
+         {{0x90, 60, -20}, {0x90, 64, 9000}},
+         {{0x90, 60, 0}, {0x90, 64, 511}}},
+        {"without sample-accurate timing, the block's start",
+         false,
+         {{0x90, 64, 100}, {0x90, 60, 300}},
+         {{0x90, 64, 0}, {0x90, 60, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeHost host;
+        auto e = test::MakeEngine(&host);
+        test::SetOperationMode(*e, kModeArp);
+        e->mBank.b[bank::kArpState] = kArpThru;
+        e->mBank.b[bank::kSampleAccurate] = c.sampleAccurate ? 1 : 0;
+        for (const Msg& m : c.in) {
+            IMidiMsg msg;
+            msg.offset = m.offset;
+            msg.status = static_cast<uint8_t>(m.status);
+            msg.data1 = static_cast<uint8_t>(m.note);
+            msg.data2 = m.status == 0x90 ? 100 : 0;
+            e->ProcessMidiInput(msg);
+        }
+        EXPECT_TRUE(host.midi.empty()) << "nothing acts before the block";
+        e->ProcessBlock(512);
+        ASSERT_EQ(host.midi.size(), c.out.size());
+        for (size_t i = 0; i < c.out.size(); ++i) {
+            EXPECT_EQ(host.midi[i].status, c.out[i].status) << i;
+            EXPECT_EQ(host.midi[i].data1, c.out[i].note) << i;
+            EXPECT_EQ(host.midi[i].offset, c.out[i].offset) << i;
+        }
+    }
+}
+
+// A block that brings more messages than the queue holds loses none: the
+// ones queued so far act at once, at the block's start, in their order.
+TEST(MidiInputQueue, AFullQueueActsAtTheBlocksStart) {
+    FakeHost host;
+    auto e = test::MakeEngine(&host);
+    test::SetOperationMode(*e, kModeArp);
+    e->mBank.b[bank::kFltOtherCC] = kFilterPassThru;
+    for (int k = 0; k <= kInputQueueSize; ++k) {
+        IMidiMsg msg;
+        msg.offset = 400;
+        msg.status = 0xB0;
+        msg.data1 = 7;
+        msg.data2 = static_cast<uint8_t>(k % 128);
+        e->ProcessMidiInput(msg);
+    }
+    ASSERT_EQ(host.midi.size(), static_cast<size_t>(kInputQueueSize));  // acted at once
+    e->ProcessBlock(512);
+    ASSERT_EQ(host.midi.size(), static_cast<size_t>(kInputQueueSize) + 1);
+    for (int k = 0; k <= kInputQueueSize; ++k) EXPECT_EQ(host.midi[k].data2, k % 128) << k;
+    EXPECT_EQ(host.midi.back().offset, 400);
+}
+
+// A key struck again without its release: its thru copy and its thru note
+// are struck again, never stacked, and one release ends both.
+TEST_F(MidiInputTest, AKeyStruckAgainIsNeverStacked) {
+    Bank(bank::kThruMode) = kThruAllChannels;
+    Bank(bank::kArpState) = kArpThru;
+    On(60, 100, 1);
+    On(60, 90, 1);
+    Off(60, 1);
+    std::vector<test::SentMsg> out;
+    for (const IMidiMsg& m : host.midi) out.push_back({0, 0, 0, m.status, m.data1, m.data2});
+    test::OutputRules rules;
+    rules.cuts = {0};
+    EXPECT_EQ(test::CheckOutput(out, rules), "");
+    EXPECT_TRUE(Sent(0x91, 60, 90));  // the copy, struck again
+}
+
 TEST_F(MidiInputTest, RunModeTable) {
     struct Case {
         const char* name;
