@@ -773,10 +773,9 @@ void Cindral::ProcessMidiMsg(const IMidiMsg& msg) {
 }
 
 void Cindral::HandMidiToEngine(const IMidiMsg& msg) {
-    // msg.offset is the message's sample in the block; the engine's input
-    // takes status, channel and data bytes here.
-    mCurEngine->ProcessMidiInput(static_cast<uint8_t>(msg.status & 0xF0), static_cast<uint8_t>(msg.status & 0x0F),
-                                 msg.data1, msg.data2);
+    // The engine queues the message and acts on it at its sample (offset)
+    // during the next block pass; outside a block it acts at the next start.
+    mCurEngine->ProcessMidiInput(msg);
 }
 
 // ---- Editor life cycle -----------------------------------------------------------
