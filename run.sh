@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the plug-in and runs its main job: a short demo of the engine, a
-# chord held for two bars played through cindral-render.
+# chord held for one bar (about two seconds) played through cindral-render.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh

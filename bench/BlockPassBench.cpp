@@ -66,7 +66,7 @@ struct Rig {
         engine->OnParamChange(index, kChangeFromEditor);
     }
 
-    void Hold(int note) { engine->ProcessMidiInput(0x90, 0, static_cast<uint8_t>(note), 100); }
+    void Hold(int note) { engine->ApplyMidiInput(0x90, 0, static_cast<uint8_t>(note), 100); }
 
     // Computed from the block count, so that no rounding drift builds up.
     void Block() {

@@ -59,14 +59,55 @@ struct OneShotFlags {
     uint8_t slotReloadPending = 0;    // the playing slot's program is loaded again
     uint8_t variationChanged = 0;     // the evaluated variation differs; cleared at the variation grid
     uint8_t variationPending = 0;     // a variation change waits for the input-quantize point
+    // From the clock.
+    uint8_t transportJump = 0;  // the transport started, stopped or jumped: pending roll notes go
 
     // The flags every block pass takes; it clears them at its end.
     void ResetAfterBlock() {
         allNotesOff = keyDown = keyUp = allKeysUp = 0;
-        generate = inputEvent = toleranceRetrigger = restartAtQuant = justStarted = 0;
+        generate = inputEvent = toleranceRetrigger = restartAtQuant = justStarted = transportJump = 0;
         chainSwitchPending = slotReloadPending = variationPending = 0;
     }
 };
+
+// One incoming message waiting for its sample in the coming block.
+struct InputEvent_t {
+    int32_t offset;  // frames from the block's first sample
+    uint8_t type;    // status with the channel bits cleared
+    uint8_t channel;
+    uint8_t data1;
+    uint8_t data2;
+};
+// Messages one block can hold; a fuller block acts on the earlier ones at
+// its start (see ProcessMidiInput).
+constexpr int kInputQueueSize = 512;
+
+// What a pressed key started, so that its release undoes exactly that,
+// whatever the channel filter, thru mode, range, mode or program say by then.
+enum KeyStarted : uint8_t {
+    kStartedThruCopy = 0x01,    // the message went out unchanged ('MIDI Thru Mode')
+    kStartedHeldKey = 0x02,     // the key is in the key lists
+    kStartedThruNote = 0x04,    // a thru note sounds for it (thruNote, thruChannel)
+    kStartedBypassNote = 0x08,  // that thru note passed as an out-of-range key: no latch keeps it
+    kStartedMuting = 0x10,      // its share of the out-of-range count ("pass thru + mute arp")
+    kStartedMutingNote = 0x20,  // the note it sounds for "pass thru + mute arp", held until its release
+};
+struct KeyStart_t {
+    uint8_t what = 0;  // KeyStarted bits
+    uint8_t thruNote = 0;
+    uint8_t thruChannel = 0;  // as the note record holds it
+};
+
+// A repeat of a drum roll waiting for its musical time.
+struct RollRepeat_t {
+    double at;           // song position, beats
+    double lengthBeats;  // how long it sounds
+    uint8_t note;
+    uint8_t velocity;
+    uint8_t channel;
+};
+// Six lanes of a roll of 1/32 over a step of one bar.
+constexpr int kMaxRollRepeats = 6 * 31;
 
 // Threads: ProcessMidiInput and ProcessBlock run on the host's audio thread,
 // which holds the plug-in lock for the block; every other call comes from the
@@ -203,13 +244,35 @@ public:
     static int PageCount(int steps);
 
     // ---- MIDI input --------------------------------------------------------
-    // One incoming message: type is the status with the channel bits cleared.
-    // Thread: audio, with the plug-in lock held for the block.
-    void ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t data1, uint8_t data2);
+    // One incoming message of the coming block. It acts on its own sample:
+    // ProcessBlock runs the block up to msg.offset (frames from the block's
+    // first sample; below 0 counts as 0, past the block as its last sample)
+    // before the message acts. Callers hand every message of a block before
+    // that block's ProcessBlock, in any order; messages on one sample act in
+    // the order they came. Nothing is allocated: the queue is a fixed array,
+    // and when a block brings more than it holds the messages queued so far
+    // act at once, at the block's start. With 'Sample-accurate timing' off
+    // every message acts at the start of its block.
+    // Thread: audio, with the plug-in lock held; or any thread under the plug-in lock between two blocks
+    // (the message then acts in the next block).
+    void ProcessMidiInput(const IMidiMsg& msg);
+    // One incoming message acting now, at the sample the block pass has
+    // reached: type is the status with the channel bits cleared.
+    // Thread: audio, with the plug-in lock held for the block (tests: any, with the lock).
+    void ApplyMidiInput(uint8_t type, uint8_t channel, uint8_t data1, uint8_t data2);
+    // Queued messages up to and including offset `upTo` act, in order;
+    // answers whether any did.
+    // Thread: audio, inside the block pass.
+    bool ApplyQueuedInput(int32_t upTo);
+    // The offset of the first queued message, or INT32_MAX.
+    // Thread: audio, inside the block pass.
+    int32_t NextInputOffset() const;
     // What the held keys do now (RunMode).
     // Thread (each below): any, with the plug-in lock held.
     int32_t GetRunMode();
-    void SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool bypass);
+    // Answers the record of a note-on it sent (valid until the list next
+    // changes), else null.
+    NoteRec_t* SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool bypass);
     void ThruHeldKeys();
     void ExpireOutputNotes();
     void StartInternalClock();
@@ -236,9 +299,10 @@ public:
     // Thread (each below): any, with the plug-in lock held.
     int SendChannel(int recordChannel);
     int RecordChannel(const NoteRec_t& rec);
-    // A note held until this key's release is sounding.
+    // Output note i ends now: its note-off goes out when it sounded, and it
+    // leaves the list.
     // Thread: any, with the plug-in lock held.
-    bool SoundingThruNote(uint8_t key) const;
+    void EndOutputNote(int i);
 
     // ---- Input keys and chord recognition ----------------------------------
     // Note lists shared by the whole engine: records 0 .. count - 1 are valid
@@ -270,6 +334,13 @@ public:
     // Held keys.
     // Thread: any, with the plug-in lock held.
     void AddInputNote(uint8_t key, uint8_t velocity);
+    // The memory of a key pressed on `channel`; for a key taken into the key
+    // lists, FindHeldKeyStart finds it by its note alone (null when none).
+    // Thread (each below): any, with the plug-in lock held.
+    KeyStart_t& KeyStartOf(uint8_t channel, uint8_t key) { return mKeyStarts[channel & 15][key & 127]; }
+    KeyStart_t* FindHeldKeyStart(uint8_t key);
+    // Keys pressed now hold no share of the out-of-range count.
+    void ForgetMutingKeys();
     // Releases latched keys no longer down (with onlyUsed: only those a step
     // has taken); answers whether any was released.
     // Thread: any, with the plug-in lock held.
@@ -322,6 +393,22 @@ public:
     // this block is found in it, and its offset puts it on its first sample.
     // Thread: audio, inside the block pass.
     void UpdateSongPosition(int32_t nFrames);
+    // The internal clock stops once this many samples have passed since the
+    // last key went up: the first sample more than 1.2 seconds later.
+    // Thread: any, with the plug-in lock held.
+    double ClockStopSamples() const;
+    // Whether the sample at `pos` (beats) is at or past the tolerance deadline.
+    // Thread: any, with the plug-in lock held.
+    bool ToleranceDeadlineReached(double pos) const;
+    // The input-quantize tolerance of a key pressed late, at the
+    // sub-block's first sample `first` (pattern position in beats). Answers
+    // the grid point to restart from when the deadline asks for a restart,
+    // else -1.
+    // Thread: audio, inside the block pass.
+    double TakeToleranceDeadline(double first);
+    // The internal clock stops: every note ends on this sub-block's first sample.
+    // Thread: audio, inside the block pass.
+    void StopInternalClock();
     // Thread: any, with the plug-in lock held.
     bool IsArpActive();
     // The pattern runs: host playing or internal clock on, and 'ARP State'
@@ -368,9 +455,14 @@ public:
     // Thread: audio, inside the block pass.
     int32_t SubBlockFrames();
     // Frames the next sub-block may take so that the next point of a
-    // quantize grid (input, chain, variation) starts a sub-block.
+    // quantize grid (input, chain, variation), the tolerance deadline and
+    // the internal clock's stop each start a sub-block.
     // Thread: audio, inside the block pass.
     int32_t FramesBeforeNextGrid();
+    // The host's transport start or stop, at the block's first sample and
+    // before the block's input acts.
+    // Thread: audio, inside the block pass.
+    void TakeTransportChange();
     // The generator of the operation mode for one step, into mOutNotes.
     // Thread: audio, inside the block pass.
     void PlayStep(int32_t runMode);
@@ -395,6 +487,20 @@ public:
     // Called by the block pass on each new step in modes 3 and 4.
     // Thread (each below): audio, inside the block pass.
     void PlayDrumStep(int32_t runMode, NoteList_t* out);
+    // Roll repeats after a step's first wait for their musical time, so
+    // that a new tempo moves them with the pattern; each sounds on the first
+    // sample at or past it, striking its pitch again when it still sounds.
+    // A jump or loop of the transport, a stop or leaving drum mode drops them.
+    // Thread (each below): audio, inside the block pass.
+    void QueueRollRepeat(const RollRepeat_t& r);
+    void PlayRollRepeats();
+    void DropRollRepeats() { mRollCount = 0; }
+    // Beats between the repeats of the fastest roll a lane plays, 0 none.
+    // Thread: any, with the plug-in lock held.
+    double ShortestRollBeats() const;
+    // Whether the sample at song position `pos` is at or past `at`.
+    // Thread: any, with the plug-in lock held.
+    bool SongPointReached(double at, double pos) const;
     void PlayStrumStep(int32_t runMode, NoteList_t* out);
     // The dynamics curve of 'Velo amp: value' around 'Velo amp: base
     // velocity' (amp 64 keeps the velocity); the result lies in 1..127.
@@ -506,7 +612,15 @@ public:
     // Clock and timing
     // Positions are double: a float loses sample accuracy within minutes.
     double mStepPos = 0, mPrevStepPos = 0;
+    // mPrevSongPos and mPrevStepPos: the sample before the (sub-)block in
+    // the current timeline, so that grids are crossed only inside it.
     double mSongPos = 0, mPrevSongPos = 0;
+    // Where the host's next sub-block starts when the transport runs on;
+    // anything else is a jump.
+    double mNextSongPos = 0;
+    // A parameter changed since the last block pass: the pattern's position
+    // may have moved (clock offset, restart rule, chain, program).
+    uint8_t mTimelineMoved = 0;
     double mShownBeat = 0;
     double mSampleRate = 0;
     double mTempo = 120.0;
@@ -518,16 +632,19 @@ public:
     double mToleranceDeadline = -1.0;
     double mLastSelectPos = 0;
     uint8_t mReleaseCount = 0;
-    // Samples since the internal clock started. Nothing reads it yet: the
-    // internal clock still sums each block's length into mSongPos.
+    // The internal clock's position comes from sample counts, never from
+    // sums of block lengths: samples from its start to the first sample of
+    // the coming sub-block, and the anchor of the current tempo (position
+    // and sample count where it began, its samples per beat).
     double mClockSamples = 0;
+    double mClockAnchorSamples = 0, mClockAnchorPos = 0, mClockAnchorSpb = 0;
     int32_t mClockState = 0;
-    double mStopSamples = 0;
+    double mStopSamples = 0;  // samples since the stop became pending, at the coming sub-block
     uint8_t mHostPlaying = 0, mPrevHostPlaying = 0;
     double mStepBeats = 0, mStepsPerBeat = 0, mSamplesPerBeat = 0, mSamplesPerStep = 0;
     double mInputQuant = 0, mTolerance = 0;
-    // Beats from the block's first to its last sample: positions are block
-    // ends, keys arrive at block starts.
+    // Beats from the sub-block's first to its last sample: positions are
+    // sub-block ends, input acts at sub-block starts.
     double mBlockBeats = 0;
     // Frames from the host block's first sample to the sub-block the pass
     // works on; sent messages and the host's song position are shifted by it.
@@ -577,6 +694,12 @@ public:
 
     // Key lists
     NoteList_t mKeysDown{}, mKeysLatched{}, mKeysSorted{}, mStepSnapshot{}, mStepKeys{};
+    // What each key (by input channel and note) started; cleared at its release.
+    KeyStart_t mKeyStarts[16][128]{};
+
+    // Incoming MIDI of the coming block, in offset order.
+    InputEvent_t mInputQueue[kInputQueueSize]{};
+    int32_t mInputCount = 0;
 
     // Chord state
     ChordInfo_t mChord = EmptyChord(), mPrevChord = EmptyChord();
@@ -584,6 +707,8 @@ public:
 
     // Output notes
     NoteList_t mOutNotes{};
+    RollRepeat_t mRollRepeats[kMaxRollRepeats]{};
+    int16_t mRollCount = 0;
 
     // Bank
     BankParams_t mBank{};

@@ -91,7 +91,10 @@ struct NoteRec_t {
     int32_t state;       // NoteState
     uint8_t held;        // output list: NoteHeld
     uint8_t used;        // latched-key list: a step has taken this key
-    uint8_t pad[2];
+    // Output list: its note-on went out and its note-off not yet. Only such
+    // a note gets a note-off, whatever its state says.
+    uint8_t sounding;
+    uint8_t pad;
 };
 
 enum NoteState : int32_t {

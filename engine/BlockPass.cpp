@@ -19,6 +19,11 @@ namespace {
 // point counts as on it.
 constexpr double kGridTiny = 1e-9;
 
+// Beats of the shortest span between two events SubBlockFrames measures:
+// a step of "1/64" (1/16 beat) at the most swing (50 %), shorter than any
+// quantize grid (1/4 beat) or roll (1/8 beat).
+constexpr double kShortestSpanBeats = 1.0 / 16 * 0.5;
+
 int ClampOffset(double v, int32_t n) {
     if (!(v > 0)) return 0;
     if (v >= n - 1) return n - 1;
@@ -65,37 +70,66 @@ struct BlockPass {
     bool sampleAccurate;
     bool notesEnded = false;
 
-    void NoteOff(const NoteRec_t& r, int offset) {
+    void NoteOff(NoteRec_t& r, int offset) {
+        if (!r.sounding) return;
         e.SendOutMsg(offset, 0x80 | e.RecordChannel(r), r.outNote, r.velocity);
+        r.sounding = 0;
         notesEnded = true;
     }
 
-    void NoteOn(const NoteRec_t& r, int offset) {
+    // A note of velocity 0 stays silent: its note-on would be a note-off.
+    // A sounding note keeps where its note-on went out in onDelay, counted
+    // from this sub-block's first sample (AdvanceCountdowns moves it on).
+    void NoteOn(NoteRec_t& r, int offset) {
+        r.onDelay = static_cast<float>(offset);
+        if (r.velocity == 0) return;
         e.SendOutMsg(offset, 0x90 | e.RecordChannel(r), r.outNote, r.velocity);
+        r.sounding = 1;
+    }
+
+    // Sample-accurate: where a sounding note may end at the earliest, two
+    // samples after its note-on, so that no note is shorter than that.
+    static int EarliestEnd(const NoteRec_t& r) { return static_cast<int>(std::ceil(r.onDelay)) + 2; }
+
+    // Sample-accurate: a note due to end at `at` ends there now, or at its
+    // earliest end; when that lies past this sub-block it waits (answers false).
+    bool EndNoEarlier(NoteList_t& list, int& i, int at) {
+        NoteRec_t& r = list.notes[i];
+        at = std::max(at, EarliestEnd(r));
+        if (at > n - 1) {
+            r.offCountdown = static_cast<float>(at);
+            return false;
+        }
+        NoteOff(r, at);
+        ArpEngine::RemoveNoteAt(&list, i);
+        return true;
     }
 
     void AllOutputNotesOff() {
         for (int i = 0; InNoteList(e.mOutNotes, i); ++i) e.mOutNotes.notes[i].state = kNoteFree;
     }
 
-    // A note whose end falls after the offset of a step generated
-    // in this block waits for the generator, which may extend or retrigger
-    // it; EndLateNotes ends it otherwise. Ending it first would put its
-    // note-off after the new note-on of the same pitch.
+    // With sample-accurate timing only the notes that end on or before the
+    // sub-block's first sample (or the step's, when a step is generated)
+    // end here: a later end waits for what this sub-block does first (the
+    // generator may extend or retrigger the note, the key-release ending may
+    // shorten it), and EndLateNotes ends it then. Ending it first would put
+    // its note-off after the new note-on of the same pitch.
     void NoteOffPass(bool generating) {
+        const int until = generating ? e.mStepOffset : 0;
         NoteList_t& list = e.mOutNotes;
         for (int i = 0; InNoteList(list, i);) {
             NoteRec_t& r = list.notes[i];
             int offset = 0;
             if (r.state == kNoteSounding) {
-                // A sounding note has no note-on to wait for (a delayed step
-                // that extended it must not freeze its countdown).
-                if (r.onDelay > 0) r.onDelay = 0;
                 if (sampleAccurate) {
                     // Counted from this block's first sample (see AdvanceCountdowns).
-                    if (r.offCountdown < n) {
-                        offset = ClampOffset(r.offCountdown, n);
-                        if (generating && !r.held && offset > e.mStepOffset) {
+                    // A held note keeps its countdown: when the step lets it go
+                    // it ends where the countdown says, as in small blocks.
+                    if (r.offCountdown < n && !r.held) {
+                        offset = std::max(ClampOffset(r.offCountdown, n), EarliestEnd(r));
+                        if (offset > until) {
+                            if (offset > n - 1) r.offCountdown = static_cast<float>(offset);
                             ++i;
                             continue;
                         }
@@ -108,6 +142,17 @@ struct BlockPass {
                 if (r.offCountdown < 0.01f && !r.held) r.state = kNoteFree;
             }
             if (r.state == kNoteFree) {
+                // A note ended outright (a restart, a stop, an all-notes-off)
+                // whose note-on went out on the sample before ends a sample
+                // later, so that it still lasts two. (A delay above 0 is that
+                // of a strike still to come: the sounding one is older.)
+                if (sampleAccurate && r.sounding && r.onDelay <= 0 && offset < EarliestEnd(r)) {
+                    r.state = kNoteSounding;
+                    r.held = kHeldNone;
+                    r.offCountdown = static_cast<float>(EarliestEnd(r));
+                    ++i;
+                    continue;
+                }
                 NoteOff(r, offset);
                 ArpEngine::RemoveNoteAt(&list, i);
                 continue;
@@ -123,20 +168,24 @@ struct BlockPass {
         const int count = NoteCount(e.mOutNotes);
         for (int i = 0; i < count; ++i) {
             NoteRec_t& r = e.mOutNotes.notes[i];
-            if (r.state == kNoteSounding && r.offCountdown > 0) r.offCountdown -= static_cast<float>(n);
+            if (r.state != kNoteSounding) continue;
+            if (r.offCountdown > 0) r.offCountdown -= static_cast<float>(n);
+            // Only the last two samples matter; an old note-on stays at -2.
+            r.onDelay = std::max(r.onDelay - static_cast<float>(n), -2.0f);
         }
     }
 
     // Sample-accurate only: sounding notes whose end lies inside this block.
-    void EndLateNotes() {
+    // A note the step's generator let go (it was held until then) ends on
+    // the step's sample, not before it.
+    void EndLateNotes(bool generated) {
+        const int stepAt = generated ? ClampOffset(e.mStepOffset, n) : 0;
         NoteList_t& list = e.mOutNotes;
         for (int i = 0; InNoteList(list, i);) {
             NoteRec_t& r = list.notes[i];
-            if (r.state == kNoteSounding && !r.held && r.offCountdown < n) {
-                NoteOff(r, ClampOffset(r.offCountdown, n));
-                ArpEngine::RemoveNoteAt(&list, i);
+            if (r.state == kNoteSounding && !r.held && r.offCountdown < n &&
+                EndNoEarlier(list, i, std::max(ClampOffset(r.offCountdown, n), stepAt)))
                 continue;
-            }
             ++i;
         }
     }
@@ -155,16 +204,13 @@ struct BlockPass {
                 continue;
             }
             const int offset = ClampOffset(r.onDelay, n);
-            r.onDelay = 0;
             if (r.state == kNoteRetrigger) NoteOff(r, offset);
             NoteOn(r, offset);
             r.state = kNoteSounding;
             // Ending at or before the step: as the note-off pass ends it.
-            if (!r.held && r.offCountdown < n && ClampOffset(r.offCountdown, n) <= stepAt) {
-                const int end = ClampOffset(r.offCountdown, n);
-                NoteOff(r, end > offset ? end : offset);
-                ArpEngine::RemoveNoteAt(&list, i);
-                continue;
+            if (!r.held && r.offCountdown < n) {
+                const int end = std::max(ClampOffset(r.offCountdown, n), EarliestEnd(r));
+                if (end <= stepAt && EndNoEarlier(list, i, end)) continue;
             }
             ++i;
         }
@@ -184,7 +230,6 @@ struct BlockPass {
             if (r.onDelay > 0) {
                 if (sampleAccurate && r.onDelay < n) {
                     offset = ClampOffset(r.onDelay, n);
-                    r.onDelay = 0;
                 } else {
                     r.onDelay -= static_cast<float>(n);
                     if (sampleAccurate) r.offCountdown -= static_cast<float>(n);
@@ -201,12 +246,9 @@ struct BlockPass {
             NoteOn(r, offset);
             r.state = kNoteSounding;
             // A note shorter than the rest of the block ends in it.
-            if (sampleAccurate && !r.held && r.offCountdown < n) {
-                const int end = ClampOffset(r.offCountdown, n);
-                NoteOff(r, end > offset ? end : offset);
-                ArpEngine::RemoveNoteAt(&list, i);
+            if (sampleAccurate && !r.held && r.offCountdown < n &&
+                EndNoEarlier(list, i, ClampOffset(r.offCountdown, n)))
                 continue;
-            }
             ++i;
         }
     }
@@ -224,9 +266,13 @@ struct BlockPass {
             return;
         }
         if (ArpEngine::CountActive(&e.mKeysDown) == 0) {
+            // Measured where the input event acted, the sub-block's first
+            // sample, so that every block size ends the notes alike.
             double x = 0;
             const double q = e.mInputQuant;
-            if (q > 0) x = e.mStepPos / q - std::floor(e.mStepPos / q);
+            const double at = e.mStepPos - e.mBlockBeats;
+            if (q > 0) x = at / q - std::floor(at / q + kGridTiny);
+            if (x < 0) x = 0;
             if (bank[bank::kQuantTolerance] > 0) x += e.mTolerance;
             const float countdown = static_cast<float>(static_cast<int>(x * e.mSamplesPerBeat));
             for (int i = 0; InNoteList(e.mOutNotes, i); ++i)
@@ -274,9 +320,17 @@ struct BlockPass {
     }
 
     // "pass thru + mute arp": the arpeggiator stays muted while an
-    // out-of-range key is held.
+    // out-of-range key is held. Where the rule no longer holds (another
+    // setting, another operation mode) nothing keeps it muted.
     void FollowOutOfRangeMute() {
-        if (e.mBank.b[bank::kOutOfRangeKeys] != kOutOfRangeMuteArp || !(e.mOneShot.inputEvent || e.mNewStep)) return;
+        if (e.Mode() != kModeArp || e.mBank.b[bank::kOutOfRangeKeys] != kOutOfRangeMuteArp) {
+            if (e.mOutOfRangeMute != kMuteOff) {
+                e.mOutOfRangeMute = kMuteOff;
+                e.mRunMode = e.mPrevRunMode = e.GetRunMode();
+            }
+            return;
+        }
+        if (!(e.mOneShot.inputEvent || e.mNewStep)) return;
         if (e.mOutOfRangeMute == kMuteRequested)
             e.mOutOfRangeMute = kMuteOn;
         else if (e.mOutOfRangeMute == kMuteOn && e.mOutOfRangeHeld == 0)
@@ -295,8 +349,9 @@ struct BlockPass {
                 e.mOneShot.generate = 1;
             } else if (e.mBank.b[bank::kInputQuant] <= 0 || !(q > 0)) {
                 if (e.mOneShot.inputEvent) e.mOneShot.generate = 1;
-            } else if (std::floor(e.mStepPos / q + kGridTiny) != std::floor(e.mPrevStepPos / q + kGridTiny) ||
-                       e.mStepPos < e.mPrevStepPos || e.mOneShot.justStarted) {
+            } else if (std::floor(e.mStepPos / q + kGridTiny) != std::floor(e.mPrevStepPos / q + kGridTiny)) {
+                // Only on the grid: a start or jump between two points, like
+                // one between two steps, waits for the next point.
                 e.mOneShot.generate = 1;
             }
         }
@@ -399,41 +454,76 @@ struct BlockPass {
 void ArpEngine::ProcessBlock(int32_t n) {
     if (n <= 0) return;
 
-    // Host state. Nothing can be timed without a sample rate.
+    // Host state. Nothing can be timed without a sample rate: the block's
+    // input still acts, at its start.
     mHostPlaying = mPlug->IsTransportPlaying() ? 1 : 0;
     const double rate = mPlug->GetSampleRate();
-    if (!(rate > 0)) return;
+    if (!(rate > 0)) {
+        ApplyQueuedInput(INT32_MAX);
+        return;
+    }
     mSampleRate = rate;
     const double tempo = mPlug->GetTempo();
     if (tempo > 0) mTempo = tempo;
     mPosEpsilon = 120.0 / mTempo / mSampleRate;
 
-    // The pass finds at most one new step per run, so a block that may hold
-    // two step boundaries runs as several sub-blocks. Input and a transport
-    // change belong to the first; the rest see only the clock move on. A
-    // sub-block also ends before each quantize grid point, so that a step
-    // just before the point is played before the point's own changes, as in
-    // small blocks. Without sample-accurate timing notes sit on block starts,
-    // so the block stays whole.
-    // The step length holds for the whole block; a chain
-    // slot that loads another program updates it itself.
+    // The step length holds for the whole block; a chain slot or a program
+    // change that loads another program updates it itself.
+    const double samplesPerBeat = mSamplesPerBeat;
     UpdateStepLength();
     mSubBlockStart = 0;
-    if (!SampleAccurate() || !(mHostPlaying || mClockState != kClockOff)) {
+    // A transport start or stop belongs to the block's first sample, before
+    // any key of the block: a key pressed as the transport stops is kept.
+    const bool started = mHostPlaying && !mPrevHostPlaying;
+    TakeTransportChange();
+    // Where the pattern stands may have moved since the last sample: a new
+    // tempo, a jump of the host's transport, a changed parameter. The
+    // block's first sample is then a sub-block of its own, so that the
+    // sub-blocks after it are measured in the new timeline.
+    bool moved = mTimelineMoved || started || mSamplesPerBeat != samplesPerBeat;
+    if (mHostPlaying && !moved && mSamplesPerBeat > 0)
+        moved = std::fabs(mPlug->GetSongPosPPQ() - mNextSongPos) * mSamplesPerBeat > 0.5;
+    mTimelineMoved = 0;
+
+    // Without sample-accurate timing everything sits on block starts.
+    if (!SampleAccurate()) {
+        ApplyQueuedInput(INT32_MAX);
         ProcessSubBlock(n);
         return;
     }
-    int32_t limit = SubBlockFrames();
-    if (n <= limit) {
-        ProcessSubBlock(n);
-        return;
-    }
-    for (;;) {
-        const int32_t len = std::min({limit, FramesBeforeNextGrid(), n - mSubBlockStart});
-        ProcessSubBlock(len);
-        if (mSubBlockStart + len >= n) break;
-        mSubBlockStart += len;
-        limit = SubBlockFrames();  // a chain slot may have brought other steps
+
+    // Input acts on its own sample: the pass runs up to each message's
+    // sample, then the message acts. Messages past the block act on its
+    // last sample.
+    for (int i = 0; i < mInputCount; ++i) mInputQueue[i].offset = std::min(mInputQueue[i].offset, n - 1);
+    for (int32_t at = 0; at < n;) {
+        mSubBlockStart = at;
+        const bool input = ApplyQueuedInput(at);
+        const int32_t end = std::min<int32_t>(n, NextInputOffset());
+        // The pass finds at most one new step per run, so a stretch that may
+        // hold two step boundaries runs as several sub-blocks. A sub-block
+        // also ends before each quantize grid point, the tolerance deadline
+        // and the clock's stop, so that what happens there happens on its
+        // own sample, as in blocks of one sample. The sample where input
+        // acted is a sub-block of its own: what the input sets up (a
+        // tolerance deadline, a clock start) then bounds the sub-blocks after it.
+        bool first = input || (at == 0 && moved);
+        while (mSubBlockStart < end) {
+            int32_t len = end - mSubBlockStart;
+            if (first) {
+                len = 1;
+            } else if (mHostPlaying || mClockState != kClockOff) {
+                // No two steps (or grid points, or roll repeats) come closer
+                // than a "1/64" step shortened by the most swing: a shorter
+                // stretch needs no look at the programs.
+                if (len >= kShortestSpanBeats * mSamplesPerBeat - 1) len = std::min(len, SubBlockFrames());
+                len = std::min(len, FramesBeforeNextGrid());
+            }
+            first = false;
+            ProcessSubBlock(len);
+            mSubBlockStart += len;
+        }
+        at = end;
     }
     mSubBlockStart = 0;
 }
@@ -441,14 +531,27 @@ void ArpEngine::ProcessBlock(int32_t n) {
 namespace {
 
 // Frames after the sample at `pos` (beats) up to, not including, the first
-// sample at or past the next point of a grid of q beats; when that sample
-// comes right after `pos`, up to the point after it.
+// sample at or past the next point of a grid of q beats. When that sample
+// comes right after `pos` it is a sub-block of its own (1): what the point
+// changes (the step keys and with them the run mode, a chain, the notes that
+// end after the last key) then holds for a step later in the block as it
+// does in blocks of one sample.
 int32_t FramesBeforeGrid(double pos, double q, double samplesPerBeat) {
     if (!(q > 0) || !(samplesPerBeat > 0)) return INT32_MAX;
     const double next = (std::floor(pos / q + kGridTiny) + 1) * q;
-    double d = std::ceil((next - pos) * samplesPerBeat - 1e-6);
-    if (d <= 1) d = std::ceil((next + q - pos) * samplesPerBeat - 1e-6);
+    const double d = std::ceil((next - pos) * samplesPerBeat - 1e-6);
+    if (d <= 1) return 1;
     if (!(d - 1 < INT32_MAX)) return INT32_MAX;
+    return static_cast<int32_t>(d) - 1;
+}
+
+// Frames after the sample at `pos` (beats) before the first sample at or
+// past the point `at`, at least 1 (INT32_MAX when `at` lies behind).
+int32_t FramesBeforePoint(double pos, double at, double samplesPerBeat) {
+    if (!(samplesPerBeat > 0) || !(at > pos)) return INT32_MAX;
+    const double d = std::ceil((at - pos) * samplesPerBeat - 1e-6);
+    // The next sub-block starts on the point already.
+    if (d <= 1 || !(d - 1 < INT32_MAX)) return INT32_MAX;
     return std::max<int32_t>(1, static_cast<int32_t>(d) - 1);
 }
 
@@ -462,6 +565,36 @@ int32_t ArpEngine::FramesBeforeNextGrid() {
         // Chain and variation switching follow the song position.
         frames = std::min(frames, FramesBeforeGrid(mSongPos, mInputQuant, spb));
         frames = std::min(frames, FramesBeforeGrid(mSongPos, ChainQuantBeats(mBank.b[bank::kChainQuant]), spb));
+    }
+    // A restart waiting for its point: the restart rules measure the
+    // pattern before the clock offset moves it. The restart's sample is a
+    // sub-block of its own: the step it starts may begin anywhere, and the
+    // step after it must be a run of its own.
+    if ((mRestartState == kRestartPending || mRestartState == kRestartPendingSilent) && mPendingRestart > -1 &&
+        spb > 0) {
+        const double pos = mStepPos - mBank.b[bank::kClockOffset] * mTempo / 60000.0;
+        if (mPendingRestart <= pos + 1.0 / spb + kGridTiny) return 1;
+        frames = std::min(frames, FramesBeforePoint(pos, mPendingRestart, spb));
+    }
+    // Roll repeats: each repeat's sample is a sub-block of its own, so that
+    // a step later in the block strikes after it, as in small blocks.
+    if (mRollCount > 0 && spb > 0) {
+        for (int i = 0; i < mRollCount; ++i) {
+            const double at = mRollRepeats[i].at;
+            if (SongPointReached(at, mSongPos + 1.0 / spb)) return 1;
+            frames = std::min(frames, FramesBeforePoint(mSongPos, at, spb));
+        }
+    }
+    if (mToleranceDeadline != -1) {
+        // The deadline's sample is a sub-block of its own: a restart it
+        // asks for starts on the sample after it, at every block size.
+        if (spb > 0 && ToleranceDeadlineReached(mStepPos + 1.0 / spb)) return 1;
+        frames = std::min(frames, FramesBeforePoint(mStepPos, mToleranceDeadline, spb));
+    }
+    // The clock's stop counts samples, not beats.
+    if (!mHostPlaying && mClockState == kClockStopPending) {
+        const double left = ClockStopSamples() - mStopSamples;
+        if (left > 0 && left < INT32_MAX) frames = std::min(frames, static_cast<int32_t>(left));
     }
     return frames;
 }
@@ -479,6 +612,10 @@ int32_t ArpEngine::SubBlockFrames() {
         for (int s = 0; s < kNumSlots; ++s)
             if (slots[s] >= 0) beats = std::min(beats, shortest(mPrograms[ProgramIndex(slots[s])]));
     }
+    // A roll's repeats come between the steps: none of them may share the
+    // sub-block of the step that queued it.
+    const double roll = ShortestRollBeats();
+    if (roll > 0) beats = std::min(beats, roll);
     // The quantize grids start chords, step keys, chains and variations.
     if (mInputQuant > 0) beats = std::min(beats, mInputQuant);
     const double chainQuant = ChainQuantBeats(mBank.b[bank::kChainQuant]);
@@ -499,10 +636,18 @@ void ArpEngine::ProcessSubBlock(int32_t n) {
     CheckStepBoundary();
     pass.TakeInputEvent();
     pass.FollowOutOfRangeMute();
-    pass.DecideGenerate();
+    // A chain slot that loads its program places the step anew: whether
+    // the step is generated is decided with the program that plays it.
     if (mRuntime[0] == 0) SwitchChainsAndVariations(n);
+    pass.DecideGenerate();
     pass.TakeStepKeys();
     pass.EndNotesForRestart();
+    // Roll repeats due on this sample sound; a jump of the transport or a
+    // stopped pattern drops them.
+    if (mOneShot.transportJump || !IsPatternRunning())
+        DropRollRepeats();
+    else
+        PlayRollRepeats();
 
     // Note-offs, then the step. A stopped pattern generates nothing: the
     // stop itself raises the generate flag, and in mode 2 the fixed input
@@ -523,7 +668,7 @@ void ArpEngine::ProcessSubBlock(int32_t n) {
 
     // Note-ons; with sample-accurate timing the notes the step let wait end
     // first, and the countdowns move on to the next block.
-    if (pass.sampleAccurate) pass.EndLateNotes();
+    if (pass.sampleAccurate) pass.EndLateNotes(generate);
     pass.NoteOnPass();
     if (pass.sampleAccurate) pass.AdvanceCountdowns();
     if (pass.notesEnded) {

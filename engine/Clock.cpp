@@ -2,11 +2,13 @@
 // with swing and page lock, restart rules, input quantize, and the chain
 // positions and chain switching that follow the song position.
 //
-// With sample-accurate timing, positions are those of the block's LAST
-// sample. Keys arrive at the block's first sample, so the restart rules
-// measure them there (mBlockBeats back). With that, a step that begins inside
-// a block is found in that block and its offset lands on the step's first
-// sample.
+// With sample-accurate timing, positions are those of the (sub-)block's LAST
+// sample. Input acts at a sub-block's first sample (the block pass splits at
+// every message), so the restart rules measure keys there (mBlockBeats
+// back). With that, a step that begins inside a sub-block is found in it and
+// its offset lands on the step's first sample. Positions come from sample
+// counts (the host's block start, the internal clock's anchor), never from
+// sums of block lengths, so every block size finds the same samples.
 #include <algorithm>
 #include <cmath>
 
@@ -74,99 +76,145 @@ void ArpEngine::ResetTiming() {
     }
 }
 
+bool ArpEngine::ToleranceDeadlineReached(double pos) const {
+    // As FramesBeforeNextGrid finds the deadline's sample.
+    return (mToleranceDeadline - pos) * mSamplesPerBeat <= 1e-6;
+}
+
+double ArpEngine::ClockStopSamples() const { return std::floor(1.2 * mSampleRate) + 1; }
+
+void ArpEngine::TakeTransportChange() {
+    if (mHostPlaying == mPrevHostPlaying) return;
+    const bool start = mHostPlaying != 0;
+    mClockState = kClockOff;
+    mSlotOrigin = 0;
+    mPrevHostPlaying = mHostPlaying;
+    ResetTiming();
+    mOneShot.transportJump = 1;
+    if (start) {
+        const double hostStart = mPlug->GetSongPosPPQ();
+        // The pass reached the sample before the start: the transport takes
+        // up from its first sample, and a step that began before it waits.
+        mSongPos = hostStart - (mSamplesPerBeat > 0 ? 1.0 / mSamplesPerBeat : 0.0);
+        mNextSongPos = hostStart;
+        if (mBank.b[bank::kRestartOn] == kRestartPlay) {
+            mRestartOrigin = hostStart;
+            if (mInputQuant > 0) mRestartOrigin = std::ceil((hostStart - mPosEpsilon) / mInputQuant) * mInputQuant;
+        }
+        mOneShot.justStarted = 1;
+        mArpActive = IsArpActive();
+    } else {
+        mOneShot.allNotesOff = 1;
+        mChord = mPrevChord = EmptyChord();
+        for (NoteList_t* l : {&mKeysDown, &mKeysLatched, &mKeysSorted, &mStepSnapshot, &mStepKeys}) *l = NoteList_t{};
+        mKeysReleased = 0;
+        mStepLedsDirty = 1;
+    }
+}
+
+void ArpEngine::StopInternalClock() {
+    mClockState = kClockOff;
+    mOneShot.generate = 1;
+    mOneShot.inputEvent = 1;
+    mStepLedsDirty = 1;
+    ResetTiming();
+    for (int i = 0; InNoteList(mOutNotes, i); ++i) {
+        NoteRec_t& r = mOutNotes.notes[i];
+        if (r.state == kNoteFree) continue;
+        r.held = kHeldNone;
+        r.state = kNoteFree;
+    }
+}
+
 void ArpEngine::UpdateSongPosition(int32_t nFrames) {
     const int32_t n = std::max<int32_t>(nFrames, 0);
     const double spb = mSamplesPerBeat;
-    const double blockLen = spb > 0 ? n / spb : 0.0;
+    const double sample = spb > 0 ? 1.0 / spb : 0.0;  // beats of one sample
     // Without sample-accurate timing a step plays at the start of the first
     // block that begins in it, so positions stay those of the block's start.
-    const int32_t endSamples = (n > 0 && mBank.b[bank::kSampleAccurate]) ? n - 1 : 0;
-    mBlockBeats = spb > 0 ? endSamples / spb : 0.0;
+    const int32_t endSamples = (n > 0 && SampleAccurate()) ? n - 1 : 0;
+    mBlockBeats = endSamples * sample;
     const int restartOn = mBank.b[bank::kRestartOn];
-    double hostStart = 0;
 
-    // Song position.
-    mPrevSongPos = mSongPos;
+    // The internal clock stops on its own sample, at a sub-block's start.
+    if (!mHostPlaying && mClockState == kClockStopPending && mStopSamples >= ClockStopSamples()) StopInternalClock();
+
+    // The song position of this sub-block's first sample, from sample
+    // counts: the host's block start, or the internal clock's anchor.
+    double last = mSongPos;  // the last sample the pass reached
+    double first = last;
+    bool moving = true;
     if (!mHostPlaying) {
         if (mClockState != kClockOff) {
             if (mOneShot.justStarted) {
-                mClockSamples = endSamples;
-                mPrevSongPos = 0;
-                mSongPos = mBlockBeats;
-            } else {
-                mClockSamples += n;
-                mSongPos += blockLen;
+                mClockSamples = 0;
+                mClockAnchorSamples = 0;
+                mClockAnchorPos = 0;
+                mClockAnchorSpb = spb;
+                last = -sample;
+            } else if (spb != mClockAnchorSpb) {
+                // A new tempo counts on from where the old one brought the clock.
+                mClockAnchorPos += mClockAnchorSpb > 0 ? (mClockSamples - mClockAnchorSamples) / mClockAnchorSpb : 0.0;
+                mClockAnchorSamples = mClockSamples;
+                mClockAnchorSpb = spb;
             }
-            if (mClockState == kClockStopPending) {
-                mStopSamples += n;
-                if (mSampleRate > 0 && mStopSamples / mSampleRate > 1.2) {
-                    mClockState = kClockOff;
-                    mOneShot.generate = 1;
-                    mOneShot.inputEvent = 1;
-                    mStepLedsDirty = 1;
-                    ResetTiming();
-                    for (int i = 0; InNoteList(mOutNotes, i); ++i) {
-                        NoteRec_t& r = mOutNotes.notes[i];
-                        if (r.state == kNoteFree) continue;
-                        r.held = kHeldNone;
-                        r.state = kNoteFree;
-                    }
-                }
-            }
+            first = mClockAnchorPos + (mClockSamples - mClockAnchorSamples) * sample;
+            mClockSamples += n;
+            if (mClockState == kClockStopPending) mStopSamples += n;
+        } else {
+            moving = false;
         }
     } else {
         // The host reports the block's start; a sub-block starts later.
-        hostStart = mPlug->GetSongPosPPQ() + (spb > 0 ? mSubBlockStart / spb : 0.0);
-        mSongPos = hostStart + mBlockBeats;
-    }
-
-    // Transport start or stop. The common reset comes first, so that the
-    // start's own origin and position survive it.
-    if (mHostPlaying != mPrevHostPlaying) {
-        const bool start = mHostPlaying != 0;
-        mClockState = kClockOff;
-        mSlotOrigin = 0;
-        mPrevHostPlaying = mHostPlaying;
-        ResetTiming();
-        if (start) {
-            mSongPos = hostStart + mBlockBeats;
-            mPrevSongPos = hostStart;
-            if (restartOn == kRestartPlay) {
-                mRestartOrigin = hostStart;
-                if (mInputQuant > 0) mRestartOrigin = std::ceil((hostStart - mPosEpsilon) / mInputQuant) * mInputQuant;
-            }
-            mOneShot.justStarted = 1;
-            mArpActive = IsArpActive();
-        } else {
-            mOneShot.allNotesOff = 1;
-            mChord = mPrevChord = EmptyChord();
-            for (NoteList_t* l : {&mKeysDown, &mKeysLatched, &mKeysSorted, &mStepSnapshot, &mStepKeys})
-                *l = NoteList_t{};
-            mKeysReleased = 0;
-            mStepLedsDirty = 1;
+        first = mPlug->GetSongPosPPQ() + mSubBlockStart * sample;
+        // Anything but the next sample is a jump: pending roll notes and
+        // the chain position start over.
+        if (std::fabs(first - mNextSongPos) > 0.5 * sample) {
+            mOneShot.transportJump = 1;
+            mOneShot.slotRecompute = 1;
         }
+        mNextSongPos = first + n * sample;
     }
+    mSongPos = moving ? first + mBlockBeats : last;
+    // Grids are crossed between the sample before this sub-block and its
+    // last one, in the current timeline: after a start or a jump nothing
+    // that lies before it is chased.
+    mPrevSongPos = moving ? mSongPos - n * sample : mSongPos;
 
     // A jump back (a loop): "beat 0" follows it, the others keep running.
-    if (mPrevSongPos - mSongPos >= 1.0 - kPosTiny) {
+    if (moving && last - first >= 1.0 - kPosTiny) {
         if (restartOn == kRestartBeat0) {
             mRestartOrigin = 0;
             mLatchOffset = 0;
         } else {
-            mLatchOffset += std::ceil(mPrevSongPos - mSongPos - kPosTiny);
+            mLatchOffset += std::ceil(last - first - kPosTiny);
         }
     }
 
     // Pattern position and the restart rules.
-    mPrevStepPos = mStepPos;
     if (restartOn == kRestartBeat0) {
         mRestartState = kRestartIdle;
         mStepPos = mSongPos - mRestartOrigin;
     } else {
         mStepPos = mSongPos - mRestartOrigin + mLatchOffset;
     }
+    // A key pressed late, within the input-quantize tolerance: at its
+    // deadline a restart from the grid point it missed happens at once, in
+    // this very sub-block, so that the step sounds once, not once before the
+    // restart and again a sample later.
+    const double offsetBeats = mBank.b[bank::kClockOffset] * mTempo / 60000.0;
+    const double missed = TakeToleranceDeadline(mStepPos - mBlockBeats + offsetBeats);
+    if (missed > -1) {
+        mPendingRestart = missed;
+        mRestartState = kRestartIdle;
+        mRestartOrigin += missed - mLatchOffset;
+        mLatchOffset = 0;
+        mArpActive = IsArpActive();
+        mOneShot.restartAtQuant = 1;
+        mStepPos = mSongPos - mRestartOrigin;
+    }
     if (restartOn == kRestartKey || restartOn == kRestartFirstKey) {
-        const double keyPos = mStepPos - mBlockBeats;  // where this block's keys arrived
+        const double keyPos = mStepPos - mBlockBeats;  // where this sub-block's input acted
         if (mRestartState == kRestartRequested) {
             if (mInputQuant <= 0) {
                 mPendingRestart = keyPos;
@@ -191,8 +239,8 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
     }
 
     // Clock offset.
-    const int offsetMs = mBank.b[bank::kClockOffset];
-    if (offsetMs != 0) mStepPos += offsetMs * mTempo / 60000.0;
+    mStepPos += offsetBeats;
+    mPrevStepPos = moving ? mStepPos - n * sample : mStepPos;
 }
 
 void ArpEngine::CheckStepBoundary() {
@@ -206,22 +254,27 @@ void ArpEngine::CheckStepBoundary() {
     if (q > 0 && std::floor(mStepPos / q + kPosTiny) != std::floor(mPrevStepPos / q + kPosTiny))
         mOneShot.inputEvent = 1;
     if (mStepPos < mPrevStepPos || mOneShot.justStarted) mOneShot.inputEvent = 1;
+}
 
-    if (mTolerance > 0 && mOneShot.keyDown && q > 0) {
-        const double keyPos = mStepPos - mBlockBeats;
-        const double base = std::floor(keyPos / q + kPosTiny) * q;
-        const double late = keyPos - base - mPosEpsilon;
+double ArpEngine::TakeToleranceDeadline(double first) {
+    const double q = mInputQuant;
+    if (!ArpStateRuns(mBank.b[bank::kArpState]) || !(q > 0)) return -1;
+    // Keys act on the sub-block's first sample, and the deadline acts on
+    // the first sample at or past it, which starts a sub-block of its own.
+    if (mTolerance > 0 && mOneShot.keyDown) {
+        const double base = std::floor(first / q + kPosTiny) * q;
+        const double late = first - base - mPosEpsilon;
         if (late > 0 && late < mTolerance) mToleranceDeadline = base + mTolerance;
     }
-    if (mToleranceDeadline != -1 && mStepPos >= mToleranceDeadline) {
+    if (mToleranceDeadline != -1 && ToleranceDeadlineReached(first)) {
         mToleranceDeadline = -1;
         mOneShot.toleranceRetrigger = 1;
-        if (mBank.b[bank::kRestartOn] == kRestartKey && mOneShot.keysChanged && q > 0) {
-            mRestartState = kRestartPending;
-            mOneShot.restartAtQuant = 1;
-            mPendingRestart = std::floor((mStepPos + mPosEpsilon) / q) * q;
-        }
+        // 'Restart On' "key": the pattern restarts from the grid point the
+        // late key missed.
+        if (mBank.b[bank::kRestartOn] == kRestartKey && mOneShot.keysChanged)
+            return std::floor((first + mPosEpsilon) / q) * q;
     }
+    return -1;
 }
 
 void ArpEngine::UpdateChainPosition() {
@@ -230,8 +283,11 @@ void ArpEngine::UpdateChainPosition() {
         return;
     }
     const double pos = mStepPos;
+    // With the step count's tolerance: the step that begins a slot finds
+    // that slot, however the position was rounded.
     if (!mOneShot.justStarted && !mOneShot.slotRecompute &&
-        std::floor((pos - mSlotOrigin) * mStepsPerBeat) == std::floor((mPrevStepPos - mSlotOrigin) * mStepsPerBeat))
+        std::floor((pos - mSlotOrigin) * mStepsPerBeat + kPosTiny) ==
+            std::floor((mPrevStepPos - mSlotOrigin) * mStepsPerBeat + kPosTiny))
         return;
     const bool rebase = mOneShot.slotRecompute || mOneShot.justStarted;
     mOneShot.slotRecompute = 0;
@@ -306,7 +362,9 @@ void ArpEngine::UpdateStepIndex(int32_t runMode, int32_t nFrames) {
     // Position in steps.
     double p = mStepPos * mStepsPerBeat;
     double pPrev = mPrevStepPos * mStepsPerBeat;
-    if (p < 0 || !mArpActive || steps == 0) {
+    // With the tolerance the step count takes below: a position a rounding
+    // error short of 0 is at the first step already.
+    if (p + kPosTiny < 0 || !mArpActive || steps == 0) {
         mStep = kNone;
         return;
     }
@@ -314,7 +372,11 @@ void ArpEngine::UpdateStepIndex(int32_t runMode, int32_t nFrames) {
     if (mSlotOrigin > 0) {
         p -= mSlotOrigin / mStepBeats;
         pPrev -= mSlotOrigin / mStepBeats;
-        if (p < 0) p += steps * std::ceil(-p / steps);
+        if (p < 0) {
+            const double shift = steps * std::ceil(-p / steps);
+            p += shift;
+            pPrev += shift;
+        }
     }
     // Swing stretches the first step of each pair and squeezes the second.
     const int swing = std::clamp<int>(prog.b[prog::kSwing], -50, 50);
@@ -327,32 +389,31 @@ void ArpEngine::UpdateStepIndex(int32_t runMode, int32_t nFrames) {
     };
     const double q = swung(p);
     const double qPrev = swung(pPrev);
-    const double unwrapped = std::floor(q + kPosTiny);
+    const double count = std::floor(q + kPosTiny);
     // Where the current step began, in unswung steps, for its sample offset.
-    double boundary = unwrapped;
+    double boundary = count;
     if (swing != 0) {
-        const double pair = 2 * std::floor(unwrapped / 2);
-        boundary = unwrapped - pair >= 1 ? pair + split : pair;
+        const double pair = 2 * std::floor(count / 2);
+        boundary = count - pair >= 1 ? pair + split : pair;
     }
 
-    // Page lock loops the visible page; otherwise the pattern loops.
-    double w = q;
-    int start = 16 * std::clamp<int>(mPage, 0, 3);
-    int len = std::min(steps, start + 16) - start;
-    if (mRuntime[0] && len > 0) {
-        w -= std::floor((w - start) / len + kPosTiny) * len;
-    } else {
-        // With the same guard as the step count above: a position a rounding
-        // error short of the pattern's end is its first step again.
-        w = std::max(0.0, w - std::floor(w / steps + kPosTiny) * steps);
-    }
+    // The step count is taken once, with one tolerance, and the pattern's
+    // step follows from it: a position a rounding error short of the
+    // pattern's end is never its last step and its first at once. Page
+    // lock loops the visible page; otherwise the pattern loops.
+    const int start = 16 * std::clamp<int>(mPage, 0, 3);
+    const int len = std::min(steps, start + 16) - start;
+    auto wrap = [](double x, int m) { return x - std::floor(x / m) * m; };
+    const int step = (mRuntime[0] && len > 0) ? start + static_cast<int>(wrap(count - start, len))
+                                              : static_cast<int>(wrap(count, steps));
+    mStep = static_cast<int8_t>(std::clamp(step, 0, steps - 1));
+    mStepPosSteps = mStep + std::max(0.0, q - count);
 
-    // The step and, when it is new, its offset in the block. A loop of one
-    // step wraps onto the same index, so the step count is compared as well.
-    int step = std::clamp(static_cast<int>(std::floor(w + kPosTiny)), 0, steps - 1);
-    mStep = static_cast<int8_t>(step);
-    mStepPosSteps = w;
-    if (step == mShownStep && unwrapped == std::floor(qPrev + kPosTiny)) return;
+    // A step is new when its boundary falls in this sub-block. A start, a
+    // jump or a change of 'Sync' or program between two steps moves the
+    // count without crossing a boundary: the step in progress then waits
+    // for the next one.
+    if (count == std::floor(qPrev + kPosTiny)) return;
     mNewStep = 1;
     if (mBank.b[bank::kSampleAccurate] && n > 0) {
         const double x = std::max(0.0, (p - boundary) * mSamplesPerStep);

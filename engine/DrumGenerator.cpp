@@ -31,6 +31,17 @@ int CellVelocity(uint8_t cell) {
 
 }  // namespace
 
+double ArpEngine::ShortestRollBeats() const {
+    double shortest = 0;
+    if (Mode() != kModeDrum) return 0;
+    for (int lane = 0; lane < prog::drum::kNumLanes; ++lane) {
+        const int roll = mBank.b[bank::drum::kRoll + lane];
+        if (roll < 0 || roll > 3) continue;
+        if (shortest == 0 || kRollBeats[roll] < shortest) shortest = kRollBeats[roll];
+    }
+    return shortest;
+}
+
 int ArpEngine::ApplyVelocityAmp(int velocity, int amp, int base) {
     if (amp == 64) return velocity;
     const double f = amp < 65 ? amp / 64.0 : amp / 63.5;
@@ -127,6 +138,10 @@ void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
         const int randVelo = laneProg[prog::drum::kRandVelocity];
         const bool dynamics = laneProg[prog::drum::kDynamics] != 0;
         const double noteLength = sps * length * gate / 100.0 / repeats;
+        // The step's first sample on the song position: later repeats keep
+        // their place in musical time from there.
+        const double spb = mSamplesPerBeat;
+        const double stepAt = mSongPos - mBlockBeats + (spb > 0 ? mStepOffset / spb : 0.0);
         int velocity = CellVelocity(cell);
         for (int i = 0; i < repeats; ++i) {
             double delay = i * sps / repeats;
@@ -137,9 +152,52 @@ void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
                     std::clamp<int>(static_cast<int>(RandCentered() / kRandSpan * randVelo * 1.27 + velocity), 0, 127);
             if (dynamics) velocity = ApplyVelocityAmp(velocity, amp, base);
             rec.velocity = static_cast<uint8_t>(velocity);
+            if (i > 0 && spb > 0) {
+                QueueRollRepeat(
+                    RollRepeat_t{stepAt + delay / spb, noteLength / spb, rec.outNote, rec.velocity, rec.channel});
+                continue;
+            }
+            // A note of this pitch still sounding is struck again, never stacked.
             SetNoteTiming(&rec, mStepOffset + std::round(delay), std::round(noteLength));
-            AddOutputNote(out, &rec, nullptr, repeats == 1 ? kAddRetrigger : kAddAlways);
+            AddOutputNote(out, &rec, nullptr, kAddRetrigger);
         }
+    }
+}
+
+void ArpEngine::QueueRollRepeat(const RollRepeat_t& r) {
+    // A full table drops the repeat: the step's own note has sounded.
+    if (mRollCount < kMaxRollRepeats) mRollRepeats[mRollCount++] = r;
+}
+
+bool ArpEngine::SongPointReached(double at, double pos) const {
+    // As the block pass finds the point's sample.
+    return (at - pos) * mSamplesPerBeat <= 1e-6;
+}
+
+void ArpEngine::PlayRollRepeats() {
+    if (mRollCount == 0) return;
+    if (Mode() != kModeDrum) {
+        DropRollRepeats();
+        return;
+    }
+    // The block pass starts a sub-block on each repeat's sample.
+    const double first = mSongPos - mBlockBeats;
+    for (int i = 0; i < mRollCount;) {
+        const RollRepeat_t r = mRollRepeats[i];
+        if (!SongPointReached(r.at, first)) {
+            ++i;
+            continue;
+        }
+        mRollRepeats[i] = mRollRepeats[--mRollCount];
+        NoteRec_t rec{};
+        rec.inNote = kNoteNoKey;
+        rec.outNote = r.note;
+        rec.velocity = r.velocity;
+        rec.channel = r.channel;
+        rec.state = kNoteNew;
+        rec.held = kHeldNone;
+        SetNoteTiming(&rec, 0, std::round(r.lengthBeats * mSamplesPerBeat));
+        AddOutputNote(&mOutNotes, &rec, nullptr, kAddRetrigger);
     }
 }
 

@@ -196,6 +196,10 @@ enum ChuckMode : int {
     kChuckVelocity = 3,
     kChuckKeyswitch = 4,  // "AGML2": keyswitch notes around the chucks
 };
+// The keyswitch notes of kChuckKeyswitch: a note-on and its note-off on one
+// sample switch the receiver's articulation.
+constexpr int kKeyswitchChuck = 26;
+constexpr int kKeyswitchNormal = 24;
 // 'Gtr chord voicing' (list 56).
 enum Voicing : int {
     kVoicingInputKeys = 0,    // "input keys only"

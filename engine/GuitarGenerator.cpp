@@ -18,8 +18,6 @@ constexpr int kMuted = -1;
 
 // OneString values "s1"-"s6" are 1-6: string 6 - value.
 
-constexpr int kKeyswitchChuck = 26;
-constexpr int kKeyswitchNormal = 24;
 constexpr int kKeyswitchVelocity = 96;
 
 // A chord shape: root pitch class, chord type, frets from the low E string
@@ -192,9 +190,11 @@ void EndAtStep(NoteList_t* out, int i, bool sampleAccurate, int stepOffset) {
     } else if (r.state == kNoteFree || !sampleAccurate) {
         r.state = kNoteFree;
     } else {
+        // A note waiting to be struck again keeps sounding as it was: its
+        // delay is the new strike's, its own note-on lies further back.
+        if (r.state == kNoteRetrigger) r.onDelay = -2.0f;
         r.state = kNoteSounding;
         r.held = kHeldNone;
-        r.onDelay = 0;
         if (r.offCountdown > stepOffset) r.offCountdown = static_cast<float>(stepOffset);
         r.used = 1;
     }
@@ -511,8 +511,10 @@ struct StrumPass {
         if (found && !n.struck) {
             if (rec.offCountdown > found->offCountdown) found->offCountdown = rec.offCountdown;
         } else if (found && found->outNote == n.note) {
+            const uint8_t sounding = found->sounding;
             *found = rec;
             found->state = kNoteRetrigger;
+            found->sounding = sounding;
         } else if (n.struck) {
             if (found) EndAt(static_cast<int>(found - out->notes));
             e.AddOutputNote(out, &rec, nullptr, kAddRetrigger);

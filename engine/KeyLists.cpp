@@ -152,11 +152,14 @@ NoteRec_t* ArpEngine::AddOutputNote(NoteList_t* list, const NoteRec_t* rec, int*
             if (rec->state == kNoteFree) {
                 f.state = kNoteFree;
             } else if (rec->state == kNoteRetrigger || mode == kAddRetrigger) {
+                const uint8_t sounding = f.sounding;
                 f = *rec;
                 f.state = kNoteRetrigger;
+                f.sounding = sounding;
             } else {
+                // A sounding note keeps where its note-on went out.
                 f.offCountdown = rec->offCountdown;
-                f.onDelay = rec->onDelay;
+                if (f.state != kNoteSounding) f.onDelay = rec->onDelay;
             }
             f.held = rec->held;
             return &f;
@@ -164,15 +167,15 @@ NoteRec_t* ArpEngine::AddOutputNote(NoteList_t* list, const NoteRec_t* rec, int*
     }
     NoteRec_t r = *rec;
     if (r.state == kNoteSounding) r.state = kNoteRetrigger;
+    r.sounding = 0;
     NoteRec_t old{};
     bool wasDropped = false;
     NoteRec_t* stored = AppendNote(list, r, &old, &wasDropped);
     if (wasDropped) {
         if (dropped) *dropped = old.outNote;
-        // Only a note whose note-on never went out (state 1) needs no note-off;
-        // a record in state 0 was waiting for its note-off.
-        // It ends where the new note's step begins.
-        if (old.state != kNoteNew && IsMidiNote(old.outNote))
+        // Only a note whose note-on went out needs its note-off. It ends
+        // where the new note's step begins.
+        if (old.sounding && IsMidiNote(old.outNote))
             SendOutMsg(mDropOffset, 0x80 | RecordChannel(old), old.outNote, kNoteOffVelocity);
     }
     return stored;

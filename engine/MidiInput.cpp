@@ -1,8 +1,9 @@
 // Incoming MIDI: channel and range filters, pass-through, held keys with
 // latch and sustain, out-of-range keys, MIDI learn, program change, the
-// controller filters, and the key-driven internal clock. Everything here
-// runs on the audio thread and takes effect at the start of its block.
+// controller filters, and the key-driven internal clock. Messages wait in a
+// fixed queue for their own sample; everything here runs on the audio thread.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 
@@ -42,14 +43,6 @@ bool ArpEngine::SendOutMsg(int32_t offset, int status, int data1, int data2) {
     m.data2 = static_cast<uint8_t>(data2);
     mPlug->SendMidiMsg(m);
     return true;
-}
-
-bool ArpEngine::SoundingThruNote(uint8_t key) const {
-    for (int i = 0; InNoteList(mOutNotes, i); ++i) {
-        const NoteRec_t& r = mOutNotes.notes[i];
-        if (r.inNote == key && r.held == kHeldByKey && r.state == kNoteSounding) return true;
-    }
-    return false;
 }
 
 int32_t ArpEngine::GetRunMode() {
@@ -113,7 +106,7 @@ void ArpEngine::ExpireOutputNotes() {
     }
 }
 
-void ArpEngine::SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool bypass) {
+NoteRec_t* ArpEngine::SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool bypass) {
     // The sounding note: transposed, never forced to scale.
     int out = TransformNote(note, false, 0, !bypass);
     const int steps = std::clamp<int>(CurProgram().b[prog::kSteps], 0, kNumSteps);
@@ -127,37 +120,37 @@ void ArpEngine::SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool by
     rec.state = on ? kNoteNew : kNoteFree;
     rec.held = on ? kHeldByKey : kHeldNone;
 
-    // Into the output list (a dropped oldest note is ended there). A
-    // key's note-off ends the note its note-on sent, even when the
-    // transposition or range changed while the key was down.
-    NoteRec_t* r = nullptr;
-    if (!on) {
-        // The note as it would be sent now first, else any note of the key.
+    NoteRec_t* sent = nullptr;
+    if (on) {
+        // Into the output list (a dropped oldest note is ended there); a
+        // note of this pitch already sounding is struck again.
+        NoteRec_t* r = AddOutputNote(&mOutNotes, &rec, nullptr, kAddRetrigger);
+        if (r) {
+            const int ch = RecordChannel(*r);
+            if (r->state == kNoteRetrigger && r->sounding) SendOutMsg(0, 0x80 | ch, r->outNote, r->velocity);
+            r->state = kNoteSounding;
+            SendOutMsg(0, 0x90 | ch, r->outNote, r->velocity);
+            r->sounding = 1;
+            r->onDelay = 0;
+            sent = r;
+        }
+    } else {
+        // The key's note as it would be sent now first, else any note the
+        // key holds (the transposition or range may have changed). A key
+        // with no sounding note sends nothing: a note-off always ends a note.
+        NoteRec_t* r = nullptr;
         for (int pass = 0; pass < 2 && !r; ++pass) {
             for (int i = 0; InNoteList(mOutNotes, i); ++i) {
                 NoteRec_t& f = mOutNotes.notes[i];
                 if (f.inNote != note || f.held != kHeldByKey || f.state != kNoteSounding) continue;
                 if (pass == 0 && (f.outNote != rec.outNote || f.channel != rec.channel)) continue;
-                f.state = kNoteFree;
-                f.held = kHeldNone;
                 r = &f;
                 break;
             }
         }
-    }
-    if (!r) r = AddOutputNote(&mOutNotes, &rec, nullptr, on ? kAddRetrigger : kAddUpdate);
-    if (r) {
-        const int ch = RecordChannel(*r);
-        if (on) {
-            if (r->state == kNoteRetrigger) SendOutMsg(0, 0x80 | ch, r->outNote, r->velocity);
-            r->state = kNoteSounding;
-            SendOutMsg(0, 0x90 | ch, r->outNote, r->velocity);
-        } else {
-            SendOutMsg(0, 0x80 | ch, r->outNote, r->velocity);
-            // The record just ended goes; another note of the same key may
-            // still be sounding and needs its own note-off later.
-            if (mBank.b[bank::kLatch] == kLatchOff) RemoveNoteAt(&mOutNotes, static_cast<int>(r - mOutNotes.notes));
-        }
+        // Removed once its note-off is out, latched or not: a record left
+        // in state 0 would send a second note-off from the block pass.
+        if (r) EndOutputNote(static_cast<int>(r - mOutNotes.notes));
     }
 
     // Sounding-notes text.
@@ -165,22 +158,60 @@ void ArpEngine::SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool by
         if (IsLiveEngine()) mPlug->RequestRefresh(kRefreshKeys | kRefreshNotesText);
         mDisplayDirty = 1;
     }
+    return sent;
+}
+
+void ArpEngine::EndOutputNote(int i) {
+    if (i < 0 || i >= NoteCount(mOutNotes)) return;
+    const NoteRec_t& r = mOutNotes.notes[i];
+    if (r.sounding) SendOutMsg(0, 0x80 | RecordChannel(r), r.outNote, r.velocity);
+    RemoveNoteAt(&mOutNotes, i);
+}
+
+KeyStart_t* ArpEngine::FindHeldKeyStart(uint8_t key) {
+    for (int ch = 0; ch < 16; ++ch) {
+        KeyStart_t& k = mKeyStarts[ch][key & 127];
+        if (k.what & kStartedHeldKey) return &k;
+    }
+    return nullptr;
+}
+
+void ArpEngine::ForgetMutingKeys() {
+    for (auto& channel : mKeyStarts)
+        for (KeyStart_t& k : channel) k.what &= static_cast<uint8_t>(~kStartedMuting);
 }
 
 void ArpEngine::ThruHeldKeys() {
     for (int i = 0; InNoteList(mKeysLatched, i); ++i) {
         const NoteRec_t key = mKeysLatched.notes[i];
         if (key.state == kNoteFree) continue;
+        // A key still down remembers the note, so that its release ends it.
+        KeyStart_t* start = FindHeldKeyStart(key.inNote);
+        uint8_t note = 0, channel = 0;
         bool sounding = false;
         for (int k = 0; InNoteList(mOutNotes, k); ++k) {
             NoteRec_t& r = mOutNotes.notes[k];
             if (r.outNote == key.outNote && r.state == kNoteSounding) {
+                // The note is the key's now: it ends with the key.
                 r.held = kHeldByKey;
+                r.inNote = key.inNote;
+                note = r.outNote;
+                channel = r.channel;
                 sounding = true;
                 break;
             }
         }
-        if (!sounding) SendThruNote(key.outNote, key.velocity, 1, false);
+        if (!sounding) {
+            const NoteRec_t* r = SendThruNote(key.outNote, key.velocity, 1, false);
+            if (!r) continue;
+            note = r->outNote;
+            channel = r->channel;
+        }
+        if (start) {
+            start->what = static_cast<uint8_t>((start->what | kStartedThruNote) & ~kStartedBypassNote);
+            start->thruNote = note;
+            start->thruChannel = channel;
+        }
     }
 }
 
@@ -194,14 +225,26 @@ struct MidiInputPass {
     bool validData;
 
     const int8_t* Bank() const { return e.mBank.b; }
+    bool IsNoteOff() const { return type == 0x80 || (type == 0x90 && d2 == 0); }
+    KeyStart_t& Start() { return e.KeyStartOf(channel, d1); }
 
     // The channel test and 'MIDI Thru Mode': what passes on unchanged goes
     // out now. Answers whether the message is for the engine's input.
+    // Note-offs never come here: they follow their note-on (KeyRelease).
     bool RouteByChannel() {
         const int inCh = Bank()[bank::kInChannel];
         const bool onInput = inCh == -1 || inCh == channel;
         auto thru = [&] {
-            if (validData) e.SendOutMsg(0, type | channel, d1, d2);
+            if (!validData) return;
+            if (type != 0x90) {
+                e.SendOutMsg(0, type | channel, d1, d2);
+                return;
+            }
+            // The copy of a key struck again is struck again, never stacked.
+            KeyStart_t& k = Start();
+            if (k.what & kStartedThruCopy) e.SendOutMsg(0, 0x80 | channel, d1, 0);
+            e.SendOutMsg(0, type | channel, d1, d2);
+            k.what |= kStartedThruCopy;
         };
         switch (Bank()[bank::kThruMode]) {
             case kThruAllChannels: thru(); return onInput;
@@ -245,6 +288,7 @@ struct MidiInputPass {
     // A key inside the input range: held, its chord recognised.
     void HeldKeyDown() {
         e.AddInputNote(d1, d2);
+        Start().what |= kStartedHeldKey;
         e.DetectChord(&e.mChord, &e.mKeysSorted);
         e.UpdateChainVariation();
         RestartForKey();
@@ -255,8 +299,14 @@ struct MidiInputPass {
 
     // "pass thru + mute arp" in mode 1: the key sounds from the next step
     // boundary for the program's gate and mutes the arpeggiator meanwhile.
+    // A key struck again keeps its one share of the out-of-range count.
     void MutingKeyDown() {
-        if (e.mOutOfRangeHeld < 255) ++e.mOutOfRangeHeld;
+        KeyStart_t& k = Start();
+        if (!(k.what & kStartedMuting) && e.mOutOfRangeHeld < 255) {
+            ++e.mOutOfRangeHeld;
+            k.what |= kStartedMuting;
+        }
+        k.what |= kStartedMutingNote;
         e.mOutOfRangeMute = kMuteRequested;
         const double p = e.mStepPosSteps;
         NoteRec_t rec{};
@@ -264,8 +314,8 @@ struct MidiInputPass {
         rec.outNote = static_cast<uint8_t>(std::clamp(d1 + Bank()[bank::kTranspSemi], 0, 127));
         rec.velocity = d2;
         rec.channel = e.NoteChannel();
-        // p is the previous block's last sample, one before this block's
-        // first: the note starts on the next step boundary.
+        // p is the last sample the pass reached, one before this message's:
+        // the note starts on the next step boundary.
         const double start = std::max(0.0, (std::ceil(p) - p) * e.mSamplesPerStep - 1);
         e.SetNoteTiming(&rec, start, e.CurProgram().b[prog::kGate] / 100.0 * e.mSamplesPerStep);
         rec.state = kNoteNew;
@@ -279,6 +329,21 @@ struct MidiInputPass {
         }
     }
 
+    // The key's thru note sounds; the key remembers it. One it held at
+    // another pitch (the transposition changed) ends.
+    void StartThruNote(bool bypass) {
+        const NoteRec_t* r = e.SendThruNote(d1, d2, 1, bypass);
+        if (!r) return;
+        const uint8_t note = r->outNote, channel = r->channel;
+        KeyStart_t& k = Start();
+        if ((k.what & kStartedThruNote) && (k.thruNote != note || k.thruChannel != channel))
+            EndThruNote(k.thruNote, k.thruChannel);
+        k.what = static_cast<uint8_t>((k.what | kStartedThruNote) & ~kStartedBypassNote);
+        if (bypass) k.what |= kStartedBypassNote;
+        k.thruNote = note;
+        k.thruChannel = channel;
+    }
+
     // With a latch, notes of keys already up end before a new thru note.
     void EndReleasedLatchedNotes() {
         e.ExpireOutputNotes();
@@ -288,24 +353,21 @@ struct MidiInputPass {
                 ++i;
                 continue;
             }
-            e.SendOutMsg(0, 0x80 | e.RecordChannel(r), r.outNote, r.velocity);
-            ArpEngine::RemoveNoteAt(&e.mOutNotes, i);
+            e.EndOutputNote(i);
         }
     }
 
-    // Answers false when the key went no further (learned, or out of range
-    // with the engine off).
-    bool NoteOn(bool inRange, bool outOfRangeRule) {
+    void KeyPress(bool inRange, bool outOfRangeRule) {
         // MIDI learn takes the key and nothing else sees it.
         if (e.mLearnParam > 0) {
             e.mPlug->OnLearnNote(e.mLearnParam, e.mLearnKind, d1, d2);
-            return false;
+            return;
         }
         const int arp = Bank()[bank::kArpState];
         const int latch = Bank()[bank::kLatch];
         bool passThruOutOfRange = false;
         if (outOfRangeRule) {
-            if (arp == kArpOff) return false;
+            if (arp == kArpOff) return;
             if (Bank()[bank::kOutOfRangeKeys] == kOutOfRangePassThru)
                 passThruOutOfRange = true;
             else
@@ -316,16 +378,16 @@ struct MidiInputPass {
         const int runMode = e.GetRunMode();
         if (RunModeIsThru(runMode) && inRange) {
             if (latch == kLatchOn || latch == kLatchAndSustain) EndReleasedLatchedNotes();
-            e.SendThruNote(d1, d2, 1, false);
+            StartThruNote(false);
         } else if (passThruOutOfRange) {
-            e.SendThruNote(d1, d2, 1, true);
+            StartThruNote(true);
         } else if (latch == kLatchAndSustain) {
             e.ExpireOutputNotes();
         }
-        return true;
+        Refresh();
     }
 
-    // A held key went up: the latched key goes too once a step took it
+    // The key went up: the latched key goes too once a step took it
     // ('Latch' off), and the chord and clock follow.
     void HeldKeyUp() {
         for (int i = 0; InNoteList(e.mKeysDown, i); ++i)
@@ -348,13 +410,10 @@ struct MidiInputPass {
         e.UpdateInternalClock(false);
     }
 
-    // An out-of-range key of mode 1 went up.
-    void OutOfRangeKeyUp() {
-        if (Bank()[bank::kOutOfRangeKeys] == kOutOfRangePassThru) {
-            e.SendThruNote(d1, d2, 0, true);
-            return;
-        }
-        if (e.mOutOfRangeHeld > 0) --e.mOutOfRangeHeld;
+    // Its share of the out-of-range count goes (when it still holds one);
+    // its note ends by its gate.
+    void MutingKeyUp(bool share) {
+        if (share && e.mOutOfRangeHeld > 0) --e.mOutOfRangeHeld;
         for (int i = 0; InNoteList(e.mOutNotes, i); ++i) {
             NoteRec_t& r = e.mOutNotes.notes[i];
             if (r.inNote == d1 && r.state != kNoteFree && r.held) {
@@ -365,31 +424,64 @@ struct MidiInputPass {
         e.UpdateInternalClock(false);
     }
 
-    // Answers false when learning swallowed the key-up.
-    bool NoteOff(bool inRange, bool outOfRangeRule) {
-        // Learning swallows note-offs: handing the learn hook a key-up would
-        // end learning with no key chosen.
-        if (e.mLearnParam > 0) return false;
-        // A key taken as held is released by its note-off, also when the
-        // input range moved past it meanwhile.
-        bool held = false;
-        for (int i = 0; InNoteList(e.mKeysDown, i); ++i)
-            if (e.mKeysDown.notes[i].outNote == d1 && e.mKeysDown.notes[i].state != kNoteFree) held = true;
-        if (!outOfRangeRule || held)
-            HeldKeyUp();
-        else if (Bank()[bank::kArpState] != kArpOff)
-            OutOfRangeKeyUp();
-        // The thru note ends with its key. With the engine silent now, a note
-        // this key still holds from an earlier run mode ends with it too.
-        const int runMode = e.GetRunMode();
-        if (Bank()[bank::kLatch] == kLatchOff &&
-            ((RunModeIsThru(runMode) && (inRange || held)) || (runMode == kRunSilent && e.SoundingThruNote(d1))))
-            e.SendThruNote(d1, d2, 0, false);
-        e.mOneShot.keysChanged = 1;
-        return true;
+    // The key's thru note ends now, if it still sounds as the key's.
+    void EndThruNote(uint8_t note, uint8_t channel) {
+        for (int i = 0; InNoteList(e.mOutNotes, i); ++i) {
+            const NoteRec_t& r = e.mOutNotes.notes[i];
+            if (r.inNote != d1 || r.outNote != note || r.channel != channel || r.held != kHeldByKey) continue;
+            if (r.state == kNoteFree) continue;
+            e.EndOutputNote(i);
+            if (e.RebuildNotesText()) {
+                if (e.IsLiveEngine()) e.mPlug->RequestRefresh(kRefreshKeys | kRefreshNotesText);
+                e.mDisplayDirty = 1;
+            }
+            return;
+        }
     }
 
-    void Note() {
+    // Other notes held for this key (a chord of 'Steps' 1, a note a state
+    // change gave it) end with it too, unless the chord generator, still
+    // playing, ends its chord at its own point.
+    void EndKeyHeldNotes() {
+        const bool chordEnds = IsArpMode(e.Mode()) && e.GetRunMode() == kRunChord && e.IsPatternRunning();
+        if (chordEnds) return;
+        for (int i = 0; InNoteList(e.mOutNotes, i); ++i) {
+            NoteRec_t& r = e.mOutNotes.notes[i];
+            if (r.inNote != d1 || r.held != kHeldByKey || r.state == kNoteFree) continue;
+            r.held = kHeldNone;
+            // A note-on still waiting never goes out; a sounding note ends.
+            if (r.state == kNoteNew)
+                ArpEngine::RemoveNoteAt(&e.mOutNotes, i--);
+            else
+                r.state = kNoteFree;
+        }
+    }
+
+    // A note-off undoes what its note-on started, past every filter: the
+    // channel filter, thru mode, range, mode or program may have changed
+    // while the key was down. A key that started nothing does nothing.
+    void KeyRelease() {
+        const KeyStart_t k = Start();
+        Start() = KeyStart_t{};
+        if (k.what & kStartedThruCopy) e.SendOutMsg(0, type | channel, d1, d2);
+        const bool latched = Bank()[bank::kLatch] != kLatchOff;
+        if (k.what & kStartedHeldKey) HeldKeyUp();
+        if (k.what & (kStartedMuting | kStartedMutingNote)) MutingKeyUp((k.what & kStartedMuting) != 0);
+        if ((k.what & kStartedThruNote) && (!latched || (k.what & kStartedBypassNote)))
+            EndThruNote(k.thruNote, k.thruChannel);
+        if (!latched && (k.what & (kStartedHeldKey | kStartedThruNote))) EndKeyHeldNotes();
+        if (!(k.what & (kStartedHeldKey | kStartedThruNote | kStartedMuting | kStartedMutingNote))) return;
+        e.mOneShot.keysChanged = 1;
+        Refresh();
+    }
+
+    // The key display follows.
+    void Refresh() {
+        if (e.IsLiveEngine()) e.mPlug->RequestRefresh(kRefreshKeys);
+        e.mDisplayDirty = 1;
+    }
+
+    void NoteOn() {
         // Note data above 127 would index key and note tables.
         if (!validData) return;
         const int8_t* bank = Bank();
@@ -397,12 +489,7 @@ struct MidiInputPass {
         // Mode 1 has its own rule for keys outside the input range.
         const bool outOfRangeRule =
             e.Mode() == kModeArp && bank[bank::kOutOfRangeKeys] != kOutOfRangeTruncate && !inRange;
-        const bool taken =
-            (type == 0x90 && d2 > 0) ? NoteOn(inRange, outOfRangeRule) : NoteOff(inRange, outOfRangeRule);
-        if (!taken) return;
-        // The key display follows.
-        if (e.IsLiveEngine()) e.mPlug->RequestRefresh(kRefreshKeys);
-        e.mDisplayDirty = 1;
+        KeyPress(inRange, outOfRangeRule);
     }
 
     // By 'Flt: Prog. chnage msg', also with 'ARP State' "OFF".
@@ -477,14 +564,51 @@ struct MidiInputPass {
 
 }  // namespace
 
-void ArpEngine::ProcessMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint8_t d2) {
+void ArpEngine::ProcessMidiInput(const IMidiMsg& msg) {
+    const uint8_t type = msg.status & 0xF0;
+    // System messages are not for the engine.
+    if (msg.status < 0x80 || type == 0xF0) return;
+    if (mInputCount >= kInputQueueSize) ApplyQueuedInput(INT32_MAX);
+    const int32_t offset = std::max<int32_t>(msg.offset, 0);
+    // After every message queued for the same sample or an earlier one.
+    int i = mInputCount;
+    while (i > 0 && mInputQueue[i - 1].offset > offset) {
+        mInputQueue[i] = mInputQueue[i - 1];
+        --i;
+    }
+    mInputQueue[i] = InputEvent_t{offset, type, static_cast<uint8_t>(msg.status & 0x0F), msg.data1, msg.data2};
+    ++mInputCount;
+}
+
+bool ArpEngine::ApplyQueuedInput(int32_t upTo) {
+    int taken = 0;
+    // A message may queue nothing, so the count is read once.
+    const int count = mInputCount;
+    while (taken < count && mInputQueue[taken].offset <= upTo) {
+        const InputEvent_t ev = mInputQueue[taken++];
+        ApplyMidiInput(ev.type, ev.channel, ev.data1, ev.data2);
+    }
+    if (taken == 0) return false;
+    for (int i = taken; i < mInputCount; ++i) mInputQueue[i - taken] = mInputQueue[i];
+    mInputCount -= taken;
+    return true;
+}
+
+int32_t ArpEngine::NextInputOffset() const { return mInputCount > 0 ? mInputQueue[0].offset : INT32_MAX; }
+
+void ArpEngine::ApplyMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint8_t d2) {
     if (type < 0x80 || type > 0xE0 || (type & 0x0F) || channel > 15) return;
     MidiInputPass in{*this, type, channel, d1, d2, IsData(d1) && IsData(d2)};
-    if (!in.RouteByChannel()) return;
     if (type == 0x90 || type == 0x80) {
-        in.Note();
+        if (!in.validData) return;
+        if (in.IsNoteOff()) {
+            in.KeyRelease();
+            return;
+        }
+        if (in.RouteByChannel()) in.NoteOn();
         return;
     }
+    if (!in.RouteByChannel()) return;
     if (type == 0xC0) {
         in.ProgramChange();
         return;

@@ -171,16 +171,17 @@ void PreviewNote(ArpEngine& e, int index, int value) {
     for (int i = n - 1; i >= 0; --i) {
         NoteRec_t& r = out.notes[i];
         if (r.outNote == rec.outNote && r.channel == rec.channel) {
+            const uint8_t sounding = r.sounding;
             r = rec;
             r.state = kNoteRetrigger;
+            r.sounding = sounding;
             return;
         }
     }
     if (n == kMaxNotes) {
         // The oldest note makes room; it never sounds on without its note-off.
         const NoteRec_t& old = out.notes[0];
-        if (old.state == kNoteSounding || old.state == kNoteRetrigger)
-            e.SendOutMsg(0, 0x80 | e.RecordChannel(old), old.outNote, 64);
+        if (old.sounding) e.SendOutMsg(0, 0x80 | e.RecordChannel(old), old.outNote, 64);
         std::memmove(&out.notes[0], &out.notes[1], sizeof(NoteRec_t) * (kMaxNotes - 1));
         out.notes[kMaxNotes - 1] = rec;
         out.count = kMaxNotes;
@@ -194,6 +195,7 @@ void PreviewNote(ArpEngine& e, int index, int value) {
 
 void ArpEngine::OnParamChange(int index, int flags) {
     const int32_t value = GetParam(index, mProgram, false);
+    mTimelineMoved = 1;
     const bool live = IsLiveEngine();
     if (flags & kChangeReport) {
         mPlug->ReportParamChange(index);
@@ -257,7 +259,12 @@ void ArpEngine::OnParamChange(int index, int flags) {
                     if (r.state != kNoteFree && (r.inNote < lo || r.inNote > hi)) r.state = kNoteFree;
                 }
             }
-            if (value == 0 || value == 1) mOutOfRangeHeld = mOutOfRangeMute = 0;
+            if (value == 0 || value == 1) {
+                // The count starts over: a key held now no longer holds a
+                // share, so its release takes none away.
+                mOutOfRangeHeld = mOutOfRangeMute = 0;
+                ForgetMutingKeys();
+            }
             break;
         case kParamSendPatchNum:
         case kParamSendBankNum:

@@ -772,10 +772,9 @@ void Cindral::ProcessMidiMsg(const IMidiMsg& msg) {
 }
 
 void Cindral::HandMidiToEngine(const IMidiMsg& msg) {
-    // msg.offset is the message's sample in the block; the engine's input
-    // takes status, channel and data bytes here.
-    mCurEngine->ProcessMidiInput(static_cast<uint8_t>(msg.status & 0xF0), static_cast<uint8_t>(msg.status & 0x0F),
-                                 msg.data1, msg.data2);
+    // The engine acts on the message at its offset within the block; one
+    // sent between blocks acts at the start of the next.
+    mCurEngine->ProcessMidiInput(msg);
 }
 
 // ---- Editor life cycle -----------------------------------------------------------

@@ -1,20 +1,7 @@
-// Drives the engine alone from a small text script and collects every MIDI
-// message it sends, with absolute sample times. Used by cindral-render and
-// by the tests.
-//
-// Script lines ('#' starts a comment anywhere):
-//   rate HZ | tempo BPM | block FRAMES        (defaults 48000, 120, 512)
-//   mode N                                     operation mode 1-4 (no bank exchange:
-//                                              follow it with init for its defaults)
-//   init                                       initialise the bank with its defaults
-//   param INDEX VALUE                          SetParam raw, then OnParamChange with flags 7
-//                                              ('param 6 N' switches as the plug-in does,
-//                                              with its mode bank)
-//   play | stop | position PPQ                 host transport
-//   at SAMPLE on NOTE VELOCITY [CHANNEL]       MIDI input, channel 1-16 (default 1),
-//   at SAMPLE off NOTE [CHANNEL]               delivered at the start of the block
-//   at SAMPLE cc NUMBER VALUE [CHANNEL]        that holds SAMPLE
-//   run SAMPLES                                whole blocks, the last one shortened
+// Drives the engine alone from a small text script (tools/ScriptParser.h
+// gives its lines) and hands every MIDI message it sends, with absolute
+// sample times, to a sink as soon as its block is done. Used by
+// cindral-render and by the tests.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +12,7 @@
 
 #include "engine/Chunks.h"
 #include "engine/EngineHost.h"
+#include "tools/ScriptParser.h"
 
 namespace cindral {
 class ArpEngine;
@@ -48,17 +36,46 @@ struct TempoChange {
     double sampleRate = 48000.0;
 };
 
-// The engine's host in the tool: supplies the transport and collects the MIDI.
+// Where the runner's output goes, in time order.
+class RenderSink {
+public:
+    virtual ~RenderSink() = default;
+    virtual void Event(const RenderEvent& e) = 0;
+    // A tempo or sample rate from t.sample on; answering false with a
+    // message refuses it, and the script stops at its line.
+    virtual bool Tempo(const TempoChange& /*t*/, std::string* /*error*/) { return true; }
+    // A line that ran but not quite as written ("line N: ...").
+    virtual void Warning(const std::string& /*text*/) {}
+};
+
+// Keeps everything, for tests and short scripts.
+class CollectingSink : public RenderSink {
+public:
+    std::vector<RenderEvent> events;
+    std::vector<TempoChange> tempos;
+    std::vector<std::string> warnings;
+    void Event(const RenderEvent& e) override { events.push_back(e); }
+    bool Tempo(const TempoChange& t, std::string*) override {
+        // Two changes on one sample: the later one holds.
+        if (!tempos.empty() && tempos.back().sample == t.sample) tempos.pop_back();
+        tempos.push_back(t);
+        return true;
+    }
+    void Warning(const std::string& text) override { warnings.push_back(text); }
+};
+
+// The engine's host in the tool: supplies the transport and keeps the MIDI
+// of the block in progress.
 class RenderHost : public EngineHost {
 public:
     double sampleRate = 48000.0;
     double tempo = 120.0;
-    double songPos = 0.0;  // quarter notes at the start of the next block
+    double songPos = 0.0;  // quarter notes at the start of the coming block
     bool playing = false;
     int64_t blockStart = 0;
     int32_t blockFrames = 0;
     const ArpEngine* engine = nullptr;
-    std::vector<RenderEvent> events;
+    std::vector<RenderEvent> events;  // since the runner last handed them on
     // One plug-in object's mode bank, kept across the script's mode switches.
     std::unique_ptr<ChunkBuf_t> modeBankBuffer = std::make_unique<ChunkBuf_t>();
     ModeBank modeBank{modeBankBuffer.get()};
@@ -74,38 +91,56 @@ public:
 
 class ScriptRunner {
 public:
-    ScriptRunner();
+    // Without a sink the runner keeps everything (Events(), Tempos(), Warnings()).
+    explicit ScriptRunner(RenderSink* sink = nullptr);
     ~ScriptRunner();
     ScriptRunner(const ScriptRunner&) = delete;
     ScriptRunner& operator=(const ScriptRunner&) = delete;
 
-    // Runs one line; on a bad line answers false with a message (without
+    // Runs one command; on a bad one answers false with a message (without
     // the line number).
+    bool Execute(const ScriptCommand& c, std::string* error);
+    // Parses and runs one line.
     bool RunLine(const std::string& line, std::string* error);
     // Runs every line; stops at the first bad one with "line N: message".
     bool Run(std::istream& in, std::string* error);
 
-    const std::vector<RenderEvent>& Events() const { return mHost.events; }
-    const std::vector<TempoChange>& Tempos() const { return mTempos; }
+    // What the runner kept; empty when it was given a sink.
+    const std::vector<RenderEvent>& Events() const { return mKept.events; }
+    const std::vector<TempoChange>& Tempos() const { return mKept.tempos; }
+    const std::vector<std::string>& Warnings() const { return mKept.warnings; }
     ArpEngine& Engine() { return *mEngine; }
     RenderHost& Host() { return mHost; }
     int64_t Now() const { return mNow; }
+    // The host's song position at `sample` (from the current anchor).
+    double SongPosAt(int64_t sample) const;
 
 private:
     struct Input {
         int64_t sample;
-        uint8_t type, channel, data1, data2;
+        IMidiMsg msg;
     };
 
-    void RunSamples(int64_t samples);
-    void NoteTempo();
+    bool RunSamples(int64_t samples, std::string* error);
+    bool SetParam(int64_t index, int64_t value, std::string* error);
+    bool NoteTempo(std::string* error);
+    // The song position from here on counts from `mNow`.
+    void Anchor();
+    // What the engine sent since the last hand-over, in time order.
+    void HandOver();
 
     RenderHost mHost;
     std::unique_ptr<ArpEngine> mEngine;
+    CollectingSink mKept;
+    RenderSink* mSink;
     std::vector<Input> mPending;  // in script order; delivered by sample
-    std::vector<TempoChange> mTempos;
     int64_t mNow = 0;
     int32_t mBlock = 512;
+    int mLine = 0;  // of the command running, for warnings (0: none)
+    // The host's song position is the anchor's plus the samples since it,
+    // never a sum of block lengths.
+    int64_t mAnchorSample = 0;
+    double mAnchorPos = 0;
 };
 
 // "SAMPLE STATUS DATA1 DATA2", decimal.

@@ -1,6 +1,7 @@
 // Plays a script through the engine alone and prints every MIDI message it
-// sends: "SAMPLE STATUS DATA1 DATA2", one a line. See tools/RenderScript.h
-// for the script lines.
+// sends as it happens: "SAMPLE STATUS DATA1 DATA2", one a line. See
+// tools/ScriptParser.h for the script lines. Nothing is held until the end,
+// so a long run needs no more memory than a short one.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -12,11 +13,28 @@
 
 namespace {
 
+using namespace cindral::render;
+
 void Usage() {
     std::fprintf(stderr,
                  "usage: cindral-render [--mid FILE] [SCRIPT]\n"
                  "Reads the script from SCRIPT, or from standard input without one.\n");
 }
+
+// Prints each message and, with --mid, writes it on into the MIDI file.
+class PrintingSink : public RenderSink {
+public:
+    MidiFileWriter* midi = nullptr;
+    void Event(const RenderEvent& e) override {
+        std::printf("%s\n", FormatEvent(e).c_str());
+        if (midi) midi->Event(e);
+    }
+    bool Tempo(const TempoChange& t, std::string* error) override { return !midi || midi->Tempo(t, error); }
+    void Warning(const std::string& text) override {
+        std::fflush(stdout);
+        std::fprintf(stderr, "cindral-render: warning: %s\n", text.c_str());
+    }
+};
 
 }  // namespace
 
@@ -42,7 +60,7 @@ int main(int argc, char** argv) {
     std::ifstream file;
     std::istream* in = &std::cin;
     if (!scriptPath.empty() && scriptPath != "-") {
-        file.open(scriptPath);
+        file.open(scriptPath, std::ios::binary);
         if (!file) {
             std::fprintf(stderr, "cindral-render: cannot open '%s'\n", scriptPath.c_str());
             return 1;
@@ -50,22 +68,29 @@ int main(int argc, char** argv) {
         in = &file;
     }
 
-    cindral::render::ScriptRunner runner;
+    PrintingSink sink;
+    MidiFileWriter midi;
     std::string error;
+    if (!midPath.empty()) {
+        if (!midi.Open(midPath, &error)) {
+            std::fprintf(stderr, "cindral-render: %s\n", error.c_str());
+            return 1;
+        }
+        sink.midi = &midi;
+    }
+    ScriptRunner runner(&sink);
     const bool ok = runner.Run(*in, &error);
-    for (const auto& e : runner.Events()) std::printf("%s\n", cindral::render::FormatEvent(e).c_str());
     std::fflush(stdout);
     if (!ok) {
         std::fprintf(stderr, "cindral-render: %s%s%s\n", scriptPath.empty() ? "" : scriptPath.c_str(),
                      scriptPath.empty() ? "" : ": ", error.c_str());
+        // The MIDI file keeps what was played up to the bad line.
+        if (sink.midi) midi.Finish(nullptr);
         return 1;
     }
-    if (!midPath.empty()) {
-        std::string werr;
-        if (!cindral::render::WriteMidiFile(midPath, runner.Events(), runner.Tempos(), &werr)) {
-            std::fprintf(stderr, "cindral-render: %s\n", werr.c_str());
-            return 1;
-        }
+    if (sink.midi && !midi.Finish(&error)) {
+        std::fprintf(stderr, "cindral-render: %s\n", error.c_str());
+        return 1;
     }
     return 0;
 }

@@ -62,10 +62,18 @@ protected:
     }
     void StepParam(int row, int step, int value) { Param(LaneCode(row) + step, value); }
     void Key(int note, int velocity = 100) {
-        e->ProcessMidiInput(velocity > 0 ? 0x90 : 0x80, 0, static_cast<uint8_t>(note), static_cast<uint8_t>(velocity));
+        e->ApplyMidiInput(velocity > 0 ? 0x90 : 0x80, 0, static_cast<uint8_t>(note), static_cast<uint8_t>(velocity));
     }
     // What MIDI input sent between blocks belongs to the start of this one.
+    // The host's song position counts from where a test last set it (or the
+    // tempo changed), never as a sum of block lengths.
     void Block(int n) {
+        if (host.songPos != nextPos || host.tempo != anchorTempo || host.playing != anchorPlaying) {
+            anchorPos = host.songPos;
+            anchorAt = now;
+            anchorTempo = host.tempo;
+            anchorPlaying = host.playing;
+        }
         e->ProcessBlock(n);
         const size_t start = out.size();
         for (size_t i = collected; i < host.midi.size(); ++i) out.push_back({now + host.midi[i].offset, host.midi[i]});
@@ -73,8 +81,12 @@ protected:
         std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(start), out.end(),
                          [](const TimedMsg& a, const TimedMsg& b) { return a.sample < b.sample; });
         now += n;
-        if (host.playing) host.songPos += n / host.sampleRate * host.tempo / 60.0;
+        if (host.playing) host.songPos = anchorPos + (now - anchorAt) / host.sampleRate * host.tempo / 60.0;
+        nextPos = host.songPos;
     }
+    double nextPos = 0, anchorPos = 0, anchorTempo = 0;
+    int64_t anchorAt = 0;
+    bool anchorPlaying = false;
     void Run(int64_t samples, int n = 512) {
         while (samples > 0) {
             const int b = static_cast<int>(std::min<int64_t>(n, samples));

@@ -228,7 +228,7 @@ TEST_F(BlockPass, ADelayedNoteBeforeTheNextStepKeepsItsSample) {
 
 // A damaged 'MIDI Out Channel' byte (outside 0..15) sends every note and
 // the all-notes-off on the plug-in's MIDI output channel, whatever made them.
-void KeyOn(ArpEngine& e, int note) { e.ProcessMidiInput(0x90, 0, static_cast<uint8_t>(note), 100); }
+void KeyOn(ArpEngine& e, int note) { e.ApplyMidiInput(0x90, 0, static_cast<uint8_t>(note), 100); }
 void Change(ArpEngine& e, int index, int value) {
     e.SetParam(index, e.mProgram, value, false);
     e.OnParamChange(index, 0);
@@ -249,7 +249,7 @@ TEST_F(BlockPass, ADamagedOutChannelByteTakesThePlugInsChannel) {
          [](ArpEngine& e, test::RefreshHost&) {
              Change(e, kParamArpState, kArpThru);
              KeyOn(e, 60);
-             e.ProcessMidiInput(0x80, 0, 60, 0);
+             e.ApplyMidiInput(0x80, 0, 60, 0);
          }},
         {"drum notes", kModeDrum, [](ArpEngine&, test::RefreshHost& h) { h.playing = true; }},
         {"strummed notes", kModeGuitar,
@@ -314,7 +314,7 @@ const LongBlockCase kLongBlockCases[] = {
          h.playing = true;
          e.CurProgram().b[prog::kSync] = 0;                                                // "1/64"
          for (int s = 0; s < 16; ++s) e.SetParam(kRowStepType + s, e.mProgram, 4, false);  // "Chr"
-         for (int k = 0; k < 24; ++k) e.ProcessMidiInput(0x90, 0, static_cast<uint8_t>(48 + k), 100);
+         for (int k = 0; k < 24; ++k) e.ApplyMidiInput(0x90, 0, static_cast<uint8_t>(48 + k), 100);
      },
      30000, 0},
     {"chain_from_sixteenths_to_sixtyfourths",
@@ -331,8 +331,8 @@ const LongBlockCase kLongBlockCases[] = {
          e.mChains[0].slots[1] = 4;
          e.mBank.b[bank::kCurChain] = 0;
          e.ApplyChainSelection(true, 0);
-         e.ProcessMidiInput(0x90, 0, 60, 100);
-         e.ProcessMidiInput(0x90, 0, 64, 100);
+         e.ApplyMidiInput(0x90, 0, 60, 100);
+         e.ApplyMidiInput(0x90, 0, 64, 100);
      },
      60000, 67},
     {"one_chord_per_quarter_beat",
@@ -345,7 +345,7 @@ const LongBlockCase kLongBlockCases[] = {
          e.CurProgram().b[prog::kSync] = 16;              // "1 bar"
          e.mBank.b[bank::kInputQuant] = 1;                // 'Input quantize' 1/4
          e.SetParam(kRowStepType, e.mProgram, 4, false);  // "Chr": every held key
-         e.ProcessMidiInput(0x90, 0, 60, 100);
+         e.ApplyMidiInput(0x90, 0, 60, 100);
      },
      30000, 64},
     {"internal_clock_with_swing_and_random_start",
@@ -356,8 +356,8 @@ const LongBlockCase kLongBlockCases[] = {
          e.CurProgram().b[prog::kSteps] = 3;
          ArpSeed(5);
          e.SetParam(kParamRandStart, e.mProgram, 70, false);  // 'Randomize start time'
-         e.ProcessMidiInput(0x90, 0, 60, 100);
-         e.ProcessMidiInput(0x90, 0, 67, 100);
+         e.ApplyMidiInput(0x90, 0, 60, 100);
+         e.ApplyMidiInput(0x90, 0, 67, 100);
      },
      40000, 64},
 };

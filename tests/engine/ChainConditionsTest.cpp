@@ -36,7 +36,7 @@ protected:
         c[4] = static_cast<int8_t>(hi);
     }
     void Keys(std::initializer_list<int> keys, int velocity = 100) {
-        for (int k : keys) e->ProcessMidiInput(0x90, 0, static_cast<uint8_t>(k), static_cast<uint8_t>(velocity));
+        for (int k : keys) e->ApplyMidiInput(0x90, 0, static_cast<uint8_t>(k), static_cast<uint8_t>(velocity));
     }
 };
 
@@ -123,7 +123,7 @@ TEST_F(ChainConditionsTest, UpdateAppliesAndReportsOnlyChanges) {
     host.reported.clear();
     e->UpdateChainVariation();
     EXPECT_TRUE(host.reported.empty());
-    e->ProcessMidiInput(0x80, 0, 60, 0);
+    e->ApplyMidiInput(0x80, 0, 60, 0);
     e->PrepareStepKeys();
     e->UpdateChainVariation();
     EXPECT_EQ(e->mBank.b[bank::kChainVariation], -1);

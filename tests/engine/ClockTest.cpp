@@ -21,15 +21,32 @@ struct StepHit {
     int step;
 };
 
+// Notes every new step as the block pass finds it: the pass asks for the
+// step display's refresh in the very sub-block where the step begins.
+class StepHost : public FakeHost {
+public:
+    const ArpEngine* engine = nullptr;
+    const int64_t* blockStart = nullptr;
+    std::vector<StepHit>* hits = nullptr;
+    void RequestRefresh(uint32_t bits) override {
+        FakeHost::RequestRefresh(bits);
+        if ((bits & kRefreshStep) && engine->mNewStep && engine->mStep != kNone)
+            hits->push_back({*blockStart + engine->mSubBlockStart + engine->mStepOffset, engine->mStep});
+    }
+};
+
 class ClockTest : public ::testing::Test {
 protected:
-    FakeHost host;
+    StepHost host;
     std::unique_ptr<ArpEngine> e;
     int64_t now = 0;  // absolute sample of the next block's start
     std::vector<StepHit> hits;
 
     void SetUp() override {
         e = test::MakeEngine(&host);
+        host.engine = e.get();
+        host.blockStart = &now;
+        host.hits = &hits;
         test::SetOperationMode(*e, kModeArp);
         host.midi.clear();
         Bank(bank::kInputQuant) = 0;
@@ -37,12 +54,10 @@ protected:
     int8_t& Bank(int i) { return e->mBank.b[i]; }
     int8_t& Prog(int i) { return e->CurProgram().b[i]; }
 
-    // One block through the block pass; a new step is noted with its
-    // absolute sample. Blocks here are shorter than a step, so the pass runs
-    // each as one piece.
+    // One block through the block pass; the host notes each new step with
+    // its absolute sample.
     void Block(int n) {
         e->ProcessBlock(n);
-        if (e->mNewStep && e->mStep != kNone) hits.push_back({now + e->mStepOffset, e->mStep});
         now += n;
         if (host.playing && host.sampleRate > 0) host.songPos += n / host.sampleRate * host.tempo / 60.0;
     }
@@ -53,8 +68,8 @@ protected:
             samples -= b;
         }
     }
-    void KeyOn(int note) { e->ProcessMidiInput(0x90, 0, note, 100); }
-    void KeyOff(int note) { e->ProcessMidiInput(0x80, 0, note, 0); }
+    void KeyOn(int note) { e->ApplyMidiInput(0x90, 0, note, 100); }
+    void KeyOff(int note) { e->ApplyMidiInput(0x80, 0, note, 0); }
 };
 
 // ---- Tables -------------------------------------------------------------------
@@ -141,7 +156,7 @@ TEST_F(ClockTest, StepsAreSampleAccurateForAnyBlockSizeAndTempo) {
         SetUp();
         hits.clear();
         now = 0;
-        host = FakeHost{};
+        static_cast<FakeHost&>(host) = FakeHost{};
         host.sampleRate = (ArpRand() % 2) ? 44100 : 96000;
         host.tempo = 60 + ArpRand() % 180;
         host.playing = true;
@@ -359,27 +374,27 @@ TEST_F(ClockTest, InternalClockStartsWithAKeyAndStopsAfterRelease) {
     ASSERT_EQ(hits.size(), 2u);
     EXPECT_EQ(hits[1].sample, 6000);
 
-    // A note sounding when the key goes up.
+    // A note held on when the key goes up.
     NoteRec_t rec{};
     rec.outNote = 64;
-    rec.state = kNoteSounding;
+    rec.velocity = 90;
+    rec.state = kNoteNew;
     rec.held = 1;
     rec.offCountdown = 1e9f;
     e->AddOutputNote(&e->mOutNotes, &rec, nullptr, 2);
+    Block(512);  // its note-on goes out
+    const int64_t release = now;
     KeyOff(60);
     EXPECT_EQ(e->mClockState, 2);
-    // The stop comes in the first block whose counter exceeds 57,600.
-    int blocks = 0;
-    while (e->mClockState != 0 && blocks < 1000) {
-        Block(512);
-        ++blocks;
-    }
-    EXPECT_EQ(blocks, 57600 / 512 + 1);
-    // The stop ends the held note in that block.
+    // The clock stops on the first sample more than 1.2 s (57,600 samples)
+    // after the release, and every note ends on that sample.
+    while (e->mClockState != 0 && now < release + 100000) Block(512);
     EXPECT_EQ(e->mOutNotes.count, 0);
     ASSERT_FALSE(host.midi.empty());
-    EXPECT_EQ(host.midi.back().status, 0x80);
-    EXPECT_EQ(host.midi.back().data1, 64);
+    const IMidiMsg& off = host.midi.back();
+    EXPECT_EQ(off.status, 0x80);
+    EXPECT_EQ(off.data1, 64);
+    EXPECT_EQ(now - 512 + off.offset, release + 57601);
 }
 
 TEST_F(ClockTest, AKeyDuringThePendingStopKeepsTheClock) {

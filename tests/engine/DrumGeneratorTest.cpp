@@ -34,12 +34,28 @@ protected:
         e->mSteps[0].rows[lane][step] = static_cast<int8_t>((code << 3) | value);
     }
 
-    // The records one step adds to an empty output list.
+    // The notes one step plays: the records it adds to an empty output
+    // list, then the roll repeats it leaves waiting, as records whose delay
+    // and countdown count from the step's first sample (the step sits at
+    // song position 0).
     std::vector<NoteRec_t> Play(int step) {
         e->mOutNotes = NoteList_t{};
+        e->DropRollRepeats();
         e->mStep = static_cast<int8_t>(step);
         e->PlayDrumStep(4, &e->mOutNotes);
-        return {e->mOutNotes.notes, e->mOutNotes.notes + e->mOutNotes.count};
+        std::vector<NoteRec_t> notes(e->mOutNotes.notes, e->mOutNotes.notes + e->mOutNotes.count);
+        for (int i = 0; i < e->mRollCount; ++i) {
+            const RollRepeat_t& r = e->mRollRepeats[i];
+            NoteRec_t rec{};
+            rec.inNote = kNoteNoKey;
+            rec.outNote = r.note;
+            rec.velocity = r.velocity;
+            rec.channel = r.channel;
+            rec.onDelay = static_cast<float>(r.at * e->mSamplesPerBeat);
+            rec.offCountdown = static_cast<float>((r.at + r.lengthBeats) * e->mSamplesPerBeat);
+            notes.push_back(rec);
+        }
+        return notes;
     }
 
     void HoldKeys(std::initializer_list<int> keys) {

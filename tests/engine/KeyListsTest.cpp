@@ -180,12 +180,14 @@ TEST_F(KeyListsTest, AFullOutputListEndsItsOldestNoteWithANoteOff) {
     struct Case {
         const char* name;
         int oldestState, oldestChannel, outChannel;
-        bool noteOff;
-        int status;
+        bool sounded;  // its note-on went out
+        int status;    // of its note-off; 0: none
     } cases[] = {
         {"sounding", kNoteSounding, 5, 0, true, 0x85},
         {"to be re-sent", kNoteRetrigger, 0, 0, true, 0x80},
+        {"to be struck again, never sent", kNoteRetrigger, 0, 0, false, 0},
         {"waiting for its note-off", kNoteFree, 2, 0, true, 0x82},
+        {"ended before it was sent", kNoteFree, 2, 0, false, 0},
         {"plug-in's channel", kNoteSounding, 16, 9, true, 0x89},
         {"never started", kNoteNew, 3, 0, false, 0},
     };
@@ -196,9 +198,11 @@ TEST_F(KeyListsTest, AFullOutputListEndsItsOldestNoteWithANoteOff) {
         NoteList_t l{};
         for (int i = 0; i < kMaxNotes; ++i) {
             NoteRec_t r = Rec(40 + i, 100, kNoteSounding);
+            r.sounding = 1;
             if (i == 0) {
                 r.state = c.oldestState;
                 r.channel = static_cast<uint8_t>(c.oldestChannel);
+                r.sounding = c.sounded ? 1 : 0;
             }
             ArpEngine::AppendNote(&l, r);
         }
@@ -208,7 +212,7 @@ TEST_F(KeyListsTest, AFullOutputListEndsItsOldestNoteWithANoteOff) {
         EXPECT_EQ(dropped, 40);
         EXPECT_EQ(got, &l.notes[kMaxNotes - 1]);
         EXPECT_EQ(l.notes[0].outNote, 41);
-        if (c.noteOff) {
+        if (c.status != 0) {
             ASSERT_EQ(host.midi.size(), 1u);
             EXPECT_EQ(host.midi[0].status, c.status);
             EXPECT_EQ(host.midi[0].data1, 40);
@@ -232,7 +236,7 @@ TEST_F(KeyListsTest, RandomTrafficNeverLosesASoundingNote) {
         NoteList_t before = l;
         int dropped = -1;
         e->AddOutputNote(&l, &r, &dropped, ArpRand() % 3);
-        const bool sounded = dropped >= 0 && before.notes[0].state != kNoteNew;
+        const bool sounded = dropped >= 0 && before.notes[0].sounding;
         sent += sounded ? 1 : 0;
         ASSERT_EQ(host.midi.size(), static_cast<size_t>(sent));
         if (dropped >= 0) {
@@ -240,7 +244,10 @@ TEST_F(KeyListsTest, RandomTrafficNeverLosesASoundingNote) {
         }
         // Sounding notes start playing: the block pass does this.
         for (int i = 0; i < l.count; ++i)
-            if (l.notes[i].state != kNoteFree && ArpRand() % 2) l.notes[i].state = kNoteSounding;
+            if (l.notes[i].state != kNoteFree && ArpRand() % 2) {
+                l.notes[i].state = kNoteSounding;
+                l.notes[i].sounding = 1;
+            }
     }
     for (const IMidiMsg& m : host.midi) {
         EXPECT_EQ(m.status & 0xF0, 0x80);

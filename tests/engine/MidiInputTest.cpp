@@ -39,8 +39,8 @@ protected:
     }
     int8_t& Bank(int i) { return e->mBank.b[i]; }
     int8_t& Prog(int i) { return e->CurProgram().b[i]; }
-    void On(int note, int vel = 100, int ch = 0) { e->ProcessMidiInput(0x90, ch, note, vel); }
-    void Off(int note, int ch = 0) { e->ProcessMidiInput(0x80, ch, note, 0); }
+    void On(int note, int vel = 100, int ch = 0) { e->ApplyMidiInput(0x90, ch, note, vel); }
+    void Off(int note, int ch = 0) { e->ApplyMidiInput(0x80, ch, note, 0); }
     bool Sent(int status, int d1, int d2) const {
         for (const IMidiMsg& m : host.midi)
             if (m.status == status && m.data1 == d1 && m.data2 == d2) return true;
@@ -88,7 +88,7 @@ TEST_F(MidiInputTest, ChannelAndThruModes) {
 TEST_F(MidiInputTest, VelocityZeroIsANoteOff) {
     On(60);
     ASSERT_TRUE(IsDown(60));
-    e->ProcessMidiInput(0x90, 0, 60, 0);
+    e->ApplyMidiInput(0x90, 0, 60, 0);
     EXPECT_FALSE(IsDown(60));
     EXPECT_EQ(e->mOneShot.keyUp, 1);
     EXPECT_EQ(e->mOneShot.allKeysUp, 1);
@@ -163,12 +163,12 @@ TEST_F(MidiInputTest, HeldKeyIsReleasedAfterTheRangeMovedPastIt) {
 TEST_F(MidiInputTest, PedalUpEndsThruNotesOfKeysReleasedUnderIt) {
     Bank(bank::kArpState) = 2;
     Bank(bank::kFltSustain) = 2;  // "arp latch"
-    e->ProcessMidiInput(0xB0, 0, 64, 127);
+    e->ApplyMidiInput(0xB0, 0, 64, 127);
     On(60);
     Off(60);
     ASSERT_EQ(e->mOutNotes.count, 1);
     EXPECT_EQ(e->mOutNotes.notes[0].state, kNoteSounding);
-    e->ProcessMidiInput(0xB0, 0, 64, 0);
+    e->ApplyMidiInput(0xB0, 0, 64, 0);
     EXPECT_EQ(Bank(bank::kLatch), 0);
     EXPECT_EQ(e->mOutNotes.notes[0].state, kNoteFree);  // the block pass sends its note-off
 }
@@ -181,6 +181,203 @@ TEST_F(MidiInputTest, FullOutputListEndsItsOldestThruNote) {
     On(70);
     EXPECT_TRUE(Sent(0x83, 40, 64));
     EXPECT_TRUE(Sent(0x93, 70, 100));
+}
+
+// A key's release undoes what its press started, whatever changed while it
+// was held: afterwards nothing sounds, no key is held, the out-of-range
+// count is 0 and the internal clock stops. Each case presses key 40 or 60 on
+// channel 2 (the engine plays on channel 1), changes one thing, and releases it.
+TEST(MidiInputRelease, UndoesWhatThePressStarted) {
+    struct Case {
+        const char* name;
+        int key;
+        std::vector<std::pair<int, int>> before;  // parameters before the press
+        std::vector<std::pair<int, int>> change;  // parameters while it is held
+        bool learnWhileHeld;
+    };
+    const Case cases[] = {
+        {"'MIDI In Channel' moves away", 60, {}, {{kParamMidiInChannel, 3}}, false},
+        {"thru copy, 'MIDI Thru Mode' off",
+         60,
+         {{kParamMidiThruMode, kThruAllChannels}},
+         {{kParamMidiThruMode, 0}},
+         false},
+        {"thru copy, channel filtered",
+         60,
+         {{kParamMidiThruMode, kThruOnlyInChannel}},
+         {{kParamMidiInChannel, 5}},
+         false},
+        {"thru note, 'ARP State' to \"ON\"", 60, {{kParamArpState, kArpThru}}, {{kParamArpState, kArpOn}}, false},
+        {"thru note, program of 16 steps", 60, {{kParamSteps, 0}}, {{kParamSteps, 16}}, false},
+        {"thru note, transposed meanwhile", 60, {{kParamArpState, kArpThru}}, {{kParamTranspSemi, 5}}, false},
+        {"pass thru, setting changed",
+         40,
+         {{kParamOutOfRangeKeys, kOutOfRangePassThru}, {kParamInputRangeLow, 48}},
+         {{kParamOutOfRangeKeys, kOutOfRangeTruncate}},
+         false},
+        {"muting key, range moved under it",
+         40,
+         {{kParamOutOfRangeKeys, kOutOfRangeMuteArp}, {kParamInputRangeLow, 48}},
+         {{kParamInputRangeLow, 0}},
+         false},
+        {"muting key, operation mode 3",
+         40,
+         {{kParamOutOfRangeKeys, kOutOfRangeMuteArp}, {kParamInputRangeLow, 48}},
+         {{kParamOperationMode, kModeDrum}},
+         false},
+        {"muting key, 'Restart On' \"key\", setting to pass thru",
+         40,
+         {{kParamOutOfRangeKeys, kOutOfRangeMuteArp}, {kParamInputRangeLow, 48}, {kParamRestartOn, kRestartKey}},
+         {{kParamOutOfRangeKeys, kOutOfRangePassThru}},
+         false},
+        {"chord of 'Steps' 1, operation mode 3", 60, {{kParamSteps, 1}}, {{kParamOperationMode, kModeDrum}}, false},
+        {"held key, MIDI learn armed meanwhile", 60, {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeHost host;
+        auto e = test::MakeEngine(&host);
+        test::SetOperationMode(*e, kModeArp);
+        std::vector<test::SentMsg> out;
+        int64_t now = 0;
+        auto param = [&](int index, int value) {
+            e->SetParam(index, e->mProgram, value, false);
+            e->OnParamChange(index, kChangeRefresh);
+        };
+        auto run = [&](int blocks) {
+            for (int b = 0; b < blocks; ++b) {
+                const size_t first = host.midi.size();
+                e->ProcessBlock(512);
+                for (size_t i = first; i < host.midi.size(); ++i) {
+                    const IMidiMsg& m = host.midi[i];
+                    out.push_back({now + m.offset, m.offset, 512, m.status, m.data1, m.data2});
+                }
+                std::stable_sort(out.end() - static_cast<std::ptrdiff_t>(host.midi.size() - first), out.end(),
+                                 [](const test::SentMsg& a, const test::SentMsg& b) { return a.sample < b.sample; });
+                now += 512;
+            }
+        };
+        auto input = [&](int status, int d1, int d2) {
+            const size_t first = host.midi.size();
+            e->ApplyMidiInput(static_cast<uint8_t>(status & 0xF0), static_cast<uint8_t>(status & 0x0F),
+                              static_cast<uint8_t>(d1), static_cast<uint8_t>(d2));
+            for (size_t i = first; i < host.midi.size(); ++i)
+                out.push_back({now, 0, 0, host.midi[i].status, host.midi[i].data1, host.midi[i].data2});
+        };
+        for (const auto& [index, value] : c.before) param(index, value);
+        input(0x91, c.key, 100);
+        run(30);
+        for (const auto& [index, value] : c.change) param(index, value);
+        if (c.learnWhileHeld) e->mLearnParam = kParamGate;
+        run(10);
+        input(0x81, c.key, 0);
+        e->mLearnParam = 0;
+        run(400);  // past the internal clock's stop
+        test::OutputRules rules;
+        rules.cuts = {0, 30 * 512, 40 * 512};
+        EXPECT_EQ(test::CheckOutput(out, rules), "");
+        EXPECT_EQ(e->mOutNotes.count, 0);
+        EXPECT_EQ(ArpEngine::CountActive(&e->mKeysDown), 0);
+        EXPECT_EQ(e->mOutOfRangeHeld, 0);
+        EXPECT_EQ(e->mClockState, kClockOff);
+    }
+}
+
+// Messages of a block wait for their own sample. 'ARP State' "THRU": each
+// key sends its thru note at once when it acts, so the offsets show when.
+TEST(MidiInputQueue, EachMessageActsOnItsOwnSample) {
+    struct Msg {
+        int status, note, offset;
+    };
+    struct Out {
+        int status, note, offset;
+    };
+    struct Case {
+        const char* name;
+        bool sampleAccurate;
+        std::vector<Msg> in;
+        std::vector<Out> out;  // in the order sent
+    };
+    const Case cases[] = {
+        {"in offset order, whatever the order handed",
+         true,
+         {{0x90, 60, 300}, {0x90, 64, 100}},
+         {{0x90, 64, 100}, {0x90, 60, 300}}},
+        {"one sample keeps the order handed",
+         true,
+         {{0x90, 60, 50}, {0x80, 60, 50}, {0x90, 60, 50}},
+         {{0x90, 60, 50}, {0x80, 60, 50}, {0x90, 60, 50}}},
+        {"before the block is its start, past it its last sample",
+         true,
+         {{0x90, 60, -20}, {0x90, 64, 9000}},
+         {{0x90, 60, 0}, {0x90, 64, 511}}},
+        {"without sample-accurate timing, the block's start",
+         false,
+         {{0x90, 64, 100}, {0x90, 60, 300}},
+         {{0x90, 64, 0}, {0x90, 60, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeHost host;
+        auto e = test::MakeEngine(&host);
+        test::SetOperationMode(*e, kModeArp);
+        e->mBank.b[bank::kArpState] = kArpThru;
+        e->mBank.b[bank::kSampleAccurate] = c.sampleAccurate ? 1 : 0;
+        for (const Msg& m : c.in) {
+            IMidiMsg msg;
+            msg.offset = m.offset;
+            msg.status = static_cast<uint8_t>(m.status);
+            msg.data1 = static_cast<uint8_t>(m.note);
+            msg.data2 = m.status == 0x90 ? 100 : 0;
+            e->ProcessMidiInput(msg);
+        }
+        EXPECT_TRUE(host.midi.empty()) << "nothing acts before the block";
+        e->ProcessBlock(512);
+        ASSERT_EQ(host.midi.size(), c.out.size());
+        for (size_t i = 0; i < c.out.size(); ++i) {
+            EXPECT_EQ(host.midi[i].status, c.out[i].status) << i;
+            EXPECT_EQ(host.midi[i].data1, c.out[i].note) << i;
+            EXPECT_EQ(host.midi[i].offset, c.out[i].offset) << i;
+        }
+    }
+}
+
+// A block that brings more messages than the queue holds loses none: the
+// ones queued so far act at once, at the block's start, in their order.
+TEST(MidiInputQueue, AFullQueueActsAtTheBlocksStart) {
+    FakeHost host;
+    auto e = test::MakeEngine(&host);
+    test::SetOperationMode(*e, kModeArp);
+    e->mBank.b[bank::kFltOtherCC] = kFilterPassThru;
+    for (int k = 0; k <= kInputQueueSize; ++k) {
+        IMidiMsg msg;
+        msg.offset = 400;
+        msg.status = 0xB0;
+        msg.data1 = 7;
+        msg.data2 = static_cast<uint8_t>(k % 128);
+        e->ProcessMidiInput(msg);
+    }
+    ASSERT_EQ(host.midi.size(), static_cast<size_t>(kInputQueueSize));  // acted at once
+    e->ProcessBlock(512);
+    ASSERT_EQ(host.midi.size(), static_cast<size_t>(kInputQueueSize) + 1);
+    for (int k = 0; k <= kInputQueueSize; ++k) EXPECT_EQ(host.midi[k].data2, k % 128) << k;
+    EXPECT_EQ(host.midi.back().offset, 400);
+}
+
+// A key struck again without its release: its thru copy and its thru note
+// are struck again, never stacked, and one release ends both.
+TEST_F(MidiInputTest, AKeyStruckAgainIsNeverStacked) {
+    Bank(bank::kThruMode) = kThruAllChannels;
+    Bank(bank::kArpState) = kArpThru;
+    On(60, 100, 1);
+    On(60, 90, 1);
+    Off(60, 1);
+    std::vector<test::SentMsg> out;
+    for (const IMidiMsg& m : host.midi) out.push_back({0, 0, 0, m.status, m.data1, m.data2});
+    test::OutputRules rules;
+    rules.cuts = {0};
+    EXPECT_EQ(test::CheckOutput(out, rules), "");
+    EXPECT_TRUE(Sent(0x91, 60, 90));  // the copy, struck again
 }
 
 TEST_F(MidiInputTest, RunModeTable) {
@@ -236,7 +433,7 @@ TEST_F(MidiInputTest, SustainPedal) {
         Bank(bank::kFltSustain) = static_cast<int8_t>(c.filter);
         Bank(bank::kSustainPolarity) = static_cast<int8_t>(c.polarity);
         host.midiOutChannel = 2;
-        e->ProcessMidiInput(0xB0, 0, 64, c.value);
+        e->ApplyMidiInput(0xB0, 0, 64, c.value);
         EXPECT_EQ(Bank(bank::kLatch), c.latch);
         if (c.sentValue >= 0) {
             ASSERT_EQ(host.midi.size(), 1u);
@@ -276,7 +473,7 @@ TEST_F(MidiInputTest, ControllerAndBendFilters) {
         Bank(bank::kFltAftertouch) = static_cast<int8_t>(c.atouch);
         Bank(bank::kFltOtherCC) = static_cast<int8_t>(c.other);
         host.midiOutChannel = 5;
-        e->ProcessMidiInput(static_cast<uint8_t>(c.type), 0, static_cast<uint8_t>(c.d1), static_cast<uint8_t>(c.d2));
+        e->ApplyMidiInput(static_cast<uint8_t>(c.type), 0, static_cast<uint8_t>(c.d1), static_cast<uint8_t>(c.d2));
         ASSERT_EQ(host.midi.size(), c.sent ? 1u : 0u);
         if (c.sent) {
             EXPECT_EQ(host.midi[0].status, c.type | 5);
@@ -287,14 +484,14 @@ TEST_F(MidiInputTest, ControllerAndBendFilters) {
 }
 
 TEST_F(MidiInputTest, AllNotesOffControllerAndOffState) {
-    e->ProcessMidiInput(0xB0, 0, 123, 0);
+    e->ApplyMidiInput(0xB0, 0, 123, 0);
     EXPECT_EQ(e->mOneShot.allNotesOff, 1);
     // 'ARP State' "OFF" drops every controller.
     SetUp();
     Bank(bank::kArpState) = 0;
     Bank(bank::kFltOtherCC) = 1;
-    e->ProcessMidiInput(0xB0, 0, 123, 0);
-    e->ProcessMidiInput(0xE0, 0, 0, 64);
+    e->ApplyMidiInput(0xB0, 0, 123, 0);
+    e->ApplyMidiInput(0xE0, 0, 0, 64);
     EXPECT_EQ(e->mOneShot.allNotesOff, 0);
     EXPECT_TRUE(host.midi.empty());
 }
@@ -306,11 +503,11 @@ TEST_F(MidiInputTest, ProgramChange) {
     e->mChain = 2;
     Bank(bank::kArpState) = 0;
     Bank(bank::kFltProgChange) = 1;
-    e->ProcessMidiInput(0xC0, 0, 5, 0);
+    e->ApplyMidiInput(0xC0, 0, 5, 0);
     EXPECT_EQ(e->mProgram, 5);
     EXPECT_EQ(e->mChain, kNone);
     EXPECT_EQ(Bank(bank::kCurChain), kNone);
-    e->ProcessMidiInput(0xC0, 0, 200, 0);
+    e->ApplyMidiInput(0xC0, 0, 200, 0);
     EXPECT_EQ(e->mProgram, 5);
 
     struct Case {
@@ -328,7 +525,7 @@ TEST_F(MidiInputTest, ProgramChange) {
         Bank(bank::kFltProgChange) = static_cast<int8_t>(c.filter);
         Bank(bank::kArpState) = static_cast<int8_t>(c.arpState);
         host.midiOutChannel = 6;
-        e->ProcessMidiInput(0xC0, 0, 5, 0);
+        e->ApplyMidiInput(0xC0, 0, 5, 0);
         EXPECT_EQ(Sent(0xC6, 5, 0), c.sent);
         EXPECT_EQ(e->mProgram, 0);
     }
@@ -344,19 +541,19 @@ TEST_F(MidiInputTest, ChannelPressureReevaluatesOnlyOnChangeAndWhenUsed) {
     v.cond[1] = 2;   // >=
     v.cond[2] = 64;
     v.cond[5] = -1;
-    e->ProcessMidiInput(0xD0, 0, 100, 0);
+    e->ApplyMidiInput(0xD0, 0, 100, 0);
     EXPECT_EQ(Bank(bank::kChainVariation), 0);
     Bank(bank::kChainVariation) = -1;
-    e->ProcessMidiInput(0xD0, 0, 100, 0);  // same value: nothing
+    e->ApplyMidiInput(0xD0, 0, 100, 0);  // same value: nothing
     EXPECT_EQ(Bank(bank::kChainVariation), -1);
-    e->ProcessMidiInput(0xD0, 0, 101, 0);
+    e->ApplyMidiInput(0xD0, 0, 101, 0);
     EXPECT_EQ(Bank(bank::kChainVariation), 0);
 
     // No condition on aftertouch: a change evaluates nothing.
     Bank(bank::kChainVariation) = -1;
     v.cond[0] = 5;  // num. keys >= 0 would hold
     v.cond[2] = 0;
-    e->ProcessMidiInput(0xD0, 0, 7, 0);
+    e->ApplyMidiInput(0xD0, 0, 7, 0);
     EXPECT_EQ(Bank(bank::kChainVariation), -1);
     EXPECT_EQ(e->mLastPressure, 7);
 }
@@ -482,7 +679,7 @@ TEST_F(MidiInputTest, RandomInputSendsOnlyValidMessages) {
         Prog(prog::kSteps) = static_cast<int8_t>(ArpRand() % 3);
         for (int i = 0; i < 300; ++i) {
             const uint8_t type = static_cast<uint8_t>(0x80 + 0x10 * (ArpRand() % 7));
-            e->ProcessMidiInput(type, ArpRand() % 16, ArpRand() % 256, ArpRand() % 256);
+            e->ApplyMidiInput(type, ArpRand() % 16, ArpRand() % 256, ArpRand() % 256);
         }
         for (const IMidiMsg& m : host.midi) {
             EXPECT_GE(m.status, 0x80);
@@ -533,16 +730,20 @@ TEST_P(MidiInputRandomTest, EveryThruAndArpNoteIsEnded) {
             std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
                              [](const test::SentMsg& a, const test::SentMsg& b) { return a.sample < b.sample; });
         };
+        // Where the script acted: a note ending there may be as short as that.
+        test::OutputRules rules;
         auto param = [&](int index, int value) {
+            rules.cuts.insert(now);
             log += "param " + std::to_string(index) + " " + std::to_string(value) + "\n";
             e->SetParam(index, e->mProgram, value, false);
             e->OnParamChange(index, 1);
             collect(0);
         };
         auto midi = [&](int status, int d1, int d2) {
+            rules.cuts.insert(now);
             log += "midi " + std::to_string(status) + " " + std::to_string(d1) + " " + std::to_string(d2) + "\n";
-            e->ProcessMidiInput(static_cast<uint8_t>(status & 0xF0), static_cast<uint8_t>(status & 0x0F),
-                                static_cast<uint8_t>(d1), static_cast<uint8_t>(d2));
+            e->ApplyMidiInput(static_cast<uint8_t>(status & 0xF0), static_cast<uint8_t>(status & 0x0F),
+                              static_cast<uint8_t>(d1), static_cast<uint8_t>(d2));
             collect(0);
         };
         // Routing is set once: raw thru of a message passes or not as the
@@ -624,10 +825,12 @@ TEST_P(MidiInputRandomTest, EveryThruAndArpNoteIsEnded) {
         }
         log += "arp state " + std::to_string(e->mBank.b[bank::kArpState]) + " clock " + std::to_string(e->mClockState) +
                "\n";
-        // The script strikes keys again without releasing them, and 'MIDI
-        // Thru Mode' passes such input on as it came: each strike needs its
-        // own note-off.
-        ASSERT_EQ(test::CheckOutput(out, test::Restrikes::kCounted), "") << log;
+        // Keys come on channels 1 and 2, and the engine plays on channel 1:
+        // a key copied unchanged by 'MIDI Thru Mode' and the engine's own note
+        // of that key may sound there at once, two instances that each get
+        // their own note-off.
+        rules.restrikes = test::Restrikes::kCounted;
+        ASSERT_EQ(test::CheckOutput(out, rules), "") << log;
     }
 }
 
@@ -645,9 +848,9 @@ TEST(MidiInputFindings, LatchOffEndsLatchSustNotesAfterArpStateOff) {
         e->OnParamChange(index, 1);
     };
     param(kParamLatch, 2);
-    e->ProcessMidiInput(0x90, 0, 60, 100);
+    e->ApplyMidiInput(0x90, 0, 60, 100);
     for (int i = 0; i < 40; ++i) e->ProcessBlock(512);
-    e->ProcessMidiInput(0x80, 0, 60, 0);
+    e->ApplyMidiInput(0x80, 0, 60, 0);
     e->ProcessBlock(512);
     param(kParamArpState, 3);
     e->ProcessBlock(512);

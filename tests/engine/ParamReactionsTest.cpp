@@ -386,6 +386,7 @@ TEST_F(ParamReactions, PreviewNotes) {
         e->mOutNotes.notes[i].outNote = static_cast<uint8_t>(20 + i);
         e->mOutNotes.notes[i].channel = 1;
         e->mOutNotes.notes[i].state = kNoteSounding;
+        e->mOutNotes.notes[i].sounding = 1;
     }
     Change(kParamDrumNote1, 106);
     EXPECT_EQ(e->mOutNotes.count, kMaxNotes);

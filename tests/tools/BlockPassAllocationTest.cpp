@@ -1,6 +1,8 @@
 // The audio path allocates nothing: this test binary replaces the global
 // operator new and counts the allocations made while a flag is set, around
-// the engine's MIDI input and block pass only.
+// the engine's MIDI input and block pass only. The input is queued with
+// sample offsets, so the block pass splits at it, and at grid points,
+// tolerance deadlines, roll repeats, the clock's stop and after jumps.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -51,6 +53,7 @@ public:
     long total = 0;
     bool playing = false;
     double pos = 0;
+    double tempo = 120.0;
 
     long programChanges = 0;
 
@@ -60,8 +63,19 @@ public:
         if ((m.status & 0xF0) == 0xC0) ++programChanges;
     }
     double GetSongPosPPQ() override { return pos; }
+    double GetTempo() override { return tempo; }
     bool IsTransportPlaying() override { return playing; }
 };
+
+// A message of the coming block at `offset`, as a binding hands it over.
+void Queue(ArpEngine& e, int status, int d1, int d2, int offset) {
+    IMidiMsg m;
+    m.offset = offset;
+    m.status = static_cast<uint8_t>(status);
+    m.data1 = static_cast<uint8_t>(d1);
+    m.data2 = static_cast<uint8_t>(d2);
+    e.ProcessMidiInput(m);
+}
 
 class AllocationCount {
 public:
@@ -103,21 +117,50 @@ TEST(BlockPassAllocation, MidiInputAndBlockPassAllocateNothing) {
     ArpSeed(7);
     std::mt19937 rng(11);
     long allocations = 0;
+    bool deadline = false, clockStopped = false;
     for (int block = 0; block < 3000; ++block) {
-        const int n = (block % 7 == 0) ? 37 : 256;
+        const int n = (block % 7 == 0) ? 37 : (block % 13 == 0 ? 4096 : 256);
         const unsigned r = rng();
+        // Transport starts and stops, jumps and tempo changes move the
+        // pattern between blocks; the internal clock stops on its own sample.
         if (block % 500 == 250) host->playing = !host->playing;
+        if (block % 211 == 0) host->pos += 3.3;
+        if (block % 167 == 0) host->tempo = 90.0 + r % 120;
         AllocationCount c;
-        if (r % 9 == 0) e->ProcessMidiInput(0x90, 0, static_cast<uint8_t>(48 + r % 24), 100);
-        if (r % 11 == 0) e->ProcessMidiInput(0x80, 0, static_cast<uint8_t>(48 + (r >> 8) % 24), 0);
-        if (r % 97 == 0) e->ProcessMidiInput(0xB0, 0, 64, static_cast<uint8_t>(r % 2 ? 127 : 0));
+        // Input on its own samples splits the block; one block holds more
+        // messages than the queue.
+        if (r % 9 == 0) Queue(*e, 0x90, static_cast<int>(48 + r % 24), 100, static_cast<int>(r % n));
+        if (r % 11 == 0) Queue(*e, 0x80, static_cast<int>(48 + (r >> 8) % 24), 0, static_cast<int>((r >> 4) % n));
+        if (r % 97 == 0) Queue(*e, 0xB0, 64, r % 2 ? 127 : 0, static_cast<int>((r >> 3) % n));
+        if (block == 1234)
+            for (int k = 0; k < kInputQueueSize + 40; ++k) Queue(*e, 0xB0, 1, k % 128, k % n);
+        const bool stopPending = e->mClockState == kClockStopPending;
         e->ProcessBlock(n);
         allocations += c.Count();
+        deadline = deadline || e->mToleranceDeadline != -1;
+        clockStopped = clockStopped || (stopPending && e->mClockState == kClockOff && !host->playing);
         host->count = 0;
-        if (host->playing) host->pos += n / 48000.0 * 2.0;
+        if (host->playing) host->pos += n / 48000.0 * host->tempo / 60.0;
+    }
+    // Every key up with the transport stopped: the internal clock runs on
+    // for 1.2 seconds and stops on its own sample.
+    host->playing = false;
+    e->SetParam(kParamLatch, e->mProgram, kLatchOff, false);
+    e->OnParamChange(kParamLatch, 7);
+    for (int block = 0; block < 300; ++block) {
+        AllocationCount c;
+        if (block == 0)
+            for (int key = 48; key < 72; ++key) Queue(*e, 0x80, key, 0, key);
+        const bool stopPending = e->mClockState == kClockStopPending;
+        e->ProcessBlock(256);
+        allocations += c.Count();
+        clockStopped = clockStopped || (stopPending && e->mClockState == kClockOff);
+        host->count = 0;
     }
     EXPECT_EQ(allocations, 0);
     EXPECT_GT(host->total, 100);  // the engine did play
+    EXPECT_TRUE(deadline);        // a late key waited for its tolerance
+    EXPECT_TRUE(clockStopped);    // the internal clock stopped on its own sample
 }
 
 // Every operation mode, with a chain switching programs of different step
@@ -146,27 +189,38 @@ TEST_P(BlockPassAllocationByMode, ChainsProgramChangesAndLongBlocksAllocateNothi
     param(kParamNextChain, 1, 0);     // 'Next chain' "caller"
     param(kParamSendPatchNum, 5, 0);  // a program change ...
     param(kParamSendVolume, 100, 0);  // ... and a volume message on each switch
+    if (mode == kModeDrum) {
+        // Rolls whose repeats wait between the steps.
+        param(kParamDrumRoll, 3, 0);
+        param(kParamDrumRoll + kDrumLaneParams, 2, 0);
+    }
     host->playing = true;
     ArpSeed(3);
     std::mt19937 rng(static_cast<unsigned>(mode));
     long allocations = 0;
+    int rollsWaiting = 0;
     for (int block = 0; block < 1500; ++block) {
         const int n = (block % 5 == 0) ? 4096 : (block % 3 == 0 ? 1 : 300);
         const unsigned r = rng();
         AllocationCount c;
-        if (r % 7 == 0) e->ProcessMidiInput(0x90, 0, static_cast<uint8_t>(40 + r % 40), 90);
-        if (r % 8 == 0) e->ProcessMidiInput(0x80, 0, static_cast<uint8_t>(40 + (r >> 8) % 40), 0);
-        if (r % 61 == 0) e->ProcessMidiInput(0xC0, 0, static_cast<uint8_t>((r >> 4) % 3), 0);
-        if (r % 53 == 0) e->ProcessMidiInput(0xB0, 0, 64, static_cast<uint8_t>(r % 2 ? 127 : 0));
-        if (r % 89 == 0) e->ProcessMidiInput(0xD0, 0, static_cast<uint8_t>(r % 128), 0);
+        const int at = static_cast<int>((r >> 12) % n);
+        if (r % 7 == 0) Queue(*e, 0x90, static_cast<int>(40 + r % 40), 90, at);
+        if (r % 8 == 0) Queue(*e, 0x80, static_cast<int>(40 + (r >> 8) % 40), 0, at / 2);
+        if (r % 61 == 0) Queue(*e, 0xC0, static_cast<int>((r >> 4) % 3), 0, at);
+        if (r % 53 == 0) Queue(*e, 0xB0, 64, r % 2 ? 127 : 0, at);
+        if (r % 89 == 0) Queue(*e, 0xD0, static_cast<int>(r % 128), 0, at);
         e->ProcessBlock(n);
         allocations += c.Count();
+        rollsWaiting = std::max<int>(rollsWaiting, e->mRollCount);
         host->count = 0;
         host->pos += n / 48000.0 * 2.0;
     }
     EXPECT_EQ(allocations, 0);
     EXPECT_GT(host->total, 100);
     EXPECT_GT(host->programChanges, 0);  // the chain did switch
+    if (mode == kModeDrum) {
+        EXPECT_GT(rollsWaiting, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, BlockPassAllocationByMode, ::testing::Values(1, 2, 3, 4),

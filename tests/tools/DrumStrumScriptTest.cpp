@@ -169,10 +169,12 @@ TEST_P(DrumStrumInvariants, RandomScriptsLeaveNothingSounding) {
             if (poke && line.rfind("run", 0) == 0)
                 for (int i = 0; i < 3; ++i) PokeStoredBytes(runner.Engine());
         }
-        // Drum rolls may overlap their own notes; each strike still needs its note-off.
-        const auto restrikes =
-            mode == kModeDrum ? cindral::test::Restrikes::kCounted : cindral::test::Restrikes::kForbidden;
-        ASSERT_EQ(cindral::test::CheckOutput(runner.Events(), restrikes), "")
+        cindral::test::OutputRules rules;
+        rules.cuts = ScriptActs(script);
+        rules.instantNotes = {kKeyswitchChuck, kKeyswitchNormal};
+        // Without sample-accurate timing, input sits on block starts.
+        rules.blockGranular = script.find("param " + std::to_string(kParamSampleAccurate) + " 0") != std::string::npos;
+        ASSERT_EQ(cindral::test::CheckOutput(runner.Events(), rules), "")
             << "mode " << mode << ", seed " << seed << "\n"
             << script;
     }

@@ -69,6 +69,60 @@ INSTANTIATE_TEST_SUITE_P(Examples, ShortStepGolden,
                                             ::testing::Values(1, 64, 512, 4096, 8192)),
                          GoldenBlockName);
 
+// The three promises: no stuck note, every event on its own sample, the
+// grid after any jump. Each example gives the same output at every block
+// size, 1 to 8,192 frames.
+const Golden kPromises[] = {
+    {"release_after_in_channel", "'MIDI In Channel' changed while the key is held: its release still ends it"},
+    {"release_after_thru_mode", "'MIDI Thru Mode' changed while the key is held: its copy still ends"},
+    {"release_after_mode_switch", "a muting out-of-range key outlives a mode switch; its release ends it all"},
+    {"drum_roll_swing", "a roll's second note ends before the next step strikes the same note"},
+    {"drum_roll_tempo_loop", "roll repeats move with the tempo and go at a loop"},
+    {"thru_key_length", "a thru note lasts exactly as long as its key"},
+    {"short_tap", "a tap shorter than a step plays once"},
+    {"chord_step_release", "a chord of 'Steps' 1 starts and ends on the grid points after its keys"},
+    {"start_mid_step", "a transport start inside a step waits for the next step"},
+    {"restart_key_tolerance", "a late key restarts the pattern at the tolerance deadline, nothing before"},
+    {"key_at_stop", "a key pressed as the transport stops is kept and played"},
+};
+
+class PromiseGolden : public ::testing::TestWithParam<std::tuple<Golden, int>> {};
+
+TEST_P(PromiseGolden, SameEventsAtEveryBlockSize) {
+    const auto& [g, block] = GetParam();
+    ExpectGoldenAtBlock(g, block);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, PromiseGolden,
+                         ::testing::Combine(::testing::ValuesIn(kPromises),
+                                            ::testing::Values(1, 7, 64, 333, 512, 4096, 8192)),
+                         GoldenBlockName);
+
+// The pattern wraps onto its first step once: long runs hold no note
+// shorter than two samples and strike no note that still sounds, where a
+// position a hair short of the pattern's end used to start its first step
+// twice on consecutive samples.
+TEST(GoldenPatternWrap, StepZeroStartsOncePerRound) {
+    struct Case {
+        const char* name;
+        const char* script;
+        size_t events;  // a note-on and a note-off for each step
+    } cases[] = {
+        {"ten minutes of 'Steps' 64, 'Sync' 1/64, 300 BPM, 'Swing' 20, blocks of 512",
+         "block 512\ninit\nparam 40 64\nparam 42 0\nparam 55 20\ntempo 300\nplay\nat 0 on 60 100\n"
+         "run 28800000\nstop\nrun 1000\n",
+         96000},
+        {"fifty seconds of the defaults, blocks of one sample",
+         "block 1\ninit\nplay\nat 0 on 60 100\nrun 2400000\nstop\nrun 1000\n", 800},
+    };
+    for (const Case& c : cases) {
+        const ScriptResult r = RunScriptText(c.script);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.events.size(), c.events) << c.name;
+        EXPECT_EQ(cindral::test::CheckOutput(r.events), "") << c.name;
+    }
+}
+
 TEST(GoldenShortSteps, SixtyFourthsAreExactlySixHundredSamplesApart) {
     const ScriptResult r = RunScriptText("block 4096\n" + ReadFile(GoldenPath("fast_sixtyfourths.txt")));
     ASSERT_TRUE(r.ok) << r.error;

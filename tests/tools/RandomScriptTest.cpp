@@ -1,8 +1,12 @@
-// Invariants of the engine's MIDI output over many random scripts in modes
-// 1 and 2 (seeded, so a failure names the script that shows it): valid bytes,
-// offsets inside their block, time never going back, every note-on ended by
-// its note-off on the same channel before the note sounds again, and nothing
-// sounding once the keys are released and the transport has stopped.
+// Invariants of the engine's MIDI output over many random scripts starting
+// in modes 1 and 2 (seeded, so a failure names the script that shows it):
+// valid bytes, offsets inside their block, time never going back, every
+// note-on ended by its note-off on the same channel before the note sounds
+// again, no note-off for a note not sounding, no note shorter than two
+// samples, and nothing sounding once the keys are released and the
+// transport has stopped. While keys are held the scripts change what keys
+// start: 'MIDI In Channel', 'MIDI Thru Mode', 'Out of range keys', the
+// operation mode and the program.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,7 +27,13 @@ struct Range {
     int index, lo, hi;
 };
 
-// Parameters a script changes at random.
+// Keys come on channels 1 and 2; the engine plays on channels 3-16. A key
+// copied unchanged by 'MIDI Thru Mode' and a note of the engine then never
+// share a channel (on one channel they would overlap by the player's own
+// routing).
+constexpr int kKeyChannels = 2;
+
+// Parameters a script changes at random; every one is used in every mode.
 const Range kParams[] = {
     {kParamSteps, 0, 16},
     {kParamGate, 1, 125},
@@ -54,18 +64,31 @@ const Range kParams[] = {
     {kParamRandGate, 0, 100},
     {kParamRandStart, 0, 100},
     {kParamQuantTolerance, 0, 10},
-    {kParamSampleAccurate, 0, 1},
     {kParamClockOffset, -128, 127},
     {kParamArpState, 0, 7},
     {kParamOutOfRangeKeys, 0, 2},
     {kParamOutputVeloMode, 0, 2},
-    {kParamMidiOutChannel, 0, 15},
+    {kParamMidiOutChannel, kKeyChannels, 15},
     {kParamCurrentProgram, 0, 3},
     {kParamCurrentChain, -1, 3},
     {kParamChainQuantize, 0, 12},
     {kParamChainProg1, -1, 3},
     {kParamChainProg1 + 1, -1, 3},
     {kParamChainProg1 + 2, -1, 3},
+    {kParamFltProgChange, 0, 2},
+    {kParamFltSustain, 0, 3},
+};
+
+// What a held key started depends on these; the scripts change them while
+// keys are down.
+const Range kRouting[] = {
+    {kParamMidiInChannel, -1, kKeyChannels - 1},
+    {kParamMidiThruMode, 0, 3},
+    {kParamOutOfRangeKeys, 0, 2},
+    {kParamOperationMode, 1, 4},
+    {kParamCurrentProgram, 0, 3},
+    {kParamInputRangeLow, 0, 70},
+    {kParamArpState, 0, 7},
 };
 
 // Value ranges of the six step rows (row 4 kept to gates of at most 8 steps,
@@ -87,21 +110,28 @@ public:
         Line() << "block " << blocks[Rand(0, 5)];
         Line() << "mode " << mMode;
         Line() << "init";
+        Line() << "param " << kParamMidiOutChannel << " " << Rand(kKeyChannels, 15);
+        // One script in four sits on block starts throughout.
+        mBlockGranular = Rand(0, 3) == 0;
+        if (mBlockGranular) Line() << "param " << kParamSampleAccurate << " 0";
         for (int i = Rand(0, 12); i > 0; --i) Param();
         for (int i = Rand(0, 40); i > 0; --i) StepValue();
         for (int phase = Rand(20, 60); phase > 0; --phase) Action(blocks);
         // Release everything, stop, and let every note run out.
         const int64_t end = std::max(mNow, mLastAt);
-        for (int key : mHeld) Line() << "at " << end << " off " << key;
+        for (const auto& [ch, key] : mHeld)
+            Line() << "at " << std::max(end, mPressedAt[ch * 128 + key] + 2) << " off " << key << " " << ch;
         mHeld.clear();
-        Line() << "at " << end << " cc 64 0";
-        Line() << "run " << end - mNow + 1;
+        for (int ch = 1; ch <= kKeyChannels; ++ch) Line() << "at " << end + 2 << " cc 64 0 " << ch;
+        Line() << "run " << end - mNow + 3;
         Line() << "param 43 0";
         Line() << "stop";
         Line() << "block 4096";
         Line() << "run 3000000";
         return mText.str();
     }
+
+    bool BlockGranular() const { return mBlockGranular; }
 
 private:
     int Rand(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(mRng); }
@@ -118,24 +148,40 @@ private:
 
     void StepValue() {
         const Range& r = kRows[Rand(0, 5)];
-        Line() << "param " << LaneCode(r.index) + Rand(0, 15) << " " << Rand(r.lo, r.hi);
+        int v = Rand(r.lo, r.hi);
+        // A gate lane of channels plays channels 3-16 only.
+        if (r.index == row::kGate && v >= 1 && v <= kKeyChannels) v += kKeyChannels;
+        Line() << "param " << LaneCode(r.index) + Rand(0, 15) << " " << v;
+    }
+
+    // A change of what keys start, while keys are down.
+    void Routing(int64_t at) {
+        const Range& r = kRouting[Rand(0, static_cast<int>(std::size(kRouting)) - 1)];
+        if (r.index == kParamCurrentProgram && Rand(0, 1)) {
+            // As a program change from the keyboard, when the filter takes it.
+            Line() << "at " << at << " program " << Rand(0, 3) << " " << Rand(1, kKeyChannels);
+            return;
+        }
+        Line() << "param " << r.index << " " << Rand(r.lo, r.hi);
     }
 
     void Action(const int* blocks) {
-        const int kind = Rand(0, 19);
+        const int kind = Rand(0, 21);
         // Input times never go back, so a key's release follows its press.
         const int64_t at = mLastAt = std::max<int64_t>(mLastAt, mNow + Rand(0, 3000));
         if (kind < 6) {
-            const int key = Rand(30, 100);
-            Line() << "at " << at << " on " << key << " " << Rand(1, 127);
-            mHeld.insert(key);
+            const int key = Rand(30, 100), ch = Rand(1, kKeyChannels);
+            if (mHeld.count({ch, key})) return;
+            Line() << "at " << at << " on " << key << " " << Rand(1, 127) << " " << ch;
+            mHeld.insert({ch, key});
+            mPressedAt[ch * 128 + key] = at;
         } else if (kind < 10 && !mHeld.empty()) {
             auto it = mHeld.begin();
             std::advance(it, Rand(0, static_cast<int>(mHeld.size()) - 1));
-            Line() << "at " << at << " off " << *it;
+            Line() << "at " << at << " off " << it->second << " " << it->first;
             mHeld.erase(it);
         } else if (kind == 10) {
-            Line() << "at " << at << " cc 64 " << (Rand(0, 1) ? 127 : 0);
+            Line() << "at " << at << " cc 64 " << (Rand(0, 1) ? 127 : 0) << " " << Rand(1, kKeyChannels);
         } else if (kind == 11) {
             Line() << "at " << at << " cc 123 0";
         } else if (kind == 12) {
@@ -150,6 +196,8 @@ private:
             Line() << "tempo " << Rand(60, 300);
         } else if (kind == 17) {
             Line() << "block " << blocks[Rand(0, 5)];
+        } else if (kind < 20) {
+            Routing(at);
         } else {
             const int n = Rand(1, 30000);
             Line() << "run " << n;
@@ -159,9 +207,11 @@ private:
 
     std::mt19937 mRng;
     int mMode;
+    bool mBlockGranular = false;
     int64_t mNow = 0;
     int64_t mLastAt = 0;
-    std::set<int> mHeld;
+    std::set<std::pair<int, int>> mHeld;  // channel, key
+    int64_t mPressedAt[(kKeyChannels + 1) * 128] = {};
     std::ostringstream mText;
 };
 
@@ -172,11 +222,15 @@ class RandomScripts : public ::testing::TestWithParam<int> {};
 TEST_P(RandomScripts, OutputKeepsTheInvariants) {
     const int mode = GetParam();
     for (uint32_t seed = 1; seed <= 150; ++seed) {
-        const std::string script = ScriptMaker(seed * 7919u + static_cast<uint32_t>(mode), mode).Make();
+        ScriptMaker maker(seed * 7919u + static_cast<uint32_t>(mode), mode);
+        const std::string script = maker.Make();
         ArpSeed(1);  // as cindral-render starts, so that the tool replays a failure
         const ScriptResult r = RunScriptText(script);
         ASSERT_TRUE(r.ok) << r.error << "\n" << script;
-        const std::string broken = CheckOutput(r.events);
+        cindral::test::OutputRules rules;
+        rules.cuts = ScriptActs(script);
+        rules.blockGranular = maker.BlockGranular();
+        const std::string broken = CheckOutput(r.events, rules);
         ASSERT_EQ(broken, "") << "mode " << mode << ", seed " << seed << "\n" << script;
     }
 }
@@ -207,41 +261,86 @@ TEST(RandomScriptFindings, RangeChangeReleasesHeldKeys) {
 
 // The checker itself catches what it is there for.
 TEST(RandomScriptCheck, FindsEachKindOfFault) {
+    using cindral::test::OutputRules;
     using cindral::test::Restrikes;
     struct Case {
         const char* name;
         std::vector<RenderEvent> events;
-        Restrikes restrikes;
+        OutputRules rules;
         const char* fault;
     };
-    const Restrikes kNo = Restrikes::kForbidden, kCounted = Restrikes::kCounted;
+    const OutputRules kPlain;
+    OutputRules counted, cutAt1, keyswitch, blocks;
+    counted.restrikes = Restrikes::kCounted;
+    cutAt1.cuts = {1};
+    keyswitch.instantNotes = {60};
+    blocks.blockGranular = true;
     const Case cases[] = {
-        {"ok", {{0, 0, 64, 0x90, 60, 9}, {10, 10, 64, 0x80, 60, 0}}, kNo, ""},
-        {"stuck", {{0, 0, 64, 0x90, 60, 9}}, kNo, "never ended"},
-        {"off_on_other_channel", {{0, 0, 64, 0x90, 60, 9}, {5, 5, 64, 0x81, 60, 0}}, kNo, "never ended"},
+        {"ok", {{0, 0, 64, 0x90, 60, 9}, {10, 10, 64, 0x80, 60, 0}}, kPlain, ""},
+        {"stuck", {{0, 0, 64, 0x90, 60, 9}}, kPlain, "never ended"},
+        {"off_on_other_channel", {{0, 0, 64, 0x90, 60, 9}, {5, 5, 64, 0x81, 60, 0}}, kPlain, "not sounding"},
+        {"off_without_on", {{5, 5, 64, 0x80, 60, 0}}, kPlain, "not sounding"},
+        {"off_as_velocity_0",
+         {{0, 0, 64, 0x90, 60, 9}, {3, 3, 64, 0x90, 60, 0}, {4, 4, 64, 0x80, 60, 0}},
+         kPlain,
+         "not sounding"},
         {"double_on",
-         {{0, 0, 64, 0x90, 60, 9}, {1, 1, 64, 0x90, 60, 9}, {2, 2, 64, 0x80, 60, 0}},
-         kNo,
+         {{0, 0, 64, 0x90, 60, 9}, {2, 2, 64, 0x90, 60, 9}, {4, 4, 64, 0x80, 60, 0}},
+         kPlain,
          "still sounding"},
         {"double_on_counted_one_off",
-         {{0, 0, 64, 0x90, 60, 9}, {1, 1, 64, 0x90, 60, 9}, {2, 2, 64, 0x80, 60, 0}},
-         kCounted,
+         {{0, 0, 64, 0x90, 60, 9}, {2, 2, 64, 0x90, 60, 9}, {4, 4, 64, 0x80, 60, 0}},
+         counted,
          "never ended"},
         {"double_on_counted_two_offs",
-         {{0, 0, 64, 0x90, 60, 9}, {1, 1, 64, 0x90, 60, 9}, {2, 2, 64, 0x80, 60, 0}, {3, 3, 64, 0x80, 60, 0}},
-         kCounted,
+         {{0, 0, 64, 0x90, 60, 9}, {2, 2, 64, 0x90, 60, 9}, {4, 4, 64, 0x80, 60, 0}, {6, 6, 64, 0x80, 60, 0}},
+         counted,
          ""},
-        {"offset", {{70, 70, 64, 0x90, 60, 9}, {80, 16, 64, 0x80, 60, 0}}, kNo, "outside its block"},
-        {"between_blocks_offset", {{70, 3, 0, 0x90, 60, 9}}, kNo, "outside its block"},
-        {"time", {{70, 6, 64, 0x90, 60, 9}, {60, 60, 64, 0x80, 60, 0}}, kNo, "time went back"},
-        {"bytes", {{0, 0, 64, 0x90, 128, 9}}, kNo, "invalid MIDI bytes"},
+        {"one_sample_note", {{0, 0, 64, 0x90, 60, 9}, {1, 1, 64, 0x80, 60, 0}}, kPlain, "a note of 1 samples"},
+        {"no_time_note", {{7, 7, 64, 0x90, 60, 9}, {7, 7, 64, 0x80, 60, 0}}, kPlain, "a note of 0 samples"},
+        {"two_samples_is_enough", {{0, 0, 64, 0x90, 60, 9}, {2, 2, 64, 0x80, 60, 0}}, kPlain, ""},
+        {"cut_by_the_script", {{0, 0, 64, 0x90, 60, 9}, {1, 1, 64, 0x80, 60, 0}}, cutAt1, ""},
+        {"a_keyswitch", {{0, 0, 64, 0x90, 60, 9}, {0, 0, 64, 0x80, 60, 0}}, keyswitch, ""},
+        {"on_block_starts", {{0, 0, 64, 0x90, 60, 9}, {0, 0, 64, 0x80, 60, 0}}, blocks, ""},
+        {"offset", {{70, 70, 64, 0x90, 60, 9}, {80, 16, 64, 0x80, 60, 0}}, kPlain, "outside its block"},
+        {"between_blocks_offset", {{70, 3, 0, 0x90, 60, 9}}, kPlain, "outside its block"},
+        {"time", {{70, 6, 64, 0x90, 60, 9}, {60, 60, 64, 0x80, 60, 0}}, kPlain, "time went back"},
+        {"bytes", {{0, 0, 64, 0x90, 128, 9}}, kPlain, "invalid MIDI bytes"},
     };
     for (const Case& c : cases) {
-        const std::string got = CheckOutput(c.events, c.restrikes);
+        const std::string got = CheckOutput(c.events, c.rules);
         if (c.fault[0] == '\0')
             EXPECT_EQ(got, "") << c.name;
         else
             EXPECT_NE(got.find(c.fault), std::string::npos) << c.name << ": " << got;
+    }
+}
+
+// The comparison of two block sizes: equal messages may lie one sample
+// apart and change their order on a sample; anything else is a difference.
+TEST(RandomScriptCheck, ComparesBlockSizesWithinOneSample) {
+    struct Case {
+        const char* name;
+        std::vector<RenderEvent> a, b;
+        const char* difference;
+    };
+    const RenderEvent on0{0, 0, 0, 0x90, 60, 9}, on1{1, 0, 0, 0x90, 60, 9}, on2{2, 0, 0, 0x90, 60, 9};
+    const RenderEvent off5{5, 0, 0, 0x80, 60, 0}, other5{5, 0, 0, 0x90, 61, 9};
+    const Case cases[] = {
+        {"same", {on0, off5}, {on0, off5}, ""},
+        {"one sample later", {on0, off5}, {on1, off5}, ""},
+        {"two samples later", {on0, off5}, {on2, off5}, "'0 144 60 9' is '2 144 60 9'"},
+        {"order on a sample", {other5, off5}, {off5, other5}, ""},
+        {"missing", {on0, off5}, {on0}, "'5 128 60 0' is missing from the other"},
+        {"extra", {on0}, {on0, other5}, "'5 144 61 9' is missing from the first"},
+        {"earliest named first", {on0, off5}, {on2}, "'0 144 60 9' is '2 144 60 9'"},
+    };
+    for (const Case& c : cases) {
+        const std::string got = cindral::test::CompareWithinOneSample(c.a, c.b);
+        if (c.difference[0] == '\0')
+            EXPECT_EQ(got, "") << c.name;
+        else
+            EXPECT_NE(got.find(c.difference), std::string::npos) << c.name << ": " << got;
     }
 }
 

@@ -1,6 +1,9 @@
 // The render tool's script format: every line kind, its errors with their
-// line numbers, input timing by blocks, and the MIDI file it writes.
+// line numbers, input on its own sample, warnings, the output handed on
+// block by block, and the MIDI file it writes.
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include "engine/ArpEngine.h"
 #include "tests/tools/RenderTestSupport.h"
@@ -33,7 +36,11 @@ const BadScript kBadScripts[] = {
     {"at_velocity_missing", "at 0 on 60", "line 1: usage: at SAMPLE on NOTE VELOCITY [CHANNEL]"},
     {"at_channel_range", "at 0 on 60 100 17", "channel must be a whole number 1..16, got '17'"},
     {"at_channel_zero", "at 0 off 60 0", "channel must be a whole number 1..16, got '0'"},
-    {"at_unknown_input", "at 0 bend 5 5", "line 1: unknown input 'bend'"},
+    {"at_unknown_input", "at 0 wobble 5 5", "line 1: unknown input 'wobble'"},
+    {"at_bend_range", "at 0 bend 16384", "bend must be a whole number 0..16383"},
+    {"at_program_extra", "at 0 program 5 1 2", "line 1: usage: at SAMPLE program NUMBER [CHANNEL]"},
+    {"at_poly_missing", "at 0 poly 60", "line 1: usage: at SAMPLE poly NOTE VALUE [CHANNEL]"},
+    {"at_pressure_range", "at 0 pressure 128", "pressure must be a whole number 0..127"},
     {"at_cc_value", "at 0 cc 64 300", "value must be a whole number 0..127"},
     {"run_negative", "run -5", "line 1: run must be a whole number"},
     {"play_with_value", "play 1", "line 1: usage: play"},
@@ -76,15 +83,97 @@ TEST(RenderScript, OutputBeforeABadLineIsKept) {
     EXPECT_EQ(r.events.back().sample, 5400);
 }
 
-// Hosts hand a block's MIDI to the plug-in before the block, without its
-// offset: a key at sample 1000 takes effect at 512 with blocks of 512.
-TEST(RenderScript, InputTakesEffectAtTheStartOfItsBlock) {
-    const ScriptResult r = RunScriptText("block 512\ninit\nat 1000 on 60 100\nrun 2000\n");
+// Input acts on its own sample, at every block size: the key at 1,000
+// starts the internal clock there, in the block that holds it.
+TEST(RenderScript, InputActsOnItsOwnSample) {
+    struct Case {
+        int block;
+        int32_t offset;
+        int32_t blockFrames;
+    } cases[] = {{1, 0, 1}, {512, 1000 - 512, 512}, {4096, 1000, 2000}, {8192, 1000, 2000}};
+    for (const Case& c : cases) {
+        const ScriptResult r =
+            RunScriptText("block " + std::to_string(c.block) + "\ninit\nat 1000 on 60 100\nrun 2000\n");
+        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_EQ(r.events.size(), 1u) << c.block;
+        EXPECT_EQ(r.events[0].sample, 1000) << c.block;
+        EXPECT_EQ(r.events[0].offset, c.offset) << c.block;
+        EXPECT_EQ(r.events[0].blockFrames, c.blockFrames) << c.block;
+    }
+}
+
+// Every input kind reaches the engine as its MIDI message; with thru "all
+// channels" each goes out unchanged on its own channel.
+TEST(RenderScript, EveryInputKindIsItsMidiMessage) {
+    const ScriptResult r = RunScriptText(
+        "init\nparam 20 1\nparam 5 0\n"  // thru every message; 'ARP State' "OFF"
+        "at 10 program 5 3\nat 20 bend 8192\nat 30 bend 16383 2\nat 40 pressure 99 16\n"
+        "at 50 poly 60 70\nat 60 cc 7 100 4\nat 70 on 61 80 5\nat 80 off 61 5\nrun 100\n");
     ASSERT_TRUE(r.ok) << r.error;
-    ASSERT_EQ(r.events.size(), 1u);
-    EXPECT_EQ(r.events[0].sample, 512);
-    EXPECT_EQ(r.events[0].offset, 0);
-    EXPECT_EQ(r.events[0].blockFrames, 512);
+    EXPECT_EQ(FormatAll(r.events),
+              "10 194 5 0\n"      // 0xC2
+              "20 224 0 64\n"     // 0xE0: 8192, the centre
+              "30 225 127 127\n"  // 0xE1: 16383
+              "40 223 99 0\n"     // 0xDF
+              "50 160 60 70\n"    // 0xA0
+              "60 179 7 100\n"    // 0xB3
+              "70 148 61 80\n"    // 0x94
+              "80 132 61 0\n");   // 0x84
+}
+
+TEST(RenderScript, AClampedParamValueWarnsAndStillRuns) {
+    ScriptRunner runner;
+    std::istringstream in("init\nparam 41 300\nparam 41 50\nparam 42 -4\n");
+    std::string error;
+    ASSERT_TRUE(runner.Run(in, &error)) << error;
+    ASSERT_EQ(runner.Warnings().size(), 2u);
+    EXPECT_EQ(runner.Warnings()[0], "line 2: param 41: 300 lies outside 1..125, set to 125");
+    EXPECT_EQ(runner.Warnings()[1], "line 4: param 42: -4 lies outside 0..16, set to 0");
+    EXPECT_EQ(runner.Engine().GetParam(kParamSync, runner.Engine().mProgram, false), 0);
+}
+
+TEST(RenderScript, ByteOrderMarkAndLineEnds) {
+    const ScriptResult r = RunScriptText("\xEF\xBB\xBFinit\r\nat 0 on 60 100\r\nrun 6001\r\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.events.size(), 3u);
+    // A mark anywhere else is no command.
+    const ScriptResult bad = RunScriptText("init\n\xEF\xBB\xBFrun 5\n");
+    EXPECT_FALSE(bad.ok);
+    EXPECT_NE(bad.error.find("line 2: unknown command"), std::string::npos) << bad.error;
+}
+
+TEST(RenderScript, ANulByteIsReportedWithItsLine) {
+    const std::string script("init\nrun\0 5\n", 12);
+    const ScriptResult r = RunScriptText(script);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "line 2: the line holds a NUL byte: the script must be a text file");
+}
+
+// The sink gets each block's messages when the block is done, in time
+// order, long before the script ends.
+TEST(RenderScript, OutputIsHandedOnBlockByBlock) {
+    struct Sink : RenderSink {
+        ScriptRunner* runner = nullptr;
+        std::vector<int64_t> handedAt;  // the runner's time when each message came
+        std::vector<int64_t> samples;
+        void Event(const RenderEvent& e) override {
+            handedAt.push_back(runner->Now());
+            samples.push_back(e.sample);
+        }
+    } sink;
+    ScriptRunner runner(&sink);
+    sink.runner = &runner;
+    std::string error;
+    ASSERT_TRUE(runner.RunLine("init", &error));
+    ASSERT_TRUE(runner.RunLine("at 0 on 60 100", &error));
+    ASSERT_TRUE(runner.RunLine("run 60000", &error));
+    ASSERT_EQ(sink.samples.size(), 20u);
+    EXPECT_TRUE(runner.Events().empty());  // nothing kept
+    for (size_t i = 0; i < sink.samples.size(); ++i) {
+        EXPECT_EQ(sink.samples[i], static_cast<int64_t>(i / 2) * 6000 + (i % 2) * 5400);
+        // Handed on within the block that holds it.
+        EXPECT_LT(sink.handedAt[i] - sink.samples[i], 512);
+    }
 }
 
 TEST(RenderScript, RunPassesExactlyItsSamplesInWholeBlocks) {
@@ -96,7 +185,8 @@ TEST(RenderScript, RunPassesExactlyItsSamplesInWholeBlocks) {
     ASSERT_TRUE(runner.RunLine("run 1300", &error));
     EXPECT_EQ(runner.Now(), 1300);
     ASSERT_EQ(runner.Events().size(), 1u);
-    EXPECT_EQ(runner.Events()[0].sample, 1024);
+    EXPECT_EQ(runner.Events()[0].sample, 1290);
+    EXPECT_EQ(runner.Events()[0].offset, 1290 - 1024);
     EXPECT_EQ(runner.Events()[0].blockFrames, 1300 - 1024);
     ASSERT_TRUE(runner.RunLine("run 0", &error));
     EXPECT_EQ(runner.Now(), 1300);
@@ -115,7 +205,7 @@ TEST(RenderScript, ChannelsAndControllersReachTheEngine) {
               "0 176 7 99\n"      // 'Flt: Other CC msg' "pass thru"
               "0 159 70 80\n"     // 0x9F: the copy on channel 16
               "0 144 70 96\n"     // the arpeggiator's step
-              "512 143 70 0\n");  // the copy of the key's release
+              "600 143 70 0\n");  // the copy of the key's release
 }
 
 TEST(RenderScript, ModeAndInitGiveThatModesBank) {
@@ -134,10 +224,33 @@ TEST(RenderScript, SongPositionFollowsThePlayingBlocks) {
     std::string error;
     ASSERT_TRUE(runner.RunLine("position 2", &error));
     ASSERT_TRUE(runner.RunLine("run 24000", &error));
-    EXPECT_DOUBLE_EQ(runner.Host().songPos, 2.0);  // stopped: stands still
+    EXPECT_DOUBLE_EQ(runner.SongPosAt(runner.Now()), 2.0);  // stopped: stands still
     ASSERT_TRUE(runner.RunLine("play", &error));
     ASSERT_TRUE(runner.RunLine("run 24000", &error));
-    EXPECT_NEAR(runner.Host().songPos, 3.0, 1e-9);  // one beat at 120 BPM
+    EXPECT_DOUBLE_EQ(runner.SongPosAt(runner.Now()), 3.0);  // one beat at 120 BPM
+    ASSERT_TRUE(runner.RunLine("tempo 60", &error));
+    ASSERT_TRUE(runner.RunLine("run 24000", &error));
+    EXPECT_DOUBLE_EQ(runner.SongPosAt(runner.Now()), 3.5);  // half a beat at 60
+}
+
+// Positions come from sample counts: after a minute at a tempo whose steps
+// are no whole number of samples, every step still lands on the same sample
+// at every block size, with the host's transport and with the internal clock.
+TEST(RenderScript, StepsLandAlikeAtEveryBlockSizeAfterAMinute) {
+    for (const char* transport : {"play\n", ""}) {
+        std::vector<int64_t> ons[3];
+        const int blocks[3] = {7, 333, 4096};
+        for (int i = 0; i < 3; ++i) {
+            const ScriptResult r = RunScriptText("rate 44100\ntempo 137.3\nblock " + std::to_string(blocks[i]) +
+                                                 "\ninit\n" + transport + "at 0 on 60 100\nrun 2646000\n");
+            ASSERT_TRUE(r.ok) << r.error;
+            for (const RenderEvent& e : r.events)
+                if ((e.status & 0xF0) == 0x90) ons[i].push_back(e.sample);
+        }
+        ASSERT_GT(ons[0].size(), 500u);
+        EXPECT_EQ(ons[0], ons[1]) << transport;
+        EXPECT_EQ(ons[0], ons[2]) << transport;
+    }
 }
 
 // ---- MIDI file --------------------------------------------------------------
@@ -176,8 +289,15 @@ std::vector<FileEvent> ReadTrack(const std::vector<uint8_t>& f) {
     return out;
 }
 
+std::vector<uint8_t> Build(const std::vector<RenderEvent>& events, const std::vector<TempoChange>& tempos) {
+    std::vector<uint8_t> f;
+    std::string error;
+    EXPECT_TRUE(BuildMidiFile(events, tempos, &f, &error)) << error;
+    return f;
+}
+
 TEST(MidiFile, HeaderAndTrackLayout) {
-    const std::vector<uint8_t> f = BuildMidiFile({}, {{0, 120.0, 48000.0}});
+    const std::vector<uint8_t> f = Build({}, {{0, 120.0, 48000.0}});
     const std::vector<uint8_t> head = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x03, 0xC0, 'M', 'T', 'r', 'k'};
     ASSERT_GE(f.size(), head.size() + 4);
     EXPECT_TRUE(std::equal(head.begin(), head.end(), f.begin()));
@@ -197,7 +317,7 @@ TEST(MidiFile, SampleTimesBecomeTicksThroughTheTempoChanges) {
     events[2] = {72000, 0, 0, 0xC2, 5, 0};
     events[3] = {72000, 0, 0, 0xD2, 33, 0};
     const std::vector<TempoChange> tempos = {{0, 120.0, 48000.0}, {48000, 60.0, 48000.0}};
-    const std::vector<FileEvent> track = ReadTrack(BuildMidiFile(events, tempos));
+    const std::vector<FileEvent> track = ReadTrack(Build(events, tempos));
     ASSERT_EQ(track.size(), 7u);
     EXPECT_EQ(track[1].tick, 960);   // one quarter
     EXPECT_EQ(track[2].tick, 1200);  // a quarter of a quarter later
@@ -207,6 +327,73 @@ TEST(MidiFile, SampleTimesBecomeTicksThroughTheTempoChanges) {
     EXPECT_EQ(track[4].bytes, (std::vector<uint8_t>{0xC2, 5}));  // one data byte
     EXPECT_EQ(track[5].bytes, (std::vector<uint8_t>{0xD2, 33}));
     EXPECT_EQ(track[6].bytes, (std::vector<uint8_t>{0xFF, 0x2F, 0x00}));
+}
+
+// The file's tempo event holds microseconds a quarter note in 24 bits: a
+// slower tempo is refused with a message, never written clamped.
+TEST(MidiFile, ATempoTheFileCannotHoldIsRefused) {
+    struct Case {
+        double bpm;
+        bool held;
+    } cases[] = {{3.5, false}, {3.576, false}, {3.58, true}, {120, true}, {10000, true}};
+    for (const Case& c : cases) {
+        MidiFileWriter w;
+        std::string error;
+        EXPECT_EQ(w.Tempo({0, c.bpm, 48000.0}, &error), c.held) << c.bpm;
+        EXPECT_EQ(error.empty(), c.held) << c.bpm << ": " << error;
+        std::vector<uint8_t> bytes;
+        EXPECT_EQ(BuildMidiFile({}, {{0, c.bpm, 48000.0}}, &bytes, &error), c.held) << c.bpm;
+    }
+    // Through the runner the script stops on the tempo's line.
+    struct MidiSink : RenderSink {
+        MidiFileWriter w;
+        void Event(const RenderEvent& e) override { w.Event(e); }
+        bool Tempo(const TempoChange& t, std::string* error) override { return w.Tempo(t, error); }
+    } sink;
+    ScriptRunner runner(&sink);
+    std::istringstream in("init\ntempo 90\nrun 100\ntempo 3\nrun 100\n");
+    std::string error;
+    EXPECT_FALSE(runner.Run(in, &error));
+    EXPECT_NE(error.find("line 4: tempo 3 BPM cannot be written to a MIDI file"), std::string::npos) << error;
+    EXPECT_EQ(runner.Now(), 100);
+}
+
+// Ticks follow the tempo as written (whole microseconds), so a player finds
+// each message on its own sample; the file written as the events come holds
+// the same bytes as the one built at once.
+TEST(MidiFile, StreamedFileHoldsEveryMessageOnItsSample) {
+    const ScriptResult r = RunScriptText("rate 44100\ntempo 137.3\ninit\nat 0 on 60 100\nrun 200000\n");
+    ASSERT_TRUE(r.ok) << r.error;
+    ScriptRunner runner;
+    std::istringstream in("rate 44100\ntempo 137.3\ninit\nat 0 on 60 100\nrun 200000\n");
+    std::string error;
+    ASSERT_TRUE(runner.Run(in, &error)) << error;
+    std::vector<uint8_t> built;
+    ASSERT_TRUE(BuildMidiFile(runner.Events(), runner.Tempos(), &built, &error)) << error;
+
+    const std::string path = std::string(CINDRAL_BINARY_DIR) + "/streamed-test.mid";
+    {
+        MidiFileWriter w;
+        ASSERT_TRUE(w.Open(path, &error)) << error;
+        for (const TempoChange& t : runner.Tempos()) ASSERT_TRUE(w.Tempo(t, &error));
+        for (const RenderEvent& e : runner.Events()) w.Event(e);
+        ASSERT_TRUE(w.Finish(&error)) << error;
+    }
+    const std::string streamed = ReadFile(path);
+    EXPECT_EQ(std::vector<uint8_t>(streamed.begin(), streamed.end()), built);
+
+    const std::vector<FileEvent> track = ReadTrack(built);
+    const double microsPerQuarter = std::round(60000000.0 / 137.3);
+    size_t k = 0;
+    for (const FileEvent& f : track) {
+        if (f.bytes[0] == 0xFF) continue;
+        ASSERT_LT(k, r.events.size());
+        const double seconds = f.tick * microsPerQuarter / 1e6 / kMidiFileTicksPerQuarter;
+        EXPECT_NEAR(seconds * 44100, static_cast<double>(r.events[k].sample),
+                    44100.0 * microsPerQuarter / 1e6 / 960 / 2 + 1e-6);
+        ++k;
+    }
+    EXPECT_EQ(k, r.events.size());
 }
 
 TEST(MidiFile, WriteReportsAnUnwritablePath) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -27,6 +28,28 @@ inline ScriptResult RunScriptText(const std::string& text) {
     r.ok = runner.Run(in, &r.error);
     r.events = runner.Events();
     return r;
+}
+
+// The samples where a script acts: each input's sample, and the time of
+// every other line but 'run'. A note ending there may be as short as the
+// player made it.
+inline std::set<int64_t> ScriptActs(const std::string& script) {
+    std::set<int64_t> acts;
+    std::istringstream in(script);
+    std::string line;
+    int64_t now = 0;
+    while (std::getline(in, line)) {
+        ScriptCommand c;
+        std::string error;
+        if (!ParseScriptLine(line, &c, &error)) continue;
+        if (c.kind == ScriptCommand::Kind::kRun)
+            now += c.value;
+        else if (c.kind == ScriptCommand::Kind::kInput)
+            acts.insert(c.sample);
+        else if (c.kind != ScriptCommand::Kind::kNone)
+            acts.insert(now);
+    }
+    return acts;
 }
 
 inline std::string FormatAll(const std::vector<RenderEvent>& events) {

@@ -287,6 +287,7 @@ TEST(Vst3Parameters, TheSustainPedalPassesTheInputFilterWhenTheChannelsDiffer) {
             Play(*p);
         } else {
             EXPECT_EQ(p->controller->setParamNormalized(kParamCtrlSustain, 1.0), kResultOk);
+            Play(*p);  // a message between blocks acts in the next
         }
         // The pedal sets 'Latch': its control change reached the engine.
         EXPECT_GT(p->controller->getParamNormalized(kParamLatch), 0.0) << (viaProcess ? "process" : "controller");

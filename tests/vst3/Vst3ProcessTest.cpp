@@ -235,15 +235,24 @@ TEST(Vst3Process, MidiSentOutsideAProcessCallComesFirstInTheNext) {
     EXPECT_TRUE(out.empty()) << "nothing stays behind: " << Describe(out);
 }
 
-// A zero-sample call (a parameter flush) runs no audio but still takes the
-// events and hands out what waits.
+// A zero-sample call (a parameter flush) runs no audio but still hands out
+// what waits: here the patch and volume messages of a chain selected on the
+// controller's thread.
 TEST(Vst3Process, AZeroSampleCallStillDrains) {
     auto p = MakeInstance();
-    UseThruProgram(*p);
-    p->controller->setParamNormalized(kParamCtrlAfterTouch, 1.0);
+    ASSERT_EQ(SetPlain(*p, kParamCurrentChain, 3), kResultOk);  // chain 3 (the list starts at "---")
+    ASSERT_EQ(SetPlain(*p, kParamSendPatchNum, 6), kResultOk);   // patch 5 (the list starts at "---")
+    ASSERT_EQ(SetPlain(*p, kParamSendVolume, 101), kResultOk);   // volume 100
+    ASSERT_EQ(SetPlain(*p, kParamCurrentChain, 1), kResultOk);
+    Play(*p);
+    ASSERT_EQ(SetPlain(*p, kParamCurrentChain, 3), kResultOk);
     const std::vector<IMidiMsg> out = Play(*p, 0);
-    ASSERT_EQ(out.size(), 1u) << Describe(out);
-    EXPECT_TRUE(SameMsg(out[0], {0, 0xD0, 127, 0}));
+    const auto has = [&](const IMidiMsg& want) {
+        return std::any_of(out.begin(), out.end(), [&](const IMidiMsg& m) { return SameMsg(m, want); });
+    };
+    EXPECT_TRUE(has({0, 0xC0, 5, 0})) << Describe(out);
+    EXPECT_TRUE(has({0, 0xB0, 7, 100})) << Describe(out);
+    EXPECT_TRUE(Play(*p).empty()) << "handed out once";
 }
 
 // A controller change that a host hands over both ways (the controller call

@@ -1,0 +1,223 @@
+#include "tools/ScriptParser.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <istream>
+#include <sstream>
+#include <vector>
+
+#include "engine/ParamIndex.h"
+
+namespace cindral::render {
+
+namespace {
+
+constexpr int64_t kMaxBlock = 1 << 20;
+constexpr int64_t kMaxRun = INT64_C(1) << 40;
+
+std::vector<std::string> Tokens(const std::string& line) {
+    std::string text = line.substr(0, line.find('#'));
+    std::istringstream in(text);
+    std::vector<std::string> out;
+    std::string t;
+    while (in >> t) out.push_back(t);
+    return out;
+}
+
+bool ParseInt(const std::string& s, int64_t* out) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const long long v = std::strtoll(s.c_str(), &end, 10);
+    if (errno != 0 || end != s.c_str() + s.size()) return false;
+    *out = v;
+    return true;
+}
+
+bool ParseNumber(const std::string& s, double* out) {
+    if (s.empty()) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(s.c_str(), &end);
+    if (errno != 0 || end != s.c_str() + s.size() || !std::isfinite(v)) return false;
+    *out = v;
+    return true;
+}
+
+bool Fail(std::string* error, const std::string& message) {
+    if (error) *error = message;
+    return false;
+}
+
+// An integer value in lo..hi, or a message naming what was expected.
+bool IntArg(const std::string& s, int64_t lo, int64_t hi, const char* what, int64_t* out, std::string* error) {
+    if (!ParseInt(s, out) || *out < lo || *out > hi) {
+        std::ostringstream m;
+        m << what << " must be a whole number " << lo << ".." << hi << ", got '" << s << "'";
+        return Fail(error, m.str());
+    }
+    return true;
+}
+
+// The MIDI input kinds of an 'at' line: their word, the usage, and how
+// many data values follow before the optional channel.
+struct InputKind {
+    const char* word;
+    const char* usage;
+    uint8_t type;
+    int values;
+};
+
+constexpr InputKind kInputKinds[] = {
+    {"on", "at SAMPLE on NOTE VELOCITY [CHANNEL]", 0x90, 2},
+    {"off", "at SAMPLE off NOTE [CHANNEL]", 0x80, 1},
+    {"cc", "at SAMPLE cc NUMBER VALUE [CHANNEL]", 0xB0, 2},
+    {"program", "at SAMPLE program NUMBER [CHANNEL]", 0xC0, 1},
+    {"bend", "at SAMPLE bend VALUE [CHANNEL]", 0xE0, 1},
+    {"pressure", "at SAMPLE pressure VALUE [CHANNEL]", 0xD0, 1},
+    {"poly", "at SAMPLE poly NOTE VALUE [CHANNEL]", 0xA0, 2},
+};
+
+bool ParseInput(const std::vector<std::string>& t, ScriptCommand* out, std::string* error) {
+    if (t.size() < 3)
+        return Fail(error,
+                    "usage: at SAMPLE on|off|cc|program|bend|pressure|poly VALUES [CHANNEL] (see the script format)");
+    if (!IntArg(t[1], 0, INT64_MAX, "sample", &out->sample, error)) return false;
+    const InputKind* kind = nullptr;
+    for (const InputKind& k : kInputKinds)
+        if (t[2] == k.word) kind = &k;
+    if (!kind) return Fail(error, "unknown input '" + t[2] + "' (on, off, cc, program, bend, pressure or poly)");
+    const size_t first = 3, chArg = first + static_cast<size_t>(kind->values);
+    if (t.size() < chArg || t.size() > chArg + 1) return Fail(error, std::string("usage: ") + kind->usage);
+    int64_t v1 = 0, v2 = 0, ch = 1;
+    switch (kind->type) {
+        case 0x90:
+            if (!IntArg(t[3], 0, 127, "note", &v1, error) || !IntArg(t[4], 0, 127, "velocity", &v2, error))
+                return false;
+            break;
+        case 0x80:
+            if (!IntArg(t[3], 0, 127, "note", &v1, error)) return false;
+            break;
+        case 0xB0:
+            if (!IntArg(t[3], 0, 127, "controller", &v1, error) || !IntArg(t[4], 0, 127, "value", &v2, error))
+                return false;
+            break;
+        case 0xC0:
+            if (!IntArg(t[3], 0, 127, "program", &v1, error)) return false;
+            break;
+        case 0xE0: {
+            int64_t bend = 0;
+            if (!IntArg(t[3], 0, 16383, "bend", &bend, error)) return false;
+            v1 = bend & 0x7F;  // low 7 bits first, as the message carries them
+            v2 = bend >> 7;
+            break;
+        }
+        case 0xD0:
+            if (!IntArg(t[3], 0, 127, "pressure", &v1, error)) return false;
+            break;
+        case 0xA0:
+            if (!IntArg(t[3], 0, 127, "note", &v1, error) || !IntArg(t[4], 0, 127, "pressure", &v2, error))
+                return false;
+            break;
+        default: break;
+    }
+    if (t.size() > chArg && !IntArg(t[chArg], 1, 16, "channel", &ch, error)) return false;
+    out->kind = ScriptCommand::Kind::kInput;
+    out->status = static_cast<uint8_t>(kind->type | (ch - 1));
+    out->data1 = static_cast<uint8_t>(v1);
+    out->data2 = static_cast<uint8_t>(v2);
+    return true;
+}
+
+}  // namespace
+
+bool ParseScriptLine(const std::string& line, ScriptCommand* out, std::string* error) {
+    *out = ScriptCommand{};
+    const std::vector<std::string> t = Tokens(line);
+    if (t.empty()) return true;
+    const std::string& cmd = t[0];
+    auto count = [&](size_t lo, size_t hi, const char* usage) {
+        if (t.size() < lo || t.size() > hi) return Fail(error, std::string("usage: ") + usage);
+        return true;
+    };
+    using Kind = ScriptCommand::Kind;
+
+    if (cmd == "rate" || cmd == "tempo") {
+        const bool rate = cmd == "rate";
+        if (!count(2, 2, rate ? "rate HZ" : "tempo BPM")) return false;
+        const double hi = rate ? 1e6 : 10000.0;
+        double x = 0;
+        if (!ParseNumber(t[1], &x) || !(x > 0) || x > hi) {
+            std::ostringstream m;
+            m << cmd << " must be a number above 0 and at most " << hi << ", got '" << t[1] << "'";
+            return Fail(error, m.str());
+        }
+        out->kind = rate ? Kind::kRate : Kind::kTempo;
+        out->number = x;
+        return true;
+    }
+    if (cmd == "block") {
+        if (!count(2, 2, "block FRAMES") || !IntArg(t[1], 1, kMaxBlock, "block", &out->value, error)) return false;
+        out->kind = Kind::kBlock;
+        return true;
+    }
+    if (cmd == "mode") {
+        if (!count(2, 2, "mode N") || !IntArg(t[1], 1, 4, "mode", &out->value, error)) return false;
+        out->kind = Kind::kMode;
+        return true;
+    }
+    if (cmd == "init") {
+        if (!count(1, 1, "init")) return false;
+        out->kind = Kind::kInit;
+        return true;
+    }
+    if (cmd == "param") {
+        if (!count(3, 3, "param INDEX VALUE") ||
+            !IntArg(t[1], 0, kParamPageSelected, "parameter index", &out->value, error) ||
+            !IntArg(t[2], INT32_MIN, INT32_MAX, "parameter value", &out->value2, error))
+            return false;
+        out->kind = Kind::kParam;
+        return true;
+    }
+    if (cmd == "play" || cmd == "stop") {
+        if (!count(1, 1, cmd == "play" ? "play" : "stop")) return false;
+        out->kind = cmd == "play" ? Kind::kPlay : Kind::kStop;
+        return true;
+    }
+    if (cmd == "position") {
+        if (!count(2, 2, "position PPQ")) return false;
+        if (!ParseNumber(t[1], &out->number))
+            return Fail(error, "position must be a number of quarter notes, got '" + t[1] + "'");
+        out->kind = Kind::kPosition;
+        return true;
+    }
+    if (cmd == "run") {
+        if (!count(2, 2, "run SAMPLES") || !IntArg(t[1], 0, kMaxRun, "run", &out->value, error)) return false;
+        out->kind = Kind::kRun;
+        return true;
+    }
+    if (cmd == "at") return ParseInput(t, out, error);
+    return Fail(error, "unknown command '" + cmd + "'");
+}
+
+ScriptReader::Result ScriptReader::Next(ScriptCommand* out, std::string* error) {
+    std::string line;
+    while (std::getline(mIn, line)) {
+        ++mLine;
+        if (mLine == 1 && line.compare(0, 3, "\xEF\xBB\xBF") == 0) line.erase(0, 3);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string message;
+        if (line.find('\0') != std::string::npos) {
+            message = "the line holds a NUL byte: the script must be a text file";
+        } else if (ParseScriptLine(line, out, &message)) {
+            if (out->kind == ScriptCommand::Kind::kNone) continue;
+            return Result::kCommand;
+        }
+        if (error) *error = "line " + std::to_string(mLine) + ": " + message;
+        return Result::kError;
+    }
+    return Result::kEnd;
+}
+
+}  // namespace cindral::render

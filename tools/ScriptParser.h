@@ -1,0 +1,64 @@
+// The render script's text: one command a line, parsed on its own so that
+// any tool that plays scripts (the render tool, a host tool) reads them
+// alike. Parsing checks the syntax and the ranges a line can check by
+// itself; what depends on the engine (a parameter used in this mode, an
+// input sample before the current time) is the runner's to check.
+//
+// Script lines ('#' starts a comment anywhere):
+//   rate HZ | tempo BPM | block FRAMES         (defaults 48000, 120, 512)
+//   mode N                                     operation mode 1-4 (no bank exchange:
+//                                              follow it with init for its defaults)
+//   init                                       initialise the bank with its defaults
+//   param INDEX VALUE                          SetParam raw, then OnParamChange with flags 7
+//                                              ('param 6 N' switches as the plug-in does,
+//                                              with its mode bank)
+//   play | stop | position PPQ                 host transport
+//   at SAMPLE on NOTE VELOCITY [CHANNEL]       MIDI input at exactly SAMPLE, channel
+//   at SAMPLE off NOTE [CHANNEL]               1-16 (default 1)
+//   at SAMPLE cc NUMBER VALUE [CHANNEL]
+//   at SAMPLE program NUMBER [CHANNEL]         program change 0-127
+//   at SAMPLE bend VALUE [CHANNEL]             pitch bend 0-16383, 8192 the centre
+//   at SAMPLE pressure VALUE [CHANNEL]         channel pressure
+//   at SAMPLE poly NOTE VALUE [CHANNEL]        polyphonic pressure
+//   run SAMPLES                                whole blocks, the last one shortened
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+namespace cindral::render {
+
+struct ScriptCommand {
+    enum class Kind { kNone, kRate, kTempo, kBlock, kMode, kInit, kParam, kPlay, kStop, kPosition, kRun, kInput };
+    Kind kind = Kind::kNone;  // kNone: an empty or comment line
+    double number = 0;        // rate, tempo, position
+    int64_t value = 0;        // block, mode, run: its number; param: the index
+    int64_t value2 = 0;       // param: the value
+    int64_t sample = 0;       // input: its sample
+    uint8_t status = 0;       // input: the MIDI message
+    uint8_t data1 = 0;
+    uint8_t data2 = 0;
+};
+
+// Parses one line (without its line end). On a bad line answers false with
+// a message without the line number.
+bool ParseScriptLine(const std::string& line, ScriptCommand* out, std::string* error);
+
+// Reads a script line by line: a UTF-8 byte-order mark at its start is
+// skipped, a line end may be CR LF, and a line holding a NUL byte (not a
+// text file) is an error that says so.
+class ScriptReader {
+public:
+    explicit ScriptReader(std::istream& in) : mIn(in) {}
+    enum class Result { kCommand, kEnd, kError };
+    // The next command; *error gets "line N: message" on kError.
+    Result Next(ScriptCommand* out, std::string* error);
+    int LineNumber() const { return mLine; }
+
+private:
+    std::istream& mIn;
+    int mLine = 0;
+};
+
+}  // namespace cindral::render
