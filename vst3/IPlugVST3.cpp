@@ -324,45 +324,49 @@ void IPlugVST3::HandInputEvents(IEventList* events, int frames) {
 }
 
 void IPlugVST3::RenderAudio(ProcessData& data, int frames) {
-    const bool is64 = mSampleSize.load(std::memory_order_relaxed) == kSampleSize64;
-    // Every buffer the host passes starts silent, the ones no channel of
-    // ours is connected to included: an inactive bus must not leave garbage.
-    if (data.outputs != nullptr && frames > 0) {
-        for (int32 b = 0; b < data.numOutputs; ++b) {
-            const AudioBusBuffers& bus = data.outputs[b];
-            if (bus.channelBuffers32 == nullptr) continue;
-            for (int32 c = 0; c < bus.numChannels; ++c) {
-                if (is64) {
-                    if (double* p = bus.channelBuffers64[c]) std::fill_n(p, frames, 0.0);
-                } else if (float* p = bus.channelBuffers32[c]) {
-                    std::fill_n(p, frames, 0.0f);
-                }
-            }
-        }
-    }
     if (frames <= 0) return;
+    const bool is64 = mSampleSize.load(std::memory_order_relaxed) == kSampleSize64;
     // Our channels reach the host's buffers of the first output bus while it
     // is active; the others render into scratch. A null buffer counts as
     // not connected.
-    const bool active = !mAudioOut.empty() && mAudioOut[0].active;
-    const int busChannels = mAudioOut.empty() ? 0 : mAudioOut[0].info.channelCount;
-    const AudioBusBuffers* hostBus = (data.outputs != nullptr && data.numOutputs > 0) ? &data.outputs[0] : nullptr;
+    const AudioBusBuffers* hostBus = (data.outputs != nullptr && data.numOutputs > 0) ? data.outputs : nullptr;
+    int reach = 0;  // how many of the host's first channels ours may take
+    if (hostBus != nullptr && hostBus->channelBuffers32 != nullptr && !mAudioOut.empty() && mAudioOut[0].active)
+        reach = std::min(mAudioOut[0].info.channelCount, hostBus->numChannels);
     constexpr int kMaxChannels = 8;
     double* doubles[kMaxChannels] = {};
+    unsigned connected = 0;  // bit per channel
     const int channels = std::min(NOutChannels(), kMaxChannels);
     for (int c = 0; c < channels; ++c) {
-        void* host = nullptr;
-        if (active && hostBus != nullptr && hostBus->channelBuffers32 != nullptr && c < busChannels &&
-            c < hostBus->numChannels)
-            host = is64 ? static_cast<void*>(hostBus->channelBuffers64[c])
-                        : static_cast<void*>(hostBus->channelBuffers32[c]);
+        void* host = c < reach ? (is64 ? static_cast<void*>(hostBus->channelBuffers64[c])
+                                       : static_cast<void*>(hostBus->channelBuffers32[c]))
+                               : nullptr;
         OutChannel& ch = GetOutChannel(c);
-        ConnectOutputChannels(c, 1, host != nullptr);
-        if (host == nullptr) continue;
+        ch.connected = host != nullptr;
+        if (host == nullptr) {
+            *ch.dest = ch.scratch.data();
+            continue;
+        }
+        connected |= 1u << c;
         if (is64)
             doubles[c] = static_cast<double*>(host);
         else
             *ch.dest = static_cast<float*>(host);
+        if (is64) *ch.dest = ch.scratch.data();
+    }
+    // Every other buffer the host passes is silenced here (the block writes
+    // the connected ones): an inactive bus must not leave garbage.
+    for (int32 b = 0; hostBus != nullptr && b < data.numOutputs; ++b) {
+        const AudioBusBuffers& bus = data.outputs[b];
+        if (bus.channelBuffers32 == nullptr) continue;
+        for (int32 c = 0; c < bus.numChannels; ++c) {
+            if (b == 0 && c < channels && (connected & (1u << c)) != 0) continue;
+            if (is64) {
+                if (double* p = bus.channelBuffers64[c]) std::fill_n(p, frames, 0.0);
+            } else if (float* p = bus.channelBuffers32[c]) {
+                std::fill_n(p, frames, 0.0f);
+            }
+        }
     }
     if (is64) {
         // Only the host's buffers are written, each for the block's length.

@@ -216,6 +216,22 @@ TEST(Vst3Process, InputNoteEvents) {
     }
 }
 
+// Each key acts on its own sample: the keys the program passes through leave
+// at their offsets, in time order whatever order the host listed them in.
+TEST(Vst3Process, NoteEventsKeepTheirOffsets) {
+    auto p = MakeInstance();
+    UseThruProgram(*p);
+    AddNotes(*p, {Note(100, 0x90, 60, 100), Note(20, 0x90, 64, 90), Note(20, 0x90, 67, 80)});
+    std::vector<IMidiMsg> out = Play(*p);
+    std::vector<IMidiMsg> ons;
+    for (const IMidiMsg& m : out)
+        if ((m.status & 0xF0) == 0x90) ons.push_back(m);
+    ASSERT_EQ(ons.size(), 3u) << Describe(out);
+    EXPECT_TRUE(SameMsg(ons[0], {20, 0x90, 64, 90})) << Describe(out);
+    EXPECT_TRUE(SameMsg(ons[1], {20, 0x90, 67, 80})) << Describe(out);
+    EXPECT_TRUE(SameMsg(ons[2], {100, 0x90, 60, 100})) << Describe(out);
+}
+
 // MIDI the plug-in sent outside a process call leaves first in the next one,
 // at offset 0; without an output list the queue is emptied all the same.
 TEST(Vst3Process, MidiSentOutsideAProcessCallComesFirstInTheNext) {
