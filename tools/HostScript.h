@@ -27,7 +27,8 @@ public:
     static constexpr double kDefaultTempo = 120.0;
     static constexpr int32_t kDefaultBlock = 512;
 
-    // The plug-in must be set up at the defaults above.
+    // The plug-in must be set up at the defaults above. Every call below:
+    // the host's main thread.
     HostScriptRunner(HostedPlugin& plugin, render::RenderSink& sink);
 
     // Reports the starting tempo to the sink; false with its message.

@@ -1,7 +1,7 @@
 // Where the tools that play scripts send what the plug-in sends: one line a
 // message on standard output ("SAMPLE STATUS DATA1 DATA2", decimal) and,
 // with a MIDI file writer, the file as well; warnings go to standard error
-// under the tool's name.
+// under the tool's name. The tool's main thread.
 #pragma once
 
 #include <cstdio>

@@ -108,7 +108,7 @@ public:
     // The bank as the plug-in's state holds it: the bank chunk, compressed,
     // as its get-state writes it, and loaded as its set-state loads it. A
     // chunk the reader rejects leaves the bank as it was and answers false
-    // with the reader's message.
+    // with the reader's message. The runner's thread.
     bool SaveState(std::vector<uint8_t>* bytes, std::string* error);
     bool LoadState(const std::vector<uint8_t>& bytes, std::string* error);
 

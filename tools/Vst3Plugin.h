@@ -43,6 +43,7 @@ public:
     AudioThread(const AudioThread&) = delete;
     AudioThread& operator=(const AudioThread&) = delete;
 
+    // Runs `work` there and returns when it is done. Any one thread at a time.
     void Run(const std::function<void()>& work);
 
 private:
@@ -58,7 +59,7 @@ private:
 class Vst3Plugin : public HostedPlugin {
 public:
     // Loads the bundle and makes the instance, set up at `sampleRate` and
-    // `maxBlock`. Null with a message.
+    // `maxBlock`. Null with a message. Main thread, as every call below.
     static std::unique_ptr<Vst3Plugin> Load(const std::string& bundle, double sampleRate, int32_t maxBlock,
                                             std::string* error);
     ~Vst3Plugin() override;
