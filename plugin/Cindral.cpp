@@ -313,6 +313,9 @@ void Cindral::DeliverAfterCommit(PendingReports& reports, bool saveSettings) {
 }
 
 int Cindral::TakeBlockReports(ParamReport* out, int capacity, bool* program) {
+    if (program != nullptr) *program = false;
+    // Most blocks report nothing: then no scope and no engine reads.
+    if (mBlockReports.Empty()) return 0;
     CommitScope lock(*this);
     int n = 0;
     const bool programReported = mBlockReports.Take([&](int index) {
@@ -884,7 +887,7 @@ void Cindral::SendMidiMsg(const IMidiMsg& msg) {
 
 double Cindral::GetSampleRate() { return CindralBinding::GetSampleRate(); }
 double Cindral::GetTempo() { return CindralBinding::GetTempo(); }
-double Cindral::GetSongPosPPQ() { return GetPPQPos(); }
+double Cindral::GetSongPosPPQ() { return CindralBinding::GetPPQPos(); }
 bool Cindral::IsTransportPlaying() { return CindralBinding::IsTransportPlaying(); }
 // The virtual GetHost, so that a binding may ask its host the first time.
 int Cindral::GetHostCode() { return GetHost(); }

@@ -125,13 +125,15 @@ int IPlugBase::FramesFor(const void* buffer, int frames) const {
 
 void IPlugBase::ProcessFloatBlock(float** inputs, float** outputs, int frames) {
     if (outputs == nullptr || frames <= 0) return;
+    // Every scratch buffer holds a whole block: within it, any buffer does.
+    const bool fits = frames <= GetBlockSize();
     for (int i = 0; i < NOutChannels(); ++i) {
         float* out = outputs[i];
         if (out == nullptr) continue;
-        const int n = FramesFor(out, frames);
+        const int n = fits ? frames : FramesFor(out, frames);
         const float* in = (inputs != nullptr && i < NInChannels()) ? inputs[i] : nullptr;
         if (in != nullptr) {
-            const int m = std::min(n, FramesFor(in, frames));
+            const int m = fits ? n : std::min(n, FramesFor(in, frames));
             std::memmove(out, in, static_cast<size_t>(m) * sizeof(float));
             std::fill(out + m, out + n, 0.0f);
         } else {

@@ -19,6 +19,9 @@ public:
     void Mark(int index) {
         if (index < 0 || index >= kNumHostParams) return;
         mWords[index / 64].fetch_or(uint64_t{1} << (index % 64), std::memory_order_relaxed);
+        // The word's summary bit after its mark: a take that clears the
+        // summary first never misses the mark, at worst it finds it next time.
+        mSummary.fetch_or(uint64_t{1} << (index / 64), std::memory_order_release);
     }
     // Marks a report of the current program. Any thread.
     void MarkProgram() { mProgram.store(true, std::memory_order_relaxed); }
@@ -28,10 +31,13 @@ public:
     // for the next take. Any thread.
     template <class F>
     bool Take(F f) {
-        for (int w = 0; w < kWords; ++w) {
-            // Most blocks report nothing: a plain read spares the exchange,
-            // which costs the audio thread far more.
-            if (mWords[w].load(std::memory_order_relaxed) == 0) continue;
+        // Most blocks report nothing: a plain read of the summary spares the
+        // exchanges, which cost the audio thread far more.
+        uint64_t words = mSummary.load(std::memory_order_relaxed);
+        if (words != 0) words = mSummary.exchange(0, std::memory_order_acquire);
+        while (words != 0) {
+            const int w = __builtin_ctzll(words);
+            words &= words - 1;
             uint64_t bits = mWords[w].exchange(0, std::memory_order_relaxed);
             while (bits != 0) {
                 const int bit = __builtin_ctzll(bits);
@@ -44,21 +50,28 @@ public:
 
     // Moves every mark of this record into `to`. Any thread.
     void MoveInto(PendingReports& to) {
-        for (int w = 0; w < kWords; ++w)
-            to.mWords[w].fetch_or(mWords[w].exchange(0, std::memory_order_relaxed), std::memory_order_relaxed);
+        uint64_t words = mSummary.exchange(0, std::memory_order_acquire);
+        while (words != 0) {
+            const int w = __builtin_ctzll(words);
+            words &= words - 1;
+            const uint64_t bits = mWords[w].exchange(0, std::memory_order_relaxed);
+            if (bits == 0) continue;
+            to.mWords[w].fetch_or(bits, std::memory_order_relaxed);
+            to.mSummary.fetch_or(uint64_t{1} << w, std::memory_order_release);
+        }
         if (mProgram.exchange(false, std::memory_order_relaxed)) to.MarkProgram();
     }
 
     // Whether nothing is marked. Any thread.
     bool Empty() const {
-        for (const auto& w : mWords)
-            if (w.load(std::memory_order_relaxed) != 0) return false;
-        return !mProgram.load(std::memory_order_relaxed);
+        return mSummary.load(std::memory_order_relaxed) == 0 && !mProgram.load(std::memory_order_relaxed);
     }
 
 private:
     static constexpr int kWords = (kNumHostParams + 63) / 64;
+    static_assert(kWords <= 64, "one summary bit per word");
     std::atomic<uint64_t> mWords[kWords] = {};
+    std::atomic<uint64_t> mSummary{0};  // bit w: word w may hold marks
     std::atomic<bool> mProgram{false};
 };
 

@@ -330,37 +330,29 @@ void IPlugVST3::RenderAudio(ProcessData& data, int frames) {
     // is active; the others render into scratch. A null buffer counts as
     // not connected.
     const AudioBusBuffers* hostBus = (data.outputs != nullptr && data.numOutputs > 0) ? data.outputs : nullptr;
-    int reach = 0;  // how many of the host's first channels ours may take
-    if (hostBus != nullptr && hostBus->channelBuffers32 != nullptr && !mAudioOut.empty() && mAudioOut[0].active)
-        reach = std::min(mAudioOut[0].info.channelCount, hostBus->numChannels);
     constexpr int kMaxChannels = 8;
-    double* doubles[kMaxChannels] = {};
-    unsigned connected = 0;  // bit per channel
     const int channels = std::min(NOutChannels(), kMaxChannels);
+    int reach = 0;  // how many of the host's first channels ours take
+    if (hostBus != nullptr && hostBus->channelBuffers32 != nullptr && !mAudioOut.empty() && mAudioOut[0].active)
+        reach = std::clamp(std::min(mAudioOut[0].info.channelCount, hostBus->numChannels), 0, channels);
+    double* doubles[kMaxChannels];
     for (int c = 0; c < channels; ++c) {
         void* host = c < reach ? (is64 ? static_cast<void*>(hostBus->channelBuffers64[c])
                                        : static_cast<void*>(hostBus->channelBuffers32[c]))
                                : nullptr;
         OutChannel& ch = GetOutChannel(c);
         ch.connected = host != nullptr;
-        if (host == nullptr) {
-            *ch.dest = ch.scratch.data();
-            continue;
-        }
-        connected |= 1u << c;
-        if (is64)
-            doubles[c] = static_cast<double*>(host);
-        else
-            *ch.dest = static_cast<float*>(host);
-        if (is64) *ch.dest = ch.scratch.data();
+        // The 64-bit path renders into scratch and writes only the host's buffers.
+        *ch.dest = (host == nullptr || is64) ? ch.scratch.data() : static_cast<float*>(host);
+        doubles[c] = is64 ? static_cast<double*>(host) : nullptr;
     }
     // Every other buffer the host passes is silenced here (the block writes
-    // the connected ones): an inactive bus must not leave garbage.
+    // ours): an inactive bus must not leave garbage. A null buffer of ours
+    // among the first `reach` is skipped either way.
     for (int32 b = 0; hostBus != nullptr && b < data.numOutputs; ++b) {
         const AudioBusBuffers& bus = data.outputs[b];
         if (bus.channelBuffers32 == nullptr) continue;
-        for (int32 c = 0; c < bus.numChannels; ++c) {
-            if (b == 0 && c < channels && (connected & (1u << c)) != 0) continue;
+        for (int32 c = (b == 0 ? reach : 0); c < bus.numChannels; ++c) {
             if (is64) {
                 if (double* p = bus.channelBuffers64[c]) std::fill_n(p, frames, 0.0);
             } else if (float* p = bus.channelBuffers32[c]) {
@@ -401,8 +393,7 @@ void IPlugVST3::SendBlockReports(IParameterChanges* changes) {
         GetEchoGuard().Arm(kParamCtrlProgramChange);
     }
     if (changes == nullptr) return;
-    for (int i = 0; i < count; ++i)
-        AddReport(changes, static_cast<ParamID>(mReports[i].index), mReports[i].value);
+    for (int i = 0; i < count; ++i) AddReport(changes, static_cast<ParamID>(mReports[i].index), mReports[i].value);
     if (program)
         AddReport(changes, kParamCtrlProgramChange, static_cast<float>(GetCurrentProgramIndex()) / kProgramCount);
 }
@@ -453,9 +444,6 @@ tresult IPlugVST3::setComponentState(IBStream* /*state*/) { return kNotImplement
 // ---- Host services -------------------------------------------------------------------
 
 int64_t IPlugVST3::GetSamplePos() { return mContext.projectTimeSamples; }
-double IPlugVST3::GetPPQPos() { return mContext.projectTimeMusic; }
-bool IPlugVST3::IsTransportPlaying() { return (mContext.state & ProcessContext::kPlaying) != 0; }
-double IPlugVST3::GetTempo() { return mContext.tempo; }
 
 void IPlugVST3::GetTime(ITimeInfo* info) {
     if (info == nullptr) return;
@@ -549,9 +537,7 @@ void IPlugVST3::PopupHostContextMenuForParam(int index, int x, int y) {
     h->release();
 }
 
-bool IPlugVST3::IsRenderingOffline() {
-    return mProcessMode.load(std::memory_order_relaxed) == kProcessOffline;
-}
+bool IPlugVST3::IsRenderingOffline() { return mProcessMode.load(std::memory_order_relaxed) == kProcessOffline; }
 
 void IPlugVST3::ResizeGraphics(int width, int height) {
     if (GetGUI() == nullptr || mOpenView == nullptr) return;

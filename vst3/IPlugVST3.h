@@ -91,8 +91,8 @@ public:
     static constexpr vst3::uint32 kContextNeeds =
         vst3::IProcessContextRequirements::kNeedProjectTimeMusic | vst3::IProcessContextRequirements::kNeedTempo |
         vst3::IProcessContextRequirements::kNeedTransportState |
-        vst3::IProcessContextRequirements::kNeedBarPositionMusic |
-        vst3::IProcessContextRequirements::kNeedCycleMusic | vst3::IProcessContextRequirements::kNeedTimeSignature;
+        vst3::IProcessContextRequirements::kNeedBarPositionMusic | vst3::IProcessContextRequirements::kNeedCycleMusic |
+        vst3::IProcessContextRequirements::kNeedTimeSignature;
 
     // Creating thread, under the creation lock (Cindral::Create).
     IPlugVST3();
@@ -167,10 +167,9 @@ public:
                                       vst3::String128 name) override;
     vst3::UnitID getSelectedUnit() override;
     vst3::tresult selectUnit(vst3::UnitID unitId) override;
-    vst3::tresult getUnitByBus(vst3::MediaType type, vst3::BusDirection dir, vst3::int32 busIndex,
-                               vst3::int32 channel, vst3::UnitID* unitId) override;
-    vst3::tresult setUnitProgramData(vst3::int32 listOrUnitId, vst3::int32 programIndex,
-                                     vst3::IBStream* data) override;
+    vst3::tresult getUnitByBus(vst3::MediaType type, vst3::BusDirection dir, vst3::int32 busIndex, vst3::int32 channel,
+                               vst3::UnitID* unitId) override;
+    vst3::tresult setUnitProgramData(vst3::int32 listOrUnitId, vst3::int32 programIndex, vst3::IBStream* data) override;
 
     // ---- IMidiMapping (main thread) --------------------------------------------
     vst3::tresult getMidiControllerAssignment(vst3::int32 busIndex, vst3::int16 channel,
@@ -180,9 +179,10 @@ public:
     // Transport of the last process context (all zero before the first
     // process call). Audio thread, or any thread under the plug-in lock.
     int64_t GetSamplePos() override;
-    double GetPPQPos() override;
-    bool IsTransportPlaying() override;
-    double GetTempo() override;
+    // Inline: the engine asks each block, through the plug-in object.
+    double GetPPQPos() override { return mContext.projectTimeMusic; }
+    bool IsTransportPlaying() override { return (mContext.state & vst3::ProcessContext::kPlaying) != 0; }
+    double GetTempo() override { return mContext.tempo; }
     void GetTime(ITimeInfo* info) override;
     void GetTimeSig(int* numerator, int* denominator) override;
     // Reports through the component handler. Never the audio thread, never

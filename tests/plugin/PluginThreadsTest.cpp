@@ -16,6 +16,7 @@
 #include "engine/RecordsMutex.h"
 #include "plugin/EchoGuard.h"
 #include "plugin/InitGlobalSettings.h"
+#include "plugin/PendingReports.h"
 #include "plugin/SettingsFile.h"
 #include "support/FakeHost.h"
 
@@ -157,6 +158,31 @@ TEST(PluginThreads, StartUpRunsOnceWhicheverEntryPointsRaceToIt) {
     for (auto& t : entries) t.join();
     ASSERT_EQ(seen.size(), 4u);
     for (const std::string& name : seen) EXPECT_EQ(name, seen[0]);
+}
+
+TEST(PluginThreads, ReportsMarkedOnOneThreadAreTakenOnceOnAnother) {
+    // Marks race the takes, as reports of the host's thread race the
+    // audio thread's drain: none is lost, none is taken twice.
+    PendingReports r;
+    std::atomic<bool> done{false};
+    std::vector<int> counts(kNumHostParams, 0);
+    std::thread marker([&] {
+        for (int round = 0; round < 20; ++round)
+            for (int i = round % 7; i < kNumHostParams; i += 7) r.Mark(i);
+        done.store(true);
+    });
+    auto take = [&] { r.Take([&](int index) { ++counts[static_cast<size_t>(index)]; }); };
+    while (!done.load()) take();
+    marker.join();
+    take();
+    EXPECT_TRUE(r.Empty());
+    // Each index was marked 2 or 3 times; takes merge marks not yet taken,
+    // so each is taken at least once and at most as often as marked.
+    for (int i = 0; i < kNumHostParams; ++i) {
+        const int marked = 20 / 7 + (i % 7 < 20 % 7 ? 1 : 0);
+        EXPECT_GE(counts[static_cast<size_t>(i)], 1) << i;
+        EXPECT_LE(counts[static_cast<size_t>(i)], marked) << i;
+    }
 }
 
 }  // namespace
