@@ -84,10 +84,25 @@ public:
                       MatrixMenuFn matrixMenu);
     ~ICindMatrixEditor() override = default;
 
+    // Mouse editing of the shown lane: a left press sets the cell under the
+    // mouse, a drag paints the columns it crosses, the wheel steps a cell and
+    // a right press opens the lane's menu. Editor thread.
+    void OnMouseDown(int x, int y, IMouseMod* mod) override;
+    void OnMouseDrag(int x, int y, int dX, int dY, IMouseMod* mod) override;
+    void OnMouseWheel(int x, int y, IMouseMod* mod, int notches) override;
+    void OnMouseOver(int x, int y, IMouseMod* mod) override;
+
     // The grid, then the overlay; always true. Editor thread.
     bool Draw(IGraphics* graphics) override;
     // Takes the metrics of the current GUI scale. Editor thread.
     void OnResize() override;
+
+    // The confirmation box and its two buttons, from the draw rectangle.
+    // Editor thread.
+    struct ConfirmBox {
+        IRECT box, ok, cancel;
+    };
+    ConfirmBox GetConfirmBox() const;
 
     // The lane shown: the first parameter of a step row (192..512). Editor thread.
     void SetLaneCode(int code);
@@ -139,8 +154,20 @@ private:
     int Value(int param);
     const cindral::ParamInfo_t* Info(int param);
 
+    // The column under x, or -1 outside the grid.
+    int ColumnAt(int x) const;
+    // A press in the lanes of modes 1, 2 and 4, and in the drum lane.
+    void EditValueLaneAt(int x, int y, IMouseMod* mod);
+    void EditDrumLaneAt(int x, int y, IMouseMod* mod);
+    // A press while the confirmation box is up.
+    void ConfirmPress(int x, int y);
+
     // The overlay of the current kind over the grid.
     void DrawOverlay(IGraphics* g);
+    void DrawMessageOverlay(IGraphics* g);
+    void DrawPercentOverlay(IGraphics* g);
+    void DrawConfirmOverlay(IGraphics* g);
+    const char* StatusText() const;
 
     // The painter of the lane: drum, bar, bit-set or value lane.
     void PaintLane(IGraphics* g, const LaneScale& sc, const cindral::ParamInfo_t* info, int mode);
