@@ -22,11 +22,9 @@ bool Inside(const IRECT& r, int x, int y) {
 
 // The text centred horizontally in the box, its measured height centred in
 // the band from top to bottom; empty texts draw nothing.
-void DrawCentredText(IGraphics* g, int slot, const IColor* color, const char* text, int left, int right, int top,
-                     int bottom) {
+void DrawCentredText(IGraphics* g, int slot, const char* text, int left, int right, int top, int bottom) {
     if (!text || !*text) return;
-    IText t(kOverlayFace, Scaled(16, ScaleFactor()) > 0 ? Scaled(16, ScaleFactor()) : 1,
-            color ? *color : SkinColor(slot), kAlignCenter);
+    IText t(kOverlayFace, Scaled(16, ScaleFactor()) > 0 ? Scaled(16, ScaleFactor()) : 1, SkinColor(slot), kAlignCenter);
     IRECT m;
     g->MeasureIText(&t, text, &m);
     IRECT box(left, top + (bottom - top - (m.B - m.T)) / 2, right, bottom);
@@ -88,7 +86,7 @@ void ICindMatrixEditor::DrawMessageOverlay(IGraphics* g) {
     LICE_RoundRect(g->GetDrawBitmap(), static_cast<float>(left), static_cast<float>(top),
                    static_cast<float>(right - left), static_cast<float>(height), 3.0f,
                    SkinColor(kSlotScrLineDark).Pixel(), 1.0f, LICE_BLIT_USE_ALPHA, false);
-    DrawCentredText(g, kSlotScrLabelBright, nullptr, StatusText(), left, right, top, top + height);
+    DrawCentredText(g, kSlotScrLabelBright, StatusText(), left, right, top, top + height);
 }
 
 void ICindMatrixEditor::DrawPercentOverlay(IGraphics* g) {
@@ -100,7 +98,7 @@ void ICindMatrixEditor::DrawPercentOverlay(IGraphics* g) {
     g->DrawRoundRectBordered(&SkinColor(kSlotScrLabelDark), &SkinColor(kSlotScrBack), &SkinColor(kSlotScrBack), &box,
                              Scaled(2, s), 5.0f * s);
     const int band = top + Scaled(10, s);
-    DrawCentredText(g, kSlotScrLabelBright, nullptr, StatusText(), left, right, band, band + Scaled(12, s));
+    DrawTextFromTop(g, SkinColor(kSlotScrLabelBright), StatusText(), left, right, band, band + Scaled(12, s));
 
     const IRECT bar(left + Scaled(30, s), bottom - Scaled(26, s), right - Scaled(30, s), bottom - Scaled(16, s));
     g->DrawRoundRectBordered(&SkinColor(kSlotScrLabelDark), &SkinColor(kSlotScrLabelDark), &SkinColor(kSlotScrBack),
@@ -116,7 +114,7 @@ void ICindMatrixEditor::DrawPercentOverlay(IGraphics* g) {
     }
     char text[32];
     std::snprintf(text, sizeof text, "%d %%", mStatus ? mStatus->value : 0);
-    DrawCentredText(g, kSlotScrLabelBright, nullptr, text, left, right,
+    DrawTextFromTop(g, SkinColor(kSlotScrLabelBright), text, left, right,
                     top + static_cast<int>(0.4f * static_cast<float>(bottom - top)), bottom);
 }
 
