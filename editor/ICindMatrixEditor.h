@@ -22,6 +22,9 @@ enum ScreenDialogAction_t : int {
     kDialogModeChange = 1,  // the change of the operation mode
 };
 
+// The buffers the text callbacks write into.
+constexpr int kMatrixTextSize = 256;
+
 // What the editor draws over its grid.
 enum MatrixOverlayKind : int {
     kOverlayNone = 0,
@@ -61,6 +64,8 @@ public:
     static constexpr int kColumns = 16;  // steps on a pattern page
     static constexpr uint32_t kMatrixModeMask = 15;
 
+    // The text callbacks (5 and 6) receive buffers of kMatrixTextSize bytes
+    // and write at most 255 characters and a zero.
     using CurrentPageFn = std::function<int()>;
     using PageStepCountFn = std::function<int()>;
     using OperationModeFn = std::function<int()>;

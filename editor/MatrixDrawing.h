@@ -4,6 +4,7 @@
 #pragma once
 
 #include "editor/GUIScale.h"
+#include "editor/ICindMatrixEditor.h"
 #include "editor/IGraphics.h"
 #include "editor/Skins.h"
 #include "platform/Lice.h"
@@ -11,9 +12,6 @@
 #include <cstddef>
 
 namespace matrixdraw {
-
-// Texts the callbacks write: display texts of a value and its unit.
-constexpr int kMatrixTextSize = 256;
 
 // The GUI scale factor, 1 before the scale record exists.
 inline float ScaleFactor() {

@@ -144,7 +144,7 @@ TEST(MatrixRowLabels, RewritingByModeAndLane) {
         {3, kRowStepType, "Rnd", "Rnd"},
     };
     for (const auto& k : cases) {
-        char text[matrixdraw::kMatrixTextSize];
+        char text[kMatrixTextSize];
         std::snprintf(text, sizeof text, "%s", k.text);
         matrixdraw::RewriteRowLabel(k.mode, k.lane, text, sizeof text);
         EXPECT_STREQ(text, k.shown) << k.mode << " " << k.lane << " " << k.text;
