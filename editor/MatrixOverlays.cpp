@@ -1,0 +1,156 @@
+// The boxes the step matrix editor draws over its grid: the status message,
+// the status message with a progress bar, and the OK/CANCEL confirmation
+// whose answer goes to the screen-dialog callback.
+#include "editor/ICindMatrixEditor.h"
+#include "editor/MatrixDrawing.h"
+
+#include <cstdio>
+
+using namespace matrixdraw;
+
+namespace {
+
+const IColor kOpaqueBlack(255, 0, 0, 0);
+constexpr char kOverlayFace[] = "Oxanium SemiBold";
+
+// A rectangle whose four edges are all 0 contains nothing; right and
+// bottom edges do not answer.
+bool Inside(const IRECT& r, int x, int y) {
+    if (r.Empty()) return false;
+    return x >= r.L && x < r.R && y >= r.T && y < r.B;
+}
+
+// The text centred horizontally in the box, its measured height centred in
+// the band from top to bottom; empty texts draw nothing.
+void DrawCentredText(IGraphics* g, int slot, const char* text, int left, int right, int top, int bottom) {
+    if (!text || !*text) return;
+    IText t(kOverlayFace, Scaled(16, ScaleFactor()) > 0 ? Scaled(16, ScaleFactor()) : 1, SkinColor(slot), kAlignCenter);
+    IRECT m;
+    g->MeasureIText(&t, text, &m);
+    IRECT box(left, top + (bottom - top - (m.B - m.T)) / 2, right, bottom);
+    g->DrawIText(&t, text, &box);
+}
+
+// The text with its top at `top`, centred horizontally.
+void DrawTextFromTop(IGraphics* g, const IColor& color, const char* text, int left, int right, int top, int bottom) {
+    if (!text || !*text) return;
+    IText t(kOverlayFace, Scaled(16, ScaleFactor()) > 0 ? Scaled(16, ScaleFactor()) : 1, color, kAlignCenter);
+    IRECT box(left, top, right, bottom);
+    g->DrawIText(&t, text, &box);
+}
+
+}  // namespace
+
+ICindMatrixEditor::ConfirmBox ICindMatrixEditor::GetConfirmBox() const {
+    const float s = ScaleFactor();
+    const IRECT& r = mDrawRect;
+    const int h = Scaled(20, s);
+    ConfirmBox c;
+    c.box.L = r.L + Scaled(40, s);
+    c.box.R = r.R - Scaled(40, s);
+    c.box.T = (r.T + r.B) / 2 - Scaled(60, s);
+    c.box.B = c.box.T + Scaled(120, s);
+    c.ok.L = (c.box.L + c.box.R) / 2 + h / 2;
+    c.ok.R = c.ok.L + Scaled(80, s);
+    c.ok.T = c.box.B - 2 * h + 1;
+    c.ok.B = c.box.B - h;
+    // CANCEL mirrors OK on the other side of the centre line; only a press
+    // outside the box cancels.
+    c.cancel.R = (c.box.L + c.box.R) / 2 - h / 2;
+    c.cancel.L = c.cancel.R - Scaled(80, s);
+    c.cancel.T = c.ok.T;
+    c.cancel.B = c.ok.B;
+    return c;
+}
+
+void ICindMatrixEditor::DrawOverlay(IGraphics* g) {
+    if (!g) return;
+    switch (mOverlayKind) {
+        case kOverlayMessage: DrawMessageOverlay(g); break;
+        case kOverlayPercent: DrawPercentOverlay(g); break;
+        case kOverlayConfirm: DrawConfirmOverlay(g); break;
+        default: break;
+    }
+}
+
+const char* ICindMatrixEditor::StatusText() const { return mStatus ? mStatus->text : ""; }
+
+void ICindMatrixEditor::DrawMessageOverlay(IGraphics* g) {
+    const float s = ScaleFactor();
+    const IRECT& r = mDrawRect;
+    const int left = r.L + Scaled(40, s), right = r.R - Scaled(50, s);
+    const int top = (r.T + r.B) / 2 - Scaled(25, s), height = Scaled(50, s);
+    const IRECT box(left, top, right, top + height);
+    const IBlend copy{kBlendCopy, 1.0f};
+    g->FillRoundRect(&SkinColor(kSlotScrBack), &box, &copy, 3, false);
+    LICE_RoundRect(g->GetDrawBitmap(), static_cast<float>(left), static_cast<float>(top),
+                   static_cast<float>(right - left), static_cast<float>(height), 3.0f,
+                   SkinColor(kSlotScrLineDark).Pixel(), 1.0f, LICE_BLIT_USE_ALPHA, false);
+    DrawCentredText(g, kSlotScrLabelBright, StatusText(), left, right, top, top + height);
+}
+
+void ICindMatrixEditor::DrawPercentOverlay(IGraphics* g) {
+    const float s = ScaleFactor();
+    const IRECT& r = mDrawRect;
+    const int left = r.L + Scaled(60, s), right = r.R - Scaled(31, s);
+    const int top = (r.T + r.B) / 2 - Scaled(50, s), bottom = top + Scaled(80, s);
+    const IRECT box(left, top, right, bottom);
+    g->DrawRoundRectBordered(&SkinColor(kSlotScrLabelDark), &SkinColor(kSlotScrBack), &SkinColor(kSlotScrBack), &box,
+                             Scaled(2, s), 5.0f * s);
+    const int band = top + Scaled(10, s);
+    DrawTextFromTop(g, SkinColor(kSlotScrLabelBright), StatusText(), left, right, band, band + Scaled(12, s));
+
+    const IRECT bar(left + Scaled(30, s), bottom - Scaled(26, s), right - Scaled(30, s), bottom - Scaled(16, s));
+    g->DrawRoundRectBordered(&SkinColor(kSlotScrLabelDark), &SkinColor(kSlotScrLabelDark), &SkinColor(kSlotScrBack),
+                             &bar, Scaled(1, s), 2.0f * s);
+    // The progress stays inside its bar whatever the caller passes; at 0
+    // the bar shows empty.
+    int v = mStatus ? mStatus->value : 0;
+    v = v < 0 ? 0 : (v > 100 ? 100 : v);
+    if (v > 0) {
+        const IRECT progress(bar.L, bar.T, bar.L + (bar.R - bar.L) * v / 100, bar.B);
+        g->DrawRoundRectBordered(&SkinColor(kSlotScrLabelBright), &SkinColor(kSlotScrLabelBright),
+                                 &SkinColor(kSlotScrBack), &progress, Scaled(1, s), 2.0f * s);
+    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%d %%", mStatus ? mStatus->value : 0);
+    DrawTextFromTop(g, SkinColor(kSlotScrLabelBright), text, left, right,
+                    top + static_cast<int>(0.4f * static_cast<float>(bottom - top)), bottom);
+}
+
+void ICindMatrixEditor::DrawConfirmOverlay(IGraphics* g) {
+    const ConfirmBox c = GetConfirmBox();
+    const IBlend copy{kBlendCopy, 1.0f};
+    g->FillRoundRect(&kOpaqueBlack, &c.box, &copy, 3, false);
+    LICE_RoundRect(g->GetDrawBitmap(), static_cast<float>(c.box.L), static_cast<float>(c.box.T),
+                   static_cast<float>(c.box.R - c.box.L), static_cast<float>(c.box.B - c.box.T), 3.0f,
+                   SkinColor(kSlotScrLineDark).Pixel(), 1.0f, LICE_BLIT_USE_ALPHA, false);
+    DrawTextFromTop(g, SkinColor(kSlotScrLabelBright), StatusText(), c.box.L, c.box.R,
+                    c.box.T + (c.box.B - c.box.T) / 6, c.box.B);
+
+    const GUIScale_t* gs = GetGUIScale();
+    const int inkH = gs ? gs->buttonHeight : 0, inkTop = gs ? gs->buttonTop : 0;
+    auto button = [&](const IRECT& b, int slot, const char* label) {
+        g->FillRoundRect(&SkinColor(slot), &b, &copy, 3, false);
+        const int textTop = b.T + (b.B - inkH - b.T + 1) / 2 - inkTop;
+        DrawTextFromTop(g, kOpaqueBlack, label, b.L, b.R, textTop, b.B);
+    };
+    button(c.ok, Inside(c.ok, mLastMouseX, mLastMouseY) ? kSlotScrLineBright : kSlotScrLineDark, "OK");
+    button(c.cancel, kSlotScrLineDark, "CANCEL");
+}
+
+void ICindMatrixEditor::ConfirmPress(int x, int y) {
+    mLastMouseX = x;
+    mLastMouseY = y;
+    mLastColumn = -1;
+    const ConfirmBox c = GetConfirmBox();
+    const auto action = static_cast<ScreenDialogAction_t>(mStatus ? mStatus->dialogArg : kDialogNothing);
+    if (Inside(c.ok, x, y)) {
+        mOverlayKind = kOverlayNone;
+        if (ScreenDialogCallback) ScreenDialogCallback(action, 1);
+    } else if (!Inside(c.box, x, y)) {
+        mOverlayKind = kOverlayNone;
+        if (ScreenDialogCallback) ScreenDialogCallback(action, 0);
+    }
+    SetDirty();
+}
