@@ -492,6 +492,56 @@ TEST(Vst3Process, TheEchoOfAReportedProgramIsIgnoredForAFifthOfASecond) {
     EXPECT_EQ(p->controller->getParamNormalized(kParamCtrlProgramChange), other);
 }
 
+// A chain switch whose first slot loads another program reports both, 11
+// and 581, in one block. Each report guards its own index: the host's echo
+// of a value the plug-in no longer holds is ignored for a fifth of a second
+// (19 blocks of 512 at 48 kHz), whichever of the two comes back; then a
+// change applies again.
+TEST(Vst3Process, EchoesOfAChainSwitchAndItsProgramAreBothIgnoredForAFifthOfASecond) {
+    struct Case {
+        const char* name;
+        ParamID echoed;
+        double stale;
+    };
+    const Case cases[] = {
+        {"the chain", kParamCurrentChain, 0.0},
+        {"the program", kParamCtrlProgramChange, 100 / 128.0},
+    };
+    for (const Case& c : cases) {
+        auto p = MakeInstance();
+        ASSERT_EQ(SetPlain(*p, kParamCurrentChain, 1), kResultOk);  // chain 1 (the list starts at "---")
+        ASSERT_EQ(SetPlain(*p, kParamChainProg1, 6), kResultOk);    // slot 1: program 5
+        ASSERT_EQ(SetPlain(*p, kParamNextChain, 5), kResultOk);     // then chain 2
+        p->context.state = ProcessContext::kPlaying;
+        p->context.tempo = 120.0;
+        AddNotes(*p, {Note(0, 0x90, 60, 100), Note(0, 0x90, 64, 100)});
+        std::vector<Change> switched;
+        int block = 0;
+        for (; block < 2000 && switched.empty(); ++block) {
+            p->context.projectTimeMusic = block * kBlock / kRate * 2.0;
+            Play(*p);
+            const std::vector<Change> changes = OutputChanges(*p);
+            if (std::any_of(changes.begin(), changes.end(),
+                            [](const Change& ch) { return ch.id == kParamCurrentChain; }))
+                switched = changes;
+        }
+        ASSERT_EQ(switched.size(), 2u) << c.name << ": the chain and its slot's program";
+        const double current = p->controller->getParamNormalized(c.echoed);
+        ASSERT_NE(current, c.stale) << c.name;
+        for (int n = 1; n <= 18; ++n, ++block) {
+            EXPECT_EQ(p->controller->setParamNormalized(c.echoed, c.stale), kResultOk) << c.name;
+            EXPECT_EQ(p->controller->getParamNormalized(c.echoed), current) << c.name << " ignored at " << n;
+            p->context.projectTimeMusic = block * kBlock / kRate * 2.0;
+            Play(*p);
+            ASSERT_TRUE(OutputChanges(*p).empty()) << c.name << ": nothing else reported meanwhile";
+        }
+        p->context.projectTimeMusic = block * kBlock / kRate * 2.0;
+        Play(*p);  // the 19th block
+        EXPECT_EQ(p->controller->setParamNormalized(c.echoed, c.stale), kResultOk) << c.name;
+        EXPECT_EQ(p->controller->getParamNormalized(c.echoed), c.stale) << c.name << ": applied after the guard";
+    }
+}
+
 TEST(Vst3Process, AModeSwitchTellsTheHostThatEveryValueChanged) {
     auto p = MakeInstance();
     p->handler.Clear();
