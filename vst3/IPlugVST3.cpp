@@ -278,6 +278,7 @@ tresult IPlugVST3::process(ProcessData* data) {
     if (data == nullptr) return kInvalidArgument;
     const int frames = std::max(data->numSamples, 0);
     GetEchoGuard().CountDown(frames, GetSampleRate());
+    mProgramEcho.CountDown(frames, GetSampleRate());
     // The plug-in lock for the whole call; MIDI sent outside process calls
     // is queued at offset 0 as it opens.
     Cindral::BlockScope block(Plug());
@@ -390,7 +391,7 @@ void IPlugVST3::SendBlockReports(IParameterChanges* changes) {
     if (program) {
         // The host's echo of the program would select it again after a chain
         // has moved on to its next slot.
-        GetEchoGuard().Arm(kParamCtrlProgramChange);
+        mProgramEcho.Arm(kParamCtrlProgramChange);
     }
     if (changes == nullptr) return;
     for (int i = 0; i < count; ++i) AddReport(changes, static_cast<ParamID>(mReports[i].index), mReports[i].value);
@@ -514,7 +515,7 @@ void IPlugVST3::EndInformHostOfParamChange(int index) {
 void IPlugVST3::InformHostOfProgramChange() {}
 
 void IPlugVST3::InformHostOfProgramParam() {
-    GetEchoGuard().Arm(kParamCtrlProgramChange);
+    mProgramEcho.Arm(kParamCtrlProgramChange);
     if (IComponentHandler* h = Handler()) {
         h->performEdit(kParamCtrlProgramChange, static_cast<float>(GetCurrentProgramIndex()) / kProgramCount);
         h->release();

@@ -112,8 +112,7 @@ const IPlugVST3::HostParam* IPlugVST3::FindParameter(ParamID id) const {
 int32 IPlugVST3::getParameterCount() { return static_cast<int32>(mParams.size()); }
 
 tresult IPlugVST3::getParameterInfo(int32 paramIndex, ParameterInfo* info) {
-    if (info == nullptr || paramIndex < 0 || paramIndex >= static_cast<int32>(mParams.size()))
-        return kInvalidArgument;
+    if (info == nullptr || paramIndex < 0 || paramIndex >= static_cast<int32>(mParams.size())) return kInvalidArgument;
     *info = mParams[static_cast<size_t>(paramIndex)].info;
     return kResultOk;
 }
@@ -217,7 +216,7 @@ tresult IPlugVST3::ApplyHostValue(ParamID id, ParamValue value, bool inProcess) 
     const int index = static_cast<int>(id);
     if (!IsParamDefined(index)) return kResultFalse;
     // The echo of a change the plug-in reported itself.
-    if (GetEchoGuard().Blocks(index)) return kResultOk;
+    if (GetEchoGuard().Blocks(index) || mProgramEcho.Blocks(index)) return kResultOk;
     const double x = ClampNormalized(value);
     if (index < kFirstHostCtrlParam) {
         if (index != kParamOperationMode) {
@@ -347,8 +346,7 @@ UnitID IPlugVST3::getSelectedUnit() { return kRootUnitId; }
 
 tresult IPlugVST3::selectUnit(UnitID unitId) { return unitId == kRootUnitId ? kResultOk : kResultFalse; }
 
-tresult IPlugVST3::getUnitByBus(MediaType type, BusDirection dir, int32 busIndex, int32 /*channel*/,
-                                UnitID* unitId) {
+tresult IPlugVST3::getUnitByBus(MediaType type, BusDirection dir, int32 busIndex, int32 /*channel*/, UnitID* unitId) {
     if (unitId == nullptr) return kInvalidArgument;
     if (type != kMediaEvent || dir != kDirInput || busIndex != 0) return kResultFalse;
     *unitId = kRootUnitId;

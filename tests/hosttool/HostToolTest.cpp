@@ -85,6 +85,32 @@ TEST(HostTool, TheDemoPlaysAlikeThroughTheModuleAndThroughTheEngineFromItsBuiltI
     EXPECT_EQ(host.out, render.out);
 }
 
+// 'mode' and 'param' take the engine's values and reach the module as the
+// plain values a host sets: a list counts from its minimum. A switch into
+// the drum sequencer loads that mode's built-in bank, as the engine does
+// it; a list entry set with 'param' plays as it does in the engine.
+TEST(HostTool, ModeAndListValuesReachTheModuleAsTheEngineTakesThem) {
+    const std::string chord =
+        "rate 48000\ntempo 120\nblock 512\nat 0 on 60 100\nat 0 on 64 100\nat 0 on 67 100\nrun 48000\n";
+    struct Case {
+        const char* name;
+        std::string host, render;
+    };
+    const Case cases[] = {
+        {"drum sequencer", "mode 3\n" + chord, "mode 3\nbuiltin\n" + chord},
+        {"'Sync' \"1/8\"", "param 42 4\n" + chord, "builtin\nparam 42 4\n" + chord},
+    };
+    for (const Case& c : cases) {
+        const Result host = RunTool(Host(), c.host);
+        const Result render = RunTool(Render(), c.render);
+        ASSERT_EQ(host.status, 0) << c.name << ": " << host.err;
+        ASSERT_EQ(render.status, 0) << c.name << ": " << render.err;
+        EXPECT_NE(host.out, "") << c.name;
+        EXPECT_EQ(host.out, render.out) << c.name;
+    }
+    EXPECT_NE(RunTool(Host(), "mode 3\n" + chord).out, RunTool(Host(), chord).out) << "the mode switched";
+}
+
 TEST(HostTool, WritesTheMidiFile) {
     TempFolder tmp;
     const Result host = RunTool(Host("--mid '" + (tmp / "demo.mid") + "'"), kDemo);

@@ -3,7 +3,9 @@
 // the MIDI mapping, units and the program list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <set>
@@ -104,7 +106,7 @@ TEST(Vst3Parameters, ObjectsOfEachKind) {
         // A range counts its values: 0..64 is 65 steps.
         {kParamSteps, "Steps", 65, 16.0 / 65, 2, ParameterInfo::kCanAutomate, "0"},
         {kParamPatchVer, "PatchVer", 128, 22.0 / 128, 1, 0, "0"},  // not automatable
-        {172, "- reserved - (172)", 1, 0.0, 1, 0, ""},                // a reserved index: one value
+        {172, "- reserved - (172)", 1, 0.0, 1, 0, ""},             // a reserved index: one value
         {kRowVelocity, "Velocity_01", 128, 96.0 / 128, 8, ParameterInfo::kCanAutomate, "-"},
         {kParamCtrlModWheel, "CtrlModWheel_VST3", 128, 0.0, 10, ParameterInfo::kCanAutomate, "0"},
     };
@@ -143,7 +145,7 @@ TEST(Vst3Parameters, NormalisedValues) {
         {172, 0.0},  // undefined
         {kNumHostParams, 0.0},
         {0x10000 + kParamSteps, 0.0},  // no id aliases a parameter through its low bits
-        {0x62706173, 0.0},  // 'bpas', which this instrument does not publish
+        {0x62706173, 0.0},             // 'bpas', which this instrument does not publish
     };
     for (const Case& c : cases) EXPECT_EQ(p->controller->getParamNormalized(c.id), c.expected) << c.id;
 }
@@ -261,6 +263,31 @@ TEST(Vst3Parameters, ControllerParametersBecomeMidiOnTheInputChannel) {
     }
 }
 
+// The all-notes-off controller, as a host hands it over either way, ends
+// what the held keys play.
+TEST(Vst3Parameters, AllNotesOffEndsTheHeldKeys) {
+    for (const bool viaProcess : {false, true}) {
+        auto p = MakeInstance();
+        UseThruProgram(*p);
+        AddNotes(*p, {Note(0, 0x90, 60, 100), Note(0, 0x90, 64, 100)});
+        ASSERT_EQ(Play(*p).size(), 2u);
+        if (viaProcess) {
+            const ParamID id = kParamCtrlAllNotesOff;
+            int32 index = 0;
+            p->inChanges.addParameterData(&id, &index)->addPoint(0, 1.0, &index);
+        } else {
+            ASSERT_EQ(p->controller->setParamNormalized(kParamCtrlAllNotesOff, 1.0), kResultOk);
+        }
+        const std::vector<IMidiMsg> out = Play(*p);
+        const auto ended = [&](int pitch) {
+            return std::any_of(out.begin(), out.end(), [&](const IMidiMsg& m) {
+                return ((m.status & 0xF0) == 0x80 || ((m.status & 0xF0) == 0x90 && m.data2 == 0)) && m.data1 == pitch;
+            });
+        };
+        EXPECT_TRUE(ended(60) && ended(64)) << (viaProcess ? "process: " : "controller: ") << Describe(out);
+    }
+}
+
 TEST(Vst3Parameters, ProgramParameterSelectsByItsHundredAndTwentyEightSteps) {
     auto p = MakeInstance();
     struct Case {
@@ -365,9 +392,13 @@ TEST(Vst3Parameters, UnitsAndTheProgramList) {
         int32 program;
         tresult result;
     };
-    const Case cases[] = {{0x70727374, 3, kResultOk},      {0x70727374, 0, kResultOk}, {0x70727374, 127, kResultOk},
-                          {0x70727374, 128, kResultFalse}, {0x70727374, 256, kResultFalse},
-                          {0x70727374, -1, kResultFalse},  {1, 3, kResultFalse}};
+    const Case cases[] = {{0x70727374, 3, kResultOk},
+                          {0x70727374, 0, kResultOk},
+                          {0x70727374, 127, kResultOk},
+                          {0x70727374, 128, kResultFalse},
+                          {0x70727374, 256, kResultFalse},
+                          {0x70727374, -1, kResultFalse},
+                          {1, 3, kResultFalse}};
     for (const Case& c : cases) {
         String128 name{};
         EXPECT_EQ(p->units->getProgramName(c.list, c.program, name), c.result) << c.program;
@@ -383,6 +414,30 @@ TEST(Vst3Parameters, UnitsAndTheProgramList) {
     EXPECT_EQ(p->units->getSelectedUnit(), 0);
     EXPECT_EQ(p->units->selectUnit(0), kResultOk);
     EXPECT_EQ(p->units->selectUnit(1), kResultFalse);
+}
+
+// A host's null out pointer is refused, never written through.
+TEST(Vst3Parameters, NullOutPointersAreRefused) {
+    auto p = MakeInstance();
+    String128 text{};
+    CopyToString128("12", text);
+    ParamValue value = 0;
+    struct Case {
+        const char* name;
+        std::function<tresult()> call;
+    };
+    const Case cases[] = {
+        {"parameter information", [&] { return p->controller->getParameterInfo(0, nullptr); }},
+        {"value text", [&] { return p->controller->getParamStringByValue(kParamSteps, 0.5, nullptr); }},
+        {"text to convert", [&] { return p->controller->getParamValueByString(kParamSteps, nullptr, &value); }},
+        {"converted value", [&] { return p->controller->getParamValueByString(kParamSteps, text, nullptr); }},
+        {"unit", [&] { return p->units->getUnitInfo(0, nullptr); }},
+        {"program list", [&] { return p->units->getProgramListInfo(0, nullptr); }},
+        {"program name", [&] { return p->units->getProgramName(0x70727374, 0, nullptr); }},
+        {"unit of a bus", [&] { return p->units->getUnitByBus(kMediaEvent, kDirInput, 0, 0, nullptr); }},
+        {"mapped parameter", [&] { return p->mapping->getMidiControllerAssignment(0, 0, 1, nullptr); }},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.call(), kInvalidArgument) << c.name;
 }
 
 TEST(Vst3Parameters, NoEditorYet) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -147,6 +148,48 @@ TEST(Vst3Process, SampleSizes) {
     req->release();
 }
 
+// The calls a plain component answers for itself, and what a host passes
+// that the component cannot use: null out pointers, a bus of no kind, no data.
+TEST(Vst3Process, PlainComponentAnswersAndRefusedArguments) {
+    auto p = MakeInstance();
+    RoutingInfo in{}, out{};
+    TUID cid{};
+    struct Case {
+        const char* name;
+        std::function<tresult()> call;
+        tresult result;
+    };
+    const Case cases[] = {
+        {"processing on", [&] { return p->processor->setProcessing(1); }, kResultOk},
+        {"processing off", [&] { return p->processor->setProcessing(0); }, kResultOk},
+        {"advanced I/O mode", [&] { return p->component->setIoMode(kIoAdvanced); }, kResultOk},
+        {"routing", [&] { return p->component->getRoutingInfo(&in, &out); }, kNotImplemented},
+        {"controller class", [&] { return p->component->getControllerClassId(cid); }, kResultFalse},
+        {"event input inactive", [&] { return p->component->activateBus(kMediaEvent, kDirInput, 0, 0); }, kResultOk},
+        {"event input active", [&] { return p->component->activateBus(kMediaEvent, kDirInput, 0, 1); }, kResultOk},
+        {"bus information into null", [&] { return p->component->getBusInfo(kMediaAudio, kDirOutput, 0, nullptr); },
+         kInvalidArgument},
+        {"arrangement into null", [&] { return p->processor->getBusArrangement(kDirOutput, 0, nullptr); },
+         kInvalidArgument},
+        {"a media type of no kind",
+         [&] {
+             BusInfo bus{};
+             return p->component->getBusInfo(2, kDirOutput, 0, &bus);
+         },
+         kInvalidArgument},
+        {"a direction of no kind", [&] { return p->component->activateBus(kMediaAudio, 2, 0, 1); }, kInvalidArgument},
+        {"a negative bus", [&] { return p->component->activateBus(kMediaAudio, kDirOutput, -1, 1); }, kInvalidArgument},
+        {"no process data", [&] { return p->processor->process(nullptr); }, kInvalidArgument},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.call(), c.result) << c.name;
+    EXPECT_EQ(p->component->getBusCount(2, kDirOutput), 0);
+    // None of it disturbed the instance: it still plays.
+    AddNotes(*p, {Note(0, 0x90, 60, 100)});
+    std::string played;
+    for (int block = 0; block < 10; ++block) played += Describe(Play(*p));
+    EXPECT_NE(played, "");
+}
+
 // A refused set-up changes nothing: the arpeggio keeps its timing.
 TEST(Vst3Process, ARefusedSetUpChangesNothing) {
     auto plain = MakeInstance();
@@ -209,7 +252,8 @@ TEST(Vst3Process, InputNoteEvents) {
             EXPECT_TRUE(out.empty()) << c.name << ": " << Describe(out);
             continue;
         }
-        const auto on = std::find_if(out.begin(), out.end(), [](const IMidiMsg& m) { return (m.status & 0xF0) == 0x90; });
+        const auto on =
+            std::find_if(out.begin(), out.end(), [](const IMidiMsg& m) { return (m.status & 0xF0) == 0x90; });
         ASSERT_NE(on, out.end()) << c.name << ": " << Describe(out);
         EXPECT_EQ(on->data1, c.pitch) << c.name;
         EXPECT_EQ(on->data2, c.expectedVelocity) << c.name;
@@ -257,8 +301,8 @@ TEST(Vst3Process, MidiSentOutsideAProcessCallComesFirstInTheNext) {
 TEST(Vst3Process, AZeroSampleCallStillDrains) {
     auto p = MakeInstance();
     ASSERT_EQ(SetPlain(*p, kParamCurrentChain, 3), kResultOk);  // chain 3 (the list starts at "---")
-    ASSERT_EQ(SetPlain(*p, kParamSendPatchNum, 6), kResultOk);   // patch 5 (the list starts at "---")
-    ASSERT_EQ(SetPlain(*p, kParamSendVolume, 101), kResultOk);   // volume 100
+    ASSERT_EQ(SetPlain(*p, kParamSendPatchNum, 6), kResultOk);  // patch 5 (the list starts at "---")
+    ASSERT_EQ(SetPlain(*p, kParamSendVolume, 101), kResultOk);  // volume 100
     ASSERT_EQ(SetPlain(*p, kParamCurrentChain, 1), kResultOk);
     Play(*p);
     ASSERT_EQ(SetPlain(*p, kParamCurrentChain, 3), kResultOk);
@@ -446,6 +490,56 @@ TEST(Vst3Process, TheEchoOfAReportedProgramIsIgnoredForAFifthOfASecond) {
     Play(*p);  // the 18th block
     EXPECT_EQ(p->controller->setParamNormalized(kParamCtrlProgramChange, other), kResultOk);
     EXPECT_EQ(p->controller->getParamNormalized(kParamCtrlProgramChange), other);
+}
+
+// A chain switch whose first slot loads another program reports both, 11
+// and 581, in one block. Each report guards its own index: the host's echo
+// of a value the plug-in no longer holds is ignored for a fifth of a second
+// (19 blocks of 512 at 48 kHz), whichever of the two comes back; then a
+// change applies again.
+TEST(Vst3Process, EchoesOfAChainSwitchAndItsProgramAreBothIgnoredForAFifthOfASecond) {
+    struct Case {
+        const char* name;
+        ParamID echoed;
+        double stale;
+    };
+    const Case cases[] = {
+        {"the chain", kParamCurrentChain, 0.0},
+        {"the program", kParamCtrlProgramChange, 100 / 128.0},
+    };
+    for (const Case& c : cases) {
+        auto p = MakeInstance();
+        ASSERT_EQ(SetPlain(*p, kParamCurrentChain, 1), kResultOk);  // chain 1 (the list starts at "---")
+        ASSERT_EQ(SetPlain(*p, kParamChainProg1, 6), kResultOk);    // slot 1: program 5
+        ASSERT_EQ(SetPlain(*p, kParamNextChain, 5), kResultOk);     // then chain 2
+        p->context.state = ProcessContext::kPlaying;
+        p->context.tempo = 120.0;
+        AddNotes(*p, {Note(0, 0x90, 60, 100), Note(0, 0x90, 64, 100)});
+        std::vector<Change> switched;
+        int block = 0;
+        for (; block < 2000 && switched.empty(); ++block) {
+            p->context.projectTimeMusic = block * kBlock / kRate * 2.0;
+            Play(*p);
+            const std::vector<Change> changes = OutputChanges(*p);
+            if (std::any_of(changes.begin(), changes.end(),
+                            [](const Change& ch) { return ch.id == kParamCurrentChain; }))
+                switched = changes;
+        }
+        ASSERT_EQ(switched.size(), 2u) << c.name << ": the chain and its slot's program";
+        const double current = p->controller->getParamNormalized(c.echoed);
+        ASSERT_NE(current, c.stale) << c.name;
+        for (int n = 1; n <= 18; ++n, ++block) {
+            EXPECT_EQ(p->controller->setParamNormalized(c.echoed, c.stale), kResultOk) << c.name;
+            EXPECT_EQ(p->controller->getParamNormalized(c.echoed), current) << c.name << " ignored at " << n;
+            p->context.projectTimeMusic = block * kBlock / kRate * 2.0;
+            Play(*p);
+            ASSERT_TRUE(OutputChanges(*p).empty()) << c.name << ": nothing else reported meanwhile";
+        }
+        p->context.projectTimeMusic = block * kBlock / kRate * 2.0;
+        Play(*p);  // the 19th block
+        EXPECT_EQ(p->controller->setParamNormalized(c.echoed, c.stale), kResultOk) << c.name;
+        EXPECT_EQ(p->controller->getParamNormalized(c.echoed), c.stale) << c.name << ": applied after the guard";
+    }
 }
 
 TEST(Vst3Process, AModeSwitchTellsTheHostThatEveryValueChanged) {
