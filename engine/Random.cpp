@@ -6,7 +6,11 @@ namespace cindral {
 
 namespace {
 // A thread that never seeded starts from 1, as a fresh C runtime thread does.
-thread_local uint32_t tRandState = 1;
+// The initial-exec model keeps it in the thread's static block: a module
+// loaded at run time would otherwise get its per-thread storage from malloc
+// on each thread's first draw, on the audio thread. That block is a small
+// reserve shared by every module of the process, so this stays 4 bytes.
+__attribute__((tls_model("initial-exec"))) thread_local uint32_t tRandState = 1;
 }  // namespace
 
 int ArpRand() {

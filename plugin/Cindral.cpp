@@ -243,7 +243,15 @@ Cindral::~Cindral() {
 
 // ---- Locks ------------------------------------------------------------------
 
+// Only the outermost scope of a thread takes and releases the plug-in lock;
+// the scopes nested in it (hooks inside a block or a commit) only count, as
+// the lock is this thread's already. The audio thread opens several in each
+// process call.
 Cindral::CommitScope::CommitScope(Cindral& plug) : mPlug(plug) {
+    if (plug.HoldsLock()) {
+        ++plug.mLockDepth;
+        return;
+    }
     plug.GetPluginLock().lock();
     if (plug.mLockDepth++ == 0) {
         plug.mLockOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
@@ -253,10 +261,7 @@ Cindral::CommitScope::CommitScope(Cindral& plug) : mPlug(plug) {
 
 Cindral::CommitScope::~CommitScope() {
     Cindral& p = mPlug;
-    if (--p.mLockDepth > 0) {
-        p.GetPluginLock().unlock();
-        return;
-    }
+    if (--p.mLockDepth > 0) return;
     PendingReports reports;
     p.mDeferredReports.MoveInto(reports);
     const bool save = std::exchange(p.mSaveSettingsPending, false);
@@ -271,8 +276,12 @@ Cindral::CommitScope::~CommitScope() {
 }
 
 Cindral::BlockScope::BlockScope(Cindral& plug) : mPlug(plug) {
-    plug.GetPluginLock().lock();
-    if (plug.mLockDepth++ == 0) plug.mLockOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    if (plug.HoldsLock()) {
+        ++plug.mLockDepth;
+    } else {
+        plug.GetPluginLock().lock();
+        if (plug.mLockDepth++ == 0) plug.mLockOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    }
     if (plug.mInProcess) return;
     plug.mInProcess = true;
     mOpened = true;
@@ -288,7 +297,8 @@ Cindral::BlockScope::BlockScope(Cindral& plug) : mPlug(plug) {
 Cindral::BlockScope::~BlockScope() {
     Cindral& p = mPlug;
     if (mOpened) p.mInProcess = false;
-    if (--p.mLockDepth == 0) p.mLockOwner.store(std::thread::id{}, std::memory_order_relaxed);
+    if (--p.mLockDepth > 0) return;
+    p.mLockOwner.store(std::thread::id{}, std::memory_order_relaxed);
     p.GetPluginLock().unlock();
 }
 

@@ -29,6 +29,9 @@ public:
     template <class F>
     bool Take(F f) {
         for (int w = 0; w < kWords; ++w) {
+            // Most blocks report nothing: a plain read spares the exchange,
+            // which costs the audio thread far more.
+            if (mWords[w].load(std::memory_order_relaxed) == 0) continue;
             uint64_t bits = mWords[w].exchange(0, std::memory_order_relaxed);
             while (bits != 0) {
                 const int bit = __builtin_ctzll(bits);
@@ -36,7 +39,7 @@ public:
                 f(w * 64 + bit);
             }
         }
-        return mProgram.exchange(false, std::memory_order_relaxed);
+        return mProgram.load(std::memory_order_relaxed) && mProgram.exchange(false, std::memory_order_relaxed);
     }
 
     // Moves every mark of this record into `to`. Any thread.

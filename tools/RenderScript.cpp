@@ -1,11 +1,13 @@
 #include "tools/RenderScript.h"
 
 #include <algorithm>
+#include <cstring>
 #include <istream>
 #include <sstream>
 
 #include "engine/ArpEngine.h"
 #include "engine/BankLayout.h"
+#include "engine/Chunks.h"
 #include "engine/ParamIndex.h"
 
 namespace cindral::render {
@@ -143,6 +145,12 @@ bool ScriptRunner::Execute(const ScriptCommand& c, std::string* error) {
             mEngine->mMode = static_cast<uint8_t>(c.value);
             break;
         case Kind::kInit: mEngine->InitBank(InitScope::kWholeBank, kEditRefresh); break;
+        case Kind::kBuiltin:
+            // As a new plug-in object: the bank initialised, then the built-in
+            // bank of its operation mode.
+            mEngine->InitBank(InitScope::kWholeBank, kEditRefresh);
+            mEngine->LoadDefaultBank(1, true);
+            break;
         case Kind::kParam: ok = SetParam(c.value, c.value2, error); break;
         case Kind::kPlay:
         case Kind::kStop:
@@ -199,6 +207,33 @@ bool ScriptRunner::Run(std::istream& in, std::string* error) {
             return false;
         }
     }
+}
+
+bool ScriptRunner::SaveState(std::vector<uint8_t>* bytes, std::string* error) {
+    auto buf = std::make_unique<ChunkBuf_t>();
+    buf->Reset();
+    if (!mEngine->Bank_GetChunk(buf.get(), true)) {
+        if (error) *error = "the bank does not fit in a state chunk";
+        return false;
+    }
+    bytes->assign(buf->data, buf->data + buf->length);
+    return true;
+}
+
+bool ScriptRunner::LoadState(const std::vector<uint8_t>& bytes, std::string* error) {
+    auto buf = std::make_unique<ChunkBuf_t>();
+    buf->Reset();
+    // At most one bank's room, as the plug-in reads its host's stream.
+    const size_t n = std::min(bytes.size(), static_cast<size_t>(kChunkCapacity));
+    if (n > 0) std::memcpy(buf->data, bytes.data(), n);
+    buf->length = static_cast<int32_t>(n);
+    char err[kErrorTextSize] = {};
+    mHost.blockStart = mNow;
+    const LoadStatus status = mEngine->Bank_SetChunk(buf.get(), 0, 1, err, sizeof err);
+    HandOver();
+    if (status == LoadStatus::kOk && err[0] == '\0') return true;
+    if (error) *error = err[0] != '\0' ? err : "the state chunk was rejected";
+    return false;
 }
 
 std::string FormatEvent(const RenderEvent& e) {

@@ -105,6 +105,13 @@ public:
     // Runs every line; stops at the first bad one with "line N: message".
     bool Run(std::istream& in, std::string* error);
 
+    // The bank as the plug-in's state holds it: the bank chunk, compressed,
+    // as its get-state writes it, and loaded as its set-state loads it. A
+    // chunk the reader rejects leaves the bank as it was and answers false
+    // with the reader's message. The runner's thread.
+    bool SaveState(std::vector<uint8_t>* bytes, std::string* error);
+    bool LoadState(const std::vector<uint8_t>& bytes, std::string* error);
+
     // What the runner kept; empty when it was given a sink.
     const std::vector<RenderEvent>& Events() const { return mKept.events; }
     const std::vector<TempoChange>& Tempos() const { return mKept.tempos; }

@@ -167,9 +167,9 @@ bool ParseScriptLine(const std::string& line, ScriptCommand* out, std::string* e
         out->kind = Kind::kMode;
         return true;
     }
-    if (cmd == "init") {
-        if (!count(1, 1, "init")) return false;
-        out->kind = Kind::kInit;
+    if (cmd == "init" || cmd == "builtin") {
+        if (!count(1, 1, cmd == "init" ? "init" : "builtin")) return false;
+        out->kind = cmd == "init" ? Kind::kInit : Kind::kBuiltin;
         return true;
     }
     if (cmd == "param") {

@@ -9,7 +9,11 @@
 //   mode N                                     operation mode 1-4 (no bank exchange:
 //                                              follow it with init for its defaults)
 //   init                                       initialise the bank with its defaults
+//   builtin                                    load the built-in bank, as a new plug-in
+//                                              object does
 //   param INDEX VALUE                          SetParam raw, then OnParamChange with flags 7
+//                                              ('param 6 N' switches as the plug-in does,
+//                                              with its mode bank)
 //   play | stop | position PPQ                 host transport
 //   at SAMPLE on NOTE VELOCITY [CHANNEL]       MIDI input at exactly SAMPLE, channel
 //   at SAMPLE off NOTE [CHANNEL]               1-16 (default 1)
@@ -28,7 +32,21 @@
 namespace cindral::render {
 
 struct ScriptCommand {
-    enum class Kind { kNone, kRate, kTempo, kBlock, kMode, kInit, kParam, kPlay, kStop, kPosition, kRun, kInput };
+    enum class Kind {
+        kNone,
+        kRate,
+        kTempo,
+        kBlock,
+        kMode,
+        kInit,
+        kBuiltin,
+        kParam,
+        kPlay,
+        kStop,
+        kPosition,
+        kRun,
+        kInput
+    };
     Kind kind = Kind::kNone;  // kNone: an empty or comment line
     double number = 0;        // rate, tempo, position
     int64_t value = 0;        // block, mode, run: its number; param: the index

@@ -108,4 +108,20 @@ struct IPluginFactory3 : IPluginFactory2 {
     virtual tresult setHostContext(FUnknown* context) = 0;  // #9
 };
 
+// ---- The exports of a Linux module ------------------------------------------------
+// A host loads the module, looks up all three by name, calls ModuleEntry with
+// the loader's handle (false: the load failed), then GetPluginFactory, which
+// hands out the factory with one reference for the caller. Before unloading
+// it releases every object and the factory and calls ModuleExit. Entry and
+// exit may nest when a module is loaded more than once; ModuleExit answers
+// false when it would go below the entries.
+
+using ModuleEntryFunc = bool (*)(void* libraryHandle);
+using ModuleExitFunc = bool (*)();
+using GetFactoryProc = IPluginFactory* (*)();
+
+constexpr const char* kModuleEntryName = "ModuleEntry";
+constexpr const char* kModuleExitName = "ModuleExit";
+constexpr const char* kGetFactoryName = "GetPluginFactory";
+
 }  // namespace cindral::vst3

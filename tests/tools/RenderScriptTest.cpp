@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/ArpEngine.h"
+#include "engine/Chunks.h"
 #include "tests/tools/RenderTestSupport.h"
 #include "tools/MidiFile.h"
 
@@ -45,6 +46,7 @@ const BadScript kBadScripts[] = {
     {"run_negative", "run -5", "line 1: run must be a whole number"},
     {"play_with_value", "play 1", "line 1: usage: play"},
     {"init_with_value", "init 2", "line 1: usage: init"},
+    {"builtin_with_value", "builtin 1", "line 1: usage: builtin"},
     {"position_text", "position here", "position must be a number of quarter notes"},
     {"line_after_comments", "# a comment\n\n   # another\nfoo", "line 4: unknown command 'foo'"},
 };
@@ -217,6 +219,65 @@ TEST(RenderScript, ModeAndInitGiveThatModesBank) {
     EXPECT_EQ(runner.Engine().GetParam(kParamOperationMode, 0, false), 2);
     ASSERT_TRUE(runner.RunLine("param 41 50", &error));
     EXPECT_EQ(runner.Engine().GetParam(kParamGate, runner.Engine().mProgram, false), 50);
+}
+
+// 'builtin' gives the bank a new plug-in object holds: its built-in bank,
+// whatever came before.
+TEST(RenderScript, BuiltinLoadsTheBankOfANewPlugInObject) {
+    ArpEngine fresh;
+    fresh.InitEngine();
+    fresh.InitBank(InitScope::kWholeBank, kEditRefresh);
+    fresh.LoadDefaultBank(1, true);
+    ChunkBuf_t expected;
+    expected.Reset();
+    ASSERT_TRUE(fresh.Bank_GetChunk(&expected, true));
+
+    ScriptRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.RunLine("param 41 50", &error)) << error;
+    ASSERT_TRUE(runner.RunLine("builtin", &error)) << error;
+    std::vector<uint8_t> saved;
+    ASSERT_TRUE(runner.SaveState(&saved, &error)) << error;
+    EXPECT_EQ(saved, std::vector<uint8_t>(expected.data, expected.data + expected.length));
+    EXPECT_STREQ(runner.Engine().mNames[3].text, fresh.mNames[3].text);
+}
+
+// The state chunk is the bank: what one runner saves, another loads to the
+// same bank; a chunk the reader rejects leaves the bank as it was.
+TEST(RenderScript, StateChunksRoundTripAndARejectedOneChangesNothing) {
+    ScriptRunner edited;
+    std::string error;
+    ASSERT_TRUE(edited.RunLine("param 41 33", &error));
+    ASSERT_TRUE(edited.RunLine("param 40 5", &error));
+    std::vector<uint8_t> saved;
+    ASSERT_TRUE(edited.SaveState(&saved, &error)) << error;
+
+    ScriptRunner other;
+    ASSERT_TRUE(other.LoadState(saved, &error)) << error;
+    std::vector<uint8_t> again;
+    ASSERT_TRUE(other.SaveState(&again, &error));
+    EXPECT_EQ(again, saved);
+    EXPECT_EQ(other.Engine().GetParam(kParamGate, other.Engine().mProgram, false), 33);
+
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"truncated", std::vector<uint8_t>(saved.begin(), saved.begin() + static_cast<long>(saved.size() / 2))},
+        {"garbage", std::vector<uint8_t>(3000, 0x77)},
+        {"empty", {}},
+    };
+    for (const Case& c : cases) {
+        ScriptRunner runner;
+        std::vector<uint8_t> before, after;
+        ASSERT_TRUE(runner.SaveState(&before, &error));
+        error.clear();
+        EXPECT_FALSE(runner.LoadState(c.bytes, &error)) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+        ASSERT_TRUE(runner.SaveState(&after, &error));
+        EXPECT_EQ(after, before) << c.name;
+    }
 }
 
 TEST(RenderScript, SongPositionFollowsThePlayingBlocks) {

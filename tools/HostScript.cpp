@@ -1,0 +1,156 @@
+#include "tools/HostScript.h"
+
+#include <algorithm>
+#include <cmath>
+#include <istream>
+#include <sstream>
+
+#include "engine/ParamIndex.h"
+
+namespace cindral::host {
+
+using render::ScriptCommand;
+
+HostScriptRunner::HostScriptRunner(HostedPlugin& plugin, render::RenderSink& sink) : mPlugin(plugin), mSink(sink) {}
+
+bool HostScriptRunner::Start(std::string* error) { return NoteTempo(error); }
+
+bool HostScriptRunner::NoteTempo(std::string* error) {
+    std::string message;
+    if (mSink.Tempo({mNow, mTempo, mRate}, &message)) return true;
+    if (error) *error = message;
+    return false;
+}
+
+double HostScriptRunner::SongPosAt(int64_t sample) const {
+    if (!mPlaying) return mAnchorPos;
+    return mAnchorPos + static_cast<double>(sample - mAnchorSample) / mRate * mTempo / 60.0;
+}
+
+int64_t HostScriptRunner::ProjectSampleAt(int64_t sample) const {
+    return mPlaying ? mAnchorProjectSample + (sample - mAnchorSample) : mAnchorProjectSample;
+}
+
+void HostScriptRunner::Anchor() {
+    mAnchorPos = SongPosAt(mNow);
+    mAnchorProjectSample = ProjectSampleAt(mNow);
+    mAnchorSample = mNow;
+}
+
+bool HostScriptRunner::RunSamples(int64_t samples) {
+    const int64_t end = mNow + samples;
+    std::stable_sort(mPending.begin(), mPending.end(),
+                     [](const Input& a, const Input& b) { return a.sample < b.sample; });
+    size_t taken = 0;
+    std::vector<IMidiMsg> input, output;
+    while (mNow < end) {
+        const int32_t n = static_cast<int32_t>(std::min<int64_t>(mBlock, end - mNow));
+        input.clear();
+        output.clear();
+        while (taken < mPending.size() && mPending[taken].sample < mNow + n) {
+            IMidiMsg m = mPending[taken].msg;
+            m.offset = static_cast<int32_t>(mPending[taken].sample - mNow);
+            input.push_back(m);
+            ++taken;
+        }
+        HostTransport t;
+        t.sampleRate = mRate;
+        t.tempo = mTempo;
+        t.ppq = SongPosAt(mNow);
+        t.samplePos = ProjectSampleAt(mNow);
+        t.playing = mPlaying;
+        mPlugin.Process(t, n, input, &output);
+        for (const IMidiMsg& m : output) {
+            render::RenderEvent e;
+            e.sample = mNow + m.offset;
+            e.offset = m.offset;
+            e.blockFrames = n;
+            e.status = m.status;
+            e.data1 = m.data1;
+            e.data2 = m.data2;
+            mSink.Event(e);
+        }
+        mNow += n;
+    }
+    mPending.erase(mPending.begin(), mPending.begin() + static_cast<std::ptrdiff_t>(taken));
+    return true;
+}
+
+bool HostScriptRunner::Execute(const ScriptCommand& c, std::string* error) {
+    using Kind = ScriptCommand::Kind;
+    auto fail = [&](const std::string& message) {
+        if (error) *error = message;
+        return false;
+    };
+    switch (c.kind) {
+        case Kind::kNone: return true;
+        case Kind::kRate:
+        case Kind::kTempo:
+            Anchor();
+            if (c.kind == Kind::kTempo) {
+                mTempo = c.number;
+            } else {
+                mRate = c.number;
+                // A new rate takes effect as hosts apply one: deactivate, set up, activate.
+                if (!mPlugin.Configure(mRate, mBlock, error)) return false;
+            }
+            return NoteTempo(error);
+        case Kind::kBlock:
+            mBlock = static_cast<int32_t>(c.value);
+            return mPlugin.Configure(mRate, mBlock, error);
+        case Kind::kMode: return mPlugin.SetParam(kParamOperationMode, c.value, error);
+        case Kind::kInit:
+        case Kind::kBuiltin:
+            return fail(std::string(c.kind == Kind::kInit ? "init" : "builtin") +
+                        " is not available through a plug-in module: a plug-in object starts from its built-in "
+                        "bank, and no host can initialise it");
+        case Kind::kParam: return mPlugin.SetParam(static_cast<int>(c.value), c.value2, error);
+        case Kind::kPlay:
+        case Kind::kStop:
+            Anchor();
+            mPlaying = c.kind == Kind::kPlay;
+            return true;
+        case Kind::kPosition:
+            mAnchorPos = c.number;
+            mAnchorProjectSample = std::llround(c.number * 60.0 / mTempo * mRate);
+            mAnchorSample = mNow;
+            return true;
+        case Kind::kRun: return RunSamples(c.value);
+        case Kind::kInput: {
+            if (c.sample < mNow) {
+                std::ostringstream m;
+                m << "sample " << c.sample << " lies before the current time " << mNow;
+                return fail(m.str());
+            }
+            Input in{c.sample, {}};
+            in.msg.status = c.status;
+            in.msg.data1 = c.data1;
+            in.msg.data2 = c.data2;
+            if (!mPlugin.CanTake(in.msg, error)) return false;
+            mPending.push_back(in);
+            return true;
+        }
+    }
+    return fail("unknown command");
+}
+
+bool HostScriptRunner::Run(std::istream& in, std::string* error) {
+    render::ScriptReader reader(in);
+    ScriptCommand c;
+    for (;;) {
+        std::string message;
+        switch (reader.Next(&c, &message)) {
+            case render::ScriptReader::Result::kEnd: return true;
+            case render::ScriptReader::Result::kError:
+                if (error) *error = message;
+                return false;
+            case render::ScriptReader::Result::kCommand: break;
+        }
+        if (!Execute(c, &message)) {
+            if (error) *error = "line " + std::to_string(reader.LineNumber()) + ": " + message;
+            return false;
+        }
+    }
+}
+
+}  // namespace cindral::host

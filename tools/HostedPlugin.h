@@ -1,0 +1,47 @@
+// A plug-in module as cindral-host plays it. Each kind of module implements
+// this with the semantics its hosts have (Vst3Plugin.h for the VST 3
+// module); the host script runner (HostScript.h) drives any of them alike.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/EngineHost.h"
+
+namespace cindral::host {
+
+// The host's transport at the start of a block.
+struct HostTransport {
+    double sampleRate = 48000.0;
+    double tempo = 120.0;
+    double ppq = 0.0;       // project time in quarter notes
+    int64_t samplePos = 0;  // project time in samples
+    bool playing = false;
+};
+
+// Every call comes from the host's main thread; a kind runs its process
+// calls on an audio thread of its own if its hosts do.
+class HostedPlugin {
+public:
+    virtual ~HostedPlugin() = default;
+
+    // Whether the module can take this input at all (a note, or another
+    // channel message); false with a message saying why not.
+    virtual bool CanTake(const IMidiMsg& msg, std::string* error) = 0;
+    // Sets parameter `index` to `value` in the engine's terms, as a host sets
+    // it; false with a message when the module refuses it.
+    virtual bool SetParam(int index, int64_t value, std::string* error) = 0;
+    // The sample rate and block size take effect.
+    virtual bool Configure(double sampleRate, int32_t maxBlock, std::string* error) = 0;
+    // One block of `frames`: the input (offsets within the block, in time
+    // order) goes in, what the plug-in sends is appended to *output in time
+    // order.
+    virtual void Process(const HostTransport& transport, int32_t frames, const std::vector<IMidiMsg>& input,
+                         std::vector<IMidiMsg>* output) = 0;
+    // The plug-in's saved state, as its hosts keep it with a project.
+    virtual bool SaveState(std::vector<uint8_t>* bytes, std::string* error) = 0;
+    virtual bool LoadState(const std::vector<uint8_t>& bytes, std::string* error) = 0;
+};
+
+}  // namespace cindral::host

@@ -1,0 +1,196 @@
+#include "tools/Vst3Plugin.h"
+
+#include <cmath>
+
+#include "engine/ArpEngine.h"
+#include "engine/Chunks.h"
+#include "engine/ParamIndex.h"
+#include "tools/Vst3HostEvents.h"
+
+namespace cindral::host {
+
+using namespace vst3;
+
+// ---- AudioThread -----------------------------------------------------------------
+
+AudioThread::AudioThread() : mThread([this] { Loop(); }) {}
+
+AudioThread::~AudioThread() {
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        mQuit = true;
+    }
+    mWake.notify_all();
+    mThread.join();
+}
+
+void AudioThread::Run(const std::function<void()>& work) {
+    std::unique_lock<std::mutex> lock(mMutex);
+    mWork = &work;
+    mWake.notify_all();
+    mWake.wait(lock, [this] { return mWork == nullptr; });
+}
+
+void AudioThread::Loop() {
+    std::unique_lock<std::mutex> lock(mMutex);
+    for (;;) {
+        mWake.wait(lock, [this] { return mQuit || mWork != nullptr; });
+        if (mWork == nullptr) return;
+        (*mWork)();
+        mWork = nullptr;
+        mWake.notify_all();
+    }
+}
+
+// ---- Vst3Plugin ---------------------------------------------------------------------
+
+Vst3Plugin::Vst3Plugin() = default;
+
+Vst3Plugin::~Vst3Plugin() {
+    // Every object of the module goes before the module.
+    mPlug.reset();
+    mModule.Unload();
+}
+
+std::unique_ptr<Vst3Plugin> Vst3Plugin::Load(const std::string& bundle, double sampleRate, int32_t maxBlock,
+                                             std::string* error) {
+    std::unique_ptr<Vst3Plugin> plugin(new Vst3Plugin);
+    if (!plugin->mModule.Load(bundle, error)) return nullptr;
+    plugin->mPlug = std::make_unique<Vst3Instance>();
+    if (!plugin->mPlug->Create(plugin->mModule, error) || !plugin->Configure(sampleRate, maxBlock, error))
+        return nullptr;
+    IEditController* controller = plugin->mPlug->controller;
+    for (int32 i = 0; i < controller->getParameterCount(); ++i) {
+        ParameterInfo info{};
+        if (controller->getParameterInfo(i, &info) == kResultOk) plugin->mPublished.insert(info.id);
+    }
+    plugin->mMirror = std::make_unique<ArpEngine>();
+    plugin->mMirror->InitEngine();
+    return plugin;
+}
+
+int Vst3Plugin::ControllerOf(const IMidiMsg& m, double* value) {
+    switch (m.status & 0xF0) {
+        case 0xB0:
+            if (m.data1 != kCtrlModWheel && m.data1 != kCtrlSustainOnOff && m.data1 != kCtrlAllNotesOff) return -1;
+            *value = m.data2 / 127.0;
+            return m.data1;
+        case 0xD0: *value = m.data1 / 127.0; return kCtrlAfterTouch;
+        case 0xE0: *value = ((m.data2 << 7) | m.data1) / 16384.0; return kCtrlPitchBend;
+        case 0xC0: *value = m.data1 / 128.0; return kCtrlProgramChange;
+        default: return -1;
+    }
+}
+
+bool Vst3Plugin::CanTake(const IMidiMsg& m, std::string* error) {
+    const int type = m.status & 0xF0;
+    if (type == 0x80 || type == 0x90) return true;
+    double value = 0;
+    if (ControllerOf(m, &value) >= 0) return true;
+    if (error) {
+        if (type == 0xB0)
+            *error = "controller " + std::to_string(m.data1) +
+                     " has no VST 3 input: only 1, 64 and 123 map to the module's parameters";
+        else if (type == 0xA0)
+            *error = "polyphonic pressure has no VST 3 input: a parameter value cannot carry its key";
+        else
+            *error = "this message has no VST 3 input";
+    }
+    return false;
+}
+
+bool Vst3Plugin::ListMinimum(int index, int* minimum, std::string* error) {
+    std::vector<uint8_t> state;
+    if (!SaveState(&state, error)) return false;
+    auto buf = std::make_unique<ChunkBuf_t>();
+    buf->Reset();
+    const size_t n = std::min(state.size(), static_cast<size_t>(kChunkCapacity));
+    std::copy(state.begin(), state.begin() + static_cast<std::ptrdiff_t>(n), buf->data);
+    buf->length = static_cast<int32_t>(n);
+    char err[kErrorTextSize] = {};
+    if (mMirror->Bank_SetChunk(buf.get(), 0, 1, err, sizeof err) != LoadStatus::kOk || err[0] != '\0') {
+        if (error) *error = std::string("the module's state could not be read: ") + err;
+        return false;
+    }
+    const ParamInfo_t info = mMirror->GetParamInfo(index);
+    *minimum = info.list != 0 ? info.min : 0;
+    return true;
+}
+
+bool Vst3Plugin::SetParam(int index, int64_t value, std::string* error) {
+    const auto id = static_cast<ParamID>(index);
+    if (index < 0 || mPublished.count(id) == 0) {
+        if (error) *error = "parameter " + std::to_string(index) + " is not published by the module";
+        return false;
+    }
+    int minimum = 0;
+    if (!ListMinimum(index, &minimum, error)) return false;
+    IEditController* c = mPlug->controller;
+    const double normalized = c->plainParamToNormalized(id, static_cast<double>(value - minimum));
+    if (c->setParamNormalized(id, normalized) != kResultOk) {
+        if (error) *error = "the module refused parameter " + std::to_string(index);
+        return false;
+    }
+    return true;
+}
+
+bool Vst3Plugin::Configure(double sampleRate, int32_t maxBlock, std::string* error) {
+    return mPlug->Setup(sampleRate, maxBlock, error);
+}
+
+void Vst3Plugin::Process(const HostTransport& t, int32_t frames, const std::vector<IMidiMsg>& input,
+                         std::vector<IMidiMsg>* output) {
+    Vst3Instance& p = *mPlug;
+    // Controllers reach their parameters before the block.
+    for (const IMidiMsg& m : input) {
+        double value = 0;
+        const int controller = ControllerOf(m, &value);
+        ParamID id = 0;
+        if (controller >= 0 && p.mapping != nullptr &&
+            p.mapping->getMidiControllerAssignment(0, static_cast<int16>(m.status & 0x0F),
+                                                   static_cast<CtrlNumber>(controller), &id) == kResultOk)
+            p.controller->setParamNormalized(id, value);
+    }
+    p.inEvents.Clear();
+    p.inChanges.Clear();
+    for (const IMidiMsg& m : input) {
+        Event e;
+        if (NoteToInputEvent(m, &e)) p.inEvents.addEvent(&e);
+    }
+    ProcessContext& c = p.context;
+    c = ProcessContext{};
+    c.state = ProcessContext::kProjectTimeMusicValid | ProcessContext::kTempoValid |
+              ProcessContext::kBarPositionValid | ProcessContext::kTimeSigValid;
+    if (t.playing) c.state |= ProcessContext::kPlaying;
+    c.sampleRate = t.sampleRate;
+    c.projectTimeSamples = t.samplePos;
+    c.projectTimeMusic = t.ppq;
+    c.barPositionMusic = std::floor(t.ppq / 4.0) * 4.0;
+    c.tempo = t.tempo;
+    c.timeSigNumerator = 4;
+    c.timeSigDenominator = 4;
+    mAudio.Run([&] { p.Process(frames); });
+    for (int i = 0; i < p.outEvents.getEventCount(); ++i) {
+        IMidiMsg m;
+        if (OutputEventToMidi(p.outEvents[i], &m)) output->push_back(m);
+    }
+    // As hosts do, the plug-in's own reports go back to its controller.
+    for (int i = 0; i < p.outChanges.getParameterCount(); ++i) {
+        ParamValue v = 0;
+        if (p.outChanges.Queue(i).LastValue(&v)) p.controller->setParamNormalized(p.outChanges.Queue(i).getParameterId(), v);
+    }
+}
+
+bool Vst3Plugin::SaveState(std::vector<uint8_t>* bytes, std::string* error) {
+    if (mPlug->GetState(bytes) == kResultOk) return true;
+    if (error) *error = "the module could not save its state";
+    return false;
+}
+
+bool Vst3Plugin::LoadState(const std::vector<uint8_t>& bytes, std::string* error) {
+    if (mPlug->SetState(bytes) == kResultOk) return true;
+    if (error) *error = "the module refused the state (" + std::to_string(bytes.size()) + " bytes)";
+    return false;
+}
+
+}  // namespace cindral::host

@@ -1,0 +1,93 @@
+// The VST 3 module as cindral-host plays it: loaded from its bundle, one
+// instance with our host context ("cindral-host") and a recording component
+// handler, process calls on an audio thread of their own, and VST 3's host
+// semantics for what a script asks:
+// - notes go into the input event list with their offsets;
+// - control changes 1, 64 and 123, channel pressure, pitch bend and program
+//   change set the parameter the module's MIDI mapping names for them, on
+//   the main thread before the block (nothing when the module refuses the
+//   channel); VST 3 has no other control-change input;
+// - a parameter's value is set as its plain value through the controller
+//   (plain to normalised, then setParamNormalized); a list's plain value
+//   counts from 0, so its minimum in the engine's parameter table is taken
+//   off; an index the module does not publish is refused;
+// - the output parameter changes go back to the controller after the block,
+//   as hosts hand them back.
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tools/HostedPlugin.h"
+#include "tools/Vst3Instance.h"
+#include "tools/Vst3Module.h"
+
+namespace cindral {
+class ArpEngine;
+}
+
+namespace cindral::host {
+
+// Runs work on a thread of its own, one piece at a time, the caller waiting:
+// a host's audio thread as the plug-in sees it.
+class AudioThread {
+public:
+    AudioThread();
+    ~AudioThread();
+    AudioThread(const AudioThread&) = delete;
+    AudioThread& operator=(const AudioThread&) = delete;
+
+    // Runs `work` there and returns when it is done. Any one thread at a time.
+    void Run(const std::function<void()>& work);
+
+private:
+    void Loop();
+
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    const std::function<void()>* mWork = nullptr;
+    bool mQuit = false;
+    std::thread mThread;
+};
+
+class Vst3Plugin : public HostedPlugin {
+public:
+    // Loads the bundle and makes the instance, set up at `sampleRate` and
+    // `maxBlock`. Null with a message. Main thread, as every call below.
+    static std::unique_ptr<Vst3Plugin> Load(const std::string& bundle, double sampleRate, int32_t maxBlock,
+                                            std::string* error);
+    ~Vst3Plugin() override;
+
+    bool CanTake(const IMidiMsg& msg, std::string* error) override;
+    bool SetParam(int index, int64_t value, std::string* error) override;
+    bool Configure(double sampleRate, int32_t maxBlock, std::string* error) override;
+    void Process(const HostTransport& transport, int32_t frames, const std::vector<IMidiMsg>& input,
+                 std::vector<IMidiMsg>* output) override;
+    bool SaveState(std::vector<uint8_t>* bytes, std::string* error) override;
+    bool LoadState(const std::vector<uint8_t>& bytes, std::string* error) override;
+
+    Vst3Instance& Instance() { return *mPlug; }
+
+private:
+    Vst3Plugin();
+    // The VST 3 controller number of a channel message other than a note
+    // (-1 none) and its value as the host's normalised value.
+    static int ControllerOf(const IMidiMsg& msg, double* value);
+    // The minimum of `index` in the engine's parameter table, as the module
+    // holds its bank now, when the parameter is a list; 0 for a range.
+    bool ListMinimum(int index, int* minimum, std::string* error);
+
+    Vst3Module mModule;
+    std::unique_ptr<Vst3Instance> mPlug;
+    AudioThread mAudio;
+    std::set<vst3::ParamID> mPublished;
+    std::unique_ptr<ArpEngine> mMirror;
+};
+
+}  // namespace cindral::host

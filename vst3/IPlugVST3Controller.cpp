@@ -1,0 +1,358 @@
+// The VST 3 binding's controller side: parameter objects, normalised values
+// and value texts, the host's parameter changes, units and the program
+// list, and the MIDI controller mapping. Every answer comes from the plug-in
+// object's hooks at the time of the call.
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/ParamIndex.h"
+#include "platform/vst3/Vst3Strings.h"
+#include "plugin/Cindral.h"
+#include "vst3/IPlugVST3.h"
+
+namespace cindral {
+
+using namespace vst3;
+
+namespace {
+
+// A host's value outside 0..1 counts as the nearest end; NaN as 0.
+double ClampNormalized(double value) { return std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0); }
+
+// Room for any value text or title the hooks give, in UTF-8.
+constexpr size_t kTextSize = 4 * 128 + 1;
+
+// A plain number filling the whole text (blanks around it allowed).
+bool ParseWholeNumber(const char* text, double* out) {
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (end == text || errno != 0 || !std::isfinite(v)) return false;
+    while (*end == ' ') ++end;
+    if (*end != '\0') return false;
+    *out = v;
+    return true;
+}
+
+}  // namespace
+
+// ---- Parameter objects ---------------------------------------------------------------
+
+void IPlugVST3::AddParameters() {
+    mParams.clear();
+    mParamSlot.fill(-1);
+    // The program-change object stands for 581; each id is registered once.
+    HostParam program;
+    program.info.id = kParamCtrlProgramChange;
+    CopyToString128("Program", program.info.title);
+    CopyToString128("Program", program.info.shortTitle);
+    program.info.stepCount = kProgramCount;
+    program.info.defaultNormalizedValue = 0.0;
+    program.info.unitId = kRootUnitId;
+    program.info.flags = ParameterInfo::kIsProgramChange;
+    program.min = 0;
+    program.max = kProgramCount - 1;
+    mParamSlot[kParamCtrlProgramChange] = 0;
+    mParams.push_back(program);
+    for (int index = 0; index < kNumHostParams; ++index) {
+        if (index == kParamCtrlProgramChange) continue;
+        HostParam p;
+        if (!MakeHostParameter(index, &p)) continue;
+        mParamSlot[static_cast<size_t>(index)] = static_cast<int16_t>(mParams.size());
+        mParams.push_back(p);
+    }
+}
+
+bool IPlugVST3::MakeHostParameter(int index, HostParam* param) {
+    int16_t min = 0, max = 0, def = 0;
+    char title[kTextSize] = {}, unit[kTextSize] = {};
+    GetParamRangeInfo(index, &min, &max, &def, title, sizeof title, unit, sizeof unit);
+    if (title[0] == '\0') return false;
+    ParameterInfo& info = param->info;
+    info = ParameterInfo{};
+    info.id = static_cast<ParamID>(index);
+    // Texts are UTF-8: decoded, not widened byte by byte.
+    CopyToString128(title, info.title);
+    CopyToString128(unit, info.units);
+    info.unitId = GetParamGroup(index);
+    const bool automatable = IsParamAutomatable(index);
+    param->min = min;
+    param->max = max;
+    param->list = IsParamList(index);
+    if (param->list) {
+        // A list counts its steps as entries - 1; its plain value counts from 0.
+        info.flags = ParameterInfo::kIsList | (automatable ? ParameterInfo::kCanAutomate : 0);
+        info.stepCount = std::max(GetParamStepCount(index) - 1, 0);
+        info.defaultNormalizedValue = 0.0;
+    } else {
+        // A range counts its values, max - min + 1: the buckets every
+        // conversion of a normalised value uses.
+        const int steps = max - min + 1;
+        info.flags = automatable ? ParameterInfo::kCanAutomate : 0;
+        info.stepCount = steps;
+        if (steps > 1)
+            info.defaultNormalizedValue = static_cast<double>(def - min) / steps;
+        else if (max == min)
+            info.defaultNormalizedValue = 0.0;
+        else
+            info.defaultNormalizedValue = static_cast<double>(def - min) / (max - min);
+    }
+    return true;
+}
+
+const IPlugVST3::HostParam* IPlugVST3::FindParameter(ParamID id) const {
+    if (id > static_cast<ParamID>(kLastHostParam)) return nullptr;
+    const int slot = mParamSlot[id];
+    return slot >= 0 ? &mParams[static_cast<size_t>(slot)] : nullptr;
+}
+
+int32 IPlugVST3::getParameterCount() { return static_cast<int32>(mParams.size()); }
+
+tresult IPlugVST3::getParameterInfo(int32 paramIndex, ParameterInfo* info) {
+    if (info == nullptr || paramIndex < 0 || paramIndex >= static_cast<int32>(mParams.size()))
+        return kInvalidArgument;
+    *info = mParams[static_cast<size_t>(paramIndex)].info;
+    return kResultOk;
+}
+
+// ---- Values and texts ------------------------------------------------------------------
+
+ParamValue IPlugVST3::getParamNormalized(ParamID id) {
+    if (id == static_cast<ParamID>(kParamCtrlProgramChange))
+        return static_cast<float>(GetCurrentProgramIndex()) / static_cast<float>(kProgramCount);
+    if (id > static_cast<ParamID>(kLastHostParam) || !IsParamDefined(static_cast<int>(id))) return 0.0;
+    // The engine answers 0 for an empty range and stays within 0..1.
+    return GetParamNormalizedRaw(static_cast<int>(id));
+}
+
+tresult IPlugVST3::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string) {
+    if (string == nullptr) return kInvalidArgument;
+    if (id > static_cast<ParamID>(kLastHostParam) || !IsParamDefined(static_cast<int>(id))) return kResultFalse;
+    const int index = static_cast<int>(id);
+    int16_t min = 0, max = 0;
+    GetParamRangeInfo(index, &min, &max, nullptr, nullptr, 0, nullptr, 0);
+    const int n = std::max(max - min, 0);
+    // The value's bucket, counted from the minimum; 1.0 is the last value,
+    // not one past it.
+    const int k = std::clamp(static_cast<int>((n + 1) * ClampNormalized(valueNormalized)), 0, n);
+    char text[kTextSize] = {};
+    GetParamValueString(index, text, sizeof text, k, 0);
+    CopyToString128(text, string);
+    return kResultOk;
+}
+
+tresult IPlugVST3::getParamValueByString(ParamID id, TChar* string, ParamValue* valueNormalized) {
+    if (string == nullptr || valueNormalized == nullptr) return kInvalidArgument;
+    const HostParam* p = FindParameter(id);
+    if (p == nullptr || !IsParamDefined(static_cast<int>(id))) return kResultFalse;
+    const int index = static_cast<int>(id);
+    char text[kTextSize] = {};
+    Utf16ToUtf8(string, 128, text, sizeof text);
+    int16_t min = 0, max = 0;
+    GetParamRangeInfo(index, &min, &max, nullptr, nullptr, 0, nullptr, 0);
+    const int n = std::max(max - min, 0);
+    // The program object's normalised value is the program / 128.
+    const double scale = index == kParamCtrlProgramChange ? kProgramCount : std::max(n, 1);
+    // One of the parameter's own value texts.
+    char candidate[kTextSize];
+    for (int k = 0; k <= n; ++k) {
+        GetParamValueString(index, candidate, sizeof candidate, k, 0);
+        if (std::strcmp(candidate, text) == 0) {
+            *valueNormalized = n > 0 ? k / scale : 0.0;
+            return kResultOk;
+        }
+    }
+    // A range also takes a plain number.
+    double plain = 0.0;
+    if (p->list || !ParseWholeNumber(text, &plain)) return kResultFalse;
+    plain = std::clamp(plain, static_cast<double>(min), static_cast<double>(max));
+    *valueNormalized = n > 0 ? (plain - min) / scale : 0.0;
+    return kResultOk;
+}
+
+ParamValue IPlugVST3::normalizedParamToPlain(ParamID id, ParamValue valueNormalized) {
+    const HostParam* p = FindParameter(id);
+    if (p == nullptr) return valueNormalized;
+    const double x = ClampNormalized(valueNormalized);
+    if (p->info.flags & ParameterInfo::kIsProgramChange)
+        return std::min(std::floor(x * kProgramCount), static_cast<double>(kProgramCount - 1));
+    // The same buckets as the engine's setter, the last one ending at the top.
+    const int n = std::max(p->max - p->min, 0);
+    const double k = std::min(std::floor(x * (n + 1)), static_cast<double>(n));
+    return p->list ? k : p->min + k;
+}
+
+ParamValue IPlugVST3::plainParamToNormalized(ParamID id, ParamValue plainValue) {
+    if (id > static_cast<ParamID>(kLastHostParam) || !IsParamDefined(static_cast<int>(id))) return plainValue;
+    const int index = static_cast<int>(id);
+    int16_t min = 0, max = 0;
+    GetParamRangeInfo(index, &min, &max, nullptr, nullptr, 0, nullptr, 0);
+    if (max == min) return 0.0;
+    // A list's plain value counts from 0, a range's from its minimum.
+    if (IsParamList(index)) return plainValue / (max - min);
+    return (plainValue - min) / (max - min);
+}
+
+// ---- The host's changes ------------------------------------------------------------------
+
+tresult IPlugVST3::setParamNormalized(ParamID id, ParamValue value) { return ApplyHostValue(id, value, false); }
+
+int IPlugVST3::HostControllerChannel() {
+    // On the input channel when one is chosen: the engine's input filter
+    // drops what arrives on any other. Else on the output channel.
+    const int in = GetParamForHost(kParamMidiInChannel);
+    if (in >= 0 && in <= 15) return in;
+    return std::clamp(GetParamForHost(kParamMidiOutChannel), 0, 15);
+}
+
+tresult IPlugVST3::ApplyHostValue(ParamID id, ParamValue value, bool inProcess) {
+    if (id == kBypassId) {
+        SetBypassed(value != 0.0);
+        return kResultFalse;
+    }
+    if (id > static_cast<ParamID>(kLastHostParam)) return kResultFalse;
+    const int index = static_cast<int>(id);
+    if (!IsParamDefined(index)) return kResultFalse;
+    // The echo of a change the plug-in reported itself.
+    if (GetEchoGuard().Blocks(index)) return kResultOk;
+    const double x = ClampNormalized(value);
+    if (index < kFirstHostCtrlParam) {
+        if (index != kParamOperationMode) {
+            // Stored through the engine's setter, which reacts only to a change.
+            SetParamNormalizedRaw(index, static_cast<float>(x));
+            return kResultOk;
+        }
+        const int before = GetParamRaw(index);
+        SetParamNormalizedRaw(index, static_cast<float>(x));
+        // A switch reloads the bank: every value the host shows is stale.
+        if (GetParamRaw(index) != before) RestartComponent(kParamValuesChanged);
+        return kResultOk;
+    }
+    // A controller's value that arrives both through this call and through
+    // the process call acts once.
+    std::atomic<double>& last = mCtrlValue[static_cast<size_t>(index - kFirstHostCtrlParam)];
+    const bool repeated = last.exchange(x, std::memory_order_relaxed) == x;
+    if (inProcess && repeated) return kResultOk;
+    if (index == kParamCtrlProgramChange) {
+        const int program = std::min(static_cast<int>(static_cast<float>(x) * kProgramCount), kProgramCount - 1);
+        if (!(inProcess && program == GetCurrentProgramIndex())) ChangeProgram(program);
+        return kResultOk;
+    }
+    // A pressure value without its key forms no polyphonic-pressure message.
+    if (index == kParamCtrlPolyPressure) return kResultOk;
+    const int c = HostControllerChannel();
+    const double v = std::min(x * 128.0, 127.0);
+    const auto v7 = static_cast<uint8_t>(v);
+    IMidiMsg m;
+    m.offset = 0;
+    switch (index) {
+        case kParamCtrlModWheel: m = {0, static_cast<uint8_t>(0xB0 | c), 1, v7}; break;
+        case kParamCtrlSustain: m = {0, static_cast<uint8_t>(0xB0 | c), 64, v7}; break;
+        case kParamCtrlAllNotesOff: m = {0, static_cast<uint8_t>(0xB0 | c), 123, v7}; break;
+        case kParamCtrlAfterTouch: m = {0, static_cast<uint8_t>(0xD0 | c), v7, 0}; break;
+        case kParamCtrlPitchBend: {
+            const auto lsb = static_cast<uint8_t>(std::min(x * 16384.0 - v7 * 128.0, 127.0));
+            m = {0, static_cast<uint8_t>(0xE0 | c), lsb, v7};
+            break;
+        }
+        default: return kResultFalse;
+    }
+    ProcessMidiMsg(m);
+    return kResultOk;
+}
+
+tresult IPlugVST3::getMidiControllerAssignment(int32 busIndex, int16 channel, CtrlNumber midiControllerNumber,
+                                               ParamID* id) {
+    if (id == nullptr) return kInvalidArgument;
+    if (busIndex != 0) return kResultFalse;
+    const int in = GetParamForHost(kParamMidiInChannel);
+    if (in != -1 && channel != in) return kResultFalse;
+    switch (midiControllerNumber) {
+        case kCtrlModWheel: *id = kParamCtrlModWheel; return kResultOk;
+        case kCtrlSustainOnOff: *id = kParamCtrlSustain; return kResultOk;
+        case kCtrlAllNotesOff: *id = kParamCtrlAllNotesOff; return kResultOk;
+        case kCtrlAfterTouch: *id = kParamCtrlAfterTouch; return kResultOk;
+        case kCtrlPitchBend: *id = kParamCtrlPitchBend; return kResultOk;
+        case kCtrlProgramChange: *id = kParamCtrlProgramChange; return kResultOk;
+        case kCtrlPolyPressure: *id = kParamCtrlPolyPressure; return kResultOk;
+        default: return kResultFalse;
+    }
+}
+
+// ---- Editor and knobs -----------------------------------------------------------------------
+
+IPlugView* IPlugVST3::createView(FIDString /*name*/) { return nullptr; }
+
+tresult IPlugVST3::setKnobMode(KnobMode mode) {
+    if (mode < kCircularMode || mode > kLinearMode) return kResultFalse;
+    mKnobMode = mode;
+    return kResultOk;
+}
+
+tresult IPlugVST3::openHelp(TBool /*onlyCheck*/) { return kResultFalse; }
+tresult IPlugVST3::openAboutBox(TBool /*onlyCheck*/) { return kResultFalse; }
+
+// ---- Units and the program list ------------------------------------------------------------
+
+int32 IPlugVST3::getUnitCount() { return GetNumParamGroups(); }
+
+tresult IPlugVST3::getUnitInfo(int32 unitIndex, UnitInfo* info) {
+    if (info == nullptr) return kInvalidArgument;
+    if (unitIndex < 0 || unitIndex >= GetNumParamGroups()) return kResultFalse;
+    *info = UnitInfo{};
+    if (unitIndex == 0) {
+        info->id = kRootUnitId;
+        info->parentUnitId = kNoParentUnitId;
+        info->programListId = kProgramListId;
+        CopyToString128(GetEffectName(), info->name);
+    } else {
+        info->id = unitIndex;
+        info->parentUnitId = kRootUnitId;
+        info->programListId = kNoProgramListId;
+        CopyToString128(GetParamGroupName(unitIndex), info->name);
+    }
+    return kResultOk;
+}
+
+int32 IPlugVST3::getProgramListCount() { return 1; }
+
+tresult IPlugVST3::getProgramListInfo(int32 listIndex, ProgramListInfo* info) {
+    if (info == nullptr) return kInvalidArgument;
+    if (listIndex != 0) return kResultFalse;
+    *info = ProgramListInfo{};
+    info->id = kProgramListId;
+    CopyToString128(kProgramListName, info->name);
+    info->programCount = kProgramCount;
+    return kResultOk;
+}
+
+tresult IPlugVST3::getProgramName(ProgramListID listId, int32 programIndex, String128 name) {
+    if (name == nullptr) return kInvalidArgument;
+    if (listId != kProgramListId || programIndex < 0 || programIndex >= kProgramCount) return kResultFalse;
+    char text[kTextSize] = {};
+    GetProgramNameAt(programIndex, text, sizeof text);
+    CopyToString128(text, name);
+    return kResultOk;
+}
+
+tresult IPlugVST3::getProgramInfo(ProgramListID, int32, CString, String128) { return kNotImplemented; }
+tresult IPlugVST3::hasProgramPitchNames(ProgramListID, int32) { return kNotImplemented; }
+tresult IPlugVST3::getProgramPitchName(ProgramListID, int32, int16, String128) { return kNotImplemented; }
+tresult IPlugVST3::setUnitProgramData(int32, int32, IBStream*) { return kNotImplemented; }
+
+UnitID IPlugVST3::getSelectedUnit() { return kRootUnitId; }
+
+tresult IPlugVST3::selectUnit(UnitID unitId) { return unitId == kRootUnitId ? kResultOk : kResultFalse; }
+
+tresult IPlugVST3::getUnitByBus(MediaType type, BusDirection dir, int32 busIndex, int32 /*channel*/,
+                                UnitID* unitId) {
+    if (unitId == nullptr) return kInvalidArgument;
+    if (type != kMediaEvent || dir != kDirInput || busIndex != 0) return kResultFalse;
+    *unitId = kRootUnitId;
+    return kResultOk;
+}
+
+}  // namespace cindral
