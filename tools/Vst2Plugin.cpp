@@ -46,6 +46,9 @@ std::unique_ptr<Vst2Plugin> Vst2Plugin::Load(const std::string& path, double sam
     if (effect == nullptr) return nullptr;
     effect->user = plugin.get();
     plugin->mEffect = effect;
+    // The callback tells the audio thread by its id, known before any block.
+    Vst2Plugin* p = plugin.get();
+    p->mAudio.Run([p] { p->mAudioId = std::this_thread::get_id(); });
     plugin->Dispatch(kEffOpen);
     if (!plugin->Configure(sampleRate, maxBlock, error)) return nullptr;
     plugin->mMirror = std::make_unique<ArpEngine>();
@@ -220,7 +223,6 @@ void Vst2Plugin::Process(const HostTransport& t, int32_t frames, const std::vect
 
     mSent.clear();
     mAudio.Run([&] {
-        mAudioId = std::this_thread::get_id();
         if (!input.empty()) Dispatch(kEffProcessEvents, 0, 0, vstEvents);
         float* outs[2] = {mOut[0].data(), mOut[1].data()};
         mEffect->processReplacing(mEffect, nullptr, outs, frames);
@@ -243,15 +245,16 @@ bool Vst2Plugin::SaveState(std::vector<uint8_t>* bytes, std::string* error) {
 bool Vst2Plugin::LoadState(const std::vector<uint8_t>& bytes, std::string* error) {
     const std::string refused = "the module refused the state (" + std::to_string(bytes.size()) + " bytes)";
     // The set-chunk opcode answers nothing about the chunk, so the engine's
-    // own reader tells a damaged one first.
-    if (bytes.empty() || bytes.size() > static_cast<size_t>(kChunkCapacity)) {
+    // own reader tells a damaged one first, over the bytes the module reads.
+    if (bytes.empty()) {
         if (error) *error = refused;
         return false;
     }
+    const size_t n = std::min(bytes.size(), static_cast<size_t>(kChunkCapacity));
     auto buf = std::make_unique<ChunkBuf_t>();
     buf->Reset();
-    std::copy(bytes.begin(), bytes.end(), buf->data);
-    buf->length = static_cast<int32_t>(bytes.size());
+    std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n), buf->data);
+    buf->length = static_cast<int32_t>(n);
     char err[kErrorTextSize] = {};
     if (mMirror->Bank_SetChunk(buf.get(), 0, 1, err, sizeof err) != LoadStatus::kOk || err[0] != '\0') {
         if (error) *error = refused + ": " + err;

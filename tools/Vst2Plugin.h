@@ -48,7 +48,6 @@ struct Vst2HostCall {
 
 class Vst2Plugin : public HostedPlugin {
 public:
-    static constexpr const char* kHostName = "cindral-host";
     // Our host's vendor version, as major x 10000 + minor x 100 + patch.
     static constexpr vst2::VstIntPtr kHostVendorVersion = 10000;
 
@@ -98,7 +97,7 @@ private:
     vst2::AEffect* mEffect = nullptr;
     bool mMainsOn = false;
     AudioThread mAudio;
-    std::thread::id mAudioId;
+    std::thread::id mAudioId;  // set once, before the first block
     // Set on the main thread before each block; the audio thread reads it
     // while the main thread waits.
     vst2::VstTimeInfo mTime{};

@@ -3,6 +3,7 @@
 // kind's host callback answers what the module asks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "TestFolders.h"
+#include "engine/ArpEngine.h"
+#include "engine/Chunks.h"
 #include "engine/ParamIndex.h"
 #include "platform/vst3/Vst3Strings.h"
 #include "tools/HostScript.h"
@@ -134,6 +137,56 @@ TEST_F(HostedPluginTest, TheVst2HostCallbackAnswersWhatTheModuleAsks) {
     const VstInt32 wanted = VstTimeInfo::kTransportPlaying | VstTimeInfo::kPpqPosValid | VstTimeInfo::kTempoValid |
                             VstTimeInfo::kBarsValid | VstTimeInfo::kTimeSigValid;
     EXPECT_EQ(time->flags & wanted, wanted);
+}
+
+// Reports the module makes on the audio thread (the programs a running
+// chain's slots load) reach our host after their block as automate alone,
+// from the audio thread, with the value the module holds.
+TEST_F(HostedPluginTest, TheVst2HostRecordsTheAudioThreadsReports) {
+    auto p = LoadVst2("cindral-host");
+    ASSERT_TRUE(p);
+    // The first chain, its first slot playing the current program. The
+    // chain's range follows the bank, so it is set as a host would read it.
+    std::vector<uint8_t> state;
+    std::string error;
+    ASSERT_TRUE(p->SaveState(&state, &error)) << error;
+    auto buf = std::make_unique<ChunkBuf_t>();
+    buf->Reset();
+    std::copy(state.begin(), state.end(), buf->data);
+    buf->length = static_cast<int32_t>(state.size());
+    auto mirror = std::make_unique<ArpEngine>();
+    mirror->InitEngine();
+    char err[kErrorTextSize] = {};
+    ASSERT_EQ(mirror->Bank_SetChunk(buf.get(), 0, 1, err, sizeof err), LoadStatus::kOk) << err;
+    const ParamInfo_t chain = mirror->GetParamInfo(kParamCurrentChain);
+    ASSERT_GT(chain.max, chain.min);
+    AEffect* e = p->Effect();
+    e->setParameter(e, kParamCurrentChain,
+                    static_cast<float>(0 - chain.min) / static_cast<float>(chain.max - chain.min));
+    ASSERT_TRUE(p->SetParam(kParamChainProg1, static_cast<int>(p->Dispatch(kEffGetProgram)), &error)) << error;
+    p->TakeCalls();
+
+    host::HostTransport t;
+    t.playing = true;
+    std::vector<IMidiMsg> chord;
+    for (uint8_t key : {60, 64, 67}) chord.push_back({0, 0x90, key, 100});
+    std::vector<Vst2HostCall> automates;
+    for (int block = 0; block < 400 && automates.empty(); ++block) {
+        std::vector<IMidiMsg> out;
+        p->Process(t, HostScriptRunner::kDefaultBlock, block == 0 ? chord : std::vector<IMidiMsg>{}, &out);
+        t.samplePos += HostScriptRunner::kDefaultBlock;
+        t.ppq += HostScriptRunner::kDefaultBlock / t.sampleRate * t.tempo / 60.0;
+        for (const Vst2HostCall& c : p->TakeCalls()) {
+            EXPECT_NE(c.opcode, kHostBeginEdit);
+            EXPECT_NE(c.opcode, kHostEndEdit);
+            if (c.opcode == kHostAutomate) automates.push_back(c);
+        }
+    }
+    ASSERT_FALSE(automates.empty()) << "no report came";
+    for (const Vst2HostCall& c : automates) {
+        EXPECT_TRUE(c.audioThread) << c.index;
+        EXPECT_FLOAT_EQ(c.value, e->getParameter(e, c.index)) << c.index;
+    }
 }
 
 }  // namespace
