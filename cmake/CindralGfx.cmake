@@ -13,6 +13,20 @@ target_link_libraries(cindral_gfx PRIVATE PkgConfig::CINDRAL_GFX_DEPS)
 find_package(Threads REQUIRED)
 target_link_libraries(cindral_gfx PUBLIC Threads::Threads)
 
+# Under the sanitizers, a program that loads a built module (our host tool,
+# the module tests) holds the module's drawing libraries from its start.
+# Unloading the module would otherwise unload them too, and what their own
+# start-up allocated (pixman's tables) would count as leaked at exit.
+if(CINDRAL_SANITIZE)
+  pkg_check_modules(CINDRAL_MODULE_GFX_LIBS REQUIRED cairo pixman-1 freetype2 fontconfig)
+endif()
+function(cindral_hold_module_libraries target)
+  if(CINDRAL_SANITIZE)
+    string(JOIN " " libs ${CINDRAL_MODULE_GFX_LIBS_LINK_LIBRARIES})
+    target_link_options(${target} PRIVATE "SHELL:-Wl,--push-state,--no-as-needed ${libs} -Wl,--pop-state")
+  endif()
+endfunction()
+
 # The five Oxanium faces come from the npm package pinned by
 # fonts/package-lock.json (scripts/deps.sh installs it). They are found by
 # file name wherever the package keeps them, staged under the names the

@@ -341,7 +341,8 @@ protected:
     }
 
     char mHostName[256]{};
-    const bool mEditorEnabled = true;
+    // No host binding opens an editor in its host yet, so none is offered.
+    const bool mEditorEnabled = false;
 
 private:
     // How many frames a buffer can take: its scratch length when it is one

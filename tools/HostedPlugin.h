@@ -1,6 +1,7 @@
 // A plug-in module as cindral-host plays it. Each kind of module implements
 // this with the semantics its hosts have (Vst3Plugin.h for the VST 3
-// module); the host script runner (HostScript.h) drives any of them alike.
+// module, Vst2Plugin.h for the VST 2 one); the host script runner
+// (HostScript.h) drives any of them alike.
 #pragma once
 
 #include <cstdint>

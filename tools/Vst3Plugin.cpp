@@ -11,37 +11,6 @@ namespace cindral::host {
 
 using namespace vst3;
 
-// ---- AudioThread -----------------------------------------------------------------
-
-AudioThread::AudioThread() : mThread([this] { Loop(); }) {}
-
-AudioThread::~AudioThread() {
-    {
-        std::lock_guard<std::mutex> lock(mMutex);
-        mQuit = true;
-    }
-    mWake.notify_all();
-    mThread.join();
-}
-
-void AudioThread::Run(const std::function<void()>& work) {
-    std::unique_lock<std::mutex> lock(mMutex);
-    mWork = &work;
-    mWake.notify_all();
-    mWake.wait(lock, [this] { return mWork == nullptr; });
-}
-
-void AudioThread::Loop() {
-    std::unique_lock<std::mutex> lock(mMutex);
-    for (;;) {
-        mWake.wait(lock, [this] { return mQuit || mWork != nullptr; });
-        if (mWork == nullptr) return;
-        (*mWork)();
-        mWork = nullptr;
-        mWake.notify_all();
-    }
-}
-
 // ---- Vst3Plugin ---------------------------------------------------------------------
 
 Vst3Plugin::Vst3Plugin() = default;
@@ -53,10 +22,10 @@ Vst3Plugin::~Vst3Plugin() {
 }
 
 std::unique_ptr<Vst3Plugin> Vst3Plugin::Load(const std::string& bundle, double sampleRate, int32_t maxBlock,
-                                             std::string* error) {
+                                             const std::string& hostName, std::string* error) {
     std::unique_ptr<Vst3Plugin> plugin(new Vst3Plugin);
     if (!plugin->mModule.Load(bundle, error)) return nullptr;
-    plugin->mPlug = std::make_unique<Vst3Instance>();
+    plugin->mPlug = std::make_unique<Vst3Instance>(hostName);
     if (!plugin->mPlug->Create(plugin->mModule, error) || !plugin->Configure(sampleRate, maxBlock, error))
         return nullptr;
     IEditController* controller = plugin->mPlug->controller;
@@ -159,8 +128,8 @@ void Vst3Plugin::Process(const HostTransport& t, int32_t frames, const std::vect
     }
     ProcessContext& c = p.context;
     c = ProcessContext{};
-    c.state = ProcessContext::kProjectTimeMusicValid | ProcessContext::kTempoValid |
-              ProcessContext::kBarPositionValid | ProcessContext::kTimeSigValid;
+    c.state = ProcessContext::kProjectTimeMusicValid | ProcessContext::kTempoValid | ProcessContext::kBarPositionValid |
+              ProcessContext::kTimeSigValid;
     if (t.playing) c.state |= ProcessContext::kPlaying;
     c.sampleRate = t.sampleRate;
     c.projectTimeSamples = t.samplePos;
@@ -177,7 +146,8 @@ void Vst3Plugin::Process(const HostTransport& t, int32_t frames, const std::vect
     // As hosts do, the plug-in's own reports go back to its controller.
     for (int i = 0; i < p.outChanges.getParameterCount(); ++i) {
         ParamValue v = 0;
-        if (p.outChanges.Queue(i).LastValue(&v)) p.controller->setParamNormalized(p.outChanges.Queue(i).getParameterId(), v);
+        if (p.outChanges.Queue(i).LastValue(&v))
+            p.controller->setParamNormalized(p.outChanges.Queue(i).getParameterId(), v);
     }
 }
 

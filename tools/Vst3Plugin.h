@@ -1,5 +1,6 @@
 // The VST 3 module as cindral-host plays it: loaded from its bundle, one
-// instance with our host context ("cindral-host") and a recording component
+// instance with our host context (named "cindral-host" unless
+// cindral-host is given another name) and a recording component
 // handler, process calls on an audio thread of their own, and VST 3's host
 // semantics for what a script asks:
 // - notes go into the input event list with their offsets;
@@ -15,15 +16,12 @@
 //   as hosts hand them back.
 #pragma once
 
-#include <condition_variable>
-#include <functional>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "tools/AudioThread.h"
 #include "tools/HostedPlugin.h"
 #include "tools/Vst3Instance.h"
 #include "tools/Vst3Module.h"
@@ -34,34 +32,13 @@ class ArpEngine;
 
 namespace cindral::host {
 
-// Runs work on a thread of its own, one piece at a time, the caller waiting:
-// a host's audio thread as the plug-in sees it.
-class AudioThread {
-public:
-    AudioThread();
-    ~AudioThread();
-    AudioThread(const AudioThread&) = delete;
-    AudioThread& operator=(const AudioThread&) = delete;
-
-    // Runs `work` there and returns when it is done. Any one thread at a time.
-    void Run(const std::function<void()>& work);
-
-private:
-    void Loop();
-
-    std::mutex mMutex;
-    std::condition_variable mWake;
-    const std::function<void()>* mWork = nullptr;
-    bool mQuit = false;
-    std::thread mThread;
-};
-
 class Vst3Plugin : public HostedPlugin {
 public:
-    // Loads the bundle and makes the instance, set up at `sampleRate` and
-    // `maxBlock`. Null with a message. Main thread, as every call below.
+    // Loads the bundle and makes the instance, its host context named
+    // `hostName`, set up at `sampleRate` and `maxBlock`. Null with a message.
+    // Main thread, as every call below.
     static std::unique_ptr<Vst3Plugin> Load(const std::string& bundle, double sampleRate, int32_t maxBlock,
-                                            std::string* error);
+                                            const std::string& hostName, std::string* error);
     ~Vst3Plugin() override;
 
     bool CanTake(const IMidiMsg& msg, std::string* error) override;

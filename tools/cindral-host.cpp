@@ -1,8 +1,9 @@
 // A small host of our own: plays a render script through a built plug-in
 // module with its hosts' semantics and prints every MIDI message the module
 // sends, "SAMPLE STATUS DATA1 DATA2", one a line, as the render tool prints
-// the engine's. See tools/HostScript.h for what differs from the render tool
-// and tools/Vst3Plugin.h for how a VST 3 host delivers each line.
+// the engine's. See tools/HostScript.h for what differs from the render tool,
+// tools/Vst3Plugin.h for how a VST 3 host delivers each line and
+// tools/Vst2Plugin.h for how a VST 2 host does.
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -15,6 +16,7 @@
 #include "tools/MidiFile.h"
 #include "tools/PrintingSink.h"
 #include "tools/StateFile.h"
+#include "tools/Vst2Plugin.h"
 #include "tools/Vst3Plugin.h"
 
 namespace {
@@ -27,17 +29,26 @@ using namespace cindral::render;
 struct ModuleKind {
     const char* option;
     const char* name;
-    std::unique_ptr<host::HostedPlugin> (*load)(const std::string& path, std::string* error);
+    std::unique_ptr<host::HostedPlugin> (*load)(const std::string& path, const std::string& hostName,
+                                                std::string* error);
 };
 
-std::unique_ptr<host::HostedPlugin> LoadVst3(const std::string& path, std::string* error) {
+std::unique_ptr<host::HostedPlugin> LoadVst3(const std::string& path, const std::string& hostName, std::string* error) {
     return host::Vst3Plugin::Load(path, host::HostScriptRunner::kDefaultRate, host::HostScriptRunner::kDefaultBlock,
-                                  error);
+                                  hostName, error);
+}
+
+std::unique_ptr<host::HostedPlugin> LoadVst2(const std::string& path, const std::string& hostName, std::string* error) {
+    return host::Vst2Plugin::Load(path, host::HostScriptRunner::kDefaultRate, host::HostScriptRunner::kDefaultBlock,
+                                  hostName, error);
 }
 
 constexpr ModuleKind kKinds[] = {
     {"--vst3", "a VST 3 bundle (Name.vst3)", LoadVst3},
+    {"--vst2", "a VST 2 module (Name.so)", LoadVst2},
 };
+
+constexpr const char* kDefaultHostName = "cindral-host";
 
 void Usage() {
     std::fprintf(stderr,
@@ -47,7 +58,9 @@ void Usage() {
     std::fprintf(stderr,
                  "  --mid FILE        also write the messages as a Standard MIDI File\n"
                  "  --state-in FILE   restore the module's state from FILE before the script\n"
-                 "  --state-out FILE  save the module's state to FILE after the script\n");
+                 "  --state-out FILE  save the module's state to FILE after the script\n"
+                 "  --host-name TEXT  the name our host gives the module (default \"%s\")\n",
+                 kDefaultHostName);
 }
 
 int Fail(const std::string& message) {
@@ -60,7 +73,7 @@ int Fail(const std::string& message) {
 
 int main(int argc, char** argv) {
     const ModuleKind* kind = &kKinds[0];
-    std::string modulePath, scriptPath, midPath, stateIn, stateOut;
+    std::string modulePath, scriptPath, midPath, stateIn, stateOut, hostName = kDefaultHostName;
     for (int i = 1; i < argc; ++i) {
         const bool hasValue = i + 1 < argc;
         const ModuleKind* chosen = nullptr;
@@ -74,6 +87,8 @@ int main(int argc, char** argv) {
             stateIn = argv[++i];
         } else if (std::strcmp(argv[i], "--state-out") == 0 && hasValue) {
             stateOut = argv[++i];
+        } else if (std::strcmp(argv[i], "--host-name") == 0 && hasValue) {
+            hostName = argv[++i];
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             Usage();
             return 0;
@@ -103,7 +118,7 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
-    std::unique_ptr<host::HostedPlugin> plugin = kind->load(modulePath, &error);
+    std::unique_ptr<host::HostedPlugin> plugin = kind->load(modulePath, hostName, &error);
     if (!plugin) return Fail(modulePath + ": " + error);
 
     PrintingSink sink("cindral-host");

@@ -1,6 +1,6 @@
 // The two script players as their users run them: cindral-render (the
-// engine alone) and cindral-host (the built VST 3 module through our host),
-// their output, their state files and their refusals.
+// engine alone) and cindral-host (the built VST 3 and VST 2 modules through
+// our host), their output, their state files and their refusals.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -70,6 +70,9 @@ Result RunTool(const std::string& command, const std::string& script = "") {
 
 std::string Host(const std::string& options = "") {
     return std::string(CINDRAL_HOST_TOOL) + " " + options + " '" + CINDRAL_VST3_BUNDLE + "'";
+}
+std::string Vst2Host(const std::string& options = "") {
+    return std::string(CINDRAL_HOST_TOOL) + " --vst2 " + options + " '" + CINDRAL_VST2_MODULE + "'";
 }
 std::string Render(const std::string& options = "") { return std::string(CINDRAL_RENDER_TOOL) + " " + options; }
 
@@ -205,23 +208,191 @@ TEST(HostTool, ControllersReachTheirParametersBeforeTheirBlock) {
 }
 
 TEST(HostTool, RateAndBlockTakeEffectThroughTheSetUp) {
-    // A quarter of the sample rate: the same steps come at a quarter of the samples.
-    const Result normal = RunTool(Host(), kDemo);
+    // A quarter of the sample rate: the same steps come at a quarter of the
+    // samples, through either module.
     std::string slow = kDemo;
     slow.replace(slow.find("rate 48000"), 10, "rate 12000");
     slow.replace(slow.find("block 512"), 9, "block 64");
-    const Result quarter = RunTool(Host(), slow);
-    ASSERT_EQ(normal.status, 0);
-    ASSERT_EQ(quarter.status, 0) << quarter.err;
-    std::istringstream a(normal.out), b(quarter.out);
-    long sa = 0, sb = 0;
-    std::string restA, restB;
-    int lines = 0;
-    while (a >> sa && std::getline(a, restA) && b >> sb && std::getline(b, restB) && ++lines <= 8) {
-        EXPECT_EQ(sa, sb * 4) << lines;
-        EXPECT_EQ(restA, restB) << lines;
+    for (const std::string& tool : {Host(), Vst2Host()}) {
+        const Result normal = RunTool(tool, kDemo);
+        const Result quarter = RunTool(tool, slow);
+        ASSERT_EQ(normal.status, 0) << tool;
+        ASSERT_EQ(quarter.status, 0) << tool << ": " << quarter.err;
+        std::istringstream a(normal.out), b(quarter.out);
+        long sa = 0, sb = 0;
+        std::string restA, restB;
+        int lines = 0;
+        while (a >> sa && std::getline(a, restA) && b >> sb && std::getline(b, restB) && ++lines <= 8) {
+            EXPECT_EQ(sa, sb * 4) << tool << " " << lines;
+            EXPECT_EQ(restA, restB) << tool << " " << lines;
+        }
+        EXPECT_GT(lines, 8) << tool;
     }
-    EXPECT_GT(lines, 8);
+}
+
+// ---- The VST 2 module ----------------------------------------------------------------
+
+// The same scripts print the same messages through both modules: the demo,
+// and a held chord in each operation mode (the drum and guitar modes read
+// their own parameter tables).
+TEST(HostTool, ScriptsPlayAlikeThroughTheVst2AndTheVst3Module) {
+    struct Case {
+        const char* name;
+        std::string script;
+        long minLines;
+    };
+    auto chord = [](int mode) {
+        return "mode " + std::to_string(mode) +
+               "\nparam 40 4\nplay\nat 0 on 36 100\nat 0 on 60 100\nat 90000 off 36\nrun 96000\n";
+    };
+    const Case cases[] = {
+        {"demo", kDemo, 33},           {"arpeggiator", chord(1), 16},
+        {"fixed keys", chord(2), 16},  {"drum sequencer", chord(3), 16},
+        {"guitar strum", chord(4), 0},
+    };
+    for (const Case& c : cases) {
+        const Result vst2 = RunTool(Vst2Host(), c.script);
+        const Result vst3 = RunTool(Host(), c.script);
+        ASSERT_EQ(vst2.status, 0) << c.name << ": " << vst2.err;
+        ASSERT_EQ(vst3.status, 0) << c.name << ": " << vst3.err;
+        EXPECT_GE(std::count(vst2.out.begin(), vst2.out.end(), '\n'), c.minLines) << c.name;
+        EXPECT_EQ(vst2.out, vst3.out) << c.name;
+    }
+}
+
+// Every channel message reaches the VST 2 module as a MIDI event with its
+// sample, controllers included: the program whose steps are 0 passes what
+// arrives on its channel through at the sample it came.
+TEST(HostTool, Vst2MidiEventsKeepTheirSamples) {
+    const std::string script =
+        "param 8 2          # the program whose steps are 0\n"
+        "param 1 3          # 'MIDI In Channel' 4\n"
+        "at 600 cc 1 90 4\n"
+        "at 700 on 60 100 4\n"
+        "run 1024\n";
+    const Result r = RunTool(Vst2Host(), script);
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "600 176 1 90\n700 144 60 100\n");
+}
+
+// The state saved after the demo, restored into a new effect and saved again
+// without any event in between, is the same bytes; a bank saved through
+// either module restores through the other to the same bytes.
+TEST(HostTool, Vst2StateRoundTripsByteForByteAndAcrossModules) {
+    TempFolder tmp;
+    const std::string a = tmp / "a", b = tmp / "b";
+    ASSERT_EQ(RunTool(Vst2Host("--state-out '" + a + "'"), kDemo).status, 0);
+    const Result second = RunTool(Vst2Host("--state-in '" + a + "' --state-out '" + b + "'"), "tempo 90\nrun 4800\n");
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_EQ(second.out, "");
+    const std::string bytesA = ReadFile(a);
+    ASSERT_GT(bytesA.size(), 100u);
+    EXPECT_EQ(ReadFile(b), bytesA);
+
+    struct Case {
+        const char* name;
+        std::string save, restore;
+    };
+    // The saved bank differs from the built-in one: a program and a mode
+    // changed, then played.
+    const std::string edit = "param 8 3\nmode 2\nparam 40 5\nat 0 on 60 100\nrun 24000\n";
+    const Case cases[] = {
+        {"VST 3 to VST 2", Host("--state-out '" + (tmp / "from") + "'"),
+         Vst2Host("--state-in '" + (tmp / "from") + "' --state-out '" + (tmp / "to") + "'")},
+        {"VST 2 to VST 3", Vst2Host("--state-out '" + (tmp / "from") + "'"),
+         Host("--state-in '" + (tmp / "from") + "' --state-out '" + (tmp / "to") + "'")},
+    };
+    for (const Case& c : cases) {
+        const Result saved = RunTool(c.save, edit);
+        ASSERT_EQ(saved.status, 0) << c.name << ": " << saved.err;
+        const Result restored = RunTool(c.restore, "run 4800\n");
+        ASSERT_EQ(restored.status, 0) << c.name << ": " << restored.err;
+        const std::string from = ReadFile(tmp / "from");
+        EXPECT_NE(from, bytesA) << c.name << ": the edit reached the bank";
+        EXPECT_EQ(ReadFile(tmp / "to"), from) << c.name;
+    }
+}
+
+// What a VST 2 host cannot deliver, or the module cannot take, is refused at
+// its line (or before the script) with a message; the run stops there and
+// plays nothing.
+TEST(HostTool, LinesAndStatesAVst2HostCannotPlayAreRefused) {
+    TempFolder tmp;
+    const std::string a = tmp / "a", cut = tmp / "cut", junk = tmp / "junk";
+    ASSERT_EQ(RunTool(Vst2Host("--state-out '" + a + "'"), "").status, 0);
+    const std::string bytes = ReadFile(a);
+    WriteFile(cut, bytes.substr(0, bytes.size() / 2));
+    WriteFile(junk, std::string(bytes.size(), 'x'));
+    struct Case {
+        std::string options;
+        std::string script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"", "run 10\ninit\n", "line 2: init is not available through a plug-in module"},
+        {"", "builtin\n", "line 1: builtin is not available through a plug-in module"},
+        {"", "param 11 0\n", "line 1: parameter 11 is refused: its range follows the bank"},
+        {"", "param 61 0\n", "line 1: parameter 61 is refused: its range follows the bank"},
+        {"", "param 583 1\n", "line 1: parameter 583 is not one of the module's 583"},
+        {"", "param 40 65\n", "line 1: value 65 lies outside the range 0..64 of parameter 40"},
+        {"", "mode 5\n", "line 1"},
+        // 'Drum lane (selected)' has a range in the drum sequencer only.
+        {"", "param 86 3\n", "line 1: parameter 86 has no range to set"},
+        {"", "run 100\nat 50 on 60 100\n", "line 2: sample 50 lies before the current time 100"},
+        {"--state-in '" + cut + "'", kDemo, "refused the state"},
+        {"--state-in '" + junk + "'", kDemo, "refused the state"},
+        {"--state-in '" + (tmp / "missing") + "'", kDemo, "cannot read"},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunTool(Vst2Host(c.options), c.script + "at 0 on 60 100\nrun 48000\n");
+        EXPECT_EQ(r.status, 1) << c.script;
+        EXPECT_EQ(r.out, "") << c.script << ": nothing played";
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.script << " gave: " << r.err;
+    }
+    // The module's current operation mode decides the range.
+    const Result drum = RunTool(Vst2Host(), "mode 3\nparam 86 3\n");
+    EXPECT_EQ(drum.status, 0) << drum.err;
+}
+
+// The host name reaches both modules. A script sees it where the VST 2
+// module knows its host while it is made: for host code 7 its built-in bank
+// plays without sample accuracy, every step at the start of a block.
+TEST(HostTool, TheHostNameReachesBothModules) {
+    const Result plain = RunTool(Host(), kDemo);
+    ASSERT_EQ(plain.status, 0);
+    auto onBlockStarts = [](const std::string& out) {
+        std::istringstream in(out);
+        long sample = 0;
+        std::string rest;
+        while (in >> sample && std::getline(in, rest))
+            if (sample % 512 != 0) return false;
+        return true;
+    };
+    ASSERT_FALSE(onBlockStarts(plain.out));
+    struct Case {
+        std::string tool;
+        bool asPlain;
+    };
+    const Case cases[] = {
+        {Host("--host-name 'Unify'"), true},
+        {Host("--host-name 'A name with spaces'"), true},
+        {Vst2Host("--host-name 'Unify'"), true},
+        {Vst2Host("--host-name 'A name with spaces'"), true},
+        {Vst2Host("--host-name 'Fruity Loops'"), false},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunTool(c.tool, kDemo);
+        ASSERT_EQ(r.status, 0) << c.tool << ": " << r.err;
+        if (c.asPlain) {
+            EXPECT_EQ(r.out, plain.out) << c.tool;
+        } else {
+            EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 64) << c.tool;
+            EXPECT_TRUE(onBlockStarts(r.out)) << c.tool << ":\n" << r.out;
+        }
+    }
+    const Result missing = RunTool(std::string(CINDRAL_HOST_TOOL) + " --host-name", "");
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_NE(missing.err.find("--host-name TEXT"), std::string::npos) << missing.err;
 }
 
 }  // namespace

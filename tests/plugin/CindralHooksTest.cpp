@@ -190,6 +190,18 @@ TEST(CindralHooks, DescriptorQueries) {
     EXPECT_STREQ(name, "- reserved - (65535)");
 }
 
+// The fixed titles some hosts get belong to the VST 2 binding alone: with a
+// binding that has none, the same host sees the engine's names.
+TEST(CindralHooks, TitlesAreTheEnginesNamesWhateverTheHost) {
+    PlugPtr p = MakePlug("Unify");
+    ASSERT_EQ(p->GetHost(), kHostUnify);
+    char name[64];
+    p->GetParamTitle(kParamNumPrograms, name, sizeof name);
+    EXPECT_STREQ(name, "Num. programs");
+    p->GetParamTitle(kParamCurrentChain, name, sizeof name);
+    EXPECT_STREQ(name, "Current chain");
+}
+
 TEST(CindralHooks, TextOutputsRespectTheirBufferSize) {
     PlugPtr p = MakePlug();
     p->SetParamFromHost(kParamGate, 100);

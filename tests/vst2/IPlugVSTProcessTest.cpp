@@ -1,0 +1,540 @@
+// The VST 2 binding on the audio path and around it: process events, the
+// three process callbacks, MIDI out, reports to the host from the audio
+// thread and from others, the host's parameter access with its echo guard,
+// and the transport read from the host's time info.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "Vst2HostFixture.h"
+#include "engine/BankLayout.h"
+#include "engine/EngineEnums.h"
+#include "engine/ParamIndex.h"
+
+namespace cindral {
+namespace {
+
+using namespace vst2;
+using test::HostCall;
+using test::MidiEvent;
+using test::RecordingVstHost;
+using test::WithEngine;
+
+// The normalised value that selects `value` of a parameter.
+float Norm(IPlugVST& plug, int index, int value) {
+    int16_t min = 0, max = 0;
+    plug.GetParamRangeInfo(index, &min, &max, nullptr, nullptr, 0, nullptr, 0);
+    return (static_cast<float>(value - min) + 0.5f) / static_cast<float>(max - min + 1);
+}
+
+void SetParameter(RecordingVstHost& host, int index, float value) {
+    host.Effect()->setParameter(host.Effect(), index, value);
+}
+
+int InChannel(RecordingVstHost& host) {
+    return std::max(0, WithEngine(host.Plug(), [](ArpEngine& e) { return int{e.mBank.b[bank::kInChannel]}; }));
+}
+
+std::vector<uint8_t> BankChunk(RecordingVstHost& host) {
+    void* data = nullptr;
+    const VstIntPtr n = host.Dispatch(kEffGetChunk, 0, 0, &data);
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    return std::vector<uint8_t>(bytes, bytes + n);
+}
+
+// ---- Process events and MIDI out ----------------------------------------------------
+
+TEST(IPlugVSTProcess, EventsReachTheEngineAtOnceWithTheirOffsets) {
+    RecordingVstHost host;
+    ASSERT_NE(host.Create(), nullptr);
+    host.Start();
+    EXPECT_EQ(host.SendEvents({MidiEvent(100, 0x90 | InChannel(host), 60, 100)}), 1);
+    EXPECT_EQ(WithEngine(host.Plug(), [](ArpEngine& e) { return e.NextInputOffset(); }), 100);
+}
+
+TEST(IPlugVSTProcess, SystemExclusiveIsIgnoredAndEmptyEntriesSkipped) {
+    RecordingVstHost host;
+    ASSERT_NE(host.Create(), nullptr);
+    host.Start();
+    char dump[] = {char(0xF0), 0x7D, char(0xF7)};
+    VstMidiSysexEvent sysex{};
+    sysex.type = kVstSysExType;
+    sysex.byteSize = sizeof sysex;
+    sysex.deltaFrames = 3;
+    sysex.dumpBytes = sizeof dump;
+    sysex.sysexDump = dump;
+    VstMidiEvent note = MidiEvent(7, 0x90 | InChannel(host), 62, 90);
+    EXPECT_EQ(host.SendEventList({nullptr, reinterpret_cast<VstEvent*>(&sysex), reinterpret_cast<VstEvent*>(&note)}),
+              1);
+    EXPECT_EQ(WithEngine(host.Plug(), [](ArpEngine& e) { return e.NextInputOffset(); }), 7);
+    EXPECT_EQ(host.SendEventList({}), 0) << "no events";
+}
+
+TEST(IPlugVSTProcess, AThruNoteLeavesOnItsSampleAsOneMidiEvent) {
+    struct Case {
+        const char* name;
+        int frames;
+        int blockSize;
+        int delta;
+        int kind;  // 0 replacing, 1 64-bit, 2 accumulating
+    } cases[] = {
+        {"replacing", 256, 512, 100, 0},
+        {"64-bit", 256, 512, 100, 1},
+        {"accumulating", 256, 512, 100, 2},
+        // Longer than the announced block: the scratch buffers take it in
+        // pieces, the event still acts on its own sample.
+        {"64-bit past the block size", 300, 64, 250, 1},
+        {"accumulating past the block size", 300, 64, 250, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingVstHost host;
+        ASSERT_NE(host.Create(), nullptr);
+        host.Start(44100.0f, c.blockSize);
+        SetParameter(host, kParamArpState, Norm(host.Binding(), kParamArpState, kArpThru));
+        ASSERT_EQ(host.Binding().GetParamRaw(kParamArpState), kArpThru);
+        ASSERT_EQ(host.SendEvents({MidiEvent(c.delta, 0x90 | InChannel(host), 60, 100)}), 1);
+        host.ClearCalls();
+        AEffect* e = host.Effect();
+        std::vector<float> f0(static_cast<size_t>(c.frames), 0.25f), f1 = f0;
+        std::vector<double> d0(static_cast<size_t>(c.frames), 3.0), d1 = d0;
+        float* fo[2] = {f0.data(), f1.data()};
+        double* dout[2] = {d0.data(), d1.data()};
+        if (c.kind == 0) e->processReplacing(e, nullptr, fo, c.frames);
+        if (c.kind == 1) e->processDoubleReplacing(e, nullptr, dout, c.frames);
+        if (c.kind == 2) e->process(e, nullptr, fo, c.frames);
+
+        const std::vector<HostCall> sent = host.Calls(kHostProcessEvents);
+        ASSERT_EQ(sent.size(), 1u);
+        ASSERT_EQ(sent[0].midi.size(), 1u) << "one event a call";
+        const VstMidiEvent& m = sent[0].midi[0];
+        EXPECT_EQ(m.type, kVstMidiType);
+        EXPECT_EQ(m.byteSize, 32);
+        EXPECT_EQ(m.deltaFrames, c.delta);
+        EXPECT_EQ(m.midiData[0] & 0xF0, 0x90);
+        EXPECT_EQ(m.midiData[1], 60);
+        EXPECT_EQ(m.midiData[2], 100);
+        EXPECT_EQ(m.midiData[3], 0);
+        EXPECT_EQ(m.flags, 0);
+        EXPECT_EQ(m.noteLength, 0);
+        EXPECT_EQ(m.noteOffset, 0);
+        EXPECT_EQ(m.detune, 0);
+        EXPECT_EQ(m.noteOffVelocity, 0);
+        // Silence: written over in the replacing forms, added in the accumulating one.
+        const float expectedFloat = c.kind == 2 ? 0.25f : 0.0f;
+        if (c.kind != 1) {
+            EXPECT_TRUE(std::all_of(f0.begin(), f0.end(), [&](float x) { return x == expectedFloat; }));
+            EXPECT_TRUE(std::all_of(f1.begin(), f1.end(), [&](float x) { return x == expectedFloat; }));
+        } else {
+            EXPECT_TRUE(std::all_of(d0.begin(), d0.end(), [](double x) { return x == 0.0; }));
+            EXPECT_TRUE(std::all_of(d1.begin(), d1.end(), [](double x) { return x == 0.0; }));
+        }
+        // Each process call asks for MIDI.
+        const std::vector<HostCall> want = host.Calls(kHostWantMidi);
+        ASSERT_EQ(want.size(), 1u);
+        EXPECT_EQ(want[0].value, 1);
+    }
+}
+
+TEST(IPlugVSTProcess, SentMidiCountsOnlyWhenTheHostTakesIt) {
+    struct Case {
+        VstIntPtr hostAnswer;
+        bool taken;
+    } cases[] = {{1, true}, {0, false}, {2, false}, {-1, false}};
+    for (const Case& c : cases) {
+        RecordingVstHost host;
+        ASSERT_NE(host.Create(), nullptr);
+        host.processEventsAnswer = c.hostAnswer;
+        IMidiMsg msg;
+        msg.offset = 17;
+        msg.status = 0xB3;
+        msg.data1 = 7;
+        msg.data2 = 99;
+        EXPECT_EQ(host.Binding().SendVstMidi(msg), c.taken) << c.hostAnswer;
+        const uint8_t dump[] = {0xF0, 0x01, 0xF7};
+        EXPECT_EQ(host.Binding().SendSysEx(5, sizeof dump, dump), c.taken) << c.hostAnswer;
+        const std::vector<HostCall> sent = host.Calls(kHostProcessEvents);
+        ASSERT_EQ(sent.size(), 2u);
+        ASSERT_EQ(sent[0].midi.size(), 1u);
+        EXPECT_EQ(sent[0].midi[0].deltaFrames, 17);
+        EXPECT_EQ(sent[0].midi[0].midiData[0], 0xB3);
+        EXPECT_EQ(sent[1].sysexCount, 1);
+    }
+}
+
+TEST(IPlugVSTProcess, MidiOfAHostChangeOutsideProcessingWaitsForTheNextCallAtDeltaZero) {
+    RecordingVstHost host;
+    ASSERT_NE(host.Create(), nullptr);
+    host.Start();
+    WithEngine(host.Plug(), [](ArpEngine& e) {
+        e.mBank.b[bank::kNumChains] = 8;
+        e.mBank.b[bank::kCurChain] = 0;
+        e.ApplyChainSelection(true, 0);
+        return 0;
+    });
+    host.Process(64);
+    host.ClearCalls();
+    SetParameter(host, kParamSendPatchNum, Norm(host.Binding(), kParamSendPatchNum, 5));
+    ASSERT_EQ(host.Binding().GetParamRaw(kParamSendPatchNum), 5);
+    EXPECT_TRUE(host.Calls(kHostProcessEvents).empty()) << "not at once, outside a process call";
+
+    host.Process(256);
+    const std::vector<VstInt32> ops = host.Opcodes();
+    const auto firstEvents = std::find(ops.begin(), ops.end(), kHostProcessEvents);
+    ASSERT_NE(firstEvents, ops.end());
+    EXPECT_EQ(ops.front(), kHostWantMidi) << "inside the process call";
+    const std::vector<VstMidiEvent> midi = host.Midi();
+    const auto program = std::find_if(midi.begin(), midi.end(), [](const VstMidiEvent& m) {
+        return (m.midiData[0] & 0xF0) == 0xC0 && m.midiData[1] == 5;
+    });
+    ASSERT_NE(program, midi.end());
+    EXPECT_EQ(program->deltaFrames, 0);
+}
+
+// ---- Reports ------------------------------------------------------------------------
+
+TEST(IPlugVSTProcess, AnEditOnAnotherThreadIsBeginAutomateEndAfterTheLock) {
+    RecordingVstHost host;
+    ASSERT_NE(host.Create(), nullptr);
+    host.Start();
+    host.ClearCalls();
+    std::thread::id editorThread;
+    std::thread editor([&] {
+        editorThread = std::this_thread::get_id();
+        host.Plug().ChangeParam(kParamGate, 50, true, kChangeFromEditor);
+    });
+    editor.join();
+    const std::vector<HostCall> calls = host.Calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].opcode, kHostBeginEdit);
+    EXPECT_EQ(calls[1].opcode, kHostAutomate);
+    EXPECT_EQ(calls[2].opcode, kHostEndEdit);
+    for (const HostCall& c : calls) {
+        EXPECT_EQ(c.index, kParamGate);
+        EXPECT_FALSE(c.lockHeld);
+        EXPECT_EQ(c.thread, editorThread);
+    }
+    EXPECT_FLOAT_EQ(calls[1].opt, host.Effect()->getParameter(host.Effect(), kParamGate));
+    EXPECT_EQ(host.Binding().GetEchoGuard().Index(), kParamGate);
+}
+
+TEST(IPlugVSTProcess, AChainSwitchInsideABlockIsAutomateAloneAfterTheBlock) {
+    RecordingVstHost host;
+    ASSERT_NE(host.Create(), nullptr);
+    host.Start(48000.0f, 512);
+    // Chain 1 plays program 1 for four one-beat steps, then hands over to
+    // chain 2 with program 2.
+    WithEngine(host.Plug(), [](ArpEngine& e) {
+        for (int p : {1, 2}) {
+            e.mPrograms[p].b[prog::kSteps] = 4;
+            e.mPrograms[p].b[prog::kSync] = 11;
+        }
+        e.mBank.b[bank::kNumChains] = 16;
+        e.mBank.b[bank::kInputQuant] = 0;
+        for (int c : {0, 1}) {
+            e.mChains[c] = Chain_t{};
+            std::fill(std::begin(e.mChains[c].slots), std::end(e.mChains[c].slots), int8_t{kNone});
+            for (ChainVar_t& v : e.mChains[c].vars) v.cond[0] = v.cond[5] = kCondNone;
+            std::fill(std::begin(e.mChains[c].params), std::end(e.mChains[c].params), int8_t{kNone});
+        }
+        e.mChains[0].slots[0] = 1;
+        e.mChains[1].slots[0] = 2;
+        e.mChains[0].params[3] = 4;  // 'Next chain': chain 2
+        e.mBank.b[bank::kChainQuant] = 6;
+        e.SelectProgram(1, 0);
+        e.mBank.b[bank::kCurChain] = 0;
+        e.ApplyChainSelection(true, 0);
+        return 0;
+    });
+    host.time.flags |= VstTimeInfo::kTransportPlaying;
+    std::thread::id audioThread;
+    std::vector<HostCall> automates;
+    std::thread audio([&] {
+        audioThread = std::this_thread::get_id();
+        auto switched = [&] {
+            return std::any_of(automates.begin(), automates.end(),
+                               [](const HostCall& c) { return c.index == kParamCurrentChain; });
+        };
+        for (int i = 0; i < 6 * 48000 / 512 && !switched(); ++i) {
+            host.ClearCalls();
+            host.Process(512);
+            automates = host.Calls(kHostAutomate);
+        }
+    });
+    audio.join();
+    ASSERT_FALSE(automates.empty()) << "the chain never switched";
+    EXPECT_EQ(host.Binding().GetParamRaw(kParamCurrentChain), 1);
+    const std::vector<VstInt32> ops = host.Opcodes();
+    EXPECT_EQ(std::count(ops.begin(), ops.end(), kHostBeginEdit), 0);
+    EXPECT_EQ(std::count(ops.begin(), ops.end(), kHostEndEdit), 0);
+    EXPECT_EQ(std::count(ops.begin(), ops.end(), kHostUpdateDisplay), 0);
+    bool chain = false, program = false;
+    for (const HostCall& c : automates) {
+        EXPECT_FALSE(c.lockHeld) << c.index;
+        EXPECT_EQ(c.thread, audioThread);
+        EXPECT_FLOAT_EQ(c.opt, host.Effect()->getParameter(host.Effect(), c.index)) << c.index;
+        chain |= c.index == kParamCurrentChain;
+        program |= c.index == kParamCurrentProgram;
+    }
+    EXPECT_TRUE(chain);
+    EXPECT_TRUE(program) << "the program the slot loaded";
+    EXPECT_EQ(host.Binding().GetParamRaw(kParamCurrentProgram), 2);
+    // Automate is the last the host hears of the call.
+    EXPECT_EQ(ops.back(), kHostAutomate);
+}
+
+TEST(IPlugVSTProcess, AHostMaySetAParameterFromInsideAutomate) {
+    RecordingVstHost host;
+    ASSERT_NE(host.Create(), nullptr);
+    host.Start();
+    int echoes = 0;
+    host.onCall = [&](const HostCall& c) {
+        if (c.opcode != kHostAutomate) return;
+        ++echoes;
+        host.Effect()->setParameter(host.Effect(), c.index, 0.0f);  // an echo with another value
+    };
+    std::thread editor([&] { host.Plug().ChangeParam(kParamGate, 50, true, kChangeFromEditor); });
+    editor.join();
+    EXPECT_EQ(echoes, 1);
+    EXPECT_EQ(host.Binding().GetParamRaw(kParamGate), 50) << "the echo guard holds";
+}
+
+TEST(IPlugVSTProcess, ProgramReportsUpdateTheDisplayExceptForHostCode7) {
+    struct Case {
+        const char* product;
+        size_t updates;
+    } cases[] = {{"REAPER", 1}, {"Fruity Loops", 0}, {"", 1}};
+    for (const Case& c : cases) {
+        RecordingVstHost host;
+        host.product = c.product;
+        ASSERT_NE(host.Create(), nullptr);
+        host.ClearCalls();
+        std::thread editor([&] {
+            Cindral::CommitScope lock(host.Plug());
+            host.Plug().CurrentEngine().SelectProgram(6, kEditRefresh | kEditReport);
+        });
+        editor.join();
+        EXPECT_EQ(host.Calls(kHostUpdateDisplay).size(), c.updates) << c.product;
+    }
+}
+
+// ---- Parameters ------------------------------------------------------------------------
+
+TEST(IPlugVSTProcess, SetParameterIgnoresWhatTheStoredValueAlreadyIs) {
+    RecordingVstHost host;
+    ASSERT_NE(host.Create(), nullptr);
+    AEffect* e = host.Effect();
+    host.Binding().SetParamFromHost(kParamFixedKey, 120);
+    const float stored = e->getParameter(e, kParamFixedKey);
+    ASSERT_FLOAT_EQ(stored, 120.0f / 127.0f);
+    struct Case {
+        float delta;
+        int expected;
+        bool movesKey;  // applied, the value would select another key
+    } cases[] = {{0.0009f, 120, true}, {-0.0009f, 120, false}, {0.002f, 121, true}};
+    for (const Case& c : cases) {
+        host.Binding().SetParamFromHost(kParamFixedKey, 120);
+        ASSERT_EQ(static_cast<int>(std::floor(128.0f * (stored + c.delta))) != 120, c.movesKey) << c.delta;
+        e->setParameter(e, kParamFixedKey, stored + c.delta);
+        EXPECT_EQ(host.Binding().GetParamRaw(kParamFixedKey), c.expected) << c.delta;
+    }
+}
+
+TEST(IPlugVSTProcess, IndexesPastTheHostParametersAreNone) {
+    RecordingVstHost host;
+    ASSERT_NE(host.Create(), nullptr);
+    AEffect* e = host.Effect();
+    const std::vector<uint8_t> bank = BankChunk(host);
+    for (VstInt32 index : {583, -1, 65536 + kParamGate, 1000}) {
+        e->setParameter(e, index, 0.7f);
+        EXPECT_EQ(e->getParameter(e, index), 0.0f) << index;
+    }
+    EXPECT_EQ(BankChunk(host), bank);
+    EXPECT_TRUE(host.Calls(kHostAutomate).empty());
+}
+
+TEST(IPlugVSTProcess, TheEchoGuardHoldsForAFifthOfASecondOfBlocks) {
+    RecordingVstHost host;
+    ASSERT_NE(host.Create(), nullptr);
+    host.Start(44100.0f, 1024);
+    AEffect* e = host.Effect();
+    std::thread editor([&] { host.Plug().ChangeParam(kParamGate, 50, true, kChangeFromEditor); });
+    editor.join();
+    const float other = Norm(host.Binding(), kParamGate, 80);
+    e->setParameter(e, kParamGate, other);
+    EXPECT_EQ(host.Binding().GetParamRaw(kParamGate), 50);
+    // 8 blocks of 1,024 frames are 0.186 s.
+    for (int i = 0; i < 8; ++i) host.Process(1024);
+    e->setParameter(e, kParamGate, other);
+    EXPECT_EQ(host.Binding().GetParamRaw(kParamGate), 50) << "time is left";
+    host.Process(1024);
+    EXPECT_EQ(host.Binding().GetEchoGuard().Index(), 0);
+    e->setParameter(e, kParamGate, other);
+    EXPECT_EQ(host.Binding().GetParamRaw(kParamGate), 80);
+}
+
+TEST(IPlugVSTProcess, GetParameterIsTheStoredValueInItsRange) {
+    RecordingVstHost host;
+    ASSERT_NE(host.Create(), nullptr);
+    AEffect* e = host.Effect();
+    struct Case {
+        int index, value;
+    } cases[] = {{kParamFixedKey, 0}, {kParamFixedKey, 127}, {kParamFixedKey, 31}, {kParamGate, 1}, {kParamGate, 125}};
+    for (const Case& c : cases) {
+        host.Binding().SetParamFromHost(c.index, c.value);
+        int16_t min = 0, max = 0;
+        host.Binding().GetParamRangeInfo(c.index, &min, &max, nullptr, nullptr, 0, nullptr, 0);
+        EXPECT_FLOAT_EQ(e->getParameter(e, c.index), static_cast<float>(c.value - min) / (max - min));
+    }
+}
+
+// ---- Set-up calls ------------------------------------------------------------------------
+
+TEST(IPlugVSTProcess, BadBlockSizesAreIgnored) {
+    RecordingVstHost host;
+    ASSERT_NE(host.Create(), nullptr);
+    host.Start(44100.0f, 512);
+    for (VstIntPtr size : {VstIntPtr{0}, VstIntPtr{-5}, VstIntPtr{1} << 40, VstIntPtr{70000}}) {
+        host.Dispatch(kEffSetBlockSize, 0, size);
+        EXPECT_EQ(host.Binding().GetBlockSize(), 512) << size;
+    }
+    host.Dispatch(kEffSetBlockSize, 0, 256);
+    EXPECT_EQ(host.Binding().GetBlockSize(), 256);
+    host.Dispatch(kEffSetSampleRate, 0, 0, nullptr, 96000.0f);
+    EXPECT_EQ(host.Binding().GetSampleRate(), 96000.0);
+}
+
+TEST(IPlugVSTProcess, OpenPublishesTheChannelsOnce) {
+    RecordingVstHost host;
+    AEffect* e = host.Create();
+    ASSERT_NE(e, nullptr);
+    EXPECT_FALSE(host.Binding().HostPrepared());
+    host.Dispatch(kEffOpen);
+    EXPECT_TRUE(host.Binding().HostPrepared());
+    EXPECT_EQ(e->numInputs, 0);
+    EXPECT_EQ(e->numOutputs, 2);
+    const size_t asked = host.Calls(kHostGetProductString).size();
+    host.Dispatch(kEffOpen);
+    EXPECT_EQ(host.Calls(kHostGetProductString).size(), asked);
+}
+
+// ---- The transport ---------------------------------------------------------------------
+
+TEST(IPlugVSTProcess, TransportReadersTakeOnlyWhatTheHostVouchesFor) {
+    struct Case {
+        const char* name;
+        bool answers;
+        VstInt32 flags;
+        double samplePos, ppq, tempo;
+        int64_t expectedPos;
+        double expectedPpq, expectedTempo;
+        bool playing;
+    } cases[] = {
+        {"all valid, playing", true, 0x2 | 0x200 | 0x400, 100.4, 3.5, 128.0, 100, 3.5, 128.0, true},
+        {"rounds to nearest", true, 0x200 | 0x400, 100.5, 1.0, 90.0, 101, 1.0, 90.0, false},
+        {"no ppq flag", true, 0x2 | 0x400, 10.0, 3.5, 128.0, 10, 0.0, 128.0, true},
+        {"no tempo flag", true, 0x200, 10.0, 3.5, 128.0, 10, 3.5, 0.0, false},
+        {"negative values", true, 0x200 | 0x400, -10.0, -1.0, -5.0, 0, 0.0, 0.0, false},
+        {"no answer", false, 0x2 | 0x200 | 0x400, 10.0, 3.5, 128.0, 0, 0.0, 0.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingVstHost host;
+        ASSERT_NE(host.Create(), nullptr);
+        host.answerTime = c.answers;
+        host.time.flags = c.flags;
+        host.time.samplePos = c.samplePos;
+        host.time.ppqPos = c.ppq;
+        host.time.tempo = c.tempo;
+        IPlugVST& b = host.Binding();
+        host.ClearCalls();
+        EXPECT_EQ(b.GetSamplePos(), c.expectedPos);
+        EXPECT_EQ(b.GetPPQPos(), c.expectedPpq);
+        EXPECT_EQ(b.IPlugVST::GetTempo(), c.expectedTempo);
+        EXPECT_EQ(b.IPlugVST::IsTransportPlaying(), c.playing);
+        const std::vector<HostCall> asked = host.Calls(kHostGetTime);
+        ASSERT_EQ(asked.size(), 4u);
+        EXPECT_EQ(asked[0].value, 0);
+        EXPECT_EQ(asked[1].value, 0x200);
+        EXPECT_EQ(asked[2].value, 0x400);
+        EXPECT_EQ(asked[3].value, 0);
+    }
+}
+
+TEST(IPlugVSTProcess, TimeInfoFillsOnlyVouchedFields) {
+    RecordingVstHost host;
+    ASSERT_NE(host.Create(), nullptr);
+    IPlugVST& b = host.Binding();
+    auto& t = host.time;
+    t = VstTimeInfo{};
+    t.samplePos = 480.0;
+    t.ppqPos = 2.0;
+    t.tempo = 100.0;
+    t.barStartPos = 0.0;
+    t.cycleStartPos = 4.0;
+    t.cycleEndPos = 8.0;
+    t.timeSigNumerator = 3;
+    t.timeSigDenominator = 8;
+
+    ITimeInfo untouched;
+    untouched.tempo = -1.0;
+    ITimeInfo info = untouched;
+    t.flags = 0x2;  // none of the musical values
+    b.GetTime(&info);
+    EXPECT_EQ(info.tempo, -1.0);
+    EXPECT_EQ(info.samplePos, 0.0);
+
+    t.flags = 0x2 | 0x4 | 0x3E00;
+    info = untouched;
+    b.GetTime(&info);
+    EXPECT_EQ(host.Calls(kHostGetTime).back().value, 0x3E00);
+    EXPECT_EQ(info.samplePos, 480.0);
+    EXPECT_EQ(info.ppqPos, 2.0);
+    EXPECT_EQ(info.tempo, 100.0);
+    EXPECT_EQ(info.lastBar, 0.0);
+    EXPECT_EQ(info.cycleStart, 4.0);
+    EXPECT_EQ(info.cycleEnd, 8.0);
+    EXPECT_EQ(info.numerator, 3);
+    EXPECT_EQ(info.denominator, 8);
+    EXPECT_TRUE(info.transportRunning);
+    EXPECT_TRUE(info.loopEnabled);
+
+    // Unusable values keep what the record held.
+    t.flags = 0x200 | 0x400 | 0x1000 | 0x2000;
+    t.tempo = 0.0;
+    t.cycleStartPos = -1.0;
+    t.timeSigDenominator = 0;
+    info = untouched;
+    b.GetTime(&info);
+    EXPECT_EQ(info.tempo, -1.0);
+    EXPECT_EQ(info.cycleEnd, 0.0);
+    EXPECT_EQ(info.numerator, 0);
+    EXPECT_FALSE(info.transportRunning);
+
+    int num = -1, den = -1;
+    t.flags = 0x2000;
+    t.timeSigNumerator = 6;
+    t.timeSigDenominator = 8;
+    b.GetTimeSig(&num, &den);
+    EXPECT_EQ(num, 6);
+    EXPECT_EQ(den, 8);
+    t.flags = 0;
+    b.GetTimeSig(&num, &den);
+    EXPECT_EQ(num, 0);
+    EXPECT_EQ(den, 0);
+}
+
+TEST(IPlugVSTProcess, RenderingIsOfflineWhenTheHostSaysSo) {
+    RecordingVstHost host;
+    ASSERT_NE(host.Create(), nullptr);
+    for (VstIntPtr level : {kProcessLevelOffline, kProcessLevelRealtime, kProcessLevelUser, kProcessLevelUnknown}) {
+        host.processLevel = level;
+        EXPECT_EQ(host.Binding().IsRenderingOffline(), level == kProcessLevelOffline) << level;
+    }
+}
+
+}  // namespace
+}  // namespace cindral

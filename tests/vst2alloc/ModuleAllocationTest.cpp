@@ -1,0 +1,323 @@
+// The VST 2 module's audio path allocates nothing, as a host runs it: the
+// built module is loaded with the loader, an effect is opened and set up on
+// this thread, and process calls (with the host's events and automation
+// before them) run on fresh threads, counting every allocation those threads
+// make from their first block on. The host callback records into fixed
+// storage, so it allocates nothing itself.
+//
+// This program replaces malloc and its relatives (operator new reaches them
+// too), so it builds without sanitizers, which replace malloc themselves.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <thread>
+
+#include "TestFolders.h"
+#include "engine/ArpEngine.h"
+#include "engine/Chunks.h"
+#include "engine/ParamIndex.h"
+#include "platform/vst2/Vst2Effect.h"
+#include "platform/vst2/Vst2Records.h"
+#include "tools/Vst2Module.h"
+
+extern "C" {
+void* __libc_malloc(size_t);
+void* __libc_calloc(size_t, size_t);
+void* __libc_realloc(void*, size_t);
+void* __libc_memalign(size_t, size_t);
+void* __libc_valloc(size_t);
+void* __libc_pvalloc(size_t);
+}
+
+namespace {
+// Local to the program, so it lives in the static block of every thread and
+// reading it allocates nothing.
+thread_local bool tCounting = false;
+std::atomic<long> gAllocations{0};
+
+void Count() {
+    if (tCounting) gAllocations.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
+// Exported, so that the libraries and the loaded module reach them in place
+// of the C library's (the build hides everything not exported on purpose).
+#define REPLACEMENT __attribute__((visibility("default")))
+
+extern "C" {
+REPLACEMENT void* malloc(size_t n) {
+    Count();
+    return __libc_malloc(n);
+}
+REPLACEMENT void* calloc(size_t count, size_t size) {
+    Count();
+    return __libc_calloc(count, size);
+}
+REPLACEMENT void* realloc(void* p, size_t n) {
+    Count();
+    return __libc_realloc(p, n);
+}
+REPLACEMENT void* memalign(size_t alignment, size_t n) {
+    Count();
+    return __libc_memalign(alignment, n);
+}
+REPLACEMENT void* aligned_alloc(size_t alignment, size_t n) {
+    Count();
+    return __libc_memalign(alignment, n);
+}
+REPLACEMENT int posix_memalign(void** out, size_t alignment, size_t n) {
+    Count();
+    void* p = __libc_memalign(alignment, n);
+    if (p == nullptr) return ENOMEM;
+    *out = p;
+    return 0;
+}
+REPLACEMENT void* valloc(size_t n) {
+    Count();
+    return __libc_valloc(n);
+}
+REPLACEMENT void* pvalloc(size_t n) {
+    Count();
+    return __libc_pvalloc(n);
+}
+}
+
+namespace cindral {
+namespace {
+
+using namespace vst2;
+
+// Runs `work` on a fresh thread that counts its allocations from the start;
+// returns the count.
+template <class F>
+long CountOnFreshThread(F work) {
+    gAllocations.store(0);
+    std::thread t([&] {
+        tCounting = true;
+        work();
+        tCounting = false;
+    });
+    t.join();
+    return gAllocations.load();
+}
+
+// Kept where the compiler cannot see them unused, so no allocation is elided.
+void* volatile gSink = nullptr;
+
+TEST(Vst2ModuleAllocation, TheCounterSeesEveryKindOfAllocation) {
+    struct Case {
+        const char* name;
+        void (*allocate)();
+    };
+    const Case cases[] = {
+        {"malloc",
+         [] {
+             gSink = malloc(8);
+             free(gSink);
+         }},
+        {"calloc",
+         [] {
+             gSink = calloc(2, 8);
+             free(gSink);
+         }},
+        {"realloc",
+         [] {
+             gSink = realloc(nullptr, 8);
+             free(gSink);
+         }},
+        {"aligned_alloc",
+         [] {
+             gSink = aligned_alloc(64, 64);
+             free(gSink);
+         }},
+        {"operator new",
+         [] {
+             gSink = ::operator new(24);
+             ::operator delete(gSink);
+         }},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CountOnFreshThread(c.allocate), 1) << c.name;
+}
+
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 64;
+
+// The host: its callback answers from fixed fields and counts what the
+// module sends into fixed storage; nothing in it allocates.
+struct FixedHost {
+    VstTimeInfo time{};
+    std::atomic<long> noteOns{0};
+    std::atomic<long> automates{0};
+    std::atomic<long> editsOnAudio{0};  // begin or end edit from the audio thread
+    std::atomic<bool> noteInFirstBlock{false};
+    std::atomic<long> blocks{0};
+    bool velocitySeen[128] = {};
+    std::thread::id audio;
+};
+FixedHost gHost;
+
+VstIntPtr HostCallback(AEffect* /*effect*/, VstInt32 opcode, VstInt32 /*index*/, VstIntPtr /*value*/, void* ptr,
+                       float /*opt*/) {
+    const bool onAudio = std::this_thread::get_id() == gHost.audio;
+    switch (opcode) {
+        case kHostVersion: return kVstVersion;
+        case kHostGetTime: return reinterpret_cast<VstIntPtr>(&gHost.time);
+        case kHostGetProductString: std::strcpy(static_cast<char*>(ptr), "allocation check"); return 1;
+        case kHostGetVendorVersion: return 10000;
+        case kHostGetCurrentProcessLevel: return onAudio ? kProcessLevelRealtime : kProcessLevelUser;
+        case kHostWantMidi: return 1;
+        case kHostProcessEvents: {
+            const auto* list = static_cast<const VstEvents*>(ptr);
+            for (VstInt32 i = 0; i < list->numEvents; ++i) {
+                const auto* e = reinterpret_cast<const VstMidiEvent*>(list->events[i]);
+                if (e->type != kVstMidiType || (e->midiData[0] & 0xF0) != 0x90 || e->midiData[2] == 0) continue;
+                gHost.noteOns.fetch_add(1);
+                gHost.velocitySeen[e->midiData[2] & 0x7F] = true;
+                if (gHost.blocks.load() == 0) gHost.noteInFirstBlock = true;
+            }
+            return 1;
+        }
+        case kHostAutomate: gHost.automates.fetch_add(1); return 1;
+        case kHostBeginEdit:
+        case kHostEndEdit:
+            if (onAudio) gHost.editsOnAudio.fetch_add(1);
+            return 1;
+        default: return 0;
+    }
+}
+
+class Effect {
+public:
+    explicit Effect(AEffect* e) : mEffect(e) {}
+    ~Effect() {
+        Dispatch(kEffMainsChanged, 0, 0);
+        mEffect->dispatcher(mEffect, kEffClose, 0, 0, nullptr, 0.0f);
+    }
+    VstIntPtr Dispatch(VstInt32 opcode, VstInt32 index = 0, VstIntPtr value = 0, void* ptr = nullptr,
+                       float opt = 0.0f) {
+        return mEffect->dispatcher(mEffect, opcode, index, value, ptr, opt);
+    }
+    // Sets `index` to the engine value `value` as a host does: normalised
+    // over the range the module's bank gives it now.
+    void SetValue(int index, int value) {
+        void* data = nullptr;
+        const VstIntPtr length = Dispatch(kEffGetChunk, 0, 0, &data);
+        ASSERT_GT(length, 0);
+        auto buf = std::make_unique<ChunkBuf_t>();
+        buf->Reset();
+        std::memcpy(buf->data, data, static_cast<size_t>(length));
+        buf->length = static_cast<int32_t>(length);
+        char err[kErrorTextSize] = {};
+        ASSERT_EQ(mMirror.Bank_SetChunk(buf.get(), 0, 1, err, sizeof err), LoadStatus::kOk) << err;
+        const ParamInfo_t info = mMirror.GetParamInfo(index);
+        ASSERT_GT(info.max, info.min) << index;
+        ASSERT_TRUE(value >= info.min && value <= info.max) << index;
+        Set(index, static_cast<float>(value - info.min) / static_cast<float>(info.max - info.min));
+    }
+    void Set(int index, float normalized) { mEffect->setParameter(mEffect, index, normalized); }
+    AEffect* Get() const { return mEffect; }
+
+private:
+    AEffect* mEffect;
+    ArpEngine mMirror;
+};
+
+// The host's input of one block: a chord now and then, controllers,
+// program changes and automation, as fixed events.
+struct BlockInput {
+    VstMidiEvent events[8] = {};
+    VstEventsBlock<8> list;
+    void Add(int delta, int status, int d1, int d2) {
+        VstMidiEvent& e = events[list.numEvents];
+        e = VstMidiEvent{};
+        e.type = kVstMidiType;
+        e.byteSize = sizeof e;
+        e.deltaFrames = delta;
+        e.midiData[0] = static_cast<char>(status);
+        e.midiData[1] = static_cast<char>(d1);
+        e.midiData[2] = static_cast<char>(d2);
+        list.events[list.numEvents++] = reinterpret_cast<VstEvent*>(&e);
+    }
+};
+
+void PlayBlock(Effect& fx, long block, float* const* outs) {
+    gHost.audio = std::this_thread::get_id();
+    gHost.time.flags = VstTimeInfo::kTransportPlaying | VstTimeInfo::kTempoValid | VstTimeInfo::kPpqPosValid;
+    gHost.time.sampleRate = kRate;
+    gHost.time.tempo = 120.0;
+    gHost.time.samplePos = static_cast<double>(block * kBlock);
+    gHost.time.ppqPos = block * kBlock / kRate * 2.0;
+    BlockInput in;
+    if (block % 400 == 0)
+        for (int pitch : {60, 64, 67}) in.Add(static_cast<int>(block % 50), 0x90, pitch, 100);
+    if (block % 400 == 390)
+        for (int pitch : {60, 64, 67}) in.Add(3, 0x80, pitch, 0);
+    if (block % 131 == 17) in.Add(5, 0xB0, 64, (block % 2) ? 127 : 0);  // the sustain pedal
+    if (block % 173 == 29) in.Add(9, 0xB0, 1, static_cast<int>(block % 128));
+    if (in.list.numEvents > 0) fx.Dispatch(kEffProcessEvents, 0, 0, in.list.AsVstEvents());
+    if (block % 97 == 13) fx.Set(kParamSync, (block % 5) / 16.0f);  // automation
+    AEffect* e = fx.Get();
+    e->processReplacing(e, nullptr, const_cast<float**>(outs), kBlock);
+    gHost.blocks.fetch_add(1);
+}
+
+TEST(Vst2ModuleAllocation, ProcessCallsOnFreshThreadsAllocateNothing) {
+    test::TempFolder config;
+    test::ScopedEnv home("XDG_CONFIG_HOME", config.Path());
+    host::Vst2Module module;
+    std::string error;
+    ASSERT_TRUE(module.Load(CINDRAL_VST2_MODULE, &error)) << error;
+    AEffect* made = module.CreateEffect(&HostCallback, &error);
+    ASSERT_NE(made, nullptr) << error;
+    {
+        auto fx = std::make_unique<Effect>(made);
+        fx->Dispatch(kEffOpen);
+        fx->Dispatch(kEffSetSampleRate, 0, 0, nullptr, static_cast<float>(kRate));
+        fx->Dispatch(kEffSetBlockSize, 0, kBlock);
+        fx->Dispatch(kEffMainsChanged, 0, 1);
+        // A chain whose first slot loads the current program (reports of the
+        // audio thread); the first step draws random numbers, so the
+        // generator's per-thread state is first touched inside a counted block.
+        const int program = static_cast<int>(fx->Dispatch(kEffGetProgram));
+        fx->SetValue(kParamCurrentChain, 0);
+        fx->SetValue(kParamChainProg1, program);
+        fx->SetValue(kParamRandVelocity, 60);
+        fx->SetValue(kParamRandGate, 30);
+        fx->SetValue(kParamSync, 5);
+        if (HasFatalFailure()) return;
+
+        static float left[kBlock], right[kBlock];
+        float* const outs[2] = {left, right};
+        long block = 0;
+        const long first = CountOnFreshThread([&] {
+            for (int i = 0; i < 3000; ++i) PlayBlock(*fx, block++, outs);
+        });
+        // A program chosen and its program change queued outside a process
+        // call; then another fresh thread takes over, as a host may restart
+        // its audio thread.
+        fx->SetValue(kParamSendPatchNum, 5);
+        fx->Dispatch(kEffSetProgram, 0, (program + 1) % 8);
+        const long second = CountOnFreshThread([&] {
+            for (int i = 0; i < 3000; ++i) PlayBlock(*fx, block++, outs);
+        });
+        EXPECT_EQ(first, 0);
+        EXPECT_EQ(second, 0);
+        EXPECT_TRUE(gHost.noteInFirstBlock) << "the first block played its first step";
+        EXPECT_GT(gHost.noteOns.load(), 50);
+        int velocities = 0;
+        for (bool seen : gHost.velocitySeen) velocities += seen ? 1 : 0;
+        EXPECT_GT(velocities, 20) << "velocities were randomised";
+        EXPECT_GT(gHost.automates.load(), 0) << "the audio thread's reports were sent";
+        EXPECT_EQ(gHost.editsOnAudio.load(), 0);
+    }
+    module.Unload();
+}
+
+}  // namespace
+}  // namespace cindral

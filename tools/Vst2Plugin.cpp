@@ -1,0 +1,276 @@
+#include "tools/Vst2Plugin.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/ArpEngine.h"
+#include "engine/Chunks.h"
+#include "engine/ParamIndex.h"
+
+namespace cindral::host {
+
+using namespace vst2;
+
+namespace {
+
+// The plug-in being made: its callbacks come before the effect record is
+// ours to mark.
+thread_local Vst2Plugin* tCreating = nullptr;
+
+}  // namespace
+
+Vst2Plugin::Vst2Plugin(std::string hostName) : mHostName(std::move(hostName)) {
+    mSent.reserve(4096);
+    mCalls.reserve(1024);
+}
+
+Vst2Plugin::~Vst2Plugin() {
+    if (mEffect != nullptr) {
+        if (mMainsOn) Dispatch(kEffMainsChanged, 0, 0);
+        // The effect frees itself; no call follows.
+        AEffect* effect = mEffect;
+        mEffect = nullptr;
+        effect->dispatcher(effect, kEffClose, 0, 0, nullptr, 0.0f);
+    }
+    mModule.Unload();
+}
+
+std::unique_ptr<Vst2Plugin> Vst2Plugin::Load(const std::string& path, double sampleRate, int32_t maxBlock,
+                                             const std::string& hostName, std::string* error) {
+    std::unique_ptr<Vst2Plugin> plugin(new Vst2Plugin(hostName));
+    if (!plugin->mModule.Load(path, error)) return nullptr;
+    tCreating = plugin.get();
+    AEffect* effect = plugin->mModule.CreateEffect(&HostCallback, error);
+    tCreating = nullptr;
+    if (effect == nullptr) return nullptr;
+    effect->user = plugin.get();
+    plugin->mEffect = effect;
+    // The callback tells the audio thread by its id, known before any block.
+    Vst2Plugin* p = plugin.get();
+    p->mAudio.Run([p] { p->mAudioId = std::this_thread::get_id(); });
+    plugin->Dispatch(kEffOpen);
+    if (!plugin->Configure(sampleRate, maxBlock, error)) return nullptr;
+    plugin->mMirror = std::make_unique<ArpEngine>();
+    plugin->mMirror->InitEngine();
+    return plugin;
+}
+
+VstIntPtr Vst2Plugin::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
+    return mEffect->dispatcher(mEffect, opcode, index, value, ptr, opt);
+}
+
+std::vector<Vst2HostCall> Vst2Plugin::TakeCalls() {
+    std::lock_guard<std::mutex> lock(mCallsMutex);
+    std::vector<Vst2HostCall> calls;
+    calls.swap(mCalls);
+    mCalls.reserve(1024);
+    return calls;
+}
+
+// ---- The host callback --------------------------------------------------------------
+
+VstIntPtr Vst2Plugin::HostCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                                   float opt) {
+    auto* plugin = effect != nullptr && effect->user != nullptr ? static_cast<Vst2Plugin*>(effect->user) : tCreating;
+    // Nothing may leave a callback for the module.
+    try {
+        return plugin != nullptr ? plugin->Answer(opcode, index, value, ptr, opt) : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+VstIntPtr Vst2Plugin::Answer(VstInt32 opcode, VstInt32 index, VstIntPtr /*value*/, void* ptr, float opt) {
+    const bool onAudio = std::this_thread::get_id() == mAudioId;
+    switch (opcode) {
+        case kHostVersion: return kVstVersion;
+        case kHostGetTime: return reinterpret_cast<VstIntPtr>(&mTime);
+        case kHostGetProductString:
+            if (ptr == nullptr) return 0;
+            // The buffer holds 64 bytes; the name is cut to fit with its zero.
+            std::memset(ptr, 0, kMaxProductStrLen);
+            std::memcpy(ptr, mHostName.data(), std::min<size_t>(mHostName.size(), kMaxProductStrLen - 1));
+            return 1;
+        case kHostGetVendorVersion: return kHostVendorVersion;
+        case kHostGetCurrentProcessLevel: return onAudio ? kProcessLevelRealtime : kProcessLevelUser;
+        case kHostWantMidi: return 1;
+        case kHostProcessEvents: {
+            const auto* list = static_cast<const VstEvents*>(ptr);
+            if (list == nullptr) return 0;
+            for (VstInt32 i = 0; i < list->numEvents; ++i) {
+                const VstEvent* e = list->events[i];
+                if (e == nullptr || e->type != kVstMidiType) continue;
+                const auto* midi = reinterpret_cast<const VstMidiEvent*>(e);
+                IMidiMsg m;
+                m.offset = midi->deltaFrames;
+                m.status = midi->midiData[0];
+                m.data1 = midi->midiData[1];
+                m.data2 = midi->midiData[2];
+                mSent.push_back(m);
+            }
+            return 1;
+        }
+        case kHostAutomate:
+        case kHostBeginEdit:
+        case kHostEndEdit: Record(opcode, index, opt); return 1;
+        case kHostUpdateDisplay: Record(opcode, index, 0.0f); return 1;
+        // Our host has no window to size.
+        case kHostSizeWindow: return 0;
+        default: return 0;
+    }
+}
+
+void Vst2Plugin::Record(VstInt32 opcode, VstInt32 index, float value) {
+    std::lock_guard<std::mutex> lock(mCallsMutex);
+    mCalls.push_back({opcode, index, value, std::this_thread::get_id() == mAudioId});
+}
+
+// ---- What a script asks --------------------------------------------------------------
+
+bool Vst2Plugin::CanTake(const IMidiMsg& m, std::string* error) {
+    // Every channel message travels as a MIDI event.
+    if (m.status >= 0x80 && m.status < 0xF0) return true;
+    if (error) *error = "only channel messages travel as VST 2 MIDI events";
+    return false;
+}
+
+bool Vst2Plugin::MirrorModuleBank(std::string* error) {
+    std::vector<uint8_t> state;
+    if (!SaveState(&state, error)) return false;
+    auto buf = std::make_unique<ChunkBuf_t>();
+    buf->Reset();
+    const size_t n = std::min(state.size(), static_cast<size_t>(kChunkCapacity));
+    std::copy(state.begin(), state.begin() + static_cast<std::ptrdiff_t>(n), buf->data);
+    buf->length = static_cast<int32_t>(n);
+    char err[kErrorTextSize] = {};
+    if (mMirror->Bank_SetChunk(buf.get(), 0, 1, err, sizeof err) != LoadStatus::kOk || err[0] != '\0') {
+        if (error) *error = std::string("the module's state could not be read: ") + err;
+        return false;
+    }
+    return true;
+}
+
+bool Vst2Plugin::SetParam(int index, int64_t value, std::string* error) {
+    auto fail = [&](const std::string& message) {
+        if (error) *error = message;
+        return false;
+    };
+    const std::string name = "parameter " + std::to_string(index);
+    if (index < 0 || index >= mEffect->numParams)
+        return fail(name + " is not one of the module's " + std::to_string(mEffect->numParams));
+    if (index == kParamCurrentChain || index == kParamPatternPage)
+        return fail(name +
+                    " is refused: its range follows the bank, so a VST 2 host's normalised value names no fixed "
+                    "value");
+    if (!MirrorModuleBank(error)) return false;
+    const ParamInfo_t info = mMirror->GetParamInfo(index);
+    if (info.max <= info.min) return fail(name + " has no range to set");
+    if (value < info.min || value > info.max)
+        return fail("value " + std::to_string(value) + " lies outside the range " + std::to_string(info.min) + ".." +
+                    std::to_string(info.max) + " of " + name);
+    const float normalized =
+        static_cast<float>(static_cast<double>(value - info.min) / static_cast<double>(info.max - info.min));
+    mEffect->setParameter(mEffect, index, normalized);
+    return true;
+}
+
+bool Vst2Plugin::Configure(double sampleRate, int32_t maxBlock, std::string* error) {
+    if (maxBlock < 1) {
+        if (error) *error = "block size " + std::to_string(maxBlock) + " is below 1";
+        return false;
+    }
+    // As hosts apply a new set-up: suspended while it changes.
+    if (mMainsOn) Dispatch(kEffMainsChanged, 0, 0);
+    Dispatch(kEffSetSampleRate, 0, 0, nullptr, static_cast<float>(sampleRate));
+    Dispatch(kEffSetBlockSize, 0, maxBlock);
+    for (std::vector<float>& out : mOut) out.assign(static_cast<size_t>(maxBlock), 0.0f);
+    Dispatch(kEffMainsChanged, 0, 1);
+    mMainsOn = true;
+    return true;
+}
+
+void Vst2Plugin::Process(const HostTransport& t, int32_t frames, const std::vector<IMidiMsg>& input,
+                         std::vector<IMidiMsg>* output) {
+    frames = std::clamp<int32_t>(frames, 0, static_cast<int32_t>(mOut[0].size()));
+    // The block's input as the host's event list.
+    std::vector<VstMidiEvent> events(input.size());
+    std::vector<VstIntPtr> list(2 + input.size());  // numEvents, reserved, then the pointers
+    auto* vstEvents = reinterpret_cast<VstEvents*>(list.data());
+    vstEvents->numEvents = static_cast<VstInt32>(input.size());
+    for (size_t i = 0; i < input.size(); ++i) {
+        VstMidiEvent& e = events[i];
+        e.type = kVstMidiType;
+        e.byteSize = sizeof e;
+        e.deltaFrames = input[i].offset;
+        e.midiData[0] = input[i].status;
+        e.midiData[1] = input[i].data1;
+        e.midiData[2] = input[i].data2;
+        vstEvents->events[i] = reinterpret_cast<VstEvent*>(&e);
+    }
+
+    mTime = VstTimeInfo{};
+    mTime.samplePos = static_cast<double>(t.samplePos);
+    mTime.sampleRate = t.sampleRate;
+    mTime.ppqPos = t.ppq;
+    mTime.tempo = t.tempo;
+    mTime.barStartPos = std::floor(t.ppq / 4.0) * 4.0;
+    mTime.timeSigNumerator = 4;
+    mTime.timeSigDenominator = 4;
+    mTime.flags =
+        VstTimeInfo::kPpqPosValid | VstTimeInfo::kTempoValid | VstTimeInfo::kBarsValid | VstTimeInfo::kTimeSigValid;
+    if (t.playing) mTime.flags |= VstTimeInfo::kTransportPlaying;
+
+    mSent.clear();
+    mAudio.Run([&] {
+        if (!input.empty()) Dispatch(kEffProcessEvents, 0, 0, vstEvents);
+        float* outs[2] = {mOut[0].data(), mOut[1].data()};
+        mEffect->processReplacing(mEffect, nullptr, outs, frames);
+    });
+    output->insert(output->end(), mSent.begin(), mSent.end());
+}
+
+bool Vst2Plugin::SaveState(std::vector<uint8_t>* bytes, std::string* error) {
+    void* data = nullptr;
+    const VstIntPtr length = Dispatch(kEffGetChunk, 0, 0, &data);
+    if (length <= 0 || data == nullptr) {
+        if (error) *error = "the module could not save its state";
+        return false;
+    }
+    const auto* begin = static_cast<const uint8_t*>(data);
+    bytes->assign(begin, begin + length);
+    return true;
+}
+
+bool Vst2Plugin::LoadState(const std::vector<uint8_t>& bytes, std::string* error) {
+    const std::string refused = "the module refused the state (" + std::to_string(bytes.size()) + " bytes)";
+    // The set-chunk opcode answers nothing about the chunk, so the engine's
+    // own reader tells a damaged one first, over the bytes the module reads.
+    if (bytes.empty()) {
+        if (error) *error = refused;
+        return false;
+    }
+    const size_t n = std::min(bytes.size(), static_cast<size_t>(kChunkCapacity));
+    auto buf = std::make_unique<ChunkBuf_t>();
+    buf->Reset();
+    std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n), buf->data);
+    buf->length = static_cast<int32_t>(n);
+    char err[kErrorTextSize] = {};
+    if (mMirror->Bank_SetChunk(buf.get(), 0, 1, err, sizeof err) != LoadStatus::kOk || err[0] != '\0') {
+        if (error) *error = refused + ": " + err;
+        return false;
+    }
+    std::vector<uint8_t> before;
+    if (!SaveState(&before, error)) return false;
+    Dispatch(kEffSetChunk, 0, static_cast<VstIntPtr>(bytes.size()), const_cast<uint8_t*>(bytes.data()));
+    // A module that kept its bank did not take a state unlike it.
+    std::vector<uint8_t> after;
+    if (!SaveState(&after, error)) return false;
+    if (bytes != before && after == before) {
+        if (error) *error = refused;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace cindral::host

@@ -1,0 +1,112 @@
+// The VST 2 module as cindral-host plays it: the plain shared library loaded
+// with its entry point, one effect opened with our host callback, and the
+// host semantics of VST 2 for what a script asks:
+// - every channel message (notes and controllers alike) goes in as a MIDI
+//   event with its offset, through process events before the block;
+// - a parameter's value goes in through setParameter as the normalised
+//   value (VALUE - minimum) / (maximum - minimum), the range taken from the
+//   engine's parameter table as the module holds its bank now (its current
+//   operation mode included); 'Current chain' (11) and 'Pattern page' (61),
+//   whose range follows the bank, are refused, as is a value outside its
+//   range;
+// - a sample rate or block size takes effect through mains off, set sample
+//   rate, set block size and mains on;
+// - the state is the bank chunk (get and set chunk with index 0).
+//
+// The host callback answers what the module asks (version 2400, time info
+// from the script's transport, product string and vendor version, process
+// level, want MIDI, update display, size window), takes the MIDI events the
+// module sends, and records automate, begin and end edit and update display.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/vst2/Vst2Effect.h"
+#include "platform/vst2/Vst2Records.h"
+#include "tools/AudioThread.h"
+#include "tools/HostedPlugin.h"
+#include "tools/Vst2Module.h"
+
+namespace cindral {
+class ArpEngine;
+}
+
+namespace cindral::host {
+
+// A call of the module's that our host recorded.
+struct Vst2HostCall {
+    vst2::VstInt32 opcode = 0;  // automate, begin edit, end edit or update display
+    vst2::VstInt32 index = 0;
+    float value = 0.0f;  // automate: the normalised value
+    bool audioThread = false;
+};
+
+class Vst2Plugin : public HostedPlugin {
+public:
+    // Our host's vendor version, as major x 10000 + minor x 100 + patch.
+    static constexpr vst2::VstIntPtr kHostVendorVersion = 10000;
+
+    // Loads the module, makes its effect with our host callback (whose
+    // product string is `hostName`), opens it and sets it up at `sampleRate`
+    // and `maxBlock` with mains on. Null with a message. Main thread, as
+    // every call below.
+    static std::unique_ptr<Vst2Plugin> Load(const std::string& path, double sampleRate, int32_t maxBlock,
+                                            const std::string& hostName, std::string* error);
+    // Mains off, close, then the module unloads.
+    ~Vst2Plugin() override;
+    Vst2Plugin(const Vst2Plugin&) = delete;
+    Vst2Plugin& operator=(const Vst2Plugin&) = delete;
+
+    bool CanTake(const IMidiMsg& msg, std::string* error) override;
+    bool SetParam(int index, int64_t value, std::string* error) override;
+    bool Configure(double sampleRate, int32_t maxBlock, std::string* error) override;
+    void Process(const HostTransport& transport, int32_t frames, const std::vector<IMidiMsg>& input,
+                 std::vector<IMidiMsg>* output) override;
+    bool SaveState(std::vector<uint8_t>* bytes, std::string* error) override;
+    bool LoadState(const std::vector<uint8_t>& bytes, std::string* error) override;
+
+    // The opened effect, for tests that ask it more.
+    vst2::AEffect* Effect() const { return mEffect; }
+    vst2::VstIntPtr Dispatch(vst2::VstInt32 opcode, vst2::VstInt32 index = 0, vst2::VstIntPtr value = 0,
+                             void* ptr = nullptr, float opt = 0.0f);
+    // Calls our host callback as the module calls it, for tests.
+    vst2::VstIntPtr CallHost(vst2::VstInt32 opcode, vst2::VstInt32 index = 0, vst2::VstIntPtr value = 0,
+                             void* ptr = nullptr, float opt = 0.0f) {
+        return HostCallback(mEffect, opcode, index, value, ptr, opt);
+    }
+    // The calls recorded since the last take, in order.
+    std::vector<Vst2HostCall> TakeCalls();
+
+private:
+    explicit Vst2Plugin(std::string hostName);
+
+    static vst2::VstIntPtr HostCallback(vst2::AEffect* effect, vst2::VstInt32 opcode, vst2::VstInt32 index,
+                                        vst2::VstIntPtr value, void* ptr, float opt);
+    vst2::VstIntPtr Answer(vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr, float opt);
+    void Record(vst2::VstInt32 opcode, vst2::VstInt32 index, float value);
+    // The module's bank in the mirror engine; false with a message.
+    bool MirrorModuleBank(std::string* error);
+
+    std::string mHostName;
+    Vst2Module mModule;
+    vst2::AEffect* mEffect = nullptr;
+    bool mMainsOn = false;
+    AudioThread mAudio;
+    std::thread::id mAudioId;  // set once, before the first block
+    // Set on the main thread before each block; the audio thread reads it
+    // while the main thread waits.
+    vst2::VstTimeInfo mTime{};
+    // What the module sent during the block running now.
+    std::vector<IMidiMsg> mSent;
+    std::vector<float> mOut[2];
+    std::mutex mCallsMutex;
+    std::vector<Vst2HostCall> mCalls;
+    std::unique_ptr<ArpEngine> mMirror;
+};
+
+}  // namespace cindral::host

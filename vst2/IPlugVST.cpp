@@ -1,0 +1,687 @@
+#include "vst2/IPlugVST.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "editor/IGraphics.h"
+#include "engine/BankRecords.h"
+#include "engine/ParamIndex.h"
+#include "plugin/Cindral.h"
+#include "plugin/Version.h"
+#include "vst2/Vst2ParamTitles.h"
+
+namespace cindral {
+
+using namespace vst2;
+
+namespace {
+
+// ---- Texts between host and plug-in ----------------------------------------------
+
+// Writes at most `maxChars` characters of `text` and a zero into the host's
+// buffer, and nothing beyond.
+void CopyToHost(void* ptr, const char* text, int maxChars) {
+    char* out = static_cast<char*>(ptr);
+    const size_t n = strnlen(text != nullptr ? text : "", static_cast<size_t>(maxChars));
+    if (n > 0) std::memcpy(out, text, n);
+    out[n] = '\0';
+}
+
+// Copies a host's text into our own bounded buffer, stopping at its zero or
+// at the buffer's end: the host's buffer is never read past that, nor changed.
+template <size_t N>
+void ReadFromHost(const void* ptr, char (&out)[N]) {
+    const char* in = static_cast<const char*>(ptr);
+    const size_t n = strnlen(in, N - 1);
+    std::memcpy(out, in, n);
+    out[n] = '\0';
+}
+
+bool IsHostParam(VstInt32 index) { return static_cast<uint32_t>(index) < static_cast<uint32_t>(kNumHostParams); }
+
+VstInt32 ArrangementFor(int channels) {
+    switch (channels) {
+        case 0: return kSpeakerArrEmpty;
+        case 1: return kSpeakerArrMono;
+        case 2: return kSpeakerArrStereo;
+        default: return kSpeakerArrUserDefined;
+    }
+}
+
+// ---- The callbacks in the effect record ------------------------------------------
+// None lets an exception reach the host.
+
+VstIntPtr DispatcherCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
+                             float opt) {
+    try {
+        IPlugVST* plug = IPlugVST::FromEffect(effect);
+        return plug != nullptr ? plug->Dispatch(opcode, index, value, ptr, opt) : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+void ProcessReplacingCallback(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) {
+    try {
+        if (IPlugVST* plug = IPlugVST::FromEffect(effect)) plug->ProcessReplacing(inputs, outputs, frames);
+    } catch (...) {
+    }
+}
+
+void ProcessDoubleCallback(AEffect* effect, double** inputs, double** outputs, VstInt32 frames) {
+    try {
+        if (IPlugVST* plug = IPlugVST::FromEffect(effect)) plug->ProcessDoubleReplacing(inputs, outputs, frames);
+    } catch (...) {
+    }
+}
+
+void ProcessAccumulatingCallback(AEffect* effect, float** inputs, float** outputs, VstInt32 frames) {
+    try {
+        if (IPlugVST* plug = IPlugVST::FromEffect(effect)) plug->ProcessAccumulating(inputs, outputs, frames);
+    } catch (...) {
+    }
+}
+
+void SetParameterCallback(AEffect* effect, VstInt32 index, float value) {
+    try {
+        if (IPlugVST* plug = IPlugVST::FromEffect(effect)) plug->SetParameterFromHost(index, value);
+    } catch (...) {
+    }
+}
+
+float GetParameterCallback(AEffect* effect, VstInt32 index) {
+    try {
+        IPlugVST* plug = IPlugVST::FromEffect(effect);
+        return plug != nullptr ? plug->GetParameterForHost(index) : 0.0f;
+    } catch (...) {
+        return 0.0f;
+    }
+}
+
+}  // namespace
+
+// ---- Creation ---------------------------------------------------------------------
+
+IPlugVST::IPlugVST(HostCallback host)
+    : IPlugBase(kApiVst2), mHost(host), mReports(std::make_unique<ParamReport[]>(kNumHostParams)) {
+    mEffect.magic = kEffectMagic;
+    mEffect.dispatcher = &DispatcherCallback;
+    mEffect.process = &ProcessAccumulatingCallback;
+    mEffect.setParameter = &SetParameterCallback;
+    mEffect.getParameter = &GetParameterCallback;
+    mEffect.numPrograms = kNumPrograms;
+    mEffect.numParams = kNumHostParams;
+    mEffect.numInputs = NInChannels();
+    mEffect.numOutputs = NOutChannels();
+    mEffect.flags = kEffFlagsCanReplacing | kEffFlagsProgramChunks | kEffFlagsCanDoubleReplacing;
+    if (IsInstrument()) mEffect.flags |= kEffFlagsIsSynth;
+    if (LegalIO(1, -1)) mEffect.flags |= kEffFlagsCanMono;
+    if (mEditorEnabled) mEffect.flags |= kEffFlagsHasEditor;
+    mEffect.initialDelay = GetLatency();
+    mEffect.ioRatio = 1.0f;
+    mEffect.object = this;
+    mEffect.uniqueID = GetUniqueID();
+    mEffect.version = Vst2VersionNumber(GetEffectVersion());
+    mEffect.processReplacing = &ProcessReplacingCallback;
+    mEffect.processDoubleReplacing = &ProcessDoubleCallback;
+
+    mInputArrangement.type = ArrangementFor(NInChannels());
+    mInputArrangement.numChannels = NInChannels();
+    mOutputArrangement.type = ArrangementFor(NOutChannels());
+    mOutputArrangement.numChannels = NOutChannels();
+    ConnectInputs(NInChannels());
+    ConnectOutputChannels(0, NOutChannels(), true);
+
+    SetBlockSize(1024);
+}
+
+IPlugVST::~IPlugVST() = default;
+
+IPlugVST* IPlugVST::FromEffect(AEffect* effect) {
+    return effect != nullptr ? static_cast<IPlugVST*>(effect->object) : nullptr;
+}
+
+Cindral& IPlugVST::Plug() { return static_cast<Cindral&>(*this); }
+
+VstIntPtr IPlugVST::CallHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
+    return mHost != nullptr ? mHost(&mEffect, opcode, index, value, ptr, opt) : 0;
+}
+
+// ---- The dispatcher ------------------------------------------------------------------
+
+VstIntPtr IPlugVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
+    // Handled before the table: the idle calls, process events and any
+    // opcode newer than the table.
+    if (opcode == kEffEditIdle || opcode == kEffIdle) {
+        OnEditorIdle();
+        return 0;
+    }
+    if (opcode == kEffProcessEvents) return ProcessEvents(static_cast<const VstEvents*>(ptr));
+    if (opcode > kEffGetSpeakerArrangement) return 0;
+
+    // Text and program opcodes take the index as an unsigned number: a
+    // negative one is no parameter.
+    char text[kNameSize] = {};
+    switch (opcode) {
+        case kEffOpen: PrepareForHost(); return 0;
+        case kEffClose:
+            ReleaseEditor();
+            // The effect record goes with the object: nothing of it is touched
+            // after this.
+            delete this;
+            return 0;
+        case kEffSetProgram:
+            ChangeProgram(static_cast<int>(std::clamp<VstIntPtr>(value, INT_MIN, INT_MAX)));
+            return 0;
+        case kEffGetProgram: return GetCurrentProgramIndex();
+        case kEffSetProgramName:
+            if (ptr != nullptr) {
+                ReadFromHost(ptr, text);
+                RenameProgram(GetCurrentProgramIndex(), text);
+            }
+            return 0;
+        case kEffGetProgramName:
+            if (ptr != nullptr) {
+                GetCurrentProgramName(GetCurrentProgramIndex(), text, sizeof text);
+                CopyToHost(ptr, text, kProgramNameChars);
+            }
+            return 0;
+        case kEffGetParamLabel:
+            if (ptr != nullptr && IsHostParam(index)) {
+                GetParamUnit(index, text, sizeof text);
+                CopyToHost(ptr, text, kLabelChars);
+            }
+            return 0;
+        case kEffGetParamDisplay:
+            if (ptr != nullptr && IsHostParam(index)) {
+                GetParamDisplayString(index, text, sizeof text);
+                CopyToHost(ptr, text, kParamTextChars);
+            }
+            return 0;
+        case kEffGetParamName:
+            if (ptr != nullptr && IsHostParam(index)) {
+                GetParamTitle(index, text, sizeof text);
+                CopyToHost(ptr, text, kParamTextChars);
+            }
+            return 0;
+        case kEffSetSampleRate: SetSampleRate(opt); return 0;
+        // Sizes of 0 or less, or absurd ones, are refused by SetBlockSize.
+        case kEffSetBlockSize: SetBlockSize(value); return 0;
+        case kEffMainsChanged: OnActivate(value != 0); return 0;
+        case kEffEditGetRect:
+            if (ptr == nullptr) return 0;
+            if (GetGUI() == nullptr)
+                mEditRect = ERect{0, 0, static_cast<VstInt16>(GetEditorHeight()),
+                                  static_cast<VstInt16>(GetEditorWidth())};
+            *static_cast<ERect**>(ptr) = &mEditRect;
+            return 1;
+        case kEffEditOpen:
+            // No window opens in the host's yet: the editor is not offered.
+            OpenEditor(ptr);
+            return 0;
+        case kEffEditClose:
+            if (GetGUI() == nullptr) return 0;
+            HideEditor();
+            return 1;
+        case kEffIdentify: return kEffIdentifyAnswer;
+        case kEffGetChunk: return ptr != nullptr ? GetChunk(index == 0, static_cast<void**>(ptr)) : 0;
+        case kEffSetChunk:
+            if (ptr != nullptr)
+                SetStateChunk(index == 0, static_cast<const uint8_t*>(ptr), static_cast<size_t>(std::max<VstIntPtr>(value, 0)));
+            return 0;
+        case kEffCanBeAutomated: return IsHostParam(index) && IsParamAutomatable(index) ? 1 : 0;
+        case kEffStringToParameter:
+            if (!IsHostParam(index)) return 0;
+            if (ptr != nullptr) {
+                char entry[kMaxNameLen] = {};
+                ReadFromHost(ptr, entry);
+                SetParamFromString(index, entry);
+            }
+            return 1;
+        case kEffGetProgramNameIndexed:
+            if (ptr == nullptr) return 1;
+            GetProgramNameAt(index, text, sizeof text);
+            CopyToHost(ptr, text, kProgramNameChars);
+            return text[0] != '\0' ? 1 : 0;
+        case kEffGetInputProperties: return PinProperties(true, index, static_cast<VstPinProperties*>(ptr));
+        case kEffGetOutputProperties: return PinProperties(false, index, static_cast<VstPinProperties*>(ptr));
+        case kEffGetPlugCategory: return IsInstrument() ? kPlugCategSynth : kPlugCategEffect;
+        case kEffSetSpeakerArrangement:
+            return SetSpeakerArrangement(reinterpret_cast<const VstSpeakerArrangement*>(value),
+                                         static_cast<const VstSpeakerArrangement*>(ptr));
+        case kEffGetEffectName:
+            if (ptr == nullptr) return 0;
+            CopyToHost(ptr, GetEffectName(), kNameChars);
+            return 1;
+        case kEffGetVendorString:
+            if (ptr == nullptr) return 0;
+            CopyToHost(ptr, GetVendorName(), kNameChars);
+            return 1;
+        case kEffGetProductString:
+            if (ptr == nullptr) return 0;
+            CopyToHost(ptr, GetProductName(), kNameChars);
+            return 1;
+        // The pointer's meaning is not agreed between hosts: nothing is written to it.
+        case kEffGetVendorVersion: return Vst2VersionNumber(GetEffectVersion());
+        case kEffVendorSpecific:
+            return index == kVendorParamQuery && static_cast<uint64_t>(value) <= static_cast<uint64_t>(kLastHostParam)
+                       ? kVendorSpecificAnswer
+                       : 0;
+        case kEffCanDo: return CanDo(static_cast<const char*>(ptr));
+        case kEffGetVstVersion: return kVstVersion;
+        case kEffGetMidiKeyName: {
+            if (ptr == nullptr) return 0;
+            auto* key = static_cast<MidiKeyName*>(ptr);
+            key->keyName[0] = '\0';
+            return GetMidiKeyNameText(key->thisKeyNumber, key->keyName, sizeof key->keyName) ? 1 : 0;
+        }
+        case kEffGetSpeakerArrangement:
+            if (value != 0) *reinterpret_cast<VstSpeakerArrangement**>(value) = &mInputArrangement;
+            if (ptr != nullptr) *static_cast<VstSpeakerArrangement**>(ptr) = &mOutputArrangement;
+            return 1;
+        default: return 0;
+    }
+}
+
+VstIntPtr IPlugVST::ProcessEvents(const VstEvents* events) {
+    if (events == nullptr || events->numEvents <= 0) return 0;
+    for (VstInt32 i = 0; i < events->numEvents; ++i) {
+        const VstEvent* e = events->events[i];
+        if (e == nullptr) continue;
+        if (e->type == kVstMidiType) {
+            const auto* midi = reinterpret_cast<const VstMidiEvent*>(e);
+            IMidiMsg m;
+            m.offset = midi->deltaFrames;
+            m.status = midi->midiData[0];
+            m.data1 = midi->midiData[1];
+            m.data2 = midi->midiData[2];
+            // The engine queues it and acts on it at its sample in the next block.
+            ProcessMidiMsg(m);
+        } else if (e->type == kVstSysExType) {
+            const auto* sysex = reinterpret_cast<const VstMidiSysexEvent*>(e);
+            ProcessSysEx(sysex->deltaFrames, sysex->dumpBytes, reinterpret_cast<const uint8_t*>(sysex->sysexDump));
+        }
+    }
+    return 1;
+}
+
+VstIntPtr IPlugVST::PinProperties(bool input, int index, VstPinProperties* pin) {
+    const int count = input ? NInChannels() : NOutChannels();
+    if (pin == nullptr || index < 0 || index >= count) return 0;
+    pin->flags = VstPinProperties::kPinIsActive;
+    // Even pins pair with the next one.
+    if (index % 2 == 0 && index < count - 1) pin->flags |= VstPinProperties::kPinIsStereo;
+    const std::string& label = input ? GetInChannel(index).label : GetOutChannel(index).label;
+    if (!label.empty()) {
+        CopyToHost(pin->label, label.c_str(), kNameChars);
+    } else {
+        char text[kMaxLabelLen] = {};
+        std::snprintf(text, sizeof text, input ? "Input %d" : "Output %d", index + 1);
+        CopyToHost(pin->label, text, kNameChars);
+    }
+    return 1;
+}
+
+VstIntPtr IPlugVST::SetSpeakerArrangement(const VstSpeakerArrangement* in, const VstSpeakerArrangement* out) {
+    if (in != nullptr) ConnectInputs(std::clamp(in->numChannels, 0, NInChannels()));
+    if (out == nullptr) return 1;
+    const int connected = std::clamp(out->numChannels, 0, NOutChannels());
+    ConnectOutputChannels(0, connected, true);
+    ConnectOutputChannels(connected, NOutChannels() - connected, false);
+    return 1;
+}
+
+void IPlugVST::ConnectInputs(int count) {
+    for (int i = 0; i < NInChannels(); ++i) {
+        InChannel& ch = GetInChannel(i);
+        ch.connected = i < count;
+        if (!ch.connected) *ch.dest = ch.scratch.data();
+    }
+}
+
+VstIntPtr IPlugVST::CanDo(const char* ptr) {
+    if (ptr == nullptr) return 0;
+    char text[kMaxNameLen] = {};
+    ReadFromHost(ptr, text);
+    auto is = [&](const char* s) { return std::strcmp(text, s) == 0; };
+    if (is("receiveVstTimeInfo") || is("sizeWindow")) return 1;
+    if (DoesMIDI() &&
+        (is("sendVstEvents") || is("sendVstMidiEvent") || is("receiveVstEvents") || is("receiveVstMidiEvent")))
+        return 1;
+    // The two vendor extension texts: recorded, answered with the vendor's answer.
+    if (is("hasCockosExtensions")) {
+        mHostExtensions |= kHostExtensions;
+        return kVendorCanDoAnswer;
+    }
+    if (is("hasCockosViewAsConfig")) {
+        mHostExtensions |= kHostViewAsConfig;
+        return kVendorCanDoAnswer;
+    }
+    return 0;
+}
+
+VstIntPtr IPlugVST::GetChunk(bool bank, void** data) {
+    const uint8_t* bytes = nullptr;
+    size_t length = 0;
+    GetStateChunk(bank, &bytes, &length);
+    // The data stays in the object's state buffer until the next state call.
+    *data = const_cast<uint8_t*>(bytes);
+    return static_cast<VstIntPtr>(length);
+}
+
+// ---- Process callbacks --------------------------------------------------------------
+
+template <class Render>
+void IPlugVST::RunBlock(int frames, Render render) {
+    if (DoesMIDI()) CallHost(kHostWantMidi, 0, kWantMidiValue);
+    int count = 0;
+    bool program = false;
+    float programValue = 0.0f;
+    {
+        // The MIDI queued outside process callbacks goes to the host as this
+        // scope opens, at delta 0.
+        Cindral::BlockScope block(Plug());
+        render();
+        count = Plug().TakeBlockReports(mReports.get(), kNumHostParams, &program);
+        if (program) programValue = GetParamNormalizedRaw(kParamCurrentProgram);
+    }
+    GetEchoGuard().CountDown(frames, GetSampleRate());
+    // A program a chain slot loaded is the current-program parameter to the
+    // host; its echo would select it again after the chain moved on.
+    if (program) GetEchoGuard().Arm(kParamCurrentProgram);
+    // After the lock: a host may set a parameter from inside automate. Only
+    // automate: begin and end edit belong to a user's gesture, not to the
+    // audio thread.
+    for (int i = 0; i < count; ++i) CallHost(kHostAutomate, mReports[i].index, 0, nullptr, mReports[i].value);
+    if (program) CallHost(kHostAutomate, kParamCurrentProgram, 0, nullptr, programValue);
+}
+
+void IPlugVST::PrepareBuffers(float** inputs, float** outputs) {
+    int next = 0;
+    for (int i = 0; i < NInChannels(); ++i) {
+        InChannel& ch = GetInChannel(i);
+        if (!ch.connected) continue;
+        float* host = inputs != nullptr ? inputs[next++] : nullptr;
+        *ch.dest = host != nullptr ? host : ch.scratch.data();
+    }
+    next = 0;
+    for (int i = 0; i < NOutChannels(); ++i) {
+        OutChannel& ch = GetOutChannel(i);
+        if (!ch.connected) continue;
+        float* host = outputs != nullptr ? outputs[next++] : nullptr;
+        *ch.dest = host != nullptr ? host : ch.scratch.data();
+    }
+}
+
+template <class LoadInputs, class Emit>
+void IPlugVST::RenderThroughScratch(int frames, LoadInputs loadInputs, Emit emit) {
+    for (int i = 0; i < NOutChannels(); ++i) *GetOutChannel(i).dest = GetOutChannel(i).scratch.data();
+    const int capacity = std::max(GetBlockSize(), 1);
+    for (int done = 0; done < frames;) {
+        const int n = std::min(capacity, frames - done);
+        loadInputs(done, n);
+        if (done == 0) {
+            // The whole block's pass, so every queued event acts on its own
+            // sample; the audio fills the first piece (the base never writes
+            // past a scratch buffer).
+            Plug().ProcessFloatBlock(GetInData(), GetOutData(), frames);
+        } else {
+            IPlugBase::ProcessFloatBlock(GetInData(), GetOutData(), n);
+        }
+        emit(done, n);
+        done += n;
+    }
+}
+
+void IPlugVST::ProcessReplacing(float** inputs, float** outputs, int frames) {
+    frames = std::max(frames, 0);
+    RunBlock(frames, [&] {
+        PrepareBuffers(inputs, outputs);
+        Plug().ProcessFloatBlock(GetInData(), GetOutData(), frames);
+    });
+}
+
+void IPlugVST::ProcessDoubleReplacing(double** inputs, double** outputs, int frames) {
+    frames = std::max(frames, 0);
+    RunBlock(frames, [&] {
+        // Inputs are converted into their scratch buffers, outputs render
+        // there and are converted into the host's buffers, piece by piece.
+        auto loadInputs = [&](int offset, int n) {
+            int next = 0;
+            for (int i = 0; i < NInChannels(); ++i) {
+                InChannel& ch = GetInChannel(i);
+                *ch.dest = ch.scratch.data();
+                if (!ch.connected) continue;
+                const double* host = inputs != nullptr ? inputs[next++] : nullptr;
+                if (host != nullptr)
+                    CopyDoubleToFloat(ch.scratch.data(), host + offset, n);
+                else
+                    std::fill_n(ch.scratch.data(), n, 0.0f);
+            }
+        };
+        int next = 0;
+        for (int i = 0; i < NOutChannels(); ++i) {
+            OutChannel& ch = GetOutChannel(i);
+            ch.hostDouble = ch.connected && outputs != nullptr ? outputs[next++] : nullptr;
+        }
+        RenderThroughScratch(frames, loadInputs, [&](int offset, int n) {
+            for (int i = 0; i < NOutChannels(); ++i) {
+                OutChannel& ch = GetOutChannel(i);
+                if (ch.hostDouble != nullptr) CopyFloatToDouble(ch.hostDouble + offset, ch.scratch.data(), n);
+            }
+        });
+    });
+}
+
+void IPlugVST::ProcessAccumulating(float** inputs, float** outputs, int frames) {
+    frames = std::max(frames, 0);
+    RunBlock(frames, [&] {
+        // Inputs are read in place; each output renders into its scratch
+        // buffer, which is then added into the host's buffer.
+        auto loadInputs = [&](int offset, int /*n*/) {
+            int next = 0;
+            for (int i = 0; i < NInChannels(); ++i) {
+                InChannel& ch = GetInChannel(i);
+                float* host = ch.connected && inputs != nullptr ? inputs[next++] : nullptr;
+                *ch.dest = host != nullptr ? host + offset : ch.scratch.data();
+            }
+        };
+        RenderThroughScratch(frames, loadInputs, [&](int offset, int n) {
+            int next = 0;
+            for (int i = 0; i < NOutChannels(); ++i) {
+                OutChannel& ch = GetOutChannel(i);
+                if (!ch.connected) continue;
+                float* host = outputs != nullptr ? outputs[next++] : nullptr;
+                if (host == nullptr) continue;
+                for (int s = 0; s < n; ++s) host[offset + s] += ch.scratch[static_cast<size_t>(s)];
+            }
+        });
+    });
+}
+
+// ---- Parameters ---------------------------------------------------------------------
+
+void IPlugVST::SetParameterFromHost(VstInt32 index, float value) {
+    if (!IsHostParam(index)) return;
+    // The host's echo of the plug-in's own report.
+    if (GetEchoGuard().Blocks(index)) return;
+    // The host's value is already the stored one.
+    const float d = GetParamNormalizedRaw(index) - value;
+    if (d >= -0.001f && d <= 0.001f) return;
+    SetParamNormalizedRaw(index, value);
+}
+
+float IPlugVST::GetParameterForHost(VstInt32 index) {
+    if (!IsHostParam(index)) return 0.0f;
+    int16_t min = 0, max = 0;
+    GetParamRangeInfo(index, &min, &max, nullptr, nullptr, 0, nullptr, 0);
+    if (max == min) return 0.0f;
+    return static_cast<float>(GetParamRaw(index) - min) / static_cast<float>(max - min);
+}
+
+// ---- Host services -------------------------------------------------------------------
+
+const VstTimeInfo* IPlugVST::HostTime(VstInt32 wanted) {
+    return reinterpret_cast<const VstTimeInfo*>(CallHost(kHostGetTime, 0, wanted));
+}
+
+int64_t IPlugVST::GetSamplePos() {
+    const VstTimeInfo* t = HostTime(0);
+    // Beyond what 64 bits hold no position is meaningful.
+    if (t == nullptr || !(t->samplePos >= 0.0) || !(t->samplePos < 9.0e18)) return 0;
+    return std::llround(t->samplePos);
+}
+
+double IPlugVST::GetPPQPos() {
+    const VstTimeInfo* t = HostTime(VstTimeInfo::kPpqPosValid);
+    if (t == nullptr || !(t->flags & VstTimeInfo::kPpqPosValid) || !(t->ppqPos >= 0.0)) return 0.0;
+    return t->ppqPos;
+}
+
+bool IPlugVST::IsTransportPlaying() {
+    const VstTimeInfo* t = HostTime(0);
+    return t != nullptr && (t->flags & VstTimeInfo::kTransportPlaying) != 0;
+}
+
+double IPlugVST::GetTempo() {
+    const VstTimeInfo* t = HostTime(VstTimeInfo::kTempoValid);
+    if (t == nullptr || !(t->flags & VstTimeInfo::kTempoValid) || !(t->tempo >= 0.0)) return 0.0;
+    return t->tempo;
+}
+
+void IPlugVST::GetTime(ITimeInfo* info) {
+    if (info == nullptr) return;
+    const VstTimeInfo* t = HostTime(VstTimeInfo::kMusicalValidMask);
+    if (t == nullptr || !(t->flags & VstTimeInfo::kMusicalValidMask)) return;
+    info->samplePos = t->samplePos;
+    if ((t->flags & VstTimeInfo::kPpqPosValid) && t->ppqPos >= 0.0) info->ppqPos = t->ppqPos;
+    if ((t->flags & VstTimeInfo::kTempoValid) && t->tempo > 0.0) info->tempo = t->tempo;
+    if ((t->flags & VstTimeInfo::kBarsValid) && t->barStartPos >= 0.0) info->lastBar = t->barStartPos;
+    if ((t->flags & VstTimeInfo::kCyclePosValid) && t->cycleStartPos >= 0.0 && t->cycleEndPos >= 0.0) {
+        info->cycleStart = t->cycleStartPos;
+        info->cycleEnd = t->cycleEndPos;
+    }
+    if ((t->flags & VstTimeInfo::kTimeSigValid) && t->timeSigNumerator > 0 && t->timeSigDenominator > 0) {
+        info->numerator = t->timeSigNumerator;
+        info->denominator = t->timeSigDenominator;
+    }
+    info->transportRunning = (t->flags & VstTimeInfo::kTransportPlaying) != 0;
+    info->loopEnabled = (t->flags & VstTimeInfo::kTransportCycleActive) != 0;
+}
+
+void IPlugVST::GetTimeSig(int* numerator, int* denominator) {
+    if (numerator != nullptr) *numerator = 0;
+    if (denominator != nullptr) *denominator = 0;
+    const VstTimeInfo* t = HostTime(VstTimeInfo::kTimeSigValid);
+    if (t == nullptr || !(t->flags & VstTimeInfo::kTimeSigValid) || t->timeSigNumerator < 0 ||
+        t->timeSigDenominator < 0)
+        return;
+    if (numerator != nullptr) *numerator = t->timeSigNumerator;
+    if (denominator != nullptr) *denominator = t->timeSigDenominator;
+}
+
+void IPlugVST::BeginInformHostOfParamChange(int index) { CallHost(kHostBeginEdit, index); }
+
+void IPlugVST::InformHostOfParamChange(int index) {
+    CallHost(kHostAutomate, index, 0, nullptr, GetParamNormalizedRaw(index));
+}
+
+void IPlugVST::EndInformHostOfParamChange(int index) { CallHost(kHostEndEdit, index); }
+
+void IPlugVST::InformHostOfProgramParam() {
+    if (GetHost() != kHostFruity) CallHost(kHostUpdateDisplay);
+}
+
+bool IPlugVST::IsRenderingOffline() { return CallHost(kHostGetCurrentProcessLevel) == kProcessLevelOffline; }
+
+HostCode_t IPlugVST::GetHost() {
+    const HostCode_t known = IPlugBase::GetHost();
+    if (known != kHostUnidentified) return known;
+    char product[kMaxProductStrLen + 1] = {};
+    CallHost(kHostGetProductString, 0, 0, product);
+    product[kMaxProductStrLen] = '\0';
+    SetHostName(product);
+    int32_t version = 0;
+    if (product[0] != '\0') {
+        // major x 10000 + minor x 100 + patch; a negative answer is none.
+        const int64_t v = std::max<int64_t>(CallHost(kHostGetVendorVersion), 0);
+        const int64_t major = std::min<int64_t>(v / 10000, 0x7FFF);
+        version = static_cast<int32_t>(major << 16 | (v / 100 % 100) << 8 | v % 100);
+    }
+    const HostCode_t code = LookUpHost(GetHostName());
+    SetHostIdentity(code, version);
+    return code;
+}
+
+const char* IPlugVST::HostParamTitle(int index) { return Vst2FixedParamTitle(GetHost(), index); }
+
+void IPlugVST::ResizeGraphics(int width, int height) {
+    if (GetGUI() == nullptr) return;
+    mEditRect = ERect{0, 0, static_cast<VstInt16>(height - 1), static_cast<VstInt16>(width - 1)};
+    OnEditorResize(width, height);
+    CallHost(kHostSizeWindow, width, height);
+}
+
+void IPlugVST::PrepareForHost() {
+    if (mHostPrepared != 0) return;
+    mHostPrepared = 1;
+    const HostCode_t host = GetHost();
+    // These hosts take at most a stereo input.
+    if (host == kHostForte || host == kHostAudition || host == kHostOrion || host == kHostSawStudio) {
+        for (int i = 2; i < NInChannels(); ++i) {
+            InChannel& ch = GetInChannel(i);
+            ch.connected = false;
+            *ch.dest = ch.scratch.data();
+        }
+    }
+    mEffect.numInputs = mInputArrangement.numChannels = NInChannels();
+    mEffect.numOutputs = mOutputArrangement.numChannels = NOutChannels();
+    OnHostIdentified();
+}
+
+void IPlugVST::AttachGraphics(IGraphics* graphics) {
+    if (graphics == nullptr) return;
+    IPlugBase::AttachGraphics(graphics);
+    mEffect.flags |= kEffFlagsHasEditor;
+    mEditRect = ERect{0, 0, static_cast<VstInt16>(graphics->mLogicalHeight - 1),
+                      static_cast<VstInt16>(graphics->mLogicalWidth - 1)};
+}
+
+void IPlugVST::SetLatency(int samples) {
+    IPlugBase::SetLatency(samples);
+    mEffect.initialDelay = samples;
+}
+
+void IPlugVST::SendMidiMsg(const IMidiMsg& msg) { SendVstMidi(msg); }
+
+bool IPlugVST::SendVstMidi(const IMidiMsg& msg) {
+    VstMidiEvent event{};
+    event.type = kVstMidiType;
+    event.byteSize = sizeof event;
+    event.deltaFrames = msg.offset;
+    event.midiData[0] = msg.status;
+    event.midiData[1] = msg.data1;
+    event.midiData[2] = msg.data2;
+    VstEventsBlock<1> list;
+    list.numEvents = 1;
+    list.events[0] = reinterpret_cast<VstEvent*>(&event);
+    return CallHost(kHostProcessEvents, 0, 0, list.AsVstEvents()) == 1;
+}
+
+bool IPlugVST::SendSysEx(int offset, int size, const uint8_t* data) {
+    VstMidiSysexEvent event{};
+    event.type = kVstSysExType;
+    event.byteSize = sizeof event;
+    event.deltaFrames = offset;
+    event.dumpBytes = size;
+    event.sysexDump = reinterpret_cast<char*>(const_cast<uint8_t*>(data));
+    VstEventsBlock<1> list;
+    list.numEvents = 1;
+    list.events[0] = reinterpret_cast<VstEvent*>(&event);
+    return CallHost(kHostProcessEvents, 0, 0, list.AsVstEvents()) == 1;
+}
+
+}  // namespace cindral
