@@ -1,6 +1,7 @@
 #include "editor/ICindLabel.h"
 
 #include "editor/IGraphics.h"
+#include "editor/IGraphicsWin.h"
 #include "engine/ParamIndex.h"
 #include "platform/IPopupMenu.h"
 #include "platform/Lice.h"
@@ -193,8 +194,18 @@ void ICindEdit::SetText(const char* text) {
     if (CopyText(mFieldText, kTextSize, text, kTextSize - 1)) SetDirty();
 }
 
+bool ICindEdit::EntryStillOpen() {
+    // The window closes a cancelled entry, or one it could not open, without
+    // telling the field; a field that kept waiting would never draw again.
+    if (mEntryOpen) {
+        if (auto* win = dynamic_cast<IGraphicsWin*>(mOwnerGraphics); win && win->mTextEntryControl != this)
+            mEntryOpen = false;
+    }
+    return mEntryOpen;
+}
+
 bool ICindEdit::Draw(IGraphics* graphics) {
-    if (!mVisible || mEntryOpen || !graphics) return true;
+    if (!mVisible || EntryStillOpen() || !graphics) return true;
     const GUIScale_t& s = ControlScale();
     const IRECT& r = mDrawRect;
     if (mPanelSlot != 0) FillRectSolid(graphics, r, SkinColor(mPanelSlot));

@@ -110,6 +110,11 @@ public:
     bool mEntryOpen = false;
     int mPanelSlot;
     char mFieldText[kTextSize] = {};
+
+private:
+    // Clears the entry flag once the window no longer holds an entry for
+    // this field; answers the flag.
+    bool EntryStillOpen();
 };
 
 // Mark kinds.
