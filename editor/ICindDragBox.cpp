@@ -1,0 +1,463 @@
+#include "editor/ICindDragBox.h"
+
+#include "editor/ICindLabel.h"
+#include "editor/IGraphics.h"
+#include "engine/ParamInfo.h"
+#include "platform/Lice.h"
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// Skin colour slots of the boxes.
+enum : int {
+    kSlotLineNrm = 1,
+    kSlotLineSel = 2,
+    kSlotFillNrm = 3,
+    kSlotFillSel = 4,
+    kSlotFontDef = 5,
+    kSlotFontNrm = 6,
+    kSlotFontSel = 7,
+    kSlotSelFrame = 10,
+    kSlotArrowLineNrm = 20,
+    kSlotArrowLineSel = 21,
+    kSlotArrowFillNrm = 22,
+    kSlotArrowFillSel = 23,
+    kSlotArrowMarkNrm = 24,
+    kSlotArrowMarkSel = 25,
+    kSlotMarkProg = 30,
+    kSlotMarkBank = 31,
+    kSlotMainPanel = 104,
+};
+// Skin flags and radii.
+enum : int { kFlagHidePBMarks = 1, kFlagNoOutline = 2, kFlagNewStyle = 3, kFlagSelFrameStyle = 4 };
+constexpr int kRadiusBox = 1;
+// The bank's range-pair store class that the parameter table calls 3.
+constexpr int kStoreBankRange = 3;
+
+// Letter bands: offsets inside the mark's square, bits per row and rows.
+struct LetterBand {
+    int x, y, width, rows;
+};
+constexpr LetterBand kLetterBands[11] = {
+    {1, 1, 3, 3},   {1, 1, 5, 5},   {2, 1, 5, 7},   {2, 1, 7, 9},   {3, 2, 7, 9},   {3, 2, 9, 11},
+    {3, 2, 11, 13}, {4, 2, 15, 19}, {5, 3, 17, 21}, {5, 3, 21, 25}, {6, 4, 23, 27},
+};
+
+// The smallest band's 3 x 3 sketches, rows top-down, bit 0 the left column.
+uint32_t SketchRow(char letter, int row) {
+    static const uint32_t kP[3] = {0b111, 0b111, 0b001}, kB[3] = {0b011, 0b111, 0b111};
+    static const uint32_t kC[3] = {0b111, 0b001, 0b111}, kG[3] = {0b011, 0b101, 0b111};
+    switch (letter) {
+        case 'P': return kP[row];
+        case 'B': return kB[row];
+        case 'C': return kC[row];
+        default: return kG[row];
+    }
+}
+
+// Blocky capitals with strokes of t = width / 5 pixels (at least 1), the
+// corners of the bowls cut off.
+uint32_t BlockRow(char letter, int width, int rows, int row) {
+    const int t = width / 5 > 0 ? width / 5 : 1;
+    auto span = [](int from, int to) {  // columns from..to
+        uint32_t bits = 0;
+        for (int k = from; k <= to; ++k) bits |= 1u << k;
+        return bits;
+    };
+    auto in = [row](int from, int count) { return row >= from && row < from + count; };
+    const uint32_t stem = span(0, t - 1), side = span(width - t, width - 1), bar = span(0, width - 1 - t);
+    switch (letter) {
+        case 'P': {
+            const int mid = rows * 3 / 5;
+            if (in(0, t) || in(mid, t)) return bar;
+            return row < mid ? stem | side : stem;
+        }
+        case 'B': {
+            const int mid = (rows - t) / 2;
+            if (in(0, t) || in(mid, t) || in(rows - t, t)) return bar;
+            return stem | side;
+        }
+        case 'C': {
+            if (in(0, t) || in(rows - t, t)) return span(t, width - 1);
+            return stem;
+        }
+        default: {  // G
+            const int mid = rows / 2;
+            if (in(0, t) || in(rows - t, t)) return span(t, width - 1);
+            if (in(mid, t)) return stem | span(width / 2, width - 1);
+            return row > mid ? stem | side : stem;
+        }
+    }
+}
+
+// The band of a scale factor, by the scale record's limits.
+int LetterBandOf(float f) { return ScaleIndexOfFactor(f) + 2; }
+
+IColor HalfToward(const IColor& c, const IColor& target) { return IGraphics::Mix(c, target, 0.5f); }
+
+}  // namespace
+
+// ---- ICindDragBox ----
+
+ICindDragBox::ICindDragBox(Cindral* plugin, IGraphics* graphics, int paramIdx, int linkCount, int linkStride,
+                           int colorSlot, uint32_t pageMask, uint32_t modeMask)
+    : IControl(plugin, IRECT(0, 0, 1, 1), graphics, paramIdx, linkCount, linkStride) {
+    mColorSlot = colorSlot;
+    mPageMask = pageMask;
+    mModeMask = modeMask;
+    mHoverWhenGreyed = true;
+}
+
+void ICindDragBox::OnMouseDown(int, int y, IMouseMod* mod) {
+    if (!mod) return;
+    if (mod->L) {
+        if (mGreyed) return;
+        const int value = mGet(mParamIdx, mTag, nullptr, nullptr);
+        mDragStartValue = mLastDragValue = value;
+        mDragStartY = y;
+        SetDirtyUnlessEmbedded();
+        mClick(&mDrawRect, mParamIdx);
+    } else if (mod->R) {
+        mMenu(&mDrawRect, mParamIdx);
+    }
+}
+
+void ICindDragBox::OnMouseUp(int, int, IMouseMod*) { SetDirtyUnlessEmbedded(); }
+
+void ICindDragBox::OnMouseDrag(int, int y, int, int, IMouseMod* mod) {
+    if (mGreyed || !mod || !mod->L) return;
+    int count = 0;
+    mGet(mParamIdx, mTag, nullptr, &count);
+    const int next = mDragStartValue + DragValueDelta(count, ControlScale().factor, mDragStartY - y);
+    if (next != mLastDragValue) {
+        mSet(mParamIdx, mTag, next);
+        mClick(&mDrawRect, mParamIdx);
+    }
+    mLastDragValue = next;
+}
+
+void ICindDragBox::OnMouseWheel(int, int, IMouseMod*, int delta) {
+    if (mGreyed) return;
+    const int value = mGet(mParamIdx, mTag, nullptr, nullptr);
+    if (delta != 0) mSet(mParamIdx, mTag, value + delta);
+}
+
+void ICindDragBox::OnMouseOver(int, int, IMouseMod*) {
+    if (mGreyed || mHover) return;
+    mHover = true;
+    SetDirtyUnlessEmbedded();
+}
+
+void ICindDragBox::OnMouseOut() {
+    if (!mHover) return;
+    mHover = false;
+    SetDirtyUnlessEmbedded();
+}
+
+bool ICindDragBox::Draw(IGraphics* graphics) {
+    if (!mVisible || !graphics) return true;
+    const GUIScale_t& s = ControlScale();
+    bool isDefault = false;
+    int count = 0;
+    mGet(mParamIdx, mTag, &isDefault, &count);
+    const IColor back = SkinColor(mColorSlot);
+    IColor border, fill, text;
+    if (mHover) {
+        border = SkinColor(kSlotLineSel);
+        fill = SkinColor(kSlotFillSel);
+        text = SkinColor(kSlotFontSel);
+    } else {
+        border = SkinColor(kSlotLineNrm);
+        fill = SkinColor(kSlotFillNrm);
+        text = SkinColor(isDefault ? kSlotFontDef : kSlotFontNrm);
+    }
+    if (mGreyed) {
+        border = HalfToward(border, back);
+        fill = HalfToward(fill, back);
+        text = HalfToward(text, back);
+    }
+    if (mHighlighted) {
+        border = SkinColor(kSlotSelFrame);
+        if (SkinFlag(kFlagSelFrameStyle) != 0) std::swap(fill, text);
+    }
+    if (mRadius == 0.0f)
+        graphics->FillRectBordered(&border, &fill, &mDrawRect, s.lineWidth);
+    else
+        graphics->DrawRoundRectBordered(&border, &fill, &back, &mDrawRect, s.lineWidth, mRadius * s.factor);
+
+    char value[kValueTextSize] = {};
+    mTextFunc(mParamIdx, mTag, value);
+    value[kValueTextSize - 1] = '\0';
+    if (value[0] == '\0') return true;
+    IText style("Oxanium SemiBold", s.valueFontSize, text, kAlignCenter, kQualityClearType);
+    const IRECT& r = mDrawRect;
+    IRECT box(r.L + 1, r.T + (r.B - r.T - s.valueHeight + 1) / 2 - s.valueTop, r.R, r.B - 1);
+    graphics->DrawIText(&style, value, &box);
+    return true;
+}
+
+// ---- ICindDragBoxMark ----
+
+ICindDragBoxMark::ICindDragBoxMark(Cindral* plugin, IGraphics* graphics, int storeCode, uint32_t pageMask,
+                                   uint32_t modeMask, int colorSlot)
+    : IControl(plugin, IRECT(0, 0, 1, 1), graphics, -1, 1, 0), mStoreCode(storeCode) {
+    mPageMask = pageMask;
+    mModeMask = modeMask;
+    mColorSlot = colorSlot > 0 ? colorSlot : kSlotMainPanel;
+}
+
+char ICindDragBoxMark::LetterOf(int storeCode) {
+    switch (storeCode) {
+        case cindral::kStoreProgram: return 'P';
+        case cindral::kStoreBank:
+        case kStoreBankRange: return 'B';
+        case cindral::kStoreChain: return 'C';
+        case cindral::kStoreSetting: return 'G';
+        default: return 0;
+    }
+}
+
+uint32_t ICindDragBoxMark::LetterRow(char letter, int band, int row) {
+    if (band < 0 || band > 10) return 0;
+    const LetterBand& b = kLetterBands[band];
+    if (row < 0 || row >= b.rows) return 0;
+    return band == 0 ? SketchRow(letter, row) : BlockRow(letter, b.width, b.rows, row);
+}
+
+bool ICindDragBoxMark::Draw(IGraphics* graphics) {
+    if (!mVisible || !graphics) return true;
+    const char letter = LetterOf(mStoreCode);
+    if (!letter) return true;
+    const IColor ink = SkinColor(mColorSlot);
+    if (SkinFlag(kFlagHidePBMarks) != 0 && !mHighlight) {
+        FillRectSolid(graphics, mDrawRect, ink);
+        return true;
+    }
+    const bool bankColour = mStoreCode == cindral::kStoreBank || mStoreCode == cindral::kStoreSetting;
+    IColor back = SkinColor(bankColour ? kSlotMarkBank : kSlotMarkProg);
+    if (mGreyed) back = HalfToward(back, ink);
+    const IBlend copy{kBlendCopy, 1.0f};
+    graphics->FillRoundRect(&back, &mDrawRect, &copy, 1, true);
+
+    LICE_SysBitmap* bitmap = graphics->GetDrawBitmap();
+    if (!bitmap) return true;
+    const int band = LetterBandOf(ControlScale().factor);
+    const LetterBand& b = kLetterBands[band];
+    for (int i = 0; i < b.rows; ++i) {
+        const uint32_t bits = LetterRow(letter, band, i);
+        for (int k = 0; k < b.width; ++k)
+            if (bits >> k & 1u) bitmap->PutPixel(mDrawRect.L + b.x + k, mDrawRect.T + b.y + i, ink.Pixel());
+    }
+    return true;
+}
+
+// ---- ICindDragBoxBt ----
+
+ICindDragBoxBt::ICindDragBoxBt(Cindral* plugin, IGraphics* graphics, int paramIdx, int linkCount, int linkStride,
+                               int arrowMode, const char* caption, uint32_t pageMask, uint32_t modeMask, int colorSlot,
+                               int storeCode, CindSetFunc set, CindGetFunc get, CindTextFunc text, CindClickFunc click,
+                               CindClickFunc menu)
+    : IControl(plugin, IRECT(0, 0, 1, 1), graphics, paramIdx, linkCount, linkStride),
+      mArrowMode(arrowMode),
+      mPanelSlot(colorSlot) {
+    mPageMask = pageMask;
+    mModeMask = modeMask;
+    mColorSlot = colorSlot;
+    mBox = new ICindDragBox(plugin, graphics, paramIdx, linkCount, linkStride, colorSlot, pageMask, modeMask);
+    mBox->mSet = std::move(set);
+    mBox->mGet = std::move(get);
+    mBox->mTextFunc = std::move(text);
+    mBox->mClick = std::move(click);
+    mBox->mMenu = std::move(menu);
+    mBox->mEmbedded = true;
+    mCaption = new ICindLabel(plugin, graphics, 0, kLabelCaption, pageMask, modeMask, kLabelLeft, 0, colorSlot, nullptr,
+                              nullptr, nullptr);
+    mCaption->SetText(caption);
+    mMark = new ICindDragBoxMark(plugin, graphics, storeCode, pageMask, modeMask, colorSlot);
+}
+
+ICindDragBoxBt::~ICindDragBoxBt() {
+    delete mBox;
+    delete mCaption;
+    delete mMark;
+}
+
+void ICindDragBoxBt::OnResize() {
+    const GUIScale_t& s = ControlScale();
+    const int L = mDrawRect.L, R = mDrawRect.R, B = mDrawRect.B;
+    const int h = s.boxHeight, a = s.arrowWidth, w = s.lineWidth, m = s.markSize;
+    mBox->mRadius = SkinRadius(kRadiusBox);
+    if (mArrowMode == kArrowsNone || SkinFlag(kFlagNewStyle) != 0) {
+        mBox->mDrawRect = IRECT(L, B - h + 1, R, B);
+    } else {
+        const int g = s.factor >= 1.5f ? 2 : 1;
+        mBox->mDrawRect = IRECT(L + g + a, B - h + 1, R - g - a, B);
+    }
+    if (mArrowMode == kArrowsBoth) {
+        mLeftArrow = IRECT(L, B - h + 1, L + a - 1, B);
+        mRightArrow = IRECT(R - a + 1, B - h + 1, R, B);
+    } else {
+        mLeftArrow = mRightArrow = IRECT();
+    }
+    const int M = B - 2 * w - h;
+    mMark->mDrawRect = IRECT(R - m + 1, M - m + 1, R, M);
+    mCaption->mDrawRect = IRECT(L, B - w - s.captionHeight - s.captionTop - h + 1, R, B - h - w + 1);
+    for (IControl* part :
+         {static_cast<IControl*>(mBox), static_cast<IControl*>(mCaption), static_cast<IControl*>(mMark)}) {
+        part->mTargetRect = part->mDrawRect;
+        part->OnResize();
+    }
+}
+
+bool ICindDragBoxBt::InValueZone(int x, int y) const {
+    const GUIScale_t& s = ControlScale();
+    const int lo = mArrowMode == kArrowsNone ? mDrawRect.L : mDrawRect.L + s.arrowWidth;
+    const int hi = mArrowMode != kArrowsBoth ? mDrawRect.R : mDrawRect.R - s.arrowWidth;
+    return y > mDrawRect.B - s.boxHeight && x >= lo && x <= hi;
+}
+
+void ICindDragBoxBt::StepValue(int step) {
+    // A greyed value box ignores its arrows as it ignores its own input.
+    if (mBox->mGreyed) return;
+    const int value = mBox->mGet(mParamIdx, mTag, nullptr, nullptr);
+    if (step != 0) mBox->mSet(mParamIdx, mTag, value + step);
+}
+
+void ICindDragBoxBt::OnMouseDown(int x, int y, IMouseMod* mod) {
+    const GUIScale_t& s = ControlScale();
+    if (y <= mDrawRect.B - s.boxHeight) return;
+    const int lo = mArrowMode == kArrowsNone ? mDrawRect.L : mDrawRect.L + s.arrowWidth;
+    const int hi = mArrowMode != kArrowsBoth ? mDrawRect.R : mDrawRect.R - s.arrowWidth;
+    if (x < lo)
+        StepValue(-1);
+    else if (x > hi)
+        StepValue(1);
+    else
+        mBox->OnMouseDown(x, y, mod);
+}
+
+void ICindDragBoxBt::OnMouseUp(int x, int y, IMouseMod* mod) {
+    mDragInProgress = false;
+    if (InValueZone(x, y)) mBox->OnMouseUp(x, y, mod);
+    SetDirty();
+}
+
+void ICindDragBoxBt::OnMouseDrag(int x, int y, int dX, int dY, IMouseMod* mod) {
+    if (!mDragInProgress) {
+        if (!InValueZone(x, y)) return;
+        mDragInProgress = true;
+    }
+    mBox->OnMouseDrag(x, y, dX, dY, mod);
+}
+
+void ICindDragBoxBt::OnMouseWheel(int x, int y, IMouseMod* mod, int delta) {
+    if (InValueZone(x, y)) mBox->OnMouseWheel(x, y, mod, delta);
+}
+
+void ICindDragBoxBt::OnMouseOver(int x, int y, IMouseMod* mod) {
+    if (mHover) return;
+    mHover = true;
+    mBox->OnMouseOver(x, y, mod);
+    mCaption->mHighlight = mMark->mHighlight = true;
+    mCaption->SetDirty();
+    mMark->SetDirty();
+    SetDirty();
+}
+
+void ICindDragBoxBt::OnMouseOut() {
+    if (!mHover) return;
+    mHover = false;
+    mBox->OnMouseOut();
+    mCaption->mHighlight = mMark->mHighlight = false;
+    mCaption->SetDirty();
+    mMark->SetDirty();
+    SetDirty();
+}
+
+void ICindDragBoxBt::SetGreyed(bool grey) {
+    const bool changed = mBox->mGreyed != grey;
+    mBox->mGreyed = grey;
+    if (changed) mBox->SetDirtyUnlessEmbedded();
+    mCaption->mGreyed = grey;
+    mCaption->SetDirty();
+    mMark->mGreyed = grey;
+    mMark->SetDirty();
+}
+
+void ICindDragBoxBt::SetHighlighted(bool on) {
+    mHighlighted = on;
+    mBox->mHighlighted = on;
+    mBox->SetDirtyUnlessEmbedded();
+    SetDirty();
+}
+
+bool ICindDragBoxBt::Draw(IGraphics* graphics) {
+    if (!graphics) return true;
+    mBox->Draw(graphics);
+    mCaption->Draw(graphics);
+    mMark->Draw(graphics);
+    const bool flat = SkinFlag(kFlagNewStyle) != 0 && mArrowMode != kArrowsNone;
+    for (bool left : {true, false}) {
+        const IRECT& r = left ? mLeftArrow : mRightArrow;
+        if (flat)
+            DrawFlatArrow(graphics, r, left);
+        else if (!r.Empty())
+            DrawBoxArrow(graphics, r, left);
+    }
+    return true;
+}
+
+void ICindDragBoxBt::DrawFlatArrow(IGraphics* graphics, const IRECT& r, bool left) {
+    if (!mVisible) return;
+    IColor back, mark;
+    if (mHighlighted) {
+        back = SkinColor(kSlotFontNrm);
+        mark = SkinColor(mHover ? kSlotFillSel : kSlotFillNrm);
+    } else {
+        back = SkinColor(mPanelSlot);
+        mark = SkinColor(mHover ? kSlotArrowMarkSel : kSlotArrowMarkNrm);
+    }
+    if (mGreyed) mark = HalfToward(mark, back);
+    const int t = static_cast<int>(3.0f * ControlScale().factor);
+    const int W = r.R - r.L, cy = (r.T + r.B) / 2, d = (r.B - r.T) % 2;
+    LICE_SysBitmap* b = graphics->GetDrawBitmap();
+    if (left) {
+        const int x0 = r.L + W / 3;
+        LICE_FillTriangle(b, x0 + t, cy - t, x0, cy, x0 + t, cy + t + d, mark.Pixel(), 1.0f, 0);
+    } else {
+        const int x1 = r.L + 2 * W / 3;
+        LICE_FillTriangle(b, x1 - t, cy - t, x1, cy, x1 - t, cy + t + d, mark.Pixel(), 1.0f, 0);
+    }
+}
+
+void ICindDragBoxBt::DrawBoxArrow(IGraphics* graphics, const IRECT& r, bool left) {
+    if (!mVisible) return;
+    const GUIScale_t& s = ControlScale();
+    const IColor back = SkinColor(mPanelSlot);
+    IColor fill = SkinColor(mHover ? kSlotArrowFillSel : kSlotArrowFillNrm);
+    IColor border = SkinColor(mHover ? kSlotArrowLineSel : kSlotArrowLineNrm);
+    IColor mark = SkinColor(mHover ? kSlotArrowMarkSel : kSlotArrowMarkNrm);
+    if (mGreyed) {
+        fill = HalfToward(fill, back);
+        border = HalfToward(border, back);
+        mark = HalfToward(mark, back);
+    }
+    if (SkinFlag(kFlagNoOutline) != 0) border = fill;
+    if (mBox->mRadius == 0.0f)
+        graphics->FillRectBordered(&border, &fill, &r, s.lineWidth);
+    else
+        graphics->DrawRoundRectBordered(&border, &fill, &back, &r, s.lineWidth, mBox->mRadius * s.factor);
+    const int t = static_cast<int>(3.0f * s.factor);
+    const int W = r.R - r.L, cy = (r.T + r.B) / 2, d = (r.B - r.T) % 2;
+    const int inset = static_cast<int>(0.6f * static_cast<float>(W));
+    LICE_SysBitmap* b = graphics->GetDrawBitmap();
+    if (left) {
+        const int xl = r.L + inset;
+        LICE_FillTriangle(b, xl - t, cy, xl, cy - t, xl, cy + t + d, mark.Pixel(), 1.0f, 0);
+    } else {
+        const int xr = r.R - inset;
+        LICE_FillTriangle(b, xr + t, cy, xr, cy - t, xr, cy + t + d, mark.Pixel(), 1.0f, 0);
+    }
+}

@@ -1,0 +1,266 @@
+#include "editor/ICindDragBoxLine.h"
+
+#include "editor/ICindDragBox.h"
+#include "editor/ICindLabel.h"
+#include "editor/IGraphics.h"
+#include "engine/ParamInfo.h"
+
+#include <algorithm>
+
+namespace {
+
+enum : int { kSlotBarFill = 40, kSlotBarOutline = 41, kSlotScreenBack = 80, kSlotMainPanel = 105 };
+constexpr int kRadiusStepBox = 2;  // boxStp_OutlineRoundR
+constexpr int kRadiusBar = 6;      // bar_OutlineRoundR
+constexpr uint32_t kLaneModes = 15;
+
+void FitPart(IControl* part, const IRECT& r) {
+    if (!part) return;
+    part->mDrawRect = part->mTargetRect = r;
+    part->OnResize();
+}
+
+void DrawBarFrame(IGraphics* graphics, const IRECT& r, int fillSlot) {
+    const GUIScale_t& s = ControlScale();
+    const IColor border = SkinColor(kSlotBarOutline), fill = SkinColor(fillSlot), back = SkinColor(kSlotMainPanel);
+    graphics->DrawRoundRectBordered(&border, &fill, &back, &r, s.lineWidth, SkinRadius(kRadiusBar) * s.factor);
+}
+
+}  // namespace
+
+// ---- ICindDragBoxLine ----
+
+ICindDragBoxLine::ICindDragBoxLine(Cindral* plugin, IGraphics* graphics, uint32_t pageMask, uint32_t modeMask,
+                                   int firstParam, int count, int linkCount, int linkStride, int colorSlot,
+                                   const CindSetFunc& set, const CindGetFunc& get, const CindTextFunc& text,
+                                   const CindClickFunc& click, const CindClickFunc& menu)
+    : IControl(plugin, IRECT(), graphics, -1, 1, 0), mCount(std::clamp(count, 0, kMaxBoxes)), mPageStride(linkStride) {
+    mPageMask = pageMask;
+    mModeMask = modeMask;
+    mColorSlot = colorSlot;
+    for (int i = 0; i < mCount; ++i) {
+        auto* box =
+            new ICindDragBox(plugin, graphics, firstParam + i, linkCount, linkStride, colorSlot, pageMask, modeMask);
+        box->mSet = set;
+        box->mGet = get;
+        box->mTextFunc = text;
+        box->mClick = click;
+        box->mMenu = menu;
+        mBoxes[i] = box;
+        if (graphics) graphics->AttachControl(box);
+    }
+}
+
+void ICindDragBoxLine::SetDirty() {
+    for (int i = 0; i < mCount; ++i) mBoxes[i]->SetDirty();
+}
+
+void ICindDragBoxLine::OnResize() {
+    const IRECT& r = mDrawRect;
+    const float radius = SkinRadius(kRadiusStepBox);
+    for (int i = 0; i < mCount; ++i) {
+        const int left = r.L + i * mPitch;
+        int right = left + mPitch - mGap - 1;
+        if (i == mCount - 1 && left < r.R) right = r.R;
+        mBoxes[i]->mRadius = radius;
+        FitPart(mBoxes[i], IRECT(left, r.T, right, r.B));
+    }
+    mTargetRect = mDrawRect;
+}
+
+void ICindDragBoxLine::GreyByCount() {
+    for (int i = 0; i < mCount; ++i) {
+        const bool grey = mPage * mCount + i >= mActiveCount;
+        if (mBoxes[i]->mGreyed != grey) {
+            mBoxes[i]->mGreyed = grey;
+            mBoxes[i]->SetDirty();
+        }
+    }
+}
+
+void ICindDragBoxLine::SetPage(int page) {
+    mPage = page;
+    for (int i = 0; i < mCount; ++i) {
+        mBoxes[i]->mParamIdx = page * mPageStride + mBoxes[i]->mBaseParamIdx;
+        mBoxes[i]->SetDirty();
+    }
+    GreyByCount();
+}
+
+void ICindDragBoxLine::SetActiveCount(int n) {
+    mActiveCount = n;
+    GreyByCount();
+}
+
+void ICindDragBoxLine::HighlightBox(int i) {
+    if (i == mHighlightedBox) return;
+    if (ICindDragBox* old = Box(mHighlightedBox); old && old->mHighlighted) {
+        old->mHighlighted = false;
+        old->SetDirty();
+    }
+    if (ICindDragBox* now = Box(i); now && !now->mHighlighted) {
+        now->mHighlighted = true;
+        now->SetDirty();
+    }
+    mHighlightedBox = i;
+}
+
+// ---- ICindBarLabel ----
+
+ICindBarLabel::ICindBarLabel(Cindral* plugin, IGraphics* graphics, int laneIndex, const CindSetFunc& set,
+                             const CindGetFunc& get)
+    : IControl(plugin, IRECT(), graphics, cindral::kParamSelectedLane, 1, 0) {
+    mPageMask = kPageMatrix;
+    mLight = new ICindLED(plugin, graphics, kPageMatrix, true, kSlotBarFill);
+    mLabel = new ICindLabel(plugin, graphics, cindral::kParamSelectedLane, kLabelBar, kPageMatrix, kLaneModes,
+                            kLabelLeft, 0, kSlotBarFill, set, get, nullptr);
+    mLabel->SetValue(laneIndex);
+}
+
+ICindBarLabel::~ICindBarLabel() {
+    delete mLight;
+    delete mLabel;
+}
+
+void ICindBarLabel::OnResize() {
+    const GUIScale_t& s = ControlScale();
+    const IRECT& r = mDrawRect;
+    FitPart(mLabel, IRECT(r.L + (r.B - r.T) + static_cast<int>(2.0f * s.factor),
+                          r.T + (r.B - r.T - s.boldHeight + 1) / 2 - s.boldTop, r.R, r.B - s.lineWidth));
+    const int q = static_cast<int>(13.0f * s.factor), e = (r.B - r.T - q) / 2;
+    FitPart(mLight, IRECT(r.L + e, r.T + e, r.L + e + q, r.T + e + q));
+}
+
+bool ICindBarLabel::Draw(IGraphics* graphics) {
+    mLight->Draw(graphics);
+    mLabel->Draw(graphics);
+    return true;
+}
+
+void ICindBarLabel::OnMouseDown(int, int, IMouseMod*) {
+    // Any button selects the lane.
+    if (mOwner && mLabel->mSet) mLabel->mSet(cindral::kParamSelectedLane, -1, mOwner->mLaneIndex);
+}
+
+void ICindBarLabel::OnMouseOver(int, int, IMouseMod*) {
+    if (mHover) return;
+    mHover = true;
+    if (!mLabel->mHighlight) {
+        mLabel->mHighlight = true;
+        mLabel->SetDirty();
+        SetDirty();
+    }
+}
+
+void ICindBarLabel::OnMouseOut() {
+    if (!mHover) return;
+    mHover = false;
+    if (mLabel->mHighlight) {
+        mLabel->mHighlight = false;
+        mLabel->SetDirty();
+        SetDirty();
+    }
+}
+
+// ---- Frames ----
+
+ICindFrameRect::ICindFrameRect(Cindral* plugin, IGraphics* graphics, uint32_t pageMask)
+    : IControl(plugin, IRECT(), graphics, -1, 1, 0) {
+    mPageMask = pageMask;
+}
+
+bool ICindFrameRect::Draw(IGraphics* graphics) {
+    DrawBarFrame(graphics, mDrawRect, kSlotBarFill);
+    return true;
+}
+
+ICindLEDBarFrame::ICindLEDBarFrame(Cindral* plugin, IGraphics* graphics, uint32_t pageMask)
+    : IControl(plugin, IRECT(), graphics, -1, 1, 0) {
+    mPageMask = pageMask;
+}
+
+bool ICindLEDBarFrame::Draw(IGraphics* graphics) {
+    if (mShown) DrawBarFrame(graphics, mDrawRect, kSlotScreenBack);
+    return true;
+}
+
+// ---- ICindDragBoxBar ----
+
+ICindDragBoxBar::ICindDragBoxBar(Cindral* plugin, IGraphics* graphics, int laneIndex, const char* caption, int laneCode,
+                                 const CindSetFunc& set, const CindGetFunc& get, const CindTextFunc& text,
+                                 const CindClickFunc& click, const CindClickFunc& menu)
+    : IControl(plugin, IRECT(), graphics, -1, 4, 16), mLaneIndex(laneIndex), mLaneCode(laneCode) {
+    auto attach = [graphics](IControl* c) {
+        if (graphics) graphics->AttachControl(c);
+    };
+    mFrame = new ICindFrameRect(plugin, graphics, kPageMatrix);
+    attach(mFrame);
+    mTitle = new ICindBarLabel(plugin, graphics, laneIndex, set, get);
+    mTitle->mLabel->SetText(caption);
+    mTitle->mOwner = this;
+    attach(mTitle);
+    auto mark = [&](int param, int kind) {
+        auto* m = new ICindMark(plugin, graphics, param, kind, set, get, menu);
+        attach(m);
+        return m;
+    };
+    using namespace cindral;
+    if (laneCode == kRowGateStep) mGateMark = mark(kParamGateLaneMode, kMarkGateView);
+    if (laneCode == kRowOctave || laneCode == kRowKeySelect) {
+        const int param = laneCode == kRowOctave ? kParamPolyOctave : kParamPolyKeySel;
+        if (GetBaseParamInfo(param).kind & kKindBits) mPolyMark = mark(param, kMarkToggle);
+    }
+    mSoloMark = mark(kParamDrumActive + kDrumLaneParams * laneIndex, kMarkSoloMute);
+    mSoloMark->SetVisible(false, false);
+    mRollMark = mark(kParamDrumRoll + kDrumLaneParams * laneIndex, kMarkRoll);
+    mRollMark->SetVisible(false, false);
+    if (laneCode == kRowScaleStep) mOneStringMark = mark(kParamGuitarOneStringPoly, kMarkToggle);
+    mRow = new ICindDragBoxLine(plugin, graphics, kPageMatrix, kLaneModes, laneCode, 16, 4, 16, kSlotBarFill, set, get,
+                                text, click, menu);
+}
+
+ICindDragBoxBar::~ICindDragBoxBar() { delete mRow; }
+
+int ICindDragBoxBar::OperationMode() const {
+    const CindGetFunc& get = mTitle->mLabel->mGet;
+    return get ? get(cindral::kParamOperationMode, -1, nullptr, nullptr) : 0;
+}
+
+void ICindDragBoxBar::SetDirty() {
+    mFrame->SetDirty();
+    mTitle->SetDirty();
+    const int mode = OperationMode();
+    ICindMark* shown[2] = {};
+    if (mode == 1 || mode == 2) {
+        shown[0] = mGateMark ? mGateMark : mPolyMark;
+    } else if (mode == 3) {
+        shown[0] = mSoloMark;
+        shown[1] = mRollMark;
+    } else {
+        shown[0] = mOneStringMark;
+    }
+    for (ICindMark* m : shown)
+        if (m) m->SetDirty();
+    mRow->SetDirty();
+}
+
+void ICindDragBoxBar::OnResize() {
+    const GUIScale_t& s = ControlScale();
+    const float f = s.factor;
+    const int w = s.lineWidth, h = s.boxHeight;
+    const IRECT r = mDrawRect;
+    const int side = r.B - 6 * w - r.T;
+    const int mode = OperationMode();
+    const int k = (mode == 1 || mode == 2 || mode == 4) ? 102 : 89;
+    FitPart(mFrame, r);
+    FitPart(mTitle, IRECT(r.L + 1, r.T + 1, r.L + static_cast<int>(static_cast<float>(k) * f), r.B - 1));
+    const int x0 = r.L + static_cast<int>(106.0f * f), y0 = r.T + 3 * w;
+    for (ICindMark* m : {mGateMark, mPolyMark, mSoloMark, mOneStringMark})
+        FitPart(m, IRECT(x0, y0, x0 + side, y0 + side));
+    const int x1 = r.L + static_cast<int>(93.0f * f);
+    FitPart(mRollMark, IRECT(x1, y0, x1 + side - 5 * w, y0 + side));
+    mRow->mPitch = static_cast<int>(29.0f * f);
+    mRow->mGap = s.smallStep;
+    const int left = r.L + static_cast<int>(124.0f * f), top = r.T + (r.B - h - r.T + 1) / 2;
+    FitPart(mRow, IRECT(left, top, left + mRow->mCount * mRow->mPitch, top + h - 1));
+}
