@@ -154,6 +154,9 @@ bool ICindBlockLabel::Draw(IGraphics* graphics) {
 
     const int y = r.T + (r.B - r.T) / 2;
     const int g = static_cast<int>((r.R - r.L - tw) / 2.0f - 5.0f * f);
+    // A title wider than its box leaves no room for rules; drawn anyway they
+    // would run outward over the neighbouring controls.
+    if (g < 0) return true;
     const LICE_pixel rule = SlotColor(kBlockLabelColor).Pixel();
     LICE_Line(graphics->GetDrawBitmap(), r.L, y, r.L + g, y, rule, 1.0f, LICE_BLIT_USE_ALPHA, false);
     LICE_Line(graphics->GetDrawBitmap(), r.R - g, y, r.R, y, rule, 1.0f, LICE_BLIT_USE_ALPHA, false);

@@ -210,4 +210,17 @@ TEST_F(PanelTest, GroupTitlesKeepAtMost31CharactersAndHiddenOnesDrawNothing) {
     EXPECT_NE(SlotAt(100, 20), 104);
 }
 
+// A box too narrow for the title and its gaps draws no rules: they would
+// run outward over the controls beside it.
+TEST_F(PanelTest, ABoxTooNarrowForTheGapsDrawsNoRulesOutsideIt) {
+    IText style("Oxanium Medium", 14, IColor(), kAlignCenter, 3);
+    IRECT m;
+    ASSERT_TRUE(g.MeasureIText(&style, "GROUP", &m));
+    const int L = 300, R = L + (m.R - m.L) + 4, T = 40, B = 58;
+    Place(new ICindBlockLabel(nullptr, &g, kPageAlways, kAllModes, "GROUP"), IRECT(L, T, R, B));
+    const int y = T + (B - T) / 2;
+    for (int x = L - 20; x < L; ++x) EXPECT_NE(SlotAt(x, y), 102) << x;
+    for (int x = R + 1; x <= R + 20; ++x) EXPECT_NE(SlotAt(x, y), 102) << x;
+}
+
 }  // namespace
