@@ -145,6 +145,7 @@ TEST_F(EditorWindowMainMenu, CommandItemsHandTheirCodesToTheCommands) {
     struct Case {
         std::vector<std::string> path;
         std::function<void(Cindral&)> direct;
+        bool sameBank = true;  // false: the command draws random numbers
     };
     const Case cases[] = {
         {{"Bank", "Initialize"}, [](Cindral& p) { p.InitBankCommand(0); }},
@@ -154,6 +155,7 @@ TEST_F(EditorWindowMainMenu, CommandItemsHandTheirCodesToTheCommands) {
         {{"Program", "Insert initial"}, [](Cindral& p) { p.DoProgramCommand(6); }},
         {{"Program", "Delete"}, [](Cindral& p) { p.DoProgramCommand(7); }},
         {{"Program", "Initialize"}, [](Cindral& p) { p.DoProgramCommand(9); }},
+        {{"Program", "Shuffle steps"}, [](Cindral& p) { p.DoProgramCommand(10); }, false},
         {{"Chain", "Copy ..."}, [](Cindral& p) { p.DoChainCommand(3); }},
         {{"Chain", "Paste"}, [](Cindral& p) { p.DoChainCommand(4); }},
         {{"Chain", "Duplicate"}, [](Cindral& p) { p.DoChainCommand(5); }},
@@ -193,7 +195,9 @@ TEST_F(EditorWindowMainMenu, CommandItemsHandTheirCodesToTheCommands) {
         c.direct(*direct);
         const std::string status = viaMenu.Plug().GetStatusMessage().text;
         EXPECT_EQ(status, direct->GetStatusMessage().text);
-        EXPECT_EQ(Bank(viaMenu.Plug()), Bank(*direct));
+        if (c.sameBank) {
+            EXPECT_EQ(Bank(viaMenu.Plug()), Bank(*direct));
+        }
         EXPECT_EQ(viaMenu.ui.Requests().size(), 1u) << "no further dialog";
     }
 }
