@@ -506,6 +506,14 @@ public:
     void SaveProgramWithDialog();
     void InitBankCommand(int engineIndex);
 
+    // The editor's main menu, anchored at the MENU button's draw rectangle
+    // (window pixels): builds the whole tree afresh, shows it through the
+    // graphics object (the editor's own when null) and carries out the
+    // choice: bank, program, chain, variation and page commands, the debug
+    // information, the manuals and the web pages (MainMenu.cpp). Editor
+    // thread, without the plug-in lock.
+    void ShowMainMenu(IGraphics* graphics, const IRECT& buttonRect);
+
 private:
     // Reads what the clipboard names from its source engine, under the
     // source object's plug-in lock and with the creation lock held across,

@@ -1,0 +1,164 @@
+#include "editor/ICindPanel.h"
+
+#include "editor/GUIScale.h"
+#include "editor/IGraphics.h"
+#include "editor/Skins.h"
+#include "platform/Lice.h"
+#include "plugin/Version.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Skin colour slots these controls draw in.
+constexpr int kLabelFontNormal = 8;    // box_LabelFontColorNrm
+constexpr int kLabelFontSelected = 9;  // box_LabelFontColorSel
+constexpr int kBackColor = 100;        // gui_BackColor
+constexpr int kOutlineColor = 101;     // gui_OutlineColor
+constexpr int kBlockLabelColor = 102;  // gui_BlockLabelColor
+constexpr int kLeftPanelColor = 104;   // gui_LeftPanelColor
+constexpr int kPanelRadius = 4;        // gui_OutlineRoundR
+constexpr int kClearType = kQualityClearType;
+
+// The slot's colour; opaque black before any skin record exists.
+IColor SlotColor(int slot) {
+    const Skin_t* skin = GetSkin();
+    if (!skin || slot < 0 || slot >= kSkinColorSlots) return IColor(255, 0, 0, 0);
+    return skin->colors[slot];
+}
+
+// The scale factor and line width, as at 100 % before the first rescale.
+float Factor() {
+    const GUIScale_t* s = GetGUIScale();
+    return s ? s->factor : 1.0f;
+}
+int LineWidth() {
+    const GUIScale_t* s = GetGUIScale();
+    return s ? s->lineWidth : 1;
+}
+int Scaled(float design, float f) { return static_cast<int>(design * f); }
+
+// The width of the text in the style, 0 when no face opens.
+int TextWidth(IGraphics* g, IText* style, const char* text) {
+    IRECT box;
+    if (!g->MeasureIText(style, text, &box)) return 0;
+    return box.R - box.L;
+}
+
+void FillWhole(IGraphics* g, const IRECT& r, int slot, int mode) {
+    LICE_FillRect(g->GetDrawBitmap(), r.L, r.T, r.R - r.L + 1, r.B - r.T + 1, SlotColor(slot).Pixel(), 1.0f, mode);
+}
+
+}  // namespace
+
+// ---- ICindBGPanel ----
+
+ICindBGPanel::ICindBGPanel(Cindral* plugin, IGraphics* graphics) : IControl(plugin, IRECT(), graphics) {
+    mColorSlot = kBackColor;
+}
+
+bool ICindBGPanel::Draw(IGraphics* graphics) {
+    FillWhole(graphics, mDrawRect, kBackColor, LICE_BLIT_USE_ALPHA);
+    return true;
+}
+
+// ---- ICindPanel ----
+
+ICindPanel::ICindPanel(Cindral* plugin, IGraphics* graphics, int kind, int colorSlot)
+    : IControl(plugin, IRECT(), graphics), mPanelColorSlot(colorSlot), mKind(kind) {
+    mPageMask = kPageAlways;
+    mModeMask = 15;
+    mColorSlot = colorSlot;
+}
+
+bool ICindPanel::Draw(IGraphics* graphics) {
+    const float f = Factor();
+    const int w = LineWidth();
+    const Skin_t* skin = GetSkin();
+    const float radius = (skin ? skin->radii[kPanelRadius] : 0.0f) * f;
+    const IColor border = SlotColor(kOutlineColor), fill = SlotColor(mPanelColorSlot), back = SlotColor(kBackColor);
+    graphics->DrawRoundRectBordered(&border, &fill, &back, &mDrawRect, w, radius);
+
+    if (mKind == kTitle) {
+        DrawTitle(graphics, f);
+    } else if (mKind == kCorner) {
+        const IRECT& r = mDrawRect;
+        LICE_FillTriangle(graphics->GetDrawBitmap(), r.R - 2 * w, r.T + 2 * w, r.R - 2 * w, r.B - 2 * w, r.L + 2 * w,
+                          r.B - 2 * w, SlotColor(kLabelFontNormal).Pixel(), 1.0f, 0);
+    }
+    return true;
+}
+
+void ICindPanel::DrawTitle(IGraphics* graphics, float f) {
+    const GUIScale_t* scale = GetGUIScale();
+    const int titleHeight = scale ? scale->titleHeight : 0;
+    const int titleTop = scale ? scale->titleTop : 0;
+    const IRECT& r = mDrawRect;
+    const int t = r.T + Scaled(10, f);
+    const int s5 = Scaled(5, f), l90 = Scaled(90, f), l10 = Scaled(10, f);
+    const int left = 2 * Scaled(50, f);
+    const IColor selected = SlotColor(kLabelFontSelected);
+    LICE_SysBitmap* bmp = graphics->GetDrawBitmap();
+
+    IText title("Oxanium Bold", Scaled(30, f), selected, kAlignCenter, kClearType);
+    IRECT titleBox(left, t - titleTop, r.R, t + titleHeight);
+    graphics->DrawIText(&title, kTitleText, &titleBox);
+    // Where the centred title landed, placed as the text drawing centres it.
+    const int tw = TextWidth(graphics, &title, kTitleText);
+    const int xl = (titleBox.L + titleBox.R - tw) / 2, xr = xl + tw;
+
+    const LICE_pixel rule = selected.Pixel();
+    const int mid = t + titleHeight / 2;
+    LICE_Line(bmp, xl - l90 - s5, mid, xl - s5, mid, rule, 1.0f, 0, false);
+    LICE_Line(bmp, xr + s5, mid, xr + s5 + l90, mid, rule, 1.0f, 0, false);
+    for (const int y : {t + 1, t + titleHeight - 1}) {
+        LICE_Line(bmp, xl - (l90 - l10) - s5, y, xl - s5, y, rule, 1.0f, 0, false);
+        LICE_Line(bmp, xr + s5, y, xr + s5 + (l90 - l10), y, rule, 1.0f, 0, false);
+    }
+
+    IText sub("Oxanium Medium", Scaled(14, f), selected, kAlignCenter, kClearType);
+    IRECT subBox(left, t + titleHeight - 1 + Scaled(6, f), r.R, r.B - 2);
+    graphics->DrawIText(&sub, kSubtitleText, &subBox);
+
+    char version[32];
+    const int32_t v = cindral::kPluginVersion;
+    std::snprintf(version, sizeof version, "v%d.%d.%d", cindral::VersionMajor(v), cindral::VersionMinor(v),
+                  cindral::VersionPatch(v));
+    IText ver("Oxanium Medium", Scaled(14, f), SlotColor(kLabelFontNormal), kAlignFar, kClearType);
+    IRECT verBox(xr + s5, subBox.T, xr + s5 + l90, r.B - 2);
+    graphics->DrawIText(&ver, version, &verBox);
+}
+
+// ---- ICindBlockLabel ----
+
+ICindBlockLabel::ICindBlockLabel(Cindral* plugin, IGraphics* graphics, uint32_t pageMask, uint32_t modeMask,
+                                 const char* title)
+    : IControl(plugin, IRECT(), graphics) {
+    mPageMask = pageMask;
+    mModeMask = modeMask;
+    mMouseEnabled = false;
+    if (title) std::strncpy(mTitle, title, kTitleSize - 1);
+}
+
+bool ICindBlockLabel::Draw(IGraphics* graphics) {
+    if (!mVisible) return true;
+    const float f = Factor();
+    const IRECT& r = mDrawRect;
+    FillWhole(graphics, r, kLeftPanelColor, 0);
+
+    IText text("Oxanium Medium", Scaled(14, f), SlotColor(kBlockLabelColor), kAlignCenter, kClearType);
+    const int tw = TextWidth(graphics, &text, mTitle);
+    IRECT box = r;
+    graphics->DrawIText(&text, mTitle, &box);
+
+    const int y = r.T + (r.B - r.T) / 2;
+    const int g = static_cast<int>((r.R - r.L - tw) / 2.0f - 5.0f * f);
+    // A title wider than its box leaves no room for rules; drawn anyway they
+    // would run outward over the neighbouring controls.
+    if (g < 0) return true;
+    const LICE_pixel rule = SlotColor(kBlockLabelColor).Pixel();
+    LICE_Line(graphics->GetDrawBitmap(), r.L, y, r.L + g, y, rule, 1.0f, LICE_BLIT_USE_ALPHA, false);
+    LICE_Line(graphics->GetDrawBitmap(), r.R - g, y, r.R, y, rule, 1.0f, LICE_BLIT_USE_ALPHA, false);
+    return true;
+}
