@@ -50,6 +50,7 @@ public:
     // cancels. Editor thread.
     void SelectStep(int step);
 
+    // Light i, null outside the row. Editor thread.
     ICindLED* LED(int i) const { return i >= 0 && i < mLEDCount ? mLEDs[i] : nullptr; }
 
     SwapFunc mSwapCallback;
