@@ -1,0 +1,134 @@
+#include "editor/ICindBlockSelector.h"
+
+#include "editor/CindControlKit.h"
+#include "editor/ICindLabel.h"
+#include "editor/IGraphics.h"
+
+namespace {
+
+// Skin colour slots and the radius the buttons draw with.
+enum : int {
+    kSlotBarFill = 40,
+    kSlotBarOutline = 41,
+    kSlotBarLabelNrm = 42,
+    kSlotBarLabelSel = 43,
+    kSlotLeftPanel = 104,
+};
+constexpr int kRadiusBar = 6;  // bar_OutlineRoundR
+
+// The pages the selector switches between.
+constexpr int kSelectorPages = kPageLeftMain | kPageLeftSettings | 8;
+
+void FitPart(IControl* part, const IRECT& r) {
+    part->mDrawRect = part->mTargetRect = r;
+    part->OnResize();
+}
+
+}  // namespace
+
+// ---- ICindBlockSelectorButton ----
+
+ICindBlockSelectorButton::ICindBlockSelectorButton(Cindral* plugin, IGraphics* graphics, ICindBlockSelector* parent,
+                                                   int page)
+    : IControl(plugin, IRECT(), graphics, -1, 1, 0),
+      mLED(new ICindLED(plugin, graphics, static_cast<uint32_t>(page), true, kSlotBarFill)),
+      mParent(parent),
+      mPage(page) {}
+
+ICindBlockSelectorButton::~ICindBlockSelectorButton() { delete mLED; }
+
+const char* ICindBlockSelectorButton::CaptionOf(int page) {
+    switch (page) {
+        case kPageLeftMain: return "ARP / MAIN";
+        case kPageLeftSettings: return "SETTINGS";
+        default: return "???";
+    }
+}
+
+void ICindBlockSelectorButton::OnMouseDown(int, int, IMouseMod*) {
+    if (mParent) mParent->SelectBlockPage(mPage, true);
+}
+
+void ICindBlockSelectorButton::OnMouseOver(int, int, IMouseMod*) {
+    if (mHoverLatch) return;
+    mHover = mHoverLatch = true;
+    SetDirty();
+}
+
+void ICindBlockSelectorButton::OnMouseOut() {
+    if (!mHoverLatch) return;
+    mHover = mHoverLatch = false;
+    SetDirty();
+}
+
+void ICindBlockSelectorButton::OnResize() {
+    const float f = ControlScale().factor;
+    const IRECT& r = mDrawRect;
+    const int a = static_cast<int>(13.0f * f);
+    const int b = static_cast<int>(static_cast<float>(r.B - r.T - a) / 2.0f + 0.5f);
+    FitPart(mLED, IRECT(r.L + b, r.T + b, r.L + b + a, r.T + b + a));
+}
+
+bool ICindBlockSelectorButton::Draw(IGraphics* graphics) {
+    if (!mVisible) return true;
+    const GUIScale_t& s = ControlScale();
+    const IRECT& r = mDrawRect;
+    const IColor border = SkinColor(kSlotBarOutline), fill = SkinColor(kSlotBarFill),
+                 corner = SkinColor(kSlotLeftPanel);
+    graphics->DrawRoundRectBordered(&border, &fill, &corner, &r, s.lineWidth, SkinRadius(kRadiusBar) * s.factor);
+
+    const int slot = (mHover || mSelected) ? kSlotBarLabelSel : kSlotBarLabelNrm;
+    IText text("Oxanium Bold", static_cast<int>(14.0f * s.factor), SkinColor(slot), kAlignNear, kQualityClearType);
+    const int h = r.B - r.T;
+    IRECT box(r.L + h, r.T + (r.B - s.boldHeight - r.T + 1) / 2 - s.boldTop, r.R - h, r.B - 1);
+    graphics->DrawIText(&text, CaptionOf(mPage), &box);
+
+    mLED->mLit = mSelected;
+    mLED->SetDirty();
+    mLED->Draw(graphics);
+    return true;
+}
+
+// ---- ICindBlockSelector ----
+
+ICindBlockSelector::ICindBlockSelector(Cindral* plugin, IGraphics* graphics, PageFunc pageCallback)
+    : IControl(plugin, IRECT(), graphics, -1, 1, 0), mPageCallback(std::move(pageCallback)), mOwnsButtons(!graphics) {
+    mMouseEnabled = false;
+    mButton1 = new ICindBlockSelectorButton(plugin, graphics, this, kPageLeftMain);
+    if (graphics) graphics->AttachControl(mButton1);
+    mButton2 = new ICindBlockSelectorButton(plugin, graphics, this, kPageLeftSettings);
+    if (graphics) graphics->AttachControl(mButton2);
+}
+
+ICindBlockSelector::~ICindBlockSelector() {
+    // The attached buttons belong to the graphics object, which may have
+    // freed them already.
+    if (mOwnsButtons) {
+        delete mButton1;
+        delete mButton2;
+    }
+}
+
+void ICindBlockSelector::OnResize() {
+    const IRECT& r = mDrawRect;
+    mGap = static_cast<int>(10.0f * ControlScale().factor);
+    mButtonWidth = (r.R + 1 - r.L - mGap) / 2;
+    FitPart(mButton1, IRECT(r.L, r.T, r.L + mButtonWidth - 1, r.B));
+    FitPart(mButton2, IRECT(r.L + mButtonWidth + mGap, r.T, r.L + 2 * mButtonWidth + mGap - 1, r.B));
+}
+
+void ICindBlockSelector::SelectBlockPage(int page, bool repaint) {
+    if (page & kSelectorPages) {
+        const bool first = (page & kPageLeftMain) != 0, second = (page & kPageLeftSettings) != 0;
+        if (mButton1->mSelected != first) {
+            mButton1->mSelected = first;
+            mButton1->SetDirty();
+        }
+        if (mButton2->mSelected != second) {
+            mButton2->mSelected = second;
+            mButton2->SetDirty();
+        }
+        if (mPageCallback) mPageCallback(page, kSelectorPages, repaint);
+    }
+    mCurrentPage = page;
+}
