@@ -130,6 +130,9 @@ public:
     }
     // Marks every visible control dirty.
     void MarkVisibleControlsDirty();
+    // From now on a moving mouse reaches OnMouseOver of the control under it
+    // and OnMouseOut of the one it left; the builder calls it once.
+    void HandleMouseOver() { mHandleMouseOver = true; }
     cindral::Window* WindowBackEnd() { return mWindow; }
     // True while a text entry is open.
     bool TextEntryOpen() const { return mTextEntryControl != nullptr; }
