@@ -1,0 +1,40 @@
+#include "editor/CindControlKit.h"
+
+#include "editor/IGraphics.h"
+#include "editor/Skins.h"
+#include "platform/Lice.h"
+
+#include <cmath>
+
+const GUIScale_t& ControlScale() {
+    static const GUIScale_t kStartValues{};
+    const GUIScale_t* s = GetGUIScale();
+    return s ? *s : kStartValues;
+}
+
+IColor SkinColor(int slot) {
+    const Skin_t* s = GetSkin();
+    if (!s || slot < 0 || slot >= kSkinColorSlots) return IColor(255, 0, 0, 0);
+    return s->colors[slot];
+}
+
+int SkinFlag(int slot) {
+    const Skin_t* s = GetSkin();
+    return s && slot >= 0 && slot < kSkinFlagCount ? s->flags[slot] : 0;
+}
+
+float SkinRadius(int slot) {
+    const Skin_t* s = GetSkin();
+    return s && slot >= 0 && slot < kSkinRadiusCount ? s->radii[slot] : 0.0f;
+}
+
+int DragValueDelta(int count, float f, int dy) {
+    const float raw = std::sqrt(static_cast<float>(count)) * (20.0f / f) * static_cast<float>(dy) * 0.07f / 100.0f;
+    return static_cast<int>(static_cast<double>(raw) + 0.5);
+}
+
+void FillRectSolid(IGraphics* graphics, const IRECT& r, const IColor& c) {
+    if (!graphics) return;
+    LICE_FillRect(graphics->GetDrawBitmap(), r.L, r.T, r.R - r.L + 1, r.B - r.T + 1, c.Pixel(), 1.0f,
+                  LICE_BLIT_USE_ALPHA);
+}
