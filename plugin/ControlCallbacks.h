@@ -36,6 +36,7 @@ auto BindToPlugin(Cindral* plug) {
 }
 
 // ---- Parameter boxes, lane bars, box rows, check boxes, labels, circles ----
+// Each body below: the editor thread.
 // Stores the value in the engine's current program (the setter clamps or
 // encodes it), then refreshes the linked controls, shows it in the info line
 // and reports it to the host. An engine index naming no engine of the
@@ -55,6 +56,7 @@ void ParamMenuCallback(Cindral* plug, IRECT* rect, int param);
 void LabelClickCallback(Cindral* plug, IRECT* rect, int param);
 
 // ---- Name fields -----------------------------------------------------------
+// Each body below: the editor thread.
 // A right press: the program menu or the chain-name menu.
 void NameEditClickCallback(Cindral* plug, CindEditType_t kind, IRECT* rect);
 // Whether the field may open its text entry: the chain name only while a
@@ -65,6 +67,7 @@ bool NameEditEnabledCallback(Cindral* plug, CindEditType_t kind);
 void NameEditCommitCallback(Cindral* plug, CindEditType_t kind, const char* text);
 
 // ---- LED bars and the block selector ---------------------------------------
+// Each body below: the editor thread.
 // Swaps two steps (low 8 bits of each argument) in all six rows of the
 // current program and refreshes the program view.
 void StepSwapCallback(Cindral* plug, int from, int to);
@@ -74,6 +77,7 @@ void StepSwapCallback(Cindral* plug, int from, int to);
 void BlockPageCallback(Cindral* plug, int page, int mask, bool repaint);
 
 // ---- The step matrix editor, in the order of its callbacks -----------------
+// Each body below: the editor thread.
 int CurrentPageCallback(Cindral* plug);
 int PageStepCountCallback(Cindral* plug);
 int OperationModeCallback(Cindral* plug);
@@ -98,6 +102,7 @@ void ScreenDialogCallback(Cindral* plug, ScreenDialogAction_t action, int answer
 void MatrixMenuCallback(Cindral* plug, IRECT* rect, int param, bool velocityArea, int value);
 
 // ---- The display's DPI -----------------------------------------------------
+// Each body below: the editor thread.
 // While the GUI scale follows the system, the editor takes the new DPI's
 // scale (96 dpi is 100 %); a chosen scale is kept.
 void OnDpiChanged(Cindral* plug, int dpi);
