@@ -15,6 +15,8 @@
 #include <functional>
 
 #include "editor/CindControlKit.h"
+#include "editor/ICindBlockSelector.h"
+#include "editor/ICindLEDBar.h"
 #include "editor/ICindLabel.h"
 #include "editor/ICindMatrixEditor.h"
 #include "engine/ParamInfo.h"
@@ -22,10 +24,10 @@
 
 namespace cindral {
 
-// Callback shapes of controls that declare none of their own yet.
-using StepSwapFunc = std::function<void(int from, int to)>;                   // LED bars
-using BlockPageFunc = std::function<void(int page, int mask, bool repaint)>;  // block selector
-using DpiChangedFunc = std::function<void(int dpi)>;                          // the graphics object
+// The callback shapes as the controls and the graphics object declare them.
+using StepSwapFunc = ICindLEDBar::SwapFunc;
+using BlockPageFunc = ICindBlockSelector::PageFunc;
+using DpiChangedFunc = decltype(IGraphics::mDpiCallback);
 
 // A function object for one body: calling it with the control's arguments
 // runs Body(plug, arguments...). It holds the plug-in object alone.
