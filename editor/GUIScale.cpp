@@ -230,6 +230,17 @@ void SetGUIScalePercent(GUIScaleHost& plug, int percent) {
     ResizeToRecord(plug, g);
 }
 
+void SetGUIScaleSystemPercent(GUIScaleHost& plug, int percent) {
+    IGraphics* g = plug.ScaleGraphics();
+    if (!g) return;
+    percent = std::clamp(percent, kMinScalePercent, kMaxScalePercent);
+    SetGUIScale(g, static_cast<float>(percent) / 100.0f, true);
+    if (plug.ReadScaleSetting(kGuiScaleIndexParam) != kScaleIndexSystem ||
+        plug.ReadScaleSetting(kGuiScalePercentParam) != percent)
+        StoreScale(plug, kScaleIndexSystem, percent);
+    ResizeToRecord(plug, g);
+}
+
 void ResizeDragGUIScale(GUIScaleHost& plug, int width, int height) {
     IGraphics* g = plug.ScaleGraphics();
     if (!g || (width == g->mLogicalWidth && height == g->mLogicalHeight)) return;

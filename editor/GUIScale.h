@@ -148,6 +148,11 @@ void SetGUIScaleIndex(GUIScaleHost& plug, int index);
 // when it differs from the stored one. Editor thread.
 void SetGUIScalePercent(GUIScaleHost& plug, int percent);
 
+// The display's DPI changed while the scale follows the system: takes the
+// percentage (kept within 50..400) and goes on following the system; stores
+// 952 (-3) and 957 and saves the settings file when they change. Editor thread.
+void SetGUIScaleSystemPercent(GUIScaleHost& plug, int percent);
+
 // The corner drag to a wanted logical size: the smaller of the two ratios
 // to the design size wins, the other side follows, the editor's own window
 // is resized (the window procedure asks the host afterwards). A percentage

@@ -6,6 +6,8 @@
 // mode masks; positions come from the layout pass.
 #include "plugin/EditorBuilder.h"
 
+#include "plugin/ControlCallbacks.h"
+
 #include <memory>
 #include <utility>
 
@@ -27,63 +29,27 @@ namespace cindral {
 // ---- Callback sets -------------------------------------------------------------
 
 ParamCallbackSet ParamCallbacks(Cindral* plug) {
-    ParamCallbackSet s;
-    s.set = [plug](int param, int engine, int value) {
-        if (engine != -1 && engine != 0) return;
-        plug->ChangeParam(param & 0xFFFF, value, true, kChangeFromEditor, true);
-    };
-    s.get = [plug](int param, int engine, bool* isDefault, int* count) {
-        return plug->GetParamValueState(param & 0xFFFF, engine, isDefault, count);
-    };
-    s.text = [plug](int param, int engine, char* out) {
-        plug->GetParamValueLabel(param & 0xFFFF, engine, out, kValueTextSize);
-    };
-    s.click = [plug](IRECT*, int param) { plug->OnProgramSlotClick(param & 0xFFFF); };
-    s.menu = [plug](IRECT* rect, int param) {
-        if (rect != nullptr) plug->OnParamContextMenu(nullptr, *rect, param & 0xFFFF);
-    };
-    return s;
+    return {BindToPlugin<&SetParamCallback>(plug), BindToPlugin<&GetParamCallback>(plug),
+            BindToPlugin<&ParamTextCallback>(plug), BindToPlugin<&ParamClickCallback>(plug),
+            BindToPlugin<&ParamMenuCallback>(plug)};
 }
 
 CheckBoxCallbackSet CheckBoxCallbacks(Cindral* plug) {
-    ParamCallbackSet p = ParamCallbacks(plug);
-    return {std::move(p.set), std::move(p.get), std::move(p.menu)};
+    return {BindToPlugin<&SetParamCallback>(plug), BindToPlugin<&GetParamCallback>(plug),
+            BindToPlugin<&ParamMenuCallback>(plug)};
 }
 
 ValueLabelCallbackSet ValueLabelCallbacks(Cindral* plug) {
-    ParamCallbackSet p = ParamCallbacks(plug);
-    CindClickFunc click = [plug](IRECT* rect, int param) {
-        if ((param & 0xFFFF) == kParamCurrentProgram && rect != nullptr) plug->ShowProgramMenu(*rect);
-    };
-    return {std::move(p.set), std::move(p.get), std::move(click)};
+    return {BindToPlugin<&SetParamCallback>(plug), BindToPlugin<&GetParamCallback>(plug),
+            BindToPlugin<&LabelClickCallback>(plug)};
 }
 
 NameEditCallbackSet NameEditCallbacks(Cindral* plug) {
-    NameEditCallbackSet s;
-    s.commit = [plug](CindEditType_t kind, const char* text) {
-        if (kind == kEditProgramName) {
-            Cindral::CommitScope lock(*plug);
-            ArpEngine& e = plug->CurrentEngine();
-            e.SetProgramName(e.mProgram, text);
-        }
-    };
-    s.enabled = [](CindEditType_t kind) { return kind != kEditChainName; };
-    s.click = [plug](CindEditType_t kind, IRECT* rect) {
-        if (rect == nullptr) return;
-        if (kind == kEditProgramName) plug->ShowProgramMenu(*rect);
-        if (kind == kEditChainName) plug->ShowChainNameMenu(*rect);
-    };
-    return s;
+    return {BindToPlugin<&NameEditCommitCallback>(plug), BindToPlugin<&NameEditEnabledCallback>(plug),
+            BindToPlugin<&NameEditClickCallback>(plug)};
 }
 
-ICindBlockSelector::PageFunc BlockSelectorCallback(Cindral* plug) {
-    return [plug](int page, int mask, bool repaint) {
-        IGraphics* g = plug->GetGUI();
-        if (g == nullptr) return;
-        g->mActivePages = (g->mActivePages & ~static_cast<uint32_t>(mask)) | static_cast<uint32_t>(page);
-        if (repaint && (page & 14) != 0) g->mPendingAreas[0] = plug->mPanels[1];
-    };
-}
+ICindBlockSelector::PageFunc BlockSelectorCallback(Cindral* plug) { return BindToPlugin<&BlockPageCallback>(plug); }
 
 CindButtonHooks ButtonHooks(Cindral* plug) {
     CindButtonHooks h;

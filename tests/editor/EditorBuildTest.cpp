@@ -383,8 +383,26 @@ TEST(EditorBuild, TheOperationModeDecidesWhichLeftPanelControlsAreShown) {
         EXPECT_TRUE(g.IsShown(b.P().mControls[94]));
         EXPECT_FALSE(g.IsShown(b.P().mControls[c.shown.front()]));
         EXPECT_TRUE(g.IsShown(b.P().mModeBox));
-        EXPECT_EQ(g.mPendingAreas[0], b.P().mPanels[1]);
     }
+}
+
+TEST(EditorBuild, APageChoiceRepaintsOnlyTheLeftPanelAtTheNextTick) {
+    BuiltEditor b;
+    ASSERT_TRUE(b.ok);
+    b.P().mPanels[1]->mDrawRect = b.P().mPanels[1]->mTargetRect = IRECT(5, 65, 250, 585);
+    b.P().mPanels[2]->mDrawRect = b.P().mPanels[2]->mTargetRect = IRECT(255, 65, 958, 400);
+    gfxkit::FullRedraw(b.G());
+    b.ed.window.Tick(2);
+    // From here on every colour is a probe colour: what is drawn again shows it.
+    Skin_t* skin = GetSkin();
+    for (int slot = 0; slot < kSkinColorSlots; ++slot) skin->colors[slot] = gfxkit::ProbeColor(slot);
+    IMouseMod mod = LeftButton();
+    b.Slot<ICindBlockSelector>(5)->mButton2->OnMouseDown(1, 1, &mod);
+    b.ed.window.Tick();
+    const LICE_SysBitmap& bmp = *b.G().GetDrawBitmap();
+    auto slotAt = [&](int x, int y) { return gfxkit::ProbeSlotOf(IColor::FromPixel(gfxkit::Probe(bmp, x, y))); };
+    EXPECT_EQ(slotAt(120, 300), 104);
+    EXPECT_EQ(slotAt(600, 200), -1);
 }
 
 TEST(EditorBuild, TheOtherControllerBoxIsGreyedOnlyInTheVst3Module) {
