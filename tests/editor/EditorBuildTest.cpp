@@ -194,6 +194,7 @@ TEST(EditorBuild, HeaderControlsFollowThePanelsInCreationOrder) {
         EXPECT_STREQ(button->GetCaption(), "");
         EXPECT_EQ(button->mPanelSlot, 103);
         EXPECT_EQ(button->mPageMask, 1u);
+        EXPECT_TRUE(button->mHooks.withEngine && button->mHooks.programChooser);
     }
 
     ASSERT_NE(p.mStateBox, nullptr);
@@ -459,6 +460,13 @@ TEST(EditorBuild, BoundCallbacksReachThePlugin) {
     b.Slot<ICindButton>(2)->OnMouseDown(1, 1, &mod);
     EXPECT_EQ(p.GetCurrentProgramIndex(), program + 1);
     EXPECT_EQ(b.Slot<ICindLabel>(3)->mGet(8, -1, nullptr, nullptr), program + 1);
+
+    // The notes-off button holds 'Send All Notes Off' while it is pressed.
+    auto* notesOff = b.Slot<ICindButton>(23);
+    notesOff->OnMouseDown(1, 1, &mod);
+    EXPECT_EQ(p.GetParamValueState(cindral::kParamSendAllNotesOff, -1, nullptr, nullptr), 1);
+    notesOff->OnMouseUp(1, 1, &mod);
+    EXPECT_EQ(p.GetParamValueState(cindral::kParamSendAllNotesOff, -1, nullptr, nullptr), 0);
 }
 
 }  // namespace
