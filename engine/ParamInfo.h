@@ -57,6 +57,10 @@ const char* ParamGroupName(int group);
 
 // The base descriptor of an index, whatever the mode and state.
 const ParamInfo_t& GetBaseParamInfo(int index);
+// The descriptor of an index as operation mode `mode` (1..4; anything else
+// as 1) defines it: program parameters from that mode's table, every other
+// index its base descriptor. Reads no engine. Any thread.
+ParamInfo_t GetParamInfoInMode(int mode, int index);
 
 // The skin setting (951) ranges over the skins found, which are process-wide;
 // the editor sets its maximum once it knows them (1 until then).

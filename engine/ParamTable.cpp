@@ -513,6 +513,12 @@ const ParamInfo_t& GetBaseParamInfo(int index) {
     return kEmpty;
 }
 
+ParamInfo_t GetParamInfoInMode(int mode, int index) {
+    const int m = (mode >= 1 && mode <= 4) ? mode : 1;
+    if (index >= kFirstProgramParam && index <= kLastProgramParam) return ModeInfo(m, index);
+    return GetBaseParamInfo(index);
+}
+
 ParamInfo_t ArpEngine::GetParamInfo(int index) const {
     const int m = Mode();
     // 'Current chain' ranges over the chains in use.

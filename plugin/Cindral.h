@@ -47,6 +47,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include CINDRAL_BINDING_HEADER
 #include "editor/EditorMailbox.h"
@@ -62,6 +63,15 @@
 #include "plugin/ParamMenu.h"
 #include "plugin/PendingReports.h"
 #include "plugin/StatusMessage.h"
+
+// The editor's control classes (editor/), owned by the graphics object.
+class ICindBGPanel;
+class ICindPanel;
+class ICindDragBoxBt;
+class ICindLabel;
+class ICindButton;
+class ICindMainMenuButton;
+class ICindCheckBox;
 
 namespace cindral {
 
@@ -514,7 +524,62 @@ public:
     // thread, without the plug-in lock.
     void ShowMainMenu(IGraphics* graphics, const IRECT& buttonRect);
 
+    // ==== The editor's controls ==============================================
+    // CreateControls (EditorBuilder.cpp) makes every control of the editor
+    // once, attaches it to the graphics object (which owns and deletes it)
+    // and keeps here the ones the refresh and the layout pass reach. Every
+    // pointer is null until then and is read and written on the editor
+    // thread only.
+    static constexpr int kPanelCount = 7;
+    static constexpr int kControlSlots = 107;
+    static constexpr int kPageLabelCount = 4;
+    static constexpr int kChainControlSlots = 23;
+    static constexpr int kCondFields = 5;
+    static constexpr int kCondCount = 2;
+    static constexpr int kInfoLabelCount = 18;
+
+    // Builds the whole editor on the graphics object (GetGUI): page mask,
+    // mode mask, the first skin scan of the process, background, panels and
+    // every control, each bound to this object through its callbacks. Does
+    // nothing without a graphics object. Called once per object by the
+    // editor's open hook. Editor thread.
+    void CreateControls();
+
+    ICindBGPanel* mBGPanel = nullptr;
+    ICindPanel* mPanels[kPanelCount] = {};
+    ICindDragBoxBt* mModeBox = nullptr;
+    ICindDragBoxBt* mStateBox = nullptr;
+    // Header, left panel, lane bars, LED bars and the matrix editor by slot.
+    IControl* mControls[kControlSlots] = {};
+    // The pattern-page row of the lane area.
+    ICindMainMenuButton* mMenuButton = nullptr;
+    ICindButton* mShiftLeftButton = nullptr;
+    ICindButton* mShiftRightButton = nullptr;
+    ICindDragBoxBt* mPageBox = nullptr;
+    ICindLabel* mMainLabel = nullptr;
+    ICindLabel* mPageLabels[kPageLabelCount] = {};
+    ICindLabel* mShiftLabel = nullptr;
+    ICindCheckBox* mAutoScrollBox = nullptr;
+    ICindCheckBox* mPageLockBox = nullptr;
+    // The chain panel by index, its condition boxes [field][condition], the
+    // info panel's texts and the credit labels.
+    IControl* mChainControls[kChainControlSlots] = {};
+    ICindDragBoxBt* mCondBoxes[kCondFields][kCondCount] = {};
+    ICindLabel* mInfoLabels[kInfoLabelCount] = {};
+
 private:
+    // The areas of the editor, in the order CreateControls builds them; each
+    // attaches its controls in creation order. Editor thread.
+    void BuildPanels(IGraphics* graphics);
+    void BuildHeader(IGraphics* graphics, int mode);
+    void BuildLeftPanel(IGraphics* graphics, int mode);
+    void BuildLaneArea(IGraphics* graphics);
+    void BuildChainPanel(IGraphics* graphics);
+    void BuildInfoPanel(IGraphics* graphics);
+    // Containers the builder makes without attaching them (box rows, lane
+    // bars): their parts belong to the graphics object, they to this object.
+    std::vector<std::unique_ptr<IControl>> mUnattachedControls;
+
     // Reads what the clipboard names from its source engine, under the
     // source object's plug-in lock and with the creation lock held across,
     // so the source cannot go away meanwhile; `read` copies it out. False
