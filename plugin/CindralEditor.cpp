@@ -56,10 +56,6 @@ void Cindral::RelayoutEditor() {
     RedrawVisibleControls();
 }
 
-void Cindral::LayoutControls() {
-    if (mEditorWindow != nullptr) mEditorWindow->RunLayoutPass();
-}
-
 void Cindral::RedrawVisibleControls() {
     if (mEditorWindow != nullptr && IPlugBase::IsEditorBuilt()) mEditorWindow->MarkVisibleControlsDirty();
 }
