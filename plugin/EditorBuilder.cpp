@@ -15,7 +15,9 @@
 #include "editor/ICindButton.h"
 #include "editor/ICindDragBox.h"
 #include "editor/ICindDragBoxLine.h"
+#include "editor/ICindLEDBar.h"
 #include "editor/ICindLabel.h"
+#include "editor/ICindMatrixEditor.h"
 #include "editor/ICindPanel.h"
 #include "editor/IGraphicsWin.h"
 #include "editor/Skins.h"
@@ -364,14 +366,314 @@ void Cindral::BuildLeftPanel(IGraphics* g, int mode) {
     }
 }
 
-// The six lane bars, the matrix editor, the LED bars and the pattern-page row
-// go here, in their creation order.
-void Cindral::BuildLaneArea(IGraphics*) {}
+// ---- Lane area, chain panel and info panel ---------------------------------------
 
-// The chain panel's controls and condition boxes go here, in creation order.
-void Cindral::BuildChainPanel(IGraphics*) {}
+namespace {
 
-// The info panel's texts and the three credit labels go here.
-void Cindral::BuildInfoPanel(IGraphics*) {}
+// The lane bars, created from the last step row to the first.
+struct LaneBarRow {
+    int lane;
+    const char* caption;
+};
+constexpr LaneBarRow kLaneBarRows[] = {
+    {5, "VELOCITY"}, {4, "GATE TIME"}, {3, "STEP TYPE"}, {2, "KEY SELECT"}, {1, "OCTAVE"}, {0, "SCALE STEP"},
+};
+constexpr int kLaneBarSlot = 97;  // mControls slot of lane 0; lane i at kLaneBarSlot + i
+constexpr int kStepLEDSlot = 103;
+constexpr int kEditPageLEDSlot = 104;
+constexpr int kPlayPageLEDSlot = 105;
+constexpr int kMatrixSlot = 106;
+// The row the matrix editor shows until the refresh selects the lane.
+constexpr int kFirstMatrixLane = 320;
+
+// An LED bar's arguments, in constructor order after the graphics object.
+struct LEDBarRow {
+    int count;
+    bool ledFramed;
+    bool frame;
+    int offset, pitch, size, colorSlot;
+};
+constexpr LEDBarRow kStepLEDs = {16, false, true, 46, 30, 13, 80};
+constexpr LEDBarRow kPageLEDs = {4, true, false, 0, 17, 12, 105};
+
+// Chain-panel controls by their index in mChainControls.
+enum ChainIndex {
+    kChainCurrent = 0,
+    kChainNext = 1,
+    kChainVariation = 2,
+    kChainBank = 3,
+    kChainPatch = 4,
+    kChainVolume = 5,
+    kChainCondButton = 6,
+    kChainSequenceText = 7,
+    kChainProgramRow = 8,
+    kChainNameEdit = 9,
+    kChainCondText = 10,
+    kChainFollowText = 11,
+    kChainFirstArrow = 12,
+    kChainFirstCircle = 17,
+    kChainFirstVarLabel = 20,
+};
+
+// A box of the chain panel.
+struct ChainBoxRow {
+    int index;
+    const char* caption;
+    int param;
+    uint32_t pages;
+    int arrowMode;
+};
+// The arrows: mChainControls index, direction, page and whether it starts hidden.
+struct ArrowRow {
+    int index;
+    int direction;
+    uint32_t pages;
+    bool hidden;
+};
+constexpr ArrowRow kChainArrows[] = {
+    {12, 0, kPageChain1, false}, {13, 1, kPageChain1, true},  {14, 2, kPageChain2, true},
+    {15, 2, kPageChain1, true},  {16, 3, kPageChain3, false},
+};
+constexpr int kChainProgramSlots = 8;
+
+// The condition boxes [field][condition], condition 1 first, each in field order.
+struct CondBoxRow {
+    int field, cond;
+    const char* caption;
+    int param;
+    int arrowMode;
+};
+constexpr int kArrows = ICindDragBoxBt::kArrowsBoth;
+constexpr int kNoArrows = ICindDragBoxBt::kArrowsNone;
+constexpr CondBoxRow kCondBoxRows[] = {
+    {0, 0, "condition 1", 680, kArrows}, {1, 0, "oper.", 681, kArrows},     {2, 0, "value 1", 682, kNoArrows},
+    {3, 0, "value 2", 683, kNoArrows},   {4, 0, "value 3", 684, kNoArrows}, {0, 1, "condition 2", 685, kArrows},
+    {1, 1, "oper.", 686, kArrows},       {2, 1, "value 1", 687, kNoArrows}, {3, 1, "value 2", 688, kNoArrows},
+    {4, 1, "value 3", 689, kNoArrows},
+};
+
+// The info panel's texts in creation order, and their alignment.
+struct InfoRow {
+    const char* text;
+    int align;
+};
+constexpr InfoRow kInfoRows[] = {
+    {"ExtPos:", kLabelLeft},
+    {"-", kLabelLeft},
+    {"IntPos:", kLabelLeft},
+    {"-", kLabelLeft},
+    {"Step:", kLabelLeft},
+    {"-", kLabelLeft},
+    {"Param [Tag: ParamName] = 0", kLabelLeft},
+    {"In keys pre-filter:", kLabelRight},
+    {"- , - , - , - , -", kLabelLeft},
+    {"post-filter:", kLabelRight},
+    {"- , - , - , - , -", kLabelLeft},
+    {"Note out:", kLabelLeft},
+    {"-", kLabelLeft},
+    {"Chord:", kLabelLeft},
+    {"-", kLabelLeft},
+};
+// The credit labels: mInfoLabels index, text and alignment, in creation order.
+struct CreditRow {
+    int index;
+    const char* text;
+    int align;
+};
+constexpr CreditRow kCreditRows[] = {
+    {15, "Cindral - design and code by the Cindral team", kLabelLeft},
+    {17, "", kLabelCentre},
+    {16, "www.cindral.example", kLabelRight},
+};
+
+// A text-only label: unbound, with no callbacks.
+std::unique_ptr<ICindLabel> TextLabel(Cindral* plug, IGraphics* g, int style, uint32_t pages, int align,
+                                      int verticalCentre, int colorSlot, const char* text) {
+    auto label = std::make_unique<ICindLabel>(plug, g, -1, style, pages, 15, align, verticalCentre, colorSlot,
+                                              CindSetFunc(), CindGetFunc(), CindClickFunc());
+    label->SetText(text);
+    return label;
+}
+
+}  // namespace
+
+void Cindral::BuildLaneArea(IGraphics* g) {
+    int mode = 1;
+    {
+        CommitScope lock(*this);
+        mode = mCurEngine->Mode();
+    }
+    const int slot = mPanels[2]->GetColorSlot();
+
+    // The lane bars attach their own parts; the bars stay with this object.
+    for (const LaneBarRow& r : kLaneBarRows) {
+        ParamCallbackSet cb = ParamCallbacks(this);
+        auto bar = std::make_unique<ICindDragBoxBar>(this, g, r.lane, r.caption, LaneCode(r.lane), cb.set, cb.get,
+                                                     cb.text, cb.click, cb.menu);
+        mControls[kLaneBarSlot + r.lane] = bar.get();
+        mUnattachedControls.push_back(std::move(bar));
+    }
+
+    auto matrix = std::make_unique<ICindMatrixEditor>(
+        this, g, BindToPlugin<&CurrentPageCallback>(this), BindToPlugin<&PageStepCountCallback>(this),
+        BindToPlugin<&OperationModeCallback>(this), BindToPlugin<&MatrixGetParamCallback>(this),
+        BindToPlugin<&MatrixParamTextCallback>(this), BindToPlugin<&FormatValueCallback>(this),
+        BindToPlugin<&ParamInfoCallback>(this), BindToPlugin<&MatrixIsBitSetCallback>(this),
+        BindToPlugin<&MatrixToggleBitCallback>(this), BindToPlugin<&MatrixSetParamCallback>(this),
+        BindToPlugin<&GetCellCallback>(this), BindToPlugin<&SetCellCallback>(this),
+        BindToPlugin<&ScreenDialogCallback>(this), BindToPlugin<&MatrixMenuCallback>(this));
+    matrix->SetLaneCode(kFirstMatrixLane);
+    {
+        // The message line stays until replaced and asks nothing.
+        CommitScope lock(*this);
+        mStatus.remaining = kStatusUntilReplaced;
+        mStatus.dialogArg = kDialogNothing;
+    }
+    matrix->mStatus = &mStatus;
+    mControls[kMatrixSlot] = Attach(g, std::move(matrix));
+
+    auto ledBar = [&](const LEDBarRow& r) {
+        return std::make_unique<ICindLEDBar>(this, g, r.count, r.ledFramed, r.frame, r.offset, r.pitch, r.size,
+                                             r.colorSlot, BindToPlugin<&StepSwapCallback>(this));
+    };
+    mControls[kStepLEDSlot] = Attach(g, ledBar(kStepLEDs));
+
+    mMenuButton =
+        Attach(g, std::make_unique<ICindMainMenuButton>(
+                      this, g, slot, [this](IGraphics* graphics, const IRECT& rect) { ShowMainMenu(graphics, rect); }));
+    mMainLabel = Attach(g, TextLabel(this, g, kLabelCaption, kPageAlways, kLabelLeft, 0, slot, "main"));
+
+    ParamCallbackSet pc = ParamCallbacks(this);
+    mPageBox = Attach(g, std::make_unique<ICindDragBoxBt>(
+                             this, g, kParamPatternPage, 1, 0, ICindDragBoxBt::kArrowsBoth, "patt. page", kPageMatrix,
+                             15, slot, StoreCodeInMode(mode, kParamPatternPage), std::move(pc.set), std::move(pc.get),
+                             std::move(pc.text), std::move(pc.click), std::move(pc.menu)));
+
+    auto editPage = ledBar(kPageLEDs);
+    editPage->SetLit(0);
+    mControls[kEditPageLEDSlot] = Attach(g, std::move(editPage));
+
+    for (int i = 0; i < kPageLabelCount; ++i) {
+        auto label = std::make_unique<ICindLabel>(this, g, -1, kLabelSemiBold, kPageMatrix, 15, kLabelCentre, 0, slot,
+                                                  CindSetFunc(), CindGetFunc(), CindClickFunc());
+        if (i == 0) SetHighlight(label.get(), true);
+        const char text[2] = {static_cast<char>('1' + i), '\0'};
+        label->SetText(text);
+        mPageLabels[i] = Attach(g, std::move(label));
+    }
+
+    mControls[kPlayPageLEDSlot] = Attach(g, ledBar(kPageLEDs));
+
+    auto checkBox = [&](int param, const char* caption) {
+        CheckBoxCallbackSet cb = CheckBoxCallbacks(this);
+        return Attach(g, std::make_unique<ICindCheckBox>(this, g, param, 1, 0, caption, kPageMatrix, 15, slot,
+                                                         std::move(cb.set), std::move(cb.get), std::move(cb.menu)));
+    };
+    mAutoScrollBox = checkBox(kParamPageScroll, "auto scroll");
+    mPageLockBox = checkBox(kParamPageLock, "page lock");
+
+    auto shift = [&](int variant) {
+        return Attach(
+            g, std::make_unique<ICindButton>(this, g, "", kPageMatrix, slot, kButtonShift, variant, ButtonHooks(this)));
+    };
+    mShiftLeftButton = shift(kButtonLeft);
+    mShiftRightButton = shift(kButtonRight);
+    mShiftLabel = Attach(g, TextLabel(this, g, kLabelCaption, kPageMatrix, kLabelLeft, 0, slot, "patt. shift"));
+}
+
+void Cindral::BuildChainPanel(IGraphics* g) {
+    int mode = 1;
+    {
+        CommitScope lock(*this);
+        mode = mCurEngine->Mode();
+    }
+    const int slot = mPanels[3]->GetColorSlot();
+    auto box = [&](int param, const char* caption, uint32_t pages, int arrowMode) {
+        ParamCallbackSet cb = ParamCallbacks(this);
+        return Attach(
+            g, std::make_unique<ICindDragBoxBt>(this, g, param, 1, 0, arrowMode, caption, pages, 15, slot,
+                                                StoreCodeInMode(mode, param), std::move(cb.set), std::move(cb.get),
+                                                std::move(cb.text), std::move(cb.click), std::move(cb.menu)));
+    };
+    auto hidden = [](auto control) {
+        control->SetVisible(false, false);
+        return control;
+    };
+
+    mChainControls[kChainCurrent] = box(kParamCurrentChain, "current chain", kPageChain1, ICindDragBoxBt::kArrowsBoth);
+    mChainControls[kChainNext] = box(kParamNextChain, "next chain", kPageChain1, ICindDragBoxBt::kArrowsBoth);
+    mChainControls[kChainVariation] = box(kParamChainVariation, "variation", kPageChain1, ICindDragBoxBt::kArrowsBoth);
+
+    for (const ArrowRow& r : kChainArrows) {
+        auto arrow = std::make_unique<ICindArrow>(this, g, r.pages, 15, slot, r.direction);
+        if (r.hidden) arrow->SetVisible(false, false);
+        mChainControls[r.index] = Attach(g, std::move(arrow));
+    }
+
+    // A press on circle or label v selects variation v.
+    for (int v = 0; v < 3; ++v) {
+        ParamCallbackSet cc = ParamCallbacks(this);
+        auto circle = hidden(std::make_unique<ICindCircle>(this, g, slot, std::move(cc.set), std::move(cc.get)));
+        circle->SetValue(v);
+        mChainControls[kChainFirstCircle + v] = Attach(g, std::move(circle));
+
+        ValueLabelCallbackSet lc = ValueLabelCallbacks(this);
+        auto label =
+            std::make_unique<ICindLabel>(this, g, kParamChainVariation, kLabelSemiBold, kPageChain2, 15, kLabelCentre,
+                                         0, slot, std::move(lc.set), std::move(lc.get), std::move(lc.click));
+        const char text[2] = {static_cast<char>('1' + v), '\0'};
+        label->SetText(text);
+        label = hidden(std::move(label));
+        label->SetValue(v);
+        mChainControls[kChainFirstVarLabel + v] = Attach(g, std::move(label));
+    }
+
+    mChainControls[kChainCondButton] =
+        Attach(g, hidden(std::make_unique<ICindButton>(this, g, ICindButton::kConditionForward, kPageChain1, slot,
+                                                       kButtonCondition, kButtonCaption, ButtonHooks(this))));
+
+    {
+        // Its constructor attaches the eight boxes; the row stays with this object.
+        ParamCallbackSet cb = ParamCallbacks(this);
+        auto row = std::make_unique<ICindDragBoxLine>(this, g, kPageChain2, 15, kParamChainProg1, kChainProgramSlots, 1,
+                                                      0, slot, cb.set, cb.get, cb.text, cb.click, cb.menu);
+        mChainControls[kChainProgramRow] = row.get();
+        mUnattachedControls.push_back(std::move(row));
+    }
+
+    mChainControls[kChainSequenceText] =
+        Attach(g, TextLabel(this, g, kLabelCaption, kPageChain2, kLabelLeft, 0, slot, "program sequence"));
+
+    NameEditCallbackSet ec = NameEditCallbacks(this);
+    auto name = std::make_unique<ICindEdit>(this, g, kPageChain2, slot, std::move(ec.commit), std::move(ec.enabled),
+                                            std::move(ec.click));
+    name->mModeMask = 15;
+    name->mKind = kEditChainName;
+    name->SetText("- no chain -");
+    mChainControls[kChainNameEdit] = Attach(g, std::move(name));
+
+    mChainControls[kChainCondText] =
+        Attach(g, TextLabel(this, g, kLabelCaption, kPageChain2, kLabelLeft, 0, slot, "- no condition -"));
+    mChainControls[kChainFollowText] =
+        Attach(g, TextLabel(this, g, kLabelCaption, kPageChain2, kLabelLeft, 0, slot, "-"));
+
+    mChainControls[kChainVolume] = box(kParamSendVolume, "volume", kPageChain2, ICindDragBoxBt::kArrowsBoth);
+    mChainControls[kChainBank] = box(kParamSendBankNum, "bank", kPageChain2, ICindDragBoxBt::kArrowsNone);
+    mChainControls[kChainPatch] = box(kParamSendPatchNum, "patch", kPageChain2, ICindDragBoxBt::kArrowsNone);
+
+    for (const CondBoxRow& r : kCondBoxRows)
+        mCondBoxes[r.field][r.cond] = box(r.param, r.caption, kPageChain3, r.arrowMode);
+}
+
+void Cindral::BuildInfoPanel(IGraphics* g) {
+    const int infoSlot = mPanels[4]->GetColorSlot();
+    int i = 0;
+    for (const InfoRow& r : kInfoRows)
+        mInfoLabels[i++] = Attach(g, TextLabel(this, g, kLabelInfo, kPageAlways, r.align, 1, infoSlot, r.text));
+
+    const int creditSlot = mPanels[5]->GetColorSlot();
+    for (const CreditRow& r : kCreditRows)
+        mInfoLabels[r.index] = Attach(g, TextLabel(this, g, kLabelSmall, kPageAlways, r.align, 0, creditSlot, r.text));
+}
 
 }  // namespace cindral

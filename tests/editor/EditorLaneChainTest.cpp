@@ -1,0 +1,534 @@
+// The editor's lane area, pattern-page row, chain panel and info panel as the
+// builder makes them on a whole editor: which member holds which control,
+// its masks, parameter, links and texts, the order the controls are attached
+// in, their state right after the build, and that what they are bound to
+// reaches the plug-in object.
+#include "editor/ICindButton.h"
+#include "editor/ICindDragBox.h"
+#include "editor/ICindDragBoxLine.h"
+#include "editor/ICindLEDBar.h"
+#include "editor/ICindLabel.h"
+#include "editor/ICindMatrixEditor.h"
+#include "editor/ICindPanel.h"
+#include "engine/ArpEngine.h"
+#include "engine/ParamIndex.h"
+#include "tests/editor/kit/EditorKit.h"
+#include "tests/editor/kit/KitTest.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using cindral::ArpEngine;
+using cindral::Cindral;
+using gfxkit::TestEditor;
+
+// A whole editor whose controls CreateControls made.
+struct BuiltEditor {
+    explicit BuiltEditor(cindral::PluginApi api = cindral::kApiVst3) : ed(api) {
+        ed.ui.onUnanswered = [](const std::string& request) { ADD_FAILURE() << "unanswered request:\n" << request; };
+        opened = ed.Open([this](IGraphicsWin&) { ed.Plug().CreateControls(); });
+    }
+    Cindral& P() { return ed.Plug(); }
+    IGraphicsWin& G() { return ed.G(); }
+    // The position of the control in the graphics object's list, -1 when it
+    // is not attached.
+    int IndexOf(const IControl* c) {
+        for (int i = 0; i < G().NControls(); ++i)
+            if (G().GetControl(i) == c) return i;
+        return -1;
+    }
+    // Whether the parameter link table names c under param.
+    bool Linked(int param, const IControl* c) {
+        for (const ParamLink_t* l = G().GetParamLinks(param); l; l = l->next)
+            if (l->control == c) return true;
+        return false;
+    }
+    // Runs f on the plug-in's engine under its lock.
+    template <class F>
+    auto Engine(F f) {
+        Cindral::CommitScope lock(P());
+        return f(P().CurrentEngine());
+    }
+
+    TestEditor ed;
+    bool opened = false;
+};
+
+// The texts a control carries, whatever its class.
+std::string TextOf(IControl* c) {
+    if (auto* l = dynamic_cast<ICindLabel*>(c)) return l->GetText();
+    if (auto* b = dynamic_cast<ICindButton*>(c)) return b->GetCaption();
+    if (auto* k = dynamic_cast<ICindCheckBox*>(c)) return k->GetCaption();
+    if (auto* e = dynamic_cast<ICindEdit*>(c)) return e->GetText();
+    if (auto* x = dynamic_cast<ICindDragBoxBt*>(c)) return x->Caption()->GetText();
+    return "<no text>";
+}
+
+// What one control of the builder carries.
+struct Expect {
+    const char* name;
+    std::function<IControl*(Cindral&)> member;
+    uint32_t pages, modes;
+    int param;
+    int panel;  // the mPanels index whose colour slot it takes, -1 none
+    const char* text;
+    bool attached = true;
+};
+
+// The panel colour slot a control keeps.
+int PanelSlotOf(IControl* c) {
+    if (auto* l = dynamic_cast<ICindLabel*>(c)) return l->mPanelSlot;
+    if (auto* b = dynamic_cast<ICindButton*>(c)) return b->mPanelSlot;
+    if (auto* k = dynamic_cast<ICindCheckBox*>(c)) return k->mPanelSlot;
+    if (auto* e = dynamic_cast<ICindEdit*>(c)) return e->mPanelSlot;
+    if (auto* x = dynamic_cast<ICindDragBoxBt*>(c)) return x->mPanelSlot;
+    if (auto* a = dynamic_cast<ICindArrow*>(c)) return a->mPanelSlot;
+    if (auto* o = dynamic_cast<ICindCircle*>(c)) return o->mPanelSlot;
+    return c->mColorSlot;
+}
+
+void CheckControls(BuiltEditor& b, const std::vector<Expect>& rows) {
+    for (const Expect& r : rows) {
+        IControl* c = r.member(b.P());
+        ASSERT_NE(c, nullptr) << r.name;
+        EXPECT_EQ(c->mPageMask, r.pages) << r.name;
+        EXPECT_EQ(c->mModeMask, r.modes) << r.name;
+        EXPECT_EQ(c->mParamIdx, r.param) << r.name;
+        EXPECT_EQ(c->mTag, -1) << r.name << ": works on the plug-in's own engine";
+        if (r.panel >= 0) {
+            EXPECT_EQ(PanelSlotOf(c), b.P().mPanels[r.panel]->GetColorSlot()) << r.name;
+        }
+        if (r.text) {
+            EXPECT_EQ(TextOf(c), r.text) << r.name;
+        }
+        EXPECT_EQ(b.IndexOf(c) >= 0, r.attached) << r.name;
+    }
+}
+
+// Each control's position in the control list follows the list.
+void CheckOrder(BuiltEditor& b, const char* what, const std::vector<IControl*>& inOrder) {
+    int last = -1;
+    for (size_t i = 0; i < inOrder.size(); ++i) {
+        const int at = b.IndexOf(inOrder[i]);
+        ASSERT_GE(at, 0) << what << " #" << i << " is not attached";
+        EXPECT_GT(at, last) << what << " #" << i << " is attached out of order";
+        last = at;
+    }
+}
+
+IControl* Ctl(Cindral& p, int slot) { return p.mControls[slot]; }
+IControl* Chain(Cindral& p, int i) { return p.mChainControls[i]; }
+
+// ---- Lane area ---------------------------------------------------------------
+
+TEST(EditorBuildLaneArea, LaneBarsSitInLaneOrderAndAnswerEveryPageOfTheirRow) {
+    BuiltEditor b;
+    ASSERT_TRUE(b.opened);
+    const char* captions[6] = {"SCALE STEP", "OCTAVE", "KEY SELECT", "STEP TYPE", "GATE TIME", "VELOCITY"};
+    for (int lane = 0; lane < 6; ++lane) {
+        auto* bar = dynamic_cast<ICindDragBoxBar*>(b.P().mControls[97 + lane]);
+        ASSERT_NE(bar, nullptr) << "lane " << lane;
+        const int code = 192 + 64 * lane;
+        EXPECT_EQ(bar->mLaneIndex, lane);
+        EXPECT_EQ(bar->mLaneCode, code);
+        EXPECT_EQ(bar->mParamIdx, -1) << "a bar has no parameter of its own";
+        EXPECT_STREQ(bar->mTitle->mLabel->GetText(), captions[lane]);
+        EXPECT_EQ(b.IndexOf(bar), -1) << "the bar itself is not attached";
+        EXPECT_GE(b.IndexOf(bar->mTitle), 0) << "its parts are";
+        ICindDragBoxLine* row = bar->mRow;
+        ASSERT_EQ(row->mCount, 16);
+        for (int i : {0, 7, 15}) {
+            ICindDragBox* box = row->Box(i);
+            EXPECT_EQ(box->mParamIdx, code + i) << "lane " << lane << " box " << i;
+            EXPECT_EQ(box->mLinkCount, 4);
+            EXPECT_EQ(box->mLinkStride, 16);
+            EXPECT_EQ(box->mPageMask, kPageMatrix);
+        }
+    }
+    // Created from the last row to the first.
+    std::vector<IControl*> order;
+    for (int lane = 5; lane >= 0; --lane)
+        order.push_back(dynamic_cast<ICindDragBoxBar*>(b.P().mControls[97 + lane])->mTitle);
+    CheckOrder(b, "lane bar titles", order);
+}
+
+TEST(EditorBuildLaneArea, PatternPageRowCarriesItsMasksParametersAndTexts) {
+    BuiltEditor b;
+    ASSERT_TRUE(b.opened);
+    std::vector<Expect> rows = {
+        {"matrix editor", [](Cindral& p) { return Ctl(p, 106); }, kPageMatrix, 15, -1, -1, nullptr},
+        {"step LEDs", [](Cindral& p) { return Ctl(p, 103); }, kPageMatrix, kAllModes, -1, -1, nullptr},
+        {"MENU", [](Cindral& p) { return p.mMenuButton; }, kPageAlways, 15, -1, 2, "MENU"},
+        {"main", [](Cindral& p) { return p.mMainLabel; }, kPageAlways, 15, -1, 2, "main"},
+        {"patt. page", [](Cindral& p) { return p.mPageBox; }, kPageMatrix, 15, cindral::kParamPatternPage, 2,
+         "patt. page"},
+        {"edited page LEDs", [](Cindral& p) { return Ctl(p, 104); }, kPageMatrix, kAllModes, -1, -1, nullptr},
+        {"page label 1", [](Cindral& p) { return p.mPageLabels[0]; }, kPageMatrix, 15, -1, 2, "1"},
+        {"page label 4", [](Cindral& p) { return p.mPageLabels[3]; }, kPageMatrix, 15, -1, 2, "4"},
+        {"playing page LEDs", [](Cindral& p) { return Ctl(p, 105); }, kPageMatrix, kAllModes, -1, -1, nullptr},
+        {"auto scroll", [](Cindral& p) { return p.mAutoScrollBox; }, kPageMatrix, 15, cindral::kParamPageScroll, 2,
+         "auto scroll"},
+        {"page lock", [](Cindral& p) { return p.mPageLockBox; }, kPageMatrix, 15, cindral::kParamPageLock, 2,
+         "page lock"},
+        {"shift left", [](Cindral& p) { return p.mShiftLeftButton; }, kPageMatrix, 15, -1, 2, ""},
+        {"shift right", [](Cindral& p) { return p.mShiftRightButton; }, kPageMatrix, 15, -1, 2, ""},
+        {"patt. shift", [](Cindral& p) { return p.mShiftLabel; }, kPageMatrix, 15, -1, 2, "patt. shift"},
+    };
+    CheckControls(b, rows);
+
+    Cindral& p = b.P();
+    EXPECT_EQ(p.mPageBox->StoreMark()->mStoreCode, 5);
+    EXPECT_EQ(p.mPageBox->mArrowMode, ICindDragBoxBt::kArrowsBoth);
+    EXPECT_EQ(p.mShiftLeftButton->mKind, kButtonShift);
+    EXPECT_EQ(p.mShiftLeftButton->mVariant, kButtonLeft);
+    EXPECT_EQ(p.mShiftRightButton->mVariant, kButtonRight);
+    EXPECT_EQ(p.mPageLabels[1]->mStyle, kLabelSemiBold);
+    EXPECT_EQ(p.mPageLabels[1]->mAlign, kLabelCentre);
+    EXPECT_EQ(p.mMainLabel->mStyle, kLabelCaption);
+
+    struct LEDCase {
+        int slot, count;
+        bool frame, ledFramed;
+        int offset, pitch, size, ledSlot;
+    } const leds[] = {
+        {103, 16, true, false, 46, 30, 13, 80},
+        {104, 4, false, true, 0, 17, 12, 105},
+        {105, 4, false, true, 0, 17, 12, 105},
+    };
+    for (const LEDCase& c : leds) {
+        auto* bar = dynamic_cast<ICindLEDBar*>(p.mControls[c.slot]);
+        ASSERT_NE(bar, nullptr) << "slot " << c.slot;
+        EXPECT_EQ(bar->mLEDCount, c.count) << "slot " << c.slot;
+        EXPECT_EQ(bar->mFrame->mShown, c.frame) << "slot " << c.slot;
+        EXPECT_EQ(bar->LED(0)->mFramed, c.ledFramed) << "slot " << c.slot;
+        EXPECT_EQ(bar->LED(0)->mPanelSlot, c.ledSlot) << "slot " << c.slot;
+        EXPECT_EQ(bar->mOffset, c.offset) << "slot " << c.slot;
+        EXPECT_EQ(bar->mPitch, c.pitch) << "slot " << c.slot;
+        EXPECT_EQ(bar->mLEDSize, c.size) << "slot " << c.slot;
+        EXPECT_LT(b.IndexOf(bar->LED(c.count - 1)), b.IndexOf(bar)) << "the lights are attached before their bar";
+    }
+
+    CheckOrder(b, "lane area",
+               {dynamic_cast<ICindDragBoxBar*>(p.mControls[97])->mTitle, p.mControls[106], p.mControls[103],
+                p.mMenuButton, p.mMainLabel, p.mPageBox, p.mControls[104], p.mPageLabels[0], p.mPageLabels[1],
+                p.mPageLabels[2], p.mPageLabels[3], p.mControls[105], p.mAutoScrollBox, p.mPageLockBox,
+                p.mShiftLeftButton, p.mShiftRightButton, p.mShiftLabel});
+}
+
+TEST(EditorBuildLaneArea, AfterTheBuildTheFirstPageIsMarkedAndTheMatrixShowsKeySelect) {
+    BuiltEditor b;
+    ASSERT_TRUE(b.opened);
+    Cindral& p = b.P();
+    auto* matrix = dynamic_cast<ICindMatrixEditor*>(p.mControls[106]);
+    ASSERT_NE(matrix, nullptr);
+    EXPECT_EQ(matrix->LaneCode(), 320);
+    ASSERT_NE(matrix->mStatus, nullptr);
+    const cindral::StatusMessage_t status = p.GetStatusMessage();
+    EXPECT_EQ(status.remaining, INT_MAX) << "a message stays until replaced";
+    EXPECT_EQ(status.dialogArg, kDialogNothing);
+
+    EXPECT_EQ(dynamic_cast<ICindLEDBar*>(p.mControls[104])->mLitLED, 0) << "the edited page";
+    EXPECT_EQ(dynamic_cast<ICindLEDBar*>(p.mControls[105])->mLitLED, -1) << "no page plays yet";
+    EXPECT_EQ(dynamic_cast<ICindLEDBar*>(p.mControls[103])->mLitLED, -1) << "no step plays yet";
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(p.mPageLabels[i]->mHighlight, i == 0) << "page label " << i;
+
+    // Page bit 1 keeps the MENU button and its label whatever else is shown.
+    b.G().mActivePages = kPageAlways;
+    EXPECT_TRUE(b.G().IsShown(p.mMenuButton));
+    EXPECT_TRUE(b.G().IsShown(p.mMainLabel));
+    EXPECT_FALSE(b.G().IsShown(p.mPageBox));
+}
+
+TEST(EditorBuildLaneArea, BoundControlsReachThePlugIn) {
+    BuiltEditor b;
+    ASSERT_TRUE(b.opened);
+    Cindral& p = b.P();
+    auto steps = [&](int code) {
+        return b.Engine([code](ArpEngine& e) {
+            std::vector<int> v;
+            for (int s = 0; s < 4; ++s) v.push_back(e.GetParam(code + s, e.mProgram, false));
+            return v;
+        });
+    };
+    IMouseMod left;
+    left.L = true;
+
+    // Check boxes and the page box write their parameters.
+    const int scroll = b.Engine([](ArpEngine& e) { return e.GetParam(cindral::kParamPageScroll, e.mProgram, true); });
+    p.mAutoScrollBox->OnMouseDown(1, 1, &left);
+    EXPECT_EQ(b.Engine([](ArpEngine& e) { return e.GetParam(cindral::kParamPageScroll, e.mProgram, true); }),
+              1 - scroll);
+    const int lock = b.Engine([](ArpEngine& e) { return e.GetParam(cindral::kParamPageLock, e.mProgram, true); });
+    p.mPageLockBox->OnMouseDown(1, 1, &left);
+    EXPECT_EQ(b.Engine([](ArpEngine& e) { return e.GetParam(cindral::kParamPageLock, e.mProgram, true); }), 1 - lock);
+
+    // A lane bar's box writes its step.
+    auto* bar = dynamic_cast<ICindDragBoxBar*>(p.mControls[97 + 1]);
+    ASSERT_NE(bar, nullptr);
+    const int before = steps(256)[2];
+    ICindDragBox* box = bar->mRow->Box(2);
+    int count = 0;
+    box->mGet(box->mParamIdx, box->mTag, nullptr, &count);
+    const int target = (box->mGet(box->mParamIdx, box->mTag, nullptr, nullptr) + 1) % (count > 0 ? count : 2);
+    box->mSet(box->mParamIdx, box->mTag, target);
+    EXPECT_NE(steps(256)[2], before) << "the octave step changed through the bar's box";
+
+    // The shift buttons shift the pattern by one step each way.
+    p.mShiftRightButton->OnMouseDown(1, 1, &left);
+    EXPECT_EQ(b.Engine([](ArpEngine& e) { return e.mShiftSum; }), 1);
+    p.mShiftLeftButton->OnMouseDown(1, 1, &left);
+    p.mShiftLeftButton->OnMouseDown(1, 1, &left);
+    EXPECT_EQ(b.Engine([](ArpEngine& e) { return e.mShiftSum; }), -1);
+
+    // The step LED bar swaps two steps in every row.
+    auto* stepLEDs = dynamic_cast<ICindLEDBar*>(p.mControls[103]);
+    b.Engine([](ArpEngine& e) {
+        e.SetParam(192 + 0, e.mProgram, 1, false);
+        e.SetParam(192 + 3, e.mProgram, 5, false);
+        return 0;
+    });
+    const std::vector<int> scale = steps(192);
+    stepLEDs->mSwapCallback(0, 3);
+    const std::vector<int> swapped = steps(192);
+    EXPECT_EQ(swapped[0], scale[3]);
+    EXPECT_EQ(swapped[3], scale[0]);
+
+    // The matrix editor reads and writes the engine.
+    auto* matrix = dynamic_cast<ICindMatrixEditor*>(p.mControls[106]);
+    EXPECT_EQ(matrix->OperationModeCallback(), b.Engine([](ArpEngine& e) { return e.Mode(); }));
+    matrix->MatrixSetParamCallback(448 + 1, 3);
+    EXPECT_EQ(matrix->MatrixGetParamCallback(448 + 1, false),
+              b.Engine([](ArpEngine& e) { return e.GetParam(448 + 1, e.mProgram, true); }));
+
+    // The MENU button opens the main menu.
+    b.ed.ui.AnswerDismiss();
+    p.mMenuButton->OnMouseDown(1, 1, &left);
+    ASSERT_EQ(b.ed.ui.Requests().size(), 1u);
+    EXPECT_NE(b.ed.ui.Requests()[0].find("Chain variation"), std::string::npos) << b.ed.ui.Requests()[0];
+}
+
+TEST(EditorBuildLinks, LaneAndChainControlsAreLinkedUnderEveryParameterTheyShow) {
+    BuiltEditor b;
+    ASSERT_TRUE(b.opened);
+    Cindral& p = b.P();
+    auto barBox = [&p](int lane, int i) -> IControl* {
+        return dynamic_cast<ICindDragBoxBar*>(p.mControls[97 + lane])->mRow->Box(i);
+    };
+    auto chainBox = [&p](int i) -> IControl* { return dynamic_cast<ICindDragBoxLine*>(p.mChainControls[8])->Box(i); };
+    struct Case {
+        const char* name;
+        IControl* control;
+        std::vector<int> linked;
+        std::vector<int> notLinked;
+    } const cases[] = {
+        {"octave lane, box 2: four pages", barBox(1, 2), {258, 274, 290, 306}, {257, 322}},
+        {"velocity lane, box 15", barBox(5, 15), {527, 543, 559, 575}, {526}},
+        {"scale step lane, box 0", barBox(0, 0), {192, 208, 224, 240}, {256}},
+        {"patt. page", p.mPageBox, {61}, {62}},
+        {"auto scroll", p.mAutoScrollBox, {54}, {}},
+        {"page lock", p.mPageLockBox, {60}, {}},
+        {"program slot 1", chainBox(0), {31}, {32}},
+        {"program slot 8", chainBox(7), {38}, {}},
+        {"current chain", p.mChainControls[0], {11}, {}},
+        {"next chain", p.mChainControls[1], {24}, {}},
+        {"bank", p.mChainControls[3], {22}, {}},
+        {"circle 1", p.mChainControls[17], {13}, {}},
+        {"variation label 3", p.mChainControls[22], {13}, {}},
+        {"value 3 of condition 2", p.mCondBoxes[4][1], {689}, {684}},
+        {"condition 1", p.mCondBoxes[0][0], {680}, {685}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_NE(c.control, nullptr) << c.name;
+        for (int param : c.linked) EXPECT_TRUE(b.Linked(param, c.control)) << c.name << " under " << param;
+        for (int param : c.notLinked) EXPECT_FALSE(b.Linked(param, c.control)) << c.name << " under " << param;
+    }
+}
+
+// ---- Chain panel and info panel ---------------------------------------------------
+
+TEST(EditorBuildChainPanel, ControlsCarryTheirMasksParametersAndTexts) {
+    BuiltEditor b;
+    ASSERT_TRUE(b.opened);
+    const uint32_t c1 = kPageChain1, c2 = kPageChain2, c3 = kPageChain3;
+    std::vector<Expect> rows = {
+        {"current chain", [](Cindral& p) { return Chain(p, 0); }, c1, 15, 11, 3, "current chain"},
+        {"next chain", [](Cindral& p) { return Chain(p, 1); }, c1, 15, 24, 3, "next chain"},
+        {"variation", [](Cindral& p) { return Chain(p, 2); }, c1, 15, 13, 3, "variation"},
+        {"bank", [](Cindral& p) { return Chain(p, 3); }, c2, 15, 22, 3, "bank"},
+        {"patch", [](Cindral& p) { return Chain(p, 4); }, c2, 15, 21, 3, "patch"},
+        {"volume", [](Cindral& p) { return Chain(p, 5); }, c2, 15, 23, 3, "volume"},
+        {"cond >>", [](Cindral& p) { return Chain(p, 6); }, c1, 15, -1, 3, "cond >>"},
+        {"program sequence", [](Cindral& p) { return Chain(p, 7); }, c2, 15, -1, 3, "program sequence"},
+        {"program slot row", [](Cindral& p) { return Chain(p, 8); }, c2, 15, -1, -1, nullptr, false},
+        {"chain name", [](Cindral& p) { return Chain(p, 9); }, c2, 15, -1, 3, "- no chain -"},
+        {"condition text", [](Cindral& p) { return Chain(p, 10); }, c2, 15, -1, 3, "- no condition -"},
+        {"follow text", [](Cindral& p) { return Chain(p, 11); }, c2, 15, -1, 3, "-"},
+        {"arrow 12", [](Cindral& p) { return Chain(p, 12); }, c1, 15, -1, 3, nullptr},
+        {"arrow 14", [](Cindral& p) { return Chain(p, 14); }, c2, 15, -1, 3, nullptr},
+        {"arrow 16", [](Cindral& p) { return Chain(p, 16); }, c3, 15, -1, 3, nullptr},
+        {"circle 2", [](Cindral& p) { return Chain(p, 18); }, c2, 15, 13, 3, nullptr},
+        {"variation label 3", [](Cindral& p) { return Chain(p, 22); }, c2, 15, 13, 3, "3"},
+        {"condition 1", [](Cindral& p) { return p.mCondBoxes[0][0]; }, c3, 15, 680, 3, "condition 1"},
+        {"oper. 2", [](Cindral& p) { return p.mCondBoxes[1][1]; }, c3, 15, 686, 3, "oper."},
+        {"value 3 of condition 2", [](Cindral& p) { return p.mCondBoxes[4][1]; }, c3, 15, 689, 3, "value 3"},
+        {"ExtPos:", [](Cindral& p) { return p.mInfoLabels[0]; }, kPageAlways, 15, -1, 4, "ExtPos:"},
+        {"Param line", [](Cindral& p) { return p.mInfoLabels[6]; }, kPageAlways, 15, -1, 4,
+         "Param [Tag: ParamName] = 0"},
+        {"pre-filter", [](Cindral& p) { return p.mInfoLabels[7]; }, kPageAlways, 15, -1, 4, "In keys pre-filter:"},
+        {"keys after", [](Cindral& p) { return p.mInfoLabels[10]; }, kPageAlways, 15, -1, 4, "- , - , - , - , -"},
+        {"Chord:", [](Cindral& p) { return p.mInfoLabels[13]; }, kPageAlways, 15, -1, 4, "Chord:"},
+        {"middle credit", [](Cindral& p) { return p.mInfoLabels[17]; }, kPageAlways, 15, -1, 5, ""},
+        {"web address", [](Cindral& p) { return p.mInfoLabels[16]; }, kPageAlways, 15, -1, 5, nullptr},
+    };
+    CheckControls(b, rows);
+
+    Cindral& p = b.P();
+    struct BoxCase {
+        const char* name;
+        ICindDragBoxBt* box;
+        int store, arrowMode;
+    } const boxes[] = {
+        {"current chain", dynamic_cast<ICindDragBoxBt*>(p.mChainControls[0]), 2, ICindDragBoxBt::kArrowsBoth},
+        {"next chain", dynamic_cast<ICindDragBoxBt*>(p.mChainControls[1]), 4, ICindDragBoxBt::kArrowsBoth},
+        {"variation", dynamic_cast<ICindDragBoxBt*>(p.mChainControls[2]), 2, ICindDragBoxBt::kArrowsBoth},
+        {"bank", dynamic_cast<ICindDragBoxBt*>(p.mChainControls[3]), 4, ICindDragBoxBt::kArrowsNone},
+        {"patch", dynamic_cast<ICindDragBoxBt*>(p.mChainControls[4]), 4, ICindDragBoxBt::kArrowsNone},
+        {"volume", dynamic_cast<ICindDragBoxBt*>(p.mChainControls[5]), 4, ICindDragBoxBt::kArrowsBoth},
+        {"condition 2", p.mCondBoxes[0][1], 4, ICindDragBoxBt::kArrowsBoth},
+        {"oper. 1", p.mCondBoxes[1][0], 4, ICindDragBoxBt::kArrowsBoth},
+        {"value 1 of condition 1", p.mCondBoxes[2][0], 4, ICindDragBoxBt::kArrowsNone},
+        {"value 2 of condition 2", p.mCondBoxes[3][1], 4, ICindDragBoxBt::kArrowsNone},
+    };
+    for (const BoxCase& c : boxes) {
+        ASSERT_NE(c.box, nullptr) << c.name;
+        EXPECT_EQ(c.box->StoreMark()->mStoreCode, c.store) << c.name;
+        EXPECT_EQ(c.box->mArrowMode, c.arrowMode) << c.name;
+        EXPECT_EQ(c.box->mLinkCount, 1) << c.name;
+    }
+    for (int f = 0; f < Cindral::kCondFields; ++f)
+        for (int c = 0; c < Cindral::kCondCount; ++c)
+            EXPECT_EQ(p.mCondBoxes[f][c]->mParamIdx, 680 + 5 * c + f) << "field " << f << " condition " << c;
+
+    auto* row = dynamic_cast<ICindDragBoxLine*>(p.mChainControls[8]);
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->mCount, 8);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(row->Box(i)->mParamIdx, 31 + i);
+        EXPECT_EQ(row->Box(i)->mLinkCount, 1);
+        EXPECT_GE(b.IndexOf(row->Box(i)), 0) << "the row's boxes are attached";
+    }
+    auto* name = dynamic_cast<ICindEdit*>(p.mChainControls[9]);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->mKind, kEditChainName);
+    for (int v = 0; v < 3; ++v) {
+        auto* label = dynamic_cast<ICindLabel*>(p.mChainControls[20 + v]);
+        ASSERT_NE(label, nullptr);
+        EXPECT_EQ(label->mValue, v);
+        EXPECT_EQ(label->mStyle, kLabelSemiBold);
+        EXPECT_EQ(dynamic_cast<ICindCircle*>(p.mChainControls[17 + v])->mValue, v);
+    }
+    struct InfoCase {
+        int index, style, align, vcentre;
+    } const infos[] = {
+        {0, kLabelInfo, kLabelLeft, 1},     {7, kLabelInfo, kLabelRight, 1},  {9, kLabelInfo, kLabelRight, 1},
+        {14, kLabelInfo, kLabelLeft, 1},    {15, kLabelSmall, kLabelLeft, 0}, {16, kLabelSmall, kLabelRight, 0},
+        {17, kLabelSmall, kLabelCentre, 0},
+    };
+    for (const InfoCase& c : infos) {
+        ICindLabel* l = p.mInfoLabels[c.index];
+        EXPECT_EQ(l->mStyle, c.style) << "info label " << c.index;
+        EXPECT_EQ(l->mAlign, c.align) << "info label " << c.index;
+        EXPECT_EQ(l->mVerticalCentre, c.vcentre) << "info label " << c.index;
+    }
+}
+
+TEST(EditorBuildChainPanel, CreationOrderAndWhatTheBuildLeavesHidden) {
+    BuiltEditor b;
+    ASSERT_TRUE(b.opened);
+    Cindral& p = b.P();
+    auto* row = dynamic_cast<ICindDragBoxLine*>(p.mChainControls[8]);
+    ASSERT_NE(row, nullptr);
+    std::vector<IControl*> order = {p.mShiftLabel};
+    for (int i : {0, 1, 2, 12, 13, 14, 15, 16, 17, 20, 18, 21, 19, 22, 6}) order.push_back(p.mChainControls[i]);
+    order.push_back(row->Box(0));
+    order.push_back(row->Box(7));
+    for (int i : {7, 9, 10, 11, 5, 3, 4}) order.push_back(p.mChainControls[i]);
+    for (int c = 0; c < 2; ++c)
+        for (int f = 0; f < 5; ++f) order.push_back(p.mCondBoxes[f][c]);
+    for (int i = 0; i < 16; ++i) order.push_back(p.mInfoLabels[i]);
+    order.push_back(p.mInfoLabels[17]);
+    order.push_back(p.mInfoLabels[16]);
+    CheckOrder(b, "chain and info panels", order);
+
+    IGraphicsWin& g = b.G();
+    ASSERT_EQ(g.mActivePages, 307u);
+    struct Case {
+        const char* name;
+        IControl* control;
+        bool shown;
+    } const cases[] = {
+        {"current chain", p.mChainControls[0], true}, {"program slot", row->Box(3), true},
+        {"chain name", p.mChainControls[9], true},    {"arrow 12", p.mChainControls[12], true},
+        {"arrow 13", p.mChainControls[13], false},    {"arrow 14", p.mChainControls[14], false},
+        {"arrow 15", p.mChainControls[15], false},    {"arrow 16 of the condition view", p.mChainControls[16], false},
+        {"circle 1", p.mChainControls[17], false},    {"variation label 3", p.mChainControls[22], false},
+        {"cond >>", p.mChainControls[6], false},      {"condition box", p.mCondBoxes[2][1], false},
+        {"info line", p.mInfoLabels[6], true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(g.IsShown(c.control), c.shown) << c.name;
+
+    // The condition view shows once its page bit is set; its hidden arrow
+    // stays visible-flagged only for arrow 16.
+    g.mActivePages = (g.mActivePages & ~static_cast<uint32_t>(kPageChain2)) | kPageChain3;
+    EXPECT_TRUE(g.IsShown(p.mCondBoxes[2][1]));
+    EXPECT_TRUE(g.IsShown(p.mChainControls[16]));
+    EXPECT_FALSE(g.IsShown(p.mChainControls[9]));
+}
+
+TEST(EditorBuildChainPanel, BoundControlsReachThePlugIn) {
+    BuiltEditor b;
+    ASSERT_TRUE(b.opened);
+    Cindral& p = b.P();
+    IMouseMod left;
+    left.L = true;
+
+    // No chain plays: the chain name refuses editing.
+    auto* name = dynamic_cast<ICindEdit*>(p.mChainControls[9]);
+    ASSERT_NE(name, nullptr);
+    EXPECT_FALSE(name->mEnabled(name->mKind));
+
+    // With a chain playing, a program slot box writes its slot of that chain.
+    p.ChangeParam(cindral::kParamCurrentChain, 0, false, cindral::kChangeNow, true);
+    p.ChangeParam(cindral::kParamChainVariation, 0, false, cindral::kChangeNow, true);
+    EXPECT_TRUE(name->mEnabled(name->mKind)) << "a playing chain's name may be edited";
+    auto* row = dynamic_cast<ICindDragBoxLine*>(p.mChainControls[8]);
+    ICindDragBox* slot3 = row->Box(3);
+    slot3->mSet(slot3->mParamIdx, slot3->mTag, 5);
+    EXPECT_EQ(slot3->mGet(slot3->mParamIdx, slot3->mTag, nullptr, nullptr), 5);
+    EXPECT_EQ(b.Engine([](ArpEngine& e) { return e.GetParam(34, e.mProgram, true); }), 5);
+
+    // The volume box writes 'SendVolume'.
+    ICindDragBox* volume = dynamic_cast<ICindDragBoxBt*>(p.mChainControls[5])->ValueBox();
+    volume->mSet(volume->mParamIdx, volume->mTag, 100);
+    EXPECT_EQ(b.Engine([](ArpEngine& e) { return e.GetParam(cindral::kParamSendVolume, e.mProgram, true); }), 100);
+
+    // A variation label's press opens no menu; a right press on a condition
+    // box opens the parameter's context menu.
+    auto* label = dynamic_cast<ICindLabel*>(p.mChainControls[21]);
+    IRECT r(1, 2, 3, 4);
+    label->mClick(&r, label->mParamIdx);
+    EXPECT_TRUE(b.ed.ui.Requests().empty());
+    b.ed.ui.AnswerDismiss();
+    ICindDragBox* cond = p.mCondBoxes[0][0]->ValueBox();
+    cond->mMenu(&r, cond->mParamIdx);
+    EXPECT_EQ(b.ed.ui.Requests().size(), 1u);
+}
+
+}  // namespace
