@@ -76,6 +76,7 @@ class ICindCheckBox;
 namespace cindral {
 
 class UiServices;
+class Window;
 
 using CindralBinding = CINDRAL_BINDING;
 
@@ -285,6 +286,13 @@ public:
     void OnEditorIdle() override;
     // Any thread that changes the operation mode.
     void ShowModeScreen(int mode) override;
+    // What OpenEditor does once the editor is wanted, over a window back-end
+    // (which must outlive this object): the first call makes the graphics
+    // object (owned here), installs the fonts for the first editor of the
+    // process, builds and lays out every control; every call marks the
+    // window open and refreshes the views. The editor tools and tests call
+    // it directly. Editor thread.
+    void OpenEditorOn(Window& backEnd, void* parentWindow);
 
     // ---- Control callbacks (editor thread) ---------------------------------
     // The value of a parameter box in single-value form, for the engine of
@@ -420,6 +428,14 @@ private:
     // The editor window (editor thread) and its mailbox (any thread).
     IGraphicsWin* mEditorWindow = nullptr;
     EditorMailbox mMailbox;
+    // The graphics object OpenEditorOn made; destroyed with this object.
+    std::unique_ptr<IGraphicsWin> mOwnedEditorWindow;
+    // Whether this object counts among the skin record's font users.
+    bool mHoldsFonts = false;
+    // The idle tick's position texts and status time-out.
+    void UpdatePositionLabels();
+    void CountStatusDown();
+    void IdleRescale(GUIScale_t& scaleRecord);
 
     // Lock bookkeeping (plug-in lock).
     int mLockDepth = 0;

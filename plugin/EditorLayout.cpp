@@ -207,8 +207,7 @@ void Cindral::LayoutControls() {
         {W - b - corner, creditsT, corner, corner},
     };
     for (int i = 0; i < kPanelCount; ++i)
-        Place(static_cast<IControl*>(mPanels[i]), panels[i].left, panels[i].top, panels[i].width,
-              panels[i].height);
+        Place(static_cast<IControl*>(mPanels[i]), panels[i].left, panels[i].top, panels[i].width, panels[i].height);
 
     // The metrics the lane layouts and the editor refresh read.
     LayoutMetrics& m = mLayout;
@@ -333,8 +332,8 @@ void Cindral::PlaceGrid(const void* rowTable, int rowCount) {
                     break;
                 }
                 case kNoteRow:
-                    Place(ctl, left, rowTop + m.rowHeight - m.boxHeight,
-                          rightEnd - left - m.boxHeight - m.gap4, m.boxHeight);
+                    Place(ctl, left, rowTop + m.rowHeight - m.boxHeight, rightEnd - left - m.boxHeight - m.gap4,
+                          m.boxHeight);
                     break;
                 case kNoteMark:
                     Place(ctl, rightEnd - m.boxHeight, rowTop + m.rowHeight - m.boxHeight, m.boxHeight, m.boxHeight);
@@ -444,8 +443,8 @@ void Cindral::LayoutChainPanel() {
     const int arrow = Px(x, 9);
     const int arrowL = m.slotRowLeft - m.gap9 - arrow;
     for (int i = 12; i <= 16; ++i)
-        Place(mChainControls[i], arrowL, (i % 2 == 0 ? r1 : r2) + h - m.boxHeight + (m.boxHeight - arrow) / 2,
-              arrow, arrow);
+        Place(mChainControls[i], arrowL, (i % 2 == 0 ? r1 : r2) + h - m.boxHeight + (m.boxHeight - arrow) / 2, arrow,
+              arrow);
     // The variation selector (three circles under their labels) and the
     // condition-direction button after it.
     const int circle = m.boxHeight;
@@ -505,9 +504,9 @@ void Cindral::LayoutInfoPanel(int left, int top, int width, int height, int wind
     struct InfoPlace {
         int label, x, row, width;
     } const places[] = {
-        {0, 0, 0, 48},    {1, 48, 0, 44},  {2, 100, 0, 48}, {3, 148, 0, 44}, {4, 200, 0, 36}, {5, 236, 0, 28},
-        {6, 272, 0, 318}, {7, 0, 1, 112},  {8, 114, 1, 96}, {9, 212, 1, 72}, {10, 286, 1, 96},
-        {11, 384, 1, 56}, {12, 440, 1, 60}, {13, 502, 1, 40}, {14, 542, 1, 48},
+        {0, 0, 0, 48},    {1, 48, 0, 44},   {2, 100, 0, 48},  {3, 148, 0, 44},  {4, 200, 0, 36},
+        {5, 236, 0, 28},  {6, 272, 0, 318}, {7, 0, 1, 112},   {8, 114, 1, 96},  {9, 212, 1, 72},
+        {10, 286, 1, 96}, {11, 384, 1, 56}, {12, 440, 1, 60}, {13, 502, 1, 40}, {14, 542, 1, 48},
     };
     const int right = left + width - s.lineWidth - m.gap9;
     for (const InfoPlace& p : places) {

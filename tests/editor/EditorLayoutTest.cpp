@@ -84,9 +84,9 @@ TEST(EditorLayout, LaneAreaAndGridHitTheirRowsAtScaleOne) {
         IControl* control;
         int top, bottom;
     } const rows[] = {
-        {"lane 512", e.Bar(kLane512), 61, 80},   {"lane 448", e.Bar(kLane448), 80, 99},
-        {"lane 384", e.Bar(kLane384), 362, 381}, {"lane 320", e.Bar(kLane320), 381, 400},
-        {"lane 256", e.Bar(kLane256), 409, 428}, {"lane 192", e.Bar(kLane192), 428, 447},
+        {"lane 512", e.Bar(kLane512), 61, 80},      {"lane 448", e.Bar(kLane448), 80, 99},
+        {"lane 384", e.Bar(kLane384), 362, 381},    {"lane 320", e.Bar(kLane320), 381, 400},
+        {"lane 256", e.Bar(kLane256), 409, 428},    {"lane 192", e.Bar(kLane192), 428, 447},
         {"matrix", e.P().mControls[106], 108, 328}, {"step LEDs", e.P().mControls[103], 337, 353},
     };
     for (const Case& c : rows) {
@@ -172,10 +172,27 @@ TEST(EditorLayout, ModeSwitchesRenameAndReEquipTheLaneBars) {
         int titleWidth;
     } const steps[] = {
         {3, {"1. KICK", "2. SNARE", "3. HHATS", "4. CRASH", "5. TOMS", "6. PERC"}, false, false, true, false, 89},
-        {1, {"SCALE STEP", "OCTAVE", "KEY SELECT", "STEP TYPE", "GATE TIME", "VELOCITY"}, true, true, false, false, 102},
-        {4, {"ONE STRING", "STRINGS HIT", "STRUM SPEED", "STEP TYPE", "VELO SPREAD", "VELOCITY"}, false, false, false,
-         true, 102},
-        {2, {"SCALE STEP", "OCTAVE", "KEY SELECT", "STEP TYPE", "GATE TIME", "VELOCITY"}, true, true, false, false, 102},
+        {1,
+         {"SCALE STEP", "OCTAVE", "KEY SELECT", "STEP TYPE", "GATE TIME", "VELOCITY"},
+         true,
+         true,
+         false,
+         false,
+         102},
+        {4,
+         {"ONE STRING", "STRINGS HIT", "STRUM SPEED", "STEP TYPE", "VELO SPREAD", "VELOCITY"},
+         false,
+         false,
+         false,
+         true,
+         102},
+        {2,
+         {"SCALE STEP", "OCTAVE", "KEY SELECT", "STEP TYPE", "GATE TIME", "VELOCITY"},
+         true,
+         true,
+         false,
+         false,
+         102},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.mode);
