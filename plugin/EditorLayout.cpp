@@ -166,8 +166,9 @@ constexpr int kBlockSelectorSlot = 5;
 
 void Cindral::LayoutControls() {
     if (mEditorWindow == nullptr && GetGUI() == nullptr) return;
-    // Controls a tool or test attached itself are placed by its own pass.
-    if (mBGPanel == nullptr) {
+    // The pass places the editor the open hook built; controls a tool or
+    // test attached itself are placed by the window's own pass.
+    if (mOwnedEditorWindow == nullptr || mBGPanel == nullptr) {
         if (mEditorWindow != nullptr) mEditorWindow->RunLayoutPass();
         return;
     }

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,23 +28,26 @@ std::string Str(const IRECT& r) {
            std::to_string(r.B) + ")";
 }
 
-// An editor built by CreateControls and laid out, in operation mode `mode`,
+// An editor the open hook built (CreateControls) and laid out, in operation mode `mode`,
 // at preset scale index `scaleIndex` (0: 1.0, 4: 2.0).
 class LaidOutEditor {
 public:
     LaidOutEditor(int mode, int scaleIndex) {
-        if (mode != 1) ed.Plug().ChangeParam(cindral::kParamOperationMode, mode, false, cindral::kChangeRefresh);
-        ok = ed.Open([this](IGraphicsWin&) { ed.Plug().CreateControls(); });
-        if (ok) SetGUIScaleIndex(ed.Plug(), scaleIndex);
+        plug->SetUiServices(&ed.ui);
+        if (mode != 1) plug->ChangeParam(cindral::kParamOperationMode, mode, false, cindral::kChangeRefresh);
+        plug->OpenEditorOn(ed.window, nullptr);
+        ok = plug->EditorWindow() != nullptr;
+        if (ok) SetGUIScaleIndex(*plug, scaleIndex);
     }
-    Cindral& P() { return ed.Plug(); }
-    IGraphicsWin& G() { return ed.G(); }
+    Cindral& P() { return *plug; }
+    IGraphicsWin& G() { return *plug->EditorWindow(); }
     ICindDragBoxBar* Bar(int lane) { return dynamic_cast<ICindDragBoxBar*>(P().mControls[97 + lane]); }
     bool Shown(const IControl* c) {
         return c->mVisible && (c->mPageMask & G().mActivePages) != 0 && (c->mModeMask & G().mActiveModes) != 0;
     }
 
     TestEditor ed;
+    std::unique_ptr<Cindral> plug{Cindral::Create(cindral::kApiVst3)};
     bool ok = false;
 };
 
