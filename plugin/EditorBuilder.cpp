@@ -6,8 +6,6 @@
 // mode masks; positions come from the layout pass.
 #include "plugin/EditorBuilder.h"
 
-#include "plugin/ControlCallbacks.h"
-
 #include <memory>
 #include <utility>
 
@@ -24,6 +22,7 @@
 #include "engine/GlobalSettings.h"
 #include "engine/ParamIndex.h"
 #include "engine/ParamInfo.h"
+#include "plugin/ControlCallbacks.h"
 #include "plugin/SettingsFile.h"
 
 namespace cindral {
