@@ -519,6 +519,18 @@ TEST(EditorBuildChainPanel, BoundControlsReachThePlugIn) {
     volume->mSet(volume->mParamIdx, volume->mTag, 100);
     EXPECT_EQ(b.Engine([](ArpEngine& e) { return e.GetParam(cindral::kParamSendVolume, e.mProgram, true); }), 100);
 
+    // A press on circle or label v asks for variation v.
+    struct Press {
+        const char* name;
+        int index, variation;
+    } const presses[] = {{"circle 3", 19, 2}, {"label 2", 21, 1}, {"circle 1", 17, 0}};
+    for (const Press& c : presses) {
+        p.mChainControls[c.index]->OnMouseDown(1, 1, &left);
+        EXPECT_EQ(b.Engine([](ArpEngine& e) { return e.GetParam(cindral::kParamChainVariation, e.mProgram, true); }),
+                  c.variation)
+            << c.name;
+    }
+
     // A variation label's press opens no menu; a right press on a condition
     // box opens the parameter's context menu.
     auto* label = dynamic_cast<ICindLabel*>(p.mChainControls[21]);
