@@ -1,5 +1,7 @@
 #include "plugin/Cindral.h"
 
+#include "editor/Skins.h"
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -239,6 +241,9 @@ Cindral::~Cindral() {
     std::lock_guard<std::mutex> records(gRecordsMutex);
     for (const ArpEngine* e : mEngines)
         if (e != nullptr && gClipboard.srcEngine == e) gClipboard.Clear();
+    // The skin record must not keep reaching a graphics object about to go.
+    Skin_t* skin = GetSkin();
+    if (mOwnedEditorWindow && skin != nullptr && skin->graphics == mOwnedEditorWindow.get()) SetSkinGraphics(nullptr);
 }
 
 // ---- Locks ------------------------------------------------------------------
@@ -792,14 +797,8 @@ void Cindral::HandMidiToEngine(const IMidiMsg& msg) {
 }
 
 // ---- Editor life cycle -----------------------------------------------------------
-// The host bindings open no editor yet, so these find no graphics object and
-// do nothing; the editor's build flow fills them. OnEditorIdle, which the
-// editor window's timer calls, is in CindralEditor.cpp.
-
-void Cindral::OpenEditor(void* /*parentWindow*/) {}
-void Cindral::HideEditor() {}
-void Cindral::ReleaseEditor() {}
-void Cindral::ShowModeScreen(int /*mode*/) {}
+// OpenEditor, HideEditor, ReleaseEditor, ShowModeScreen and OnEditorIdle are
+// in CindralEditor.cpp.
 
 // ---- Control callbacks --------------------------------------------------------------
 

@@ -76,6 +76,7 @@ class ICindCheckBox;
 namespace cindral {
 
 class UiServices;
+class Window;
 
 using CindralBinding = CINDRAL_BINDING;
 
@@ -285,6 +286,13 @@ public:
     void OnEditorIdle() override;
     // Any thread that changes the operation mode.
     void ShowModeScreen(int mode) override;
+    // What OpenEditor does once the editor is wanted, over a window back-end
+    // (which must outlive this object): the first call makes the graphics
+    // object (owned here), installs the fonts for the first editor of the
+    // process, builds and lays out every control; every call marks the
+    // window open and refreshes the views. The editor tools and tests call
+    // it directly. Editor thread.
+    void OpenEditorOn(Window& backEnd, void* parentWindow);
 
     // ---- Control callbacks (editor thread) ---------------------------------
     // The value of a parameter box in single-value form, for the engine of
@@ -420,6 +428,14 @@ private:
     // The editor window (editor thread) and its mailbox (any thread).
     IGraphicsWin* mEditorWindow = nullptr;
     EditorMailbox mMailbox;
+    // The graphics object OpenEditorOn made; destroyed with this object.
+    std::unique_ptr<IGraphicsWin> mOwnedEditorWindow;
+    // Whether this object counts among the skin record's font users.
+    bool mHoldsFonts = false;
+    // The idle tick's position texts and status time-out.
+    void UpdatePositionLabels();
+    void CountStatusDown();
+    void IdleRescale(GUIScale_t& scaleRecord);
 
     // Lock bookkeeping (plug-in lock).
     int mLockDepth = 0;
@@ -566,6 +582,44 @@ public:
     IControl* mChainControls[kChainControlSlots] = {};
     ICindDragBoxBt* mCondBoxes[kCondFields][kCondCount] = {};
     ICindLabel* mInfoLabels[kInfoLabelCount] = {};
+
+    // ==== The layout pass (EditorLayout.cpp) ==================================
+    // Window pixels at the current GUI scale, stored by LayoutControls for
+    // the lane layouts and the editor refresh. Editor thread.
+    struct LayoutMetrics {
+        int leftPanelLeft = 0, leftPanelWidth = 0;
+        int gap7 = 0, gap8 = 0, gap9 = 0, gap5 = 0, gap11 = 0, gap4 = 0;
+        int narrow = 0, wide = 0, rowHeight = 0, boxHeight = 0;
+        int column[4] = {};  // left edges of the left panel's four grid columns
+        int fullRowWidth = 0;
+        int selectorTop = 0, firstRowTop = 0;
+        int chainLeft = 0, chainRight = 0, chainRow1Top = 0, chainRow2Top = 0;
+        int slotRowLeft = 0, slotRowWidth = 0;
+        int headerLabelHeight = 0, headerLabelTop = 0, headerLabelTopIdle = 0, headerLabelBelowTop = 0;
+        int cond2Left = 0, condGap = 0, inputWidth = 0, operatorWidth = 0, condSpan = 0;
+        int narrow3 = 0, middle3 = 0, wide2 = 0, other2 = 0;
+    };
+    const LayoutMetrics& Layout() const { return mLayout; }
+
+    // The lane layout of operation mode 1, 2, 3 and 4: the mode's controls
+    // of the ARP / MAIN page on the grid, then the six lane bars' captions,
+    // title widths and marks. They read the metrics of the last
+    // LayoutControls. Editor thread.
+    void LayoutLanesArp();
+    void LayoutLanesFixedInput();
+    void LayoutLanesDrum();
+    void LayoutLanesStrum();
+    // Places the three value boxes of a condition (0 or 1) from the stored
+    // metrics. Editor thread.
+    void PlaceCondValues(int cond);
+
+private:
+    void PlaceGrid(const void* rowTable, int rowCount);
+    void LayoutLaneArea(int laneLeft, int top, int width, int height);
+    void LayoutChainPanel();
+    void LayoutInfoPanel(int left, int top, int width, int height, int windowWidth);
+    void EquipLaneBars(int mode);
+    LayoutMetrics mLayout;
 
 private:
     // The areas of the editor, in the order CreateControls builds them; each

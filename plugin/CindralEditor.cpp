@@ -4,9 +4,18 @@
 #include "plugin/Cindral.h"
 
 #include <atomic>
+#include <climits>
+#include <cstdio>
+#include <cstring>
 
+#include "editor/EditorBuild.h"
+#include "editor/ICindBlockSelector.h"
+#include "editor/ICindLabel.h"
+#include "editor/ICindMatrixEditor.h"
 #include "editor/Skins.h"
+#include "engine/ParamIndex.h"
 #include "engine/SkinNames.h"
+#include "platform/Clock.h"
 #include "plugin/SettingsFile.h"
 
 namespace cindral {
@@ -54,10 +63,6 @@ void Cindral::SaveScaleSettings() { SaveSettingsFile(); }
 void Cindral::RelayoutEditor() {
     LayoutControls();
     RedrawVisibleControls();
-}
-
-void Cindral::LayoutControls() {
-    if (mEditorWindow != nullptr) mEditorWindow->RunLayoutPass();
 }
 
 void Cindral::RedrawVisibleControls() {
@@ -117,10 +122,146 @@ void Cindral::NoteRescaleSignal() {
     mRescaleState.compare_exchange_strong(quiet, kRescalePending, std::memory_order_relaxed);
 }
 
+// ---- The editor's life cycle ------------------------------------------------------
+
+void Cindral::OpenEditor(void* /*parentWindow*/) {
+    // The host bindings make no window back-end yet: with the editor not
+    // wanted (mEditorEnabled false) nothing is opened for a host.
+    if (!IsEditorEnabled()) return;
+}
+
+void Cindral::OpenEditorOn(Window& backEnd, void* parentWindow) {
+    const GUIScale_t* scale = CreateGUIScale(parentWindow);
+    if (mEditorWindow == nullptr) {
+        mOwnedEditorWindow =
+            std::make_unique<IGraphicsWin>(this, this, &backEnd, scale->windowWidth, scale->windowHeight, 60);
+        // Also creates the skin record with the built-in skin when missing.
+        AttachEditorWindow(mOwnedEditorWindow.get(), parentWindow);
+        Skin_t* skin = GetSkin();
+        if (skin->userCount == 0) mEditorWindow->InstallEditorFonts();
+        ++skin->userCount;
+        mHoldsFonts = true;
+        CreateControls();
+        if (auto* selector = dynamic_cast<ICindBlockSelector*>(mControls[5])) selector->SelectBlockPage(2, false);
+        SetEditorBuilt(true);
+        ApplyStoredGuiScale();
+        LayoutControls();
+        RedrawVisibleControls();
+    }
+    mEditorWindow->mWindowShown = true;
+
+    {
+        CommitScope lock(*this);
+        ArpEngine& e = *mCurEngine;
+        const int page = e.GetParam(kParamPatternPage, e.mProgram, false);
+        if (page > 0) e.SelectPage(page);
+        if (e.mChain != kNone) e.mPrevChainSlot = e.mChainSlot;
+    }
+    RefreshModeView();
+    RefreshProgramView();
+    RefreshChainHeader();
+}
+
+void Cindral::HideEditor() {
+    if (mEditorWindow != nullptr) mEditorWindow->mWindowShown = false;
+}
+
+void Cindral::ReleaseEditor() {
+    if (mEditorWindow == nullptr) return;
+    Skin_t* skin = GetSkin();
+    if (skin == nullptr) return;
+    // Each object counts once; the last one out removes the fonts. A count
+    // of 0 removes them as well; a negative count is left alone.
+    if (skin->userCount > 0) {
+        if (!mHoldsFonts) return;
+        mHoldsFonts = false;
+        if (--skin->userCount == 0) mEditorWindow->RemoveEditorFonts();
+    } else if (skin->userCount == 0) {
+        mEditorWindow->RemoveEditorFonts();
+    }
+}
+
+void Cindral::ShowModeScreen(int mode) {
+    if (mEditorWindow == nullptr || !IPlugBase::IsEditorBuilt()) return;
+    SetModeMask(mEditorWindow, mode >= 1 && mode <= 4 ? ModeBit(mode) : ModeBit(1));
+    switch (mode) {
+        case 2: LayoutLanesFixedInput(); break;
+        case 3: LayoutLanesDrum(); break;
+        case 4: LayoutLanesStrum(); break;
+        default: LayoutLanesArp(); break;
+    }
+    auto* selector = dynamic_cast<ICindBlockSelector*>(mControls[5]);
+    if (selector != nullptr && selector->mCurrentPage == 2) selector->SelectBlockPage(2, true);
+}
+
+namespace {
+
+// Sets the label's text when it differs, then marks it dirty.
+void SetInfoText(ICindLabel* label, const char* text) {
+    if (label == nullptr || std::strcmp(label->GetText(), text) == 0) return;
+    label->SetText(text);
+    label->SetDirty();
+}
+
+// A position in quarter notes as "bar.beat": p / 4 and p % 4 + 1.
+void FormatPosition(double quarters, char* out, size_t size) {
+    const int p = static_cast<int>(quarters);
+    std::snprintf(out, size, "%03d.%01d", p / 4, p % 4 + 1);
+}
+
+}  // namespace
+
+void Cindral::UpdatePositionLabels() {
+    char ext[32] = "-", in[32] = "-", step[32] = "-";
+    {
+        CommitScope lock(*this);
+        const ArpEngine& e = *mCurEngine;
+        const int state = mCurEngine->GetParam(kParamArpState, e.mProgram, false);
+        if (state != 0 && state != 2 && state != 3) FormatPosition(e.mSongPos, ext, sizeof ext);
+        if (e.mStep != kNone) {
+            FormatPosition(e.mStepPos, in, sizeof in);
+            std::snprintf(step, sizeof step, "%02d", static_cast<int>(e.mStepPosSteps) + 1);
+        }
+    }
+    SetInfoText(mInfoLabels[1], ext);
+    SetInfoText(mInfoLabels[3], in);
+    SetInfoText(mInfoLabels[5], step);
+}
+
+void Cindral::CountStatusDown() {
+    mIdlePrev = mIdleNow;
+    mIdleNow = MillisecondsInMinute();
+    int32_t elapsed = mIdleNow - mIdlePrev;
+    if (mIdleNow < mIdlePrev) elapsed += 60000;
+    mIdleElapsed = elapsed;
+    bool expired = false;
+    {
+        CommitScope lock(*this);
+        if (mStatus.remaining == kStatusUntilReplaced) return;
+        mStatus.remaining -= elapsed;
+        if (mStatus.remaining > 0) return;
+        mStatus.remaining = kStatusUntilReplaced;
+        expired = true;
+    }
+    // With the confirmation page up the message stays until replaced.
+    if (!expired || (mEditorWindow->mActivePages & 0x200u) != 0) return;
+    if (auto* matrix = dynamic_cast<ICindMatrixEditor*>(mControls[106])) {
+        matrix->mOverlayKind = 0;
+        matrix->SetDirty();
+    }
+}
+
 void Cindral::OnEditorIdle() {
     if (mEditorWindow == nullptr || !IPlugBase::IsEditorBuilt()) return;
     GUIScale_t* s = GetGUIScale();
     if (s == nullptr) return;
+    IdleRescale(*s);
+    UpdatePositionLabels();
+    CountStatusDown();
+}
+
+void Cindral::IdleRescale(GUIScale_t& scaleRecord) {
+    GUIScale_t* s = &scaleRecord;
     // A finished corner drag raises the signal for the other editors.
     if (mEditorWindow->mResizeDone) {
         mEditorWindow->mResizeDone = false;

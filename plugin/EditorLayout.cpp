@@ -1,0 +1,575 @@
+// The layout pass: every control the builder made gets its rectangle from
+// design-pixel constants of the 964 x 591 window times the current GUI scale
+// factor, each product truncated on its own, so the editor scales without a
+// second set of positions. The lane layouts arrange the mode-dependent part
+// of the left panel's ARP / MAIN page and rename and re-equip the six lane
+// bars for the operation mode. The pass only places and marks; its callers
+// redraw.
+#include "plugin/Cindral.h"
+
+#include <cstring>
+
+#include "editor/GUIScale.h"
+#include "editor/ICindBlockSelector.h"
+#include "editor/ICindButton.h"
+#include "editor/ICindDragBox.h"
+#include "editor/ICindDragBoxLine.h"
+#include "editor/ICindLEDBar.h"
+#include "editor/ICindLabel.h"
+#include "editor/ICindMatrixEditor.h"
+#include "editor/ICindPanel.h"
+#include "engine/ParamIndex.h"
+
+namespace cindral {
+
+namespace {
+
+// A design length at factor x, truncated toward zero.
+int Px(float x, int design) { return static_cast<int>(static_cast<float>(design) * x); }
+
+// Sets the draw rectangle from a corner and a size, copies it into the
+// target rectangle and lets composites place their parts.
+void Place(IControl* c, int left, int top, int width, int height) {
+    if (c == nullptr) return;
+    c->mDrawRect = IRECT(left, top, left + width - 1, top + height - 1);
+    c->mTargetRect = c->mDrawRect;
+    c->OnResize();
+}
+
+// Where a control sits on the left panel's grid.
+enum Span { kTitle, kNarrow, kWide, kFull, kLatch, kNotesOff, kNoteText, kNoteRow, kNoteMark, kNoteArrow };
+struct Cell {
+    int slot;
+    int column;  // 1..4
+    Span span;
+};
+constexpr int kRowCells = 5;
+// One grid row; a slot of -1 ends it. A row whose first slot is a block
+// title starts a group.
+struct GridRow {
+    Cell cells[kRowCells];
+};
+constexpr Cell kEnd = {-1, 0, kNarrow};
+constexpr Cell Title(int slot) { return {slot, 1, kTitle}; }
+
+// The ARP / MAIN page of each operation mode and the SETTINGS page: groups
+// of rows, each group led by its title row.
+const GridRow kMode1Rows[] = {
+    {{Title(6), kEnd}},
+    {{{7, 1, kNarrow}, {8, 2, kNarrow}, {11, 3, kWide}, kEnd}},
+    {{{12, 1, kWide}, {9, 3, kNarrow}, {10, 4, kNarrow}, kEnd}},
+    {{{13, 1, kWide}, {14, 3, kWide}, kEnd}},
+    {{{15, 1, kNarrow}, {17, 2, kNarrow}, {16, 3, kLatch}, {23, 4, kNotesOff}, kEnd}},
+    {{Title(24), kEnd}},
+    {{{25, 1, kNarrow}, {26, 2, kNarrow}, {63, 3, kWide}, kEnd}},
+    {{{27, 1, kNarrow}, {28, 2, kNarrow}, {62, 3, kWide}, kEnd}},
+    {{{30, 1, kNarrow}, {31, 2, kNarrow}, {64, 3, kWide}, kEnd}},
+    {{{29, 1, kWide}, kEnd}},
+    {{Title(61), kEnd}},
+    {{{65, 1, kNarrow}, {66, 2, kNarrow}, {67, 3, kNarrow}, {68, 4, kNarrow}, kEnd}},
+    {{{69, 1, kNarrow}, {70, 2, kNarrow}, {71, 3, kNarrow}, kEnd}},
+    {{Title(72), kEnd}},
+    {{{73, 1, kNarrow}, {74, 2, kNarrow}, {75, 3, kNarrow}, {76, 4, kNarrow}, kEnd}},
+};
+
+const GridRow kMode2Rows[] = {
+    {{Title(6), kEnd}},
+    {{{7, 1, kNarrow}, {8, 2, kNarrow}, kEnd}},
+    {{{15, 1, kNarrow}, {17, 2, kNarrow}, {16, 3, kLatch}, {23, 4, kNotesOff}, kEnd}},
+    {{{18, 1, kNarrow}, {19, 2, kNarrow}, {20, 3, kNarrow}, {21, 4, kNarrow}, kEnd}},
+    {{{22, 1, kNarrow}, kEnd}},
+    {{Title(24), kEnd}},
+    {{{25, 1, kNarrow}, {26, 2, kNarrow}, {63, 3, kWide}, kEnd}},
+    {{{27, 1, kNarrow}, {28, 2, kNarrow}, {62, 3, kWide}, kEnd}},
+    {{{30, 1, kNarrow}, {31, 2, kNarrow}, {64, 3, kWide}, kEnd}},
+    {{Title(61), kEnd}},
+    {{{65, 1, kNarrow}, {66, 2, kNarrow}, {67, 3, kNarrow}, {68, 4, kNarrow}, kEnd}},
+    {{{69, 1, kNarrow}, {70, 2, kNarrow}, {71, 3, kNarrow}, kEnd}},
+    {{Title(72), kEnd}},
+    {{{73, 1, kNarrow}, {74, 2, kNarrow}, {75, 3, kNarrow}, {76, 4, kNarrow}, kEnd}},
+};
+
+const GridRow kMode3Rows[] = {
+    {{Title(6), kEnd}},
+    {{{7, 1, kNarrow}, {8, 2, kNarrow}, {12, 3, kWide}, kEnd}},
+    {{{13, 1, kWide}, kEnd}},
+    {{{15, 1, kNarrow}, {17, 2, kNarrow}, {16, 3, kLatch}, {23, 4, kNotesOff}, kEnd}},
+    {{Title(24), kEnd}},
+    {{{25, 1, kNarrow}, {26, 2, kNarrow}, {27, 3, kNarrow}, {28, 4, kNarrow}, kEnd}},
+    {{{30, 1, kWide}, kEnd}},
+    {{Title(32), kEnd}},
+    {{{36, 1, kWide}, {43, 3, kNarrow}, {44, 4, kNarrow}, kEnd}},
+    {{{45, 1, kWide}, {39, 3, kNarrow}, {40, 4, kNarrow}, kEnd}},
+    {{{37, 1, kNarrow}, {38, 2, kNarrow}, {41, 3, kNarrow}, {42, 4, kNarrow}, kEnd}},
+    {{{33, 1, kNoteText}, {46, 4, kNoteArrow}, {34, 1, kNoteRow}, {35, 4, kNoteMark}, kEnd}},
+    {{Title(61), kEnd}},
+    {{{65, 1, kNarrow}, {66, 2, kNarrow}, {67, 3, kNarrow}, {68, 4, kNarrow}, kEnd}},
+    {{Title(72), kEnd}},
+    {{{73, 1, kNarrow}, {74, 2, kNarrow}, {75, 3, kNarrow}, {76, 4, kNarrow}, kEnd}},
+};
+
+const GridRow kMode4Rows[] = {
+    {{Title(6), kEnd}},
+    {{{7, 1, kNarrow}, {8, 2, kNarrow}, {9, 3, kNarrow}, {10, 4, kNarrow}, kEnd}},
+    {{{15, 1, kNarrow}, {17, 2, kNarrow}, {16, 3, kLatch}, {23, 4, kNotesOff}, kEnd}},
+    {{Title(24), kEnd}},
+    {{{25, 1, kNarrow}, {26, 2, kNarrow}, {28, 3, kNarrow}, {30, 4, kNarrow}, kEnd}},
+    {{Title(47), kEnd}},
+    {{{48, 1, kWide}, {49, 3, kNarrow}, {50, 4, kNarrow}, kEnd}},
+    {{{51, 1, kWide}, {52, 3, kNarrow}, {53, 4, kNarrow}, kEnd}},
+    {{{54, 1, kNarrow}, {55, 2, kNarrow}, {56, 3, kNarrow}, {57, 4, kNarrow}, kEnd}},
+    {{{58, 1, kNarrow}, {59, 2, kNarrow}, {60, 3, kNarrow}, kEnd}},
+    {{Title(61), kEnd}},
+    {{{65, 1, kNarrow}, {66, 2, kNarrow}, {69, 3, kNarrow}, {71, 4, kNarrow}, kEnd}},
+    {{Title(72), kEnd}},
+    {{{73, 1, kNarrow}, {74, 2, kNarrow}, {75, 3, kNarrow}, {76, 4, kNarrow}, kEnd}},
+};
+
+const GridRow kSettingsRows[] = {
+    {{Title(77), kEnd}},
+    {{{81, 1, kWide}, {82, 3, kWide}, kEnd}},
+    {{{83, 1, kWide}, kEnd}},
+    {{Title(78), kEnd}},
+    {{{85, 1, kWide}, {86, 3, kWide}, kEnd}},
+    {{{87, 1, kWide}, {88, 3, kWide}, kEnd}},
+    {{{89, 1, kWide}, {90, 3, kWide}, kEnd}},
+    {{{91, 1, kWide}, kEnd}},
+    {{Title(79), kEnd}},
+    {{{92, 1, kWide}, {93, 3, kWide}, kEnd}},
+    {{Title(80), kEnd}},
+    {{{94, 1, kFull}, kEnd}},
+    {{{95, 1, kWide}, {96, 3, kWide}, kEnd}},
+    {{{84, 1, kWide}, kEnd}},
+};
+
+// Whether the row is a group's title row.
+bool IsTitleRow(const GridRow& row) { return row.cells[0].span == kTitle; }
+
+// The lane bars' captions by operation mode (1 and 2 share theirs), from
+// lane 5 (code 512) down to lane 0 (code 192).
+constexpr int kLaneCount = 6;
+const char* const kLaneCaptions[3][kLaneCount] = {
+    {"VELOCITY", "GATE TIME", "STEP TYPE", "KEY SELECT", "OCTAVE", "SCALE STEP"},
+    {"6. PERC", "5. TOMS", "4. CRASH", "3. HHATS", "2. SNARE", "1. KICK"},
+    {"VELOCITY", "VELO SPREAD", "STEP TYPE", "STRUM SPEED", "STRINGS HIT", "ONE STRING"},
+};
+constexpr int kFirstLaneSlot = 97;  // lane 0 (code 192); lane i is slot 97 + i
+constexpr int kStepLEDSlot = 103;
+constexpr int kPageLEDSlot = 104;
+constexpr int kPlayLEDSlot = 105;
+constexpr int kMatrixSlot = 106;
+constexpr int kBlockSelectorSlot = 5;
+
+}  // namespace
+
+// ---- The pass --------------------------------------------------------------------
+
+void Cindral::LayoutControls() {
+    if (mEditorWindow == nullptr && GetGUI() == nullptr) return;
+    // The pass places the editor the open hook built; controls a tool or
+    // test attached itself are placed by the window's own pass.
+    if (mOwnedEditorWindow == nullptr || mBGPanel == nullptr) {
+        if (mEditorWindow != nullptr) mEditorWindow->RunLayoutPass();
+        return;
+    }
+    IGraphics* g = GetGUI();
+    const GUIScale_t* scale = GetGUIScale();
+    if (g == nullptr || scale == nullptr) return;
+    const GUIScale_t& s = *scale;
+    const float x = s.factor;
+    const int b = static_cast<int>(x);
+    const int lw = s.lineWidth;
+    const int W = s.windowWidth;
+
+    Place(static_cast<IControl*>(mBGPanel), 0, 0, g->mWidth, g->mHeight);
+
+    // The seven panels.
+    const int header = Px(x, 50);
+    const int leftW = Px(x, 350);
+    const int T0 = 2 * b + header;
+    const int laneL = 2 * b + leftW;
+    const int laneW = W - 3 * b - leftW;
+    const int laneH = Px(x, 405);
+    const int chainT = T0 + laneH + b;
+    const int chainH = Px(x, 76);
+    const int infoT = chainT + chainH + b;
+    const int leftH = Px(x, 573) - header;
+    const int corner = Px(x, 14);
+    const int creditsT = 3 * b + Px(x, 573);
+    struct PanelPlace {
+        int left, top, width, height;
+    } const panels[kPanelCount] = {
+        {b, b, W - 2 * b, header},
+        {b, T0, leftW, leftH},
+        {laneL, T0, laneW, laneH},
+        {laneL, chainT, laneW, chainH},
+        {laneL, infoT, laneW, T0 + leftH - infoT},
+        {b, creditsT, W - 3 * b - corner, corner},
+        {W - b - corner, creditsT, corner, corner},
+    };
+    for (int i = 0; i < kPanelCount; ++i)
+        Place(static_cast<IControl*>(mPanels[i]), panels[i].left, panels[i].top, panels[i].width, panels[i].height);
+
+    // The metrics the lane layouts and the editor refresh read.
+    LayoutMetrics& m = mLayout;
+    m.leftPanelLeft = b;
+    m.leftPanelWidth = leftW;
+    m.gap7 = Px(x, 7);
+    m.gap8 = Px(x, 8);
+    m.gap9 = Px(x, 9);
+    m.gap5 = Px(x, 5);
+    m.gap11 = Px(x, 11);
+    m.gap4 = Px(x, 4);
+    m.narrow = Px(x, 76);
+    m.wide = 2 * m.narrow + m.gap9 - 1;
+    m.rowHeight = Px(x, 28);
+    m.boxHeight = s.boxHeight;
+    m.column[0] = b + m.gap9 + lw;
+    m.column[1] = m.column[0] + m.narrow + m.gap9 - 1;
+    m.column[2] = leftW + m.column[1] - 2 * lw - 4 * m.gap9 - 3 * m.narrow + 2;
+    m.column[3] = m.column[2] + m.narrow + m.gap9 - 1;
+    m.fullRowWidth = leftW - 2 * m.gap9 - 2 * lw;
+    m.selectorTop = T0 + m.gap8 + 1;
+    m.firstRowTop = m.selectorTop + s.boxOuterHeight + m.gap7 - 2;
+    m.chainLeft = laneL;
+    m.chainRight = laneL + laneW - 1;
+    m.chainRow1Top = chainT + Px(x, 6);
+    m.chainRow2Top = m.chainRow1Top + m.rowHeight + m.gap4;
+    m.slotRowLeft = laneL + Px(x, 221);
+    m.slotRowWidth = 8 * Px(x, 29) - s.smallStep;
+    m.headerLabelHeight = s.captionHeight + s.captionTop + 1;
+    m.headerLabelTop = m.chainRow2Top + Px(x, 5);
+    m.headerLabelTopIdle = m.chainRow2Top + Px(x, 12);
+    m.headerLabelBelowTop = m.chainRow2Top + Px(x, 17);
+    m.cond2Left = laneL + Px(x, 416);
+    m.condGap = 4;
+    m.inputWidth = m.narrow + Px(x, 44);
+    m.operatorWidth = m.narrow - Px(x, 15);
+    m.condSpan = m.inputWidth + m.operatorWidth + m.condGap;
+    m.narrow3 = (m.condSpan - 8) / 3;
+    m.middle3 = m.condSpan - 8 - 2 * m.narrow3;
+    m.wide2 = (m.condSpan - 4) / 2;
+    m.other2 = m.condSpan - 4 - m.wide2;
+
+    // The header: state and operation mode on the left, the program buttons,
+    // counter and name at the right edge; the block selector over the left panel.
+    const int headerRowTop = b + (header - m.rowHeight) / 2;
+    Place(mStateBox, laneL + m.gap9, headerRowTop, m.wide, m.rowHeight);
+    Place(mModeBox, laneL + m.gap9 + m.wide + m.gap9, headerRowTop, m.wide, m.rowHeight);
+    const int buttonW = Px(x, 22);
+    const int counterW = Px(x, 56);
+    const int buttonTop = b + (header - s.boxHeight) / 2;
+    int px = W - (Px(x, 220) + m.gap9 + lw + b);
+    Place(mControls[0], px, buttonTop, buttonW, s.boxHeight);
+    px += buttonW + m.gap4;
+    Place(mControls[3], px, buttonTop, counterW, s.boxHeight);
+    px += counterW + m.gap4;
+    Place(mControls[2], px, buttonTop, buttonW, s.boxHeight);
+    px += buttonW + m.gap4;
+    Place(mControls[1], px, buttonTop, buttonW, s.boxHeight);
+    px += buttonW + m.gap9;
+    Place(mControls[4], px, buttonTop, W - b - lw - m.gap9 - px, s.boxHeight);
+    const int selectorW = Px(x, 184);
+    Place(mControls[kBlockSelectorSlot], b + (leftW - selectorW) / 2, m.selectorTop, selectorW, s.boxOuterHeight);
+
+    // The lanes of the current mode, then the SETTINGS page.
+    switch (GetParamForHost(kParamOperationMode)) {
+        case 1: LayoutLanesArp(); break;
+        case 2: LayoutLanesFixedInput(); break;
+        case 3: LayoutLanesDrum(); break;
+        case 4: LayoutLanesStrum(); break;
+        default: break;
+    }
+    PlaceGrid(kSettingsRows, sizeof(kSettingsRows) / sizeof(kSettingsRows[0]));
+
+    LayoutLaneArea(laneL, T0, laneW, laneH);
+    LayoutChainPanel();
+    LayoutInfoPanel(laneL, infoT, laneW, T0 + leftH - infoT, W);
+}
+
+void Cindral::PlaceGrid(const void* rowTable, int rowCount) {
+    const GridRow* rows = static_cast<const GridRow*>(rowTable);
+    const LayoutMetrics& m = mLayout;
+    const GUIScale_t* s = GetGUIScale();
+    if (s == nullptr) return;
+    const float x = s->factor;
+    const int afterTitle = m.gap11 + m.gap8;
+    const int rowStep = m.rowHeight + m.gap4;
+    int titleTop = m.firstRowTop;
+    int rowTop = 0;
+    bool firstRow = true;
+    bool anyRow = false;
+    for (int r = 0; r < rowCount; ++r) {
+        const GridRow& row = rows[r];
+        if (IsTitleRow(row)) {
+            if (anyRow) titleTop = rowTop + rowStep + m.gap7;
+            Place(mControls[row.cells[0].slot], m.column[0], titleTop, m.fullRowWidth, m.gap11);
+            firstRow = true;
+            continue;
+        }
+        rowTop = firstRow ? titleTop + afterTitle : rowTop + rowStep;
+        firstRow = false;
+        anyRow = true;
+        for (const Cell& c : row.cells) {
+            if (c.slot < 0) break;
+            const int left = m.column[c.column - 1];
+            IControl* ctl = mControls[c.slot];
+            const int rightEnd = m.column[3] + m.narrow;  // one past column 4
+            switch (c.span) {
+                case kTitle: break;
+                case kNarrow: Place(ctl, left, rowTop, m.narrow, m.rowHeight); break;
+                case kWide: Place(ctl, left, rowTop, m.wide, m.rowHeight); break;
+                case kFull: Place(ctl, left, rowTop, rightEnd - left, m.rowHeight); break;
+                case kLatch: Place(ctl, left, rowTop, m.narrow + Px(x, 14), m.rowHeight); break;
+                case kNotesOff: {
+                    const int inset = Px(x, 14);
+                    Place(ctl, left + inset, rowTop + m.rowHeight - m.boxHeight, m.narrow - inset, m.boxHeight);
+                    break;
+                }
+                case kNoteText: Place(ctl, left, rowTop, m.wide, m.rowHeight - m.boxHeight); break;
+                case kNoteArrow: {
+                    const int side = m.rowHeight - m.boxHeight - 2;
+                    Place(ctl, left + (m.narrow - side) / 2, rowTop, side, side);
+                    break;
+                }
+                case kNoteRow:
+                    Place(ctl, left, rowTop + m.rowHeight - m.boxHeight, rightEnd - left - m.boxHeight - m.gap4,
+                          m.boxHeight);
+                    break;
+                case kNoteMark:
+                    Place(ctl, rightEnd - m.boxHeight, rowTop + m.rowHeight - m.boxHeight, m.boxHeight, m.boxHeight);
+                    break;
+            }
+        }
+    }
+}
+
+// ---- The lane area -------------------------------------------------------------------
+
+void Cindral::LayoutLaneArea(int laneL, int T0, int laneW, int laneH) {
+    const GUIScale_t* scale = GetGUIScale();
+    if (scale == nullptr) return;
+    const GUIScale_t& s = *scale;
+    const float x = s.factor;
+    const int lw = s.lineWidth;
+    const LayoutMetrics& m = mLayout;
+    const int L = laneL + lw + m.gap9;
+    const int R = laneL + laneW - 1 - lw - m.gap9;
+    const int barH = s.boxOuterHeight;
+    auto bar = [&](int lane) { return mControls[kFirstLaneSlot + lane]; };
+
+    // Top: lanes 5 and 4; bottom: lanes 0 and 1, then 2 and 3 above them.
+    const int top5 = T0 + m.gap8 + 1;
+    const int top4 = top5 + barH - lw;
+    const int bottom0 = T0 + laneH - m.gap8 - 2;
+    const int top0 = bottom0 - barH + 1;
+    const int top1 = top0 - barH + lw;
+    const int top2 = top1 - m.gap8 - barH;
+    const int top3 = top2 - barH + lw;
+    Place(bar(5), L, top5, R - L + 1, barH);
+    Place(bar(4), L, top4, R - L + 1, barH);
+    Place(bar(3), L, top3, R - L + 1, barH);
+    Place(bar(2), L, top2, R - L + 1, barH);
+    Place(bar(1), L, top1, R - L + 1, barH);
+    Place(bar(0), L, top0, R - L + 1, barH);
+
+    const int matrixL = laneL + lw + Px(x, 85);
+    const int matrixT = top4 + barH - 1 + m.gap8 + 1;
+    const int matrixB = top3 - 2 * m.gap8 - Px(x, 17) - 1;
+    Place(mControls[kMatrixSlot], matrixL, matrixT, R - matrixL + 1, matrixB - matrixT + 1);
+    const int ledH = Px(x, 17);
+    const int ledB = top3 - m.gap8 - 1;
+    if (auto* leds = dynamic_cast<ICindLEDBar*>(mControls[kStepLEDSlot])) {
+        leds->mOffset = Px(x, 47);
+        leds->mPitch = Px(x, 29);
+        leds->mLEDSize = ledH - 4 * lw;
+    }
+    Place(mControls[kStepLEDSlot], matrixL, ledB - ledH + 1, R - matrixL + 1, ledH);
+
+    // The strip left of the matrix editor: "MENU", "main", the pattern page,
+    // its LED bars and labels, the scroll and lock boxes and the shift row.
+    const int stripL = laneL + m.gap9 + lw;
+    const int stripW = matrixL - m.gap5 - stripL;
+    int y = matrixT;
+    Place(static_cast<IControl*>(mMenuButton), stripL, y, stripW, s.boxHeight);
+    y += s.boxHeight + m.gap4;
+    Place(static_cast<IControl*>(mMainLabel), stripL, y, stripW, s.captionHeight + s.captionTop + 1);
+    y += s.captionHeight + s.captionTop + 1 + m.gap4;
+    Place(static_cast<IControl*>(mPageBox), stripL, y, stripW, m.rowHeight);
+    y += m.rowHeight + m.gap4;
+    const int ledPitch = Px(x, 17);
+    const int pageLedSize = Px(x, 12);
+    for (int slot : {kPageLEDSlot, kPlayLEDSlot}) {
+        if (auto* leds = dynamic_cast<ICindLEDBar*>(mControls[slot])) {
+            leds->mOffset = 0;
+            leds->mPitch = ledPitch;
+            leds->mLEDSize = pageLedSize;
+        }
+    }
+    Place(mControls[kPageLEDSlot], stripL, y, stripW, pageLedSize);
+    y += pageLedSize + m.gap4;
+    for (int i = 0; i < kPageLabelCount; ++i)
+        Place(static_cast<IControl*>(mPageLabels[i]), stripL + i * ledPitch, y, pageLedSize,
+              s.captionHeight + s.captionTop + 1);
+    y += s.captionHeight + s.captionTop + 1 + m.gap4;
+    Place(mControls[kPlayLEDSlot], stripL, y, stripW, pageLedSize);
+    y += pageLedSize + m.gap8;
+    Place(static_cast<IControl*>(mAutoScrollBox), stripL, y, stripW, s.boxHeight);
+    y += s.boxHeight + m.gap4;
+    Place(static_cast<IControl*>(mPageLockBox), stripL, y, stripW, s.boxHeight);
+    y += s.boxHeight + m.gap8;
+    Place(static_cast<IControl*>(mShiftLabel), stripL, y, stripW, s.captionHeight + s.captionTop + 1);
+    y += s.captionHeight + s.captionTop + 1 + m.gap4;
+    const int shiftW = (stripW - m.gap4) / 2;
+    Place(static_cast<IControl*>(mShiftLeftButton), stripL, y, shiftW, s.boxHeight);
+    Place(static_cast<IControl*>(mShiftRightButton), stripL + shiftW + m.gap4, y, stripW - shiftW - m.gap4,
+          s.boxHeight);
+}
+
+// ---- The chain and info panels ----------------------------------------------------------
+
+void Cindral::LayoutChainPanel() {
+    const GUIScale_t* scale = GetGUIScale();
+    if (scale == nullptr) return;
+    const GUIScale_t& s = *scale;
+    const float x = s.factor;
+    const LayoutMetrics& m = mLayout;
+    const int left = m.chainLeft + s.lineWidth + m.gap9;
+    const int r1 = m.chainRow1Top, r2 = m.chainRow2Top, h = m.rowHeight;
+
+    // Chain and variation selection on the left, always shown.
+    Place(mChainControls[0], left, r1, m.narrow, h);
+    Place(mChainControls[1], left + m.narrow + m.gap9, r1, m.narrow, h);
+    Place(mChainControls[2], left, r2, m.narrow, h);
+    const int arrow = Px(x, 9);
+    const int arrowL = m.slotRowLeft - m.gap9 - arrow;
+    for (int i = 12; i <= 16; ++i)
+        Place(mChainControls[i], arrowL, (i % 2 == 0 ? r1 : r2) + h - m.boxHeight + (m.boxHeight - arrow) / 2, arrow,
+              arrow);
+    // The variation selector (three circles under their labels) and the
+    // condition-direction button after it.
+    const int circle = m.boxHeight;
+    const int circlesL = left + m.narrow + m.gap9;
+    for (int v = 0; v < 3; ++v) {
+        const int cx = circlesL + v * (circle + m.gap5);
+        Place(mChainControls[17 + v], cx, r2 + h - circle, circle, circle);
+        Place(mChainControls[20 + v], cx, r2, circle, h - circle);
+    }
+    const int condL = circlesL + 3 * (circle + m.gap5);
+    Place(mChainControls[6], condL, r2 + h - m.boxHeight, arrowL - m.gap4 - condL, m.boxHeight);
+
+    // The program-sequence view: the slot row on row 1 with its header
+    // labels below; the chain's name and its messages on the right.
+    Place(mChainControls[8], m.slotRowLeft, r1 + h - m.boxHeight, m.slotRowWidth, m.boxHeight);
+    Place(mChainControls[7], m.slotRowLeft, m.headerLabelTop, m.slotRowWidth, m.headerLabelHeight);
+    Place(mChainControls[10], m.slotRowLeft, m.headerLabelBelowTop, m.slotRowWidth / 2, m.headerLabelHeight);
+    Place(mChainControls[11], m.slotRowLeft + m.slotRowWidth / 2, m.headerLabelBelowTop,
+          m.slotRowWidth - m.slotRowWidth / 2, m.headerLabelHeight);
+    const int sendL = m.slotRowLeft + m.slotRowWidth + m.gap9;
+    const int sendR = m.chainRight - s.lineWidth - m.gap9;
+    const int sendW = (sendR - sendL + 1 - 2 * m.gap4) / 3;
+    Place(mChainControls[5], sendL, r1, sendW, h);
+    Place(mChainControls[3], sendL + sendW + m.gap4, r1, sendW, h);
+    Place(mChainControls[4], sendL + 2 * (sendW + m.gap4), r1, sendR - sendL + 1 - 2 * (sendW + m.gap4), h);
+    Place(mChainControls[9], sendL, r2 + h - m.boxHeight, sendR - sendL + 1, m.boxHeight);
+
+    // The condition view: input and operator on row 1, values on row 2.
+    for (int c = 0; c < kCondCount; ++c) {
+        const int origin = c == 0 ? m.slotRowLeft : m.cond2Left;
+        Place(mCondBoxes[0][c], origin, r1, m.inputWidth, h);
+        Place(mCondBoxes[1][c], origin + m.inputWidth + m.condGap, r1, m.operatorWidth, h);
+        PlaceCondValues(c);
+    }
+}
+
+void Cindral::PlaceCondValues(int cond) {
+    if (cond < 0 || cond >= kCondCount) return;
+    const LayoutMetrics& m = mLayout;
+    const int origin = cond == 0 ? m.slotRowLeft : m.cond2Left;
+    const int r2 = m.chainRow2Top, h = m.rowHeight;
+    // Three boxes of the same width, the middle one taking the remainder.
+    Place(mCondBoxes[2][cond], origin, r2, m.narrow3, h);
+    Place(mCondBoxes[3][cond], origin + m.narrow3 + 4, r2, m.middle3, h);
+    Place(mCondBoxes[4][cond], origin + m.narrow3 + m.middle3 + 8, r2, m.narrow3, h);
+}
+
+void Cindral::LayoutInfoPanel(int left, int top, int width, int height, int windowWidth) {
+    const GUIScale_t* scale = GetGUIScale();
+    if (scale == nullptr) return;
+    const GUIScale_t& s = *scale;
+    const float x = s.factor;
+    const LayoutMetrics& m = mLayout;
+    const int inner = left + s.lineWidth + m.gap9;
+    const int lineH = (height - 2 * s.lineWidth) / 2;
+    const int row1 = top + s.lineWidth, row2 = row1 + lineH;
+    struct InfoPlace {
+        int label, x, row, width;
+    } const places[] = {
+        {0, 0, 0, 48},    {1, 48, 0, 44},   {2, 100, 0, 48},  {3, 148, 0, 44},  {4, 200, 0, 36},
+        {5, 236, 0, 28},  {6, 272, 0, 318}, {7, 0, 1, 112},   {8, 114, 1, 96},  {9, 212, 1, 72},
+        {10, 286, 1, 96}, {11, 384, 1, 56}, {12, 440, 1, 60}, {13, 502, 1, 40}, {14, 542, 1, 48},
+    };
+    const int right = left + width - s.lineWidth - m.gap9;
+    for (const InfoPlace& p : places) {
+        const int l = inner + Px(x, p.x);
+        const int w = l + Px(x, p.width) > right ? right - l : Px(x, p.width);
+        Place(static_cast<IControl*>(mInfoLabels[p.label]), l, p.row == 0 ? row1 : row2, w, lineH);
+    }
+    // The credit labels share the credits panel.
+    const int creditsT = 3 * static_cast<int>(x) + Px(x, 573);
+    const int creditsH = Px(x, 14);
+    const int creditsW = windowWidth - 3 * static_cast<int>(x) - creditsH;
+    const int third = creditsW / 3;
+    for (int i = 0; i < 3; ++i)
+        Place(static_cast<IControl*>(mInfoLabels[15 + i]), static_cast<int>(x) + m.gap9 + i * third, creditsT,
+              third - m.gap9, creditsH);
+}
+
+// ---- The lane layouts -----------------------------------------------------------------
+
+void Cindral::LayoutLanesArp() {
+    PlaceGrid(kMode1Rows, sizeof(kMode1Rows) / sizeof(kMode1Rows[0]));
+    EquipLaneBars(1);
+}
+
+void Cindral::LayoutLanesFixedInput() {
+    PlaceGrid(kMode2Rows, sizeof(kMode2Rows) / sizeof(kMode2Rows[0]));
+    EquipLaneBars(2);
+}
+
+void Cindral::LayoutLanesDrum() {
+    PlaceGrid(kMode3Rows, sizeof(kMode3Rows) / sizeof(kMode3Rows[0]));
+    EquipLaneBars(3);
+}
+
+void Cindral::LayoutLanesStrum() {
+    PlaceGrid(kMode4Rows, sizeof(kMode4Rows) / sizeof(kMode4Rows[0]));
+    EquipLaneBars(4);
+}
+
+void Cindral::EquipLaneBars(int mode) {
+    const int captions = mode == 3 ? 1 : (mode == 4 ? 2 : 0);
+    const bool arp = mode == 1 || mode == 2;
+    for (int k = 0; k < kLaneCount; ++k) {
+        const int lane = kLaneCount - 1 - k;  // 512 first, 192 last
+        auto* bar = dynamic_cast<ICindDragBoxBar*>(mControls[kFirstLaneSlot + lane]);
+        if (bar == nullptr) continue;
+        ICindLabel* title = bar->mTitle != nullptr ? bar->mTitle->mLabel : nullptr;
+        const char* caption = kLaneCaptions[captions][k];
+        if (title != nullptr && std::strcmp(title->GetText(), caption) != 0) title->SetText(caption);
+        if (bar->mTitle != nullptr) bar->mTitle->SetDirty();
+        // The bar places its title at the width of the mode.
+        bar->OnResize();
+        auto show = [](IControl* mark, bool on) {
+            if (mark != nullptr) mark->SetVisible(on, true);
+        };
+        show(static_cast<IControl*>(bar->mGateMark), arp);
+        show(static_cast<IControl*>(bar->mPolyMark), arp);
+        show(static_cast<IControl*>(bar->mOneStringMark), mode == 4);
+        show(static_cast<IControl*>(bar->mSoloMark), mode == 3);
+        show(static_cast<IControl*>(bar->mRollMark), mode == 3);
+        bar->SetDirty();
+    }
+}
+
+}  // namespace cindral

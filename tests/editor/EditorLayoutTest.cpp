@@ -1,0 +1,248 @@
+// The layout pass on a whole editor (CreateControls, then LayoutControls):
+// the panels and the telling rows of the lane area hit their pixels at
+// scales 1 and 2, every visible control lies in the window (and the left
+// panel's pages in the left panel) in every operation mode, the lane
+// layouts rename and re-equip the lane bars, and a second pass changes
+// nothing.
+#include "editor/GUIScale.h"
+#include "editor/ICindDragBoxLine.h"
+#include "editor/ICindLabel.h"
+#include "editor/ICindPanel.h"
+#include "engine/ParamIndex.h"
+#include "plugin/EditorBuilder.h"
+#include "tests/editor/kit/EditorKit.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using cindral::Cindral;
+using gfxkit::TestEditor;
+
+std::string Str(const IRECT& r) {
+    return "(" + std::to_string(r.L) + ", " + std::to_string(r.T) + ")-(" + std::to_string(r.R) + ", " +
+           std::to_string(r.B) + ")";
+}
+
+// An editor the open hook built (CreateControls) and laid out, in operation mode `mode`,
+// at preset scale index `scaleIndex` (0: 1.0, 4: 2.0).
+class LaidOutEditor {
+public:
+    LaidOutEditor(int mode, int scaleIndex) {
+        plug->SetUiServices(&ed.ui);
+        if (mode != 1) plug->ChangeParam(cindral::kParamOperationMode, mode, false, cindral::kChangeRefresh);
+        plug->OpenEditorOn(ed.window, nullptr);
+        ok = plug->EditorWindow() != nullptr;
+        if (ok) SetGUIScaleIndex(*plug, scaleIndex);
+    }
+    Cindral& P() { return *plug; }
+    IGraphicsWin& G() { return *plug->EditorWindow(); }
+    ICindDragBoxBar* Bar(int lane) { return dynamic_cast<ICindDragBoxBar*>(P().mControls[97 + lane]); }
+    bool Shown(const IControl* c) {
+        return c->mVisible && (c->mPageMask & G().mActivePages) != 0 && (c->mModeMask & G().mActiveModes) != 0;
+    }
+
+    TestEditor ed;
+    std::unique_ptr<Cindral> plug{Cindral::Create(cindral::kApiVst3)};
+    bool ok = false;
+};
+
+constexpr int kLane192 = 0, kLane256 = 1, kLane320 = 2, kLane384 = 3, kLane448 = 4, kLane512 = 5;
+
+TEST(EditorLayout, PanelsHitTheirEdgesAtScalesOneAndTwo) {
+    struct Case {
+        int scaleIndex;
+        IRECT panels[Cindral::kPanelCount];
+    } const cases[] = {
+        {0,
+         {IRECT(1, 1, 962, 50), IRECT(1, 52, 350, 574), IRECT(352, 52, 962, 456), IRECT(352, 458, 962, 533),
+          IRECT(352, 535, 962, 574), IRECT(1, 576, 947, 589), IRECT(949, 576, 962, 589)}},
+        {4,
+         {IRECT(2, 2, 1925, 101), IRECT(2, 104, 701, 1149), IRECT(704, 104, 1925, 913), IRECT(704, 916, 1925, 1067),
+          IRECT(704, 1070, 1925, 1149), IRECT(2, 1152, 1895, 1179), IRECT(1898, 1152, 1925, 1179)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scaleIndex);
+        LaidOutEditor e(1, c.scaleIndex);
+        ASSERT_TRUE(e.ok);
+        const IRECT bg = static_cast<IControl*>(e.P().mBGPanel)->mDrawRect;
+        EXPECT_EQ(Str(bg), Str(IRECT(0, 0, e.G().mWidth - 1, e.G().mHeight - 1)));
+        for (int i = 0; i < Cindral::kPanelCount; ++i) {
+            SCOPED_TRACE(i);
+            const IControl* p = e.P().mPanels[i];
+            EXPECT_EQ(Str(p->mDrawRect), Str(c.panels[i]));
+            EXPECT_EQ(Str(p->mTargetRect), Str(c.panels[i]));
+        }
+    }
+}
+
+TEST(EditorLayout, LaneAreaAndGridHitTheirRowsAtScaleOne) {
+    LaidOutEditor e(1, 0);
+    ASSERT_TRUE(e.ok);
+    struct Case {
+        const char* what;
+        IControl* control;
+        int top, bottom;
+    } const rows[] = {
+        {"lane 512", e.Bar(kLane512), 61, 80},      {"lane 448", e.Bar(kLane448), 80, 99},
+        {"lane 384", e.Bar(kLane384), 362, 381},    {"lane 320", e.Bar(kLane320), 381, 400},
+        {"lane 256", e.Bar(kLane256), 409, 428},    {"lane 192", e.Bar(kLane192), 428, 447},
+        {"matrix", e.P().mControls[106], 108, 328}, {"step LEDs", e.P().mControls[103], 337, 353},
+    };
+    for (const Case& c : rows) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.control, nullptr);
+        EXPECT_EQ(c.control->mDrawRect.T, c.top);
+        EXPECT_EQ(c.control->mDrawRect.B, c.bottom);
+    }
+    // The matrix editor starts 85 right of the lane panel's line; both LED
+    // rows share its edges.
+    EXPECT_EQ(e.P().mControls[106]->mDrawRect.L, 352 + 1 + 85);
+    EXPECT_EQ(e.P().mControls[103]->mDrawRect.L, e.P().mControls[106]->mDrawRect.L);
+    EXPECT_EQ(e.P().mControls[103]->mDrawRect.R, e.P().mControls[106]->mDrawRect.R);
+
+    // The four grid columns start at 11, 95, 181 and 265, 76 wide, the last
+    // ending at 340; "input range (wrap)" and its partner fill columns 3, 4.
+    const Cindral::LayoutMetrics& m = e.P().Layout();
+    EXPECT_EQ(m.column[0], 11);
+    EXPECT_EQ(m.column[1], 95);
+    EXPECT_EQ(m.column[2], 181);
+    EXPECT_EQ(m.column[3], 265);
+    EXPECT_EQ(m.condSpan, 185);
+    EXPECT_EQ(m.narrow3, 59);
+    EXPECT_EQ(m.middle3, 59);
+    EXPECT_EQ(m.wide2, 90);
+    EXPECT_EQ(m.other2, 91);
+    EXPECT_EQ(m.slotRowWidth, 231);
+    EXPECT_EQ(Str(e.P().mControls[7]->mDrawRect).substr(0, 4), "(11,");
+    EXPECT_EQ(e.P().mControls[9]->mDrawRect.L, 181);
+    EXPECT_EQ(e.P().mControls[10]->mDrawRect.R, 340);
+    // "arp. latch" is 14 wider than a column; "notes off" sits 14 into column 4.
+    EXPECT_EQ(e.P().mControls[16]->mDrawRect.L, 181);
+    EXPECT_EQ(e.P().mControls[16]->mDrawRect.R, 181 + 76 + 14 - 1);
+    EXPECT_EQ(e.P().mControls[23]->mDrawRect.L, 265 + 14);
+    EXPECT_EQ(e.P().mControls[23]->mDrawRect.B, e.P().mControls[16]->mDrawRect.B);
+    // The block selector is centred on the left panel, its first row below it.
+    const IRECT sel = e.P().mControls[5]->mDrawRect;
+    EXPECT_EQ(sel.L, 1 + (350 - 184) / 2);
+    EXPECT_EQ(sel.R - sel.L + 1, 184);
+    EXPECT_EQ(sel.T, 61);
+    EXPECT_EQ(e.P().mControls[6]->mDrawRect.T, m.firstRowTop);
+    // The program-slot row starts 221 right of the chain panel's left edge.
+    EXPECT_EQ(e.P().mChainControls[8]->mDrawRect.L, 352 + 221);
+}
+
+TEST(EditorLayout, EveryShownControlLiesInTheWindowInEveryModeAndScale) {
+    for (int scaleIndex : {0, 4}) {
+        for (int mode = 1; mode <= 4; ++mode) {
+            SCOPED_TRACE("scale index " + std::to_string(scaleIndex) + ", mode " + std::to_string(mode));
+            LaidOutEditor e(mode, scaleIndex);
+            ASSERT_TRUE(e.ok);
+            ASSERT_EQ(e.G().mActiveModes, 1u << (mode - 1));
+            const IRECT left = e.P().mPanels[1]->mDrawRect;
+            for (uint32_t page : {2u, 4u}) {
+                e.G().mActivePages = (e.G().mActivePages & ~6u) | page;
+                for (int i = 0; i < e.G().NControls(); ++i) {
+                    const IControl* c = e.G().GetControl(i);
+                    if (!e.Shown(c)) continue;
+                    const IRECT r = c->mDrawRect;
+                    SCOPED_TRACE("control " + std::to_string(i) + " at " + Str(r));
+                    EXPECT_TRUE(r.L >= 0 && r.T >= 0 && r.R < e.G().mWidth && r.B < e.G().mHeight && r.L <= r.R &&
+                                r.T <= r.B);
+                    if (i > 0) {
+                        EXPECT_FALSE(r.L == 0 && r.T == 0 && r.R == 0 && r.B == 0) << "never placed";
+                    }
+                    if ((c->mPageMask & 6u) != 0) {
+                        EXPECT_TRUE(r.L >= left.L && r.R <= left.R && r.T >= left.T && r.B <= left.B)
+                            << "outside the left panel";
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(EditorLayout, ModeSwitchesRenameAndReEquipTheLaneBars) {
+    LaidOutEditor e(1, 0);
+    ASSERT_TRUE(e.ok);
+    struct Step {
+        int mode;
+        const char* captions[6];  // lanes 0..5
+        bool gate, poly, solo, oneString;
+        int titleWidth;
+    } const steps[] = {
+        {3, {"1. KICK", "2. SNARE", "3. HHATS", "4. CRASH", "5. TOMS", "6. PERC"}, false, false, true, false, 89},
+        {1,
+         {"SCALE STEP", "OCTAVE", "KEY SELECT", "STEP TYPE", "GATE TIME", "VELOCITY"},
+         true,
+         true,
+         false,
+         false,
+         102},
+        {4,
+         {"ONE STRING", "STRINGS HIT", "STRUM SPEED", "STEP TYPE", "VELO SPREAD", "VELOCITY"},
+         false,
+         false,
+         false,
+         true,
+         102},
+        {2,
+         {"SCALE STEP", "OCTAVE", "KEY SELECT", "STEP TYPE", "GATE TIME", "VELOCITY"},
+         true,
+         true,
+         false,
+         false,
+         102},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.mode);
+        e.P().ChangeParam(cindral::kParamOperationMode, s.mode, false, cindral::kChangeRefresh);
+        e.P().LayoutControls();
+        for (int lane = 0; lane < 6; ++lane) {
+            SCOPED_TRACE(lane);
+            ICindDragBoxBar* bar = e.Bar(lane);
+            ASSERT_NE(bar, nullptr);
+            EXPECT_STREQ(bar->mTitle->mLabel->GetText(), s.captions[lane]);
+            const IRECT t = bar->mTitle->mDrawRect;
+            EXPECT_EQ(t.R - bar->mDrawRect.L, s.titleWidth);
+            if (bar->mGateMark) {
+                EXPECT_EQ(bar->mGateMark->mVisible, s.gate);
+            }
+            if (bar->mPolyMark) {
+                EXPECT_EQ(bar->mPolyMark->mVisible, s.poly);
+            }
+            if (bar->mOneStringMark) {
+                EXPECT_EQ(bar->mOneStringMark->mVisible, s.oneString);
+            }
+            EXPECT_EQ(bar->mSoloMark->mVisible, s.solo);
+            EXPECT_EQ(bar->mRollMark->mVisible, s.solo);
+        }
+        EXPECT_NE(e.Bar(kLane448)->mGateMark, nullptr);
+        EXPECT_NE(e.Bar(kLane192)->mOneStringMark, nullptr);
+    }
+}
+
+TEST(EditorLayout, ASecondPassChangesNothing) {
+    for (int mode : {1, 3}) {
+        SCOPED_TRACE(mode);
+        LaidOutEditor e(mode, 4);
+        ASSERT_TRUE(e.ok);
+        std::vector<std::string> before;
+        for (int i = 0; i < e.G().NControls(); ++i)
+            before.push_back(Str(e.G().GetControl(i)->mDrawRect) + Str(e.G().GetControl(i)->mTargetRect) +
+                             (e.G().GetControl(i)->mVisible ? "v" : "h"));
+        e.P().LayoutControls();
+        for (int i = 0; i < e.G().NControls(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(Str(e.G().GetControl(i)->mDrawRect) + Str(e.G().GetControl(i)->mTargetRect) +
+                          (e.G().GetControl(i)->mVisible ? "v" : "h"),
+                      before[i]);
+        }
+    }
+}
+
+}  // namespace
