@@ -179,6 +179,9 @@ int MeasureTextRows(IGraphics* graphics, IText* text, const char* s, int* height
     *top = -1;
     if (!graphics || !text) return -1;
     if (!s) s = "";
+    // The scale is applied before the window first opens; the sample is
+    // drawn into the draw bitmap, so it must exist by then.
+    if (!graphics->GetDrawBitmap()) graphics->PrepDraw();
     text->mColor = IColor(255, 255, 255, 255);
     IRECT m;
     graphics->MeasureIText(text, s, &m);

@@ -39,6 +39,9 @@ public:
         ok = plug->EditorWindow() != nullptr;
         if (ok) SetGUIScaleIndex(*plug, scaleIndex);
     }
+    // As a host does before it drops the object: the fonts leave with the
+    // last editor, before this editor's module folder goes.
+    ~LaidOutEditor() { plug->ReleaseEditor(); }
     Cindral& P() { return *plug; }
     IGraphicsWin& G() { return *plug->EditorWindow(); }
     ICindDragBoxBar* Bar(int lane) { return dynamic_cast<ICindDragBoxBar*>(P().mControls[97 + lane]); }
