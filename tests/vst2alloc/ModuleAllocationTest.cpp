@@ -5,20 +5,19 @@
 // make from their first block on. The host callback records into fixed
 // storage, so it allocates nothing itself.
 //
-// This program replaces malloc and its relatives (operator new reaches them
-// too), so it builds without sanitizers, which replace malloc themselves.
+// The program counts through alloc/AllocationCounter, which replaces malloc,
+// so it builds without sanitizers.
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <new>
 #include <string>
 #include <thread>
 
 #include "TestFolders.h"
+#include "alloc/AllocationCounter.h"
 #include "engine/ArpEngine.h"
 #include "engine/Chunks.h"
 #include "engine/ParamIndex.h"
@@ -26,124 +25,11 @@
 #include "platform/vst2/Vst2Records.h"
 #include "tools/Vst2Module.h"
 
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void* __libc_memalign(size_t, size_t);
-void* __libc_valloc(size_t);
-void* __libc_pvalloc(size_t);
-}
-
-namespace {
-// Local to the program, so it lives in the static block of every thread and
-// reading it allocates nothing.
-thread_local bool tCounting = false;
-std::atomic<long> gAllocations{0};
-
-void Count() {
-    if (tCounting) gAllocations.fetch_add(1, std::memory_order_relaxed);
-}
-}  // namespace
-
-// Exported, so that the libraries and the loaded module reach them in place
-// of the C library's (the build hides everything not exported on purpose).
-#define REPLACEMENT __attribute__((visibility("default")))
-
-extern "C" {
-REPLACEMENT void* malloc(size_t n) {
-    Count();
-    return __libc_malloc(n);
-}
-REPLACEMENT void* calloc(size_t count, size_t size) {
-    Count();
-    return __libc_calloc(count, size);
-}
-REPLACEMENT void* realloc(void* p, size_t n) {
-    Count();
-    return __libc_realloc(p, n);
-}
-REPLACEMENT void* memalign(size_t alignment, size_t n) {
-    Count();
-    return __libc_memalign(alignment, n);
-}
-REPLACEMENT void* aligned_alloc(size_t alignment, size_t n) {
-    Count();
-    return __libc_memalign(alignment, n);
-}
-REPLACEMENT int posix_memalign(void** out, size_t alignment, size_t n) {
-    Count();
-    void* p = __libc_memalign(alignment, n);
-    if (p == nullptr) return ENOMEM;
-    *out = p;
-    return 0;
-}
-REPLACEMENT void* valloc(size_t n) {
-    Count();
-    return __libc_valloc(n);
-}
-REPLACEMENT void* pvalloc(size_t n) {
-    Count();
-    return __libc_pvalloc(n);
-}
-}
-
 namespace cindral {
 namespace {
 
 using namespace vst2;
-
-// Runs `work` on a fresh thread that counts its allocations from the start;
-// returns the count.
-template <class F>
-long CountOnFreshThread(F work) {
-    gAllocations.store(0);
-    std::thread t([&] {
-        tCounting = true;
-        work();
-        tCounting = false;
-    });
-    t.join();
-    return gAllocations.load();
-}
-
-// Kept where the compiler cannot see them unused, so no allocation is elided.
-void* volatile gSink = nullptr;
-
-TEST(Vst2ModuleAllocation, TheCounterSeesEveryKindOfAllocation) {
-    struct Case {
-        const char* name;
-        void (*allocate)();
-    };
-    const Case cases[] = {
-        {"malloc",
-         [] {
-             gSink = malloc(8);
-             free(gSink);
-         }},
-        {"calloc",
-         [] {
-             gSink = calloc(2, 8);
-             free(gSink);
-         }},
-        {"realloc",
-         [] {
-             gSink = realloc(nullptr, 8);
-             free(gSink);
-         }},
-        {"aligned_alloc",
-         [] {
-             gSink = aligned_alloc(64, 64);
-             free(gSink);
-         }},
-        {"operator new",
-         [] {
-             gSink = ::operator new(24);
-             ::operator delete(gSink);
-         }},
-    };
-    for (const Case& c : cases) EXPECT_EQ(CountOnFreshThread(c.allocate), 1) << c.name;
-}
+using alloccount::CountOnFreshThread;
 
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 64;

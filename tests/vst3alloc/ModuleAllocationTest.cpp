@@ -3,132 +3,27 @@
 // and process calls run on fresh threads, counting every allocation those
 // threads make from their first block on.
 //
-// This program replaces malloc and its relatives (operator new reaches them
-// too), so it builds without sanitizers, which replace malloc themselves.
+// The program counts through alloc/AllocationCounter, which replaces malloc,
+// so it builds without sanitizers.
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cerrno>
 #include <cstdlib>
 #include <memory>
-#include <new>
 #include <thread>
 
 #include "TestFolders.h"
+#include "alloc/AllocationCounter.h"
 #include "engine/ParamIndex.h"
 #include "tools/Vst3HostEvents.h"
 #include "tools/Vst3Instance.h"
 #include "tools/Vst3Module.h"
 
-extern "C" {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void* __libc_memalign(size_t, size_t);
-void* __libc_valloc(size_t);
-void* __libc_pvalloc(size_t);
-}
-
-namespace {
-// Local to the program, so it lives in the static block of every thread and
-// reading it allocates nothing.
-thread_local bool tCounting = false;
-std::atomic<long> gAllocations{0};
-
-void Count() {
-    if (tCounting) gAllocations.fetch_add(1, std::memory_order_relaxed);
-}
-}  // namespace
-
-// Exported, so that the libraries and the loaded module reach them in place
-// of the C library's (the build hides everything not exported on purpose).
-#define REPLACEMENT __attribute__((visibility("default")))
-
-extern "C" {
-REPLACEMENT void* malloc(size_t n) {
-    Count();
-    return __libc_malloc(n);
-}
-REPLACEMENT void* calloc(size_t count, size_t size) {
-    Count();
-    return __libc_calloc(count, size);
-}
-REPLACEMENT void* realloc(void* p, size_t n) {
-    Count();
-    return __libc_realloc(p, n);
-}
-REPLACEMENT void* memalign(size_t alignment, size_t n) {
-    Count();
-    return __libc_memalign(alignment, n);
-}
-REPLACEMENT void* aligned_alloc(size_t alignment, size_t n) {
-    Count();
-    return __libc_memalign(alignment, n);
-}
-REPLACEMENT int posix_memalign(void** out, size_t alignment, size_t n) {
-    Count();
-    void* p = __libc_memalign(alignment, n);
-    if (p == nullptr) return ENOMEM;
-    *out = p;
-    return 0;
-}
-REPLACEMENT void* valloc(size_t n) {
-    Count();
-    return __libc_valloc(n);
-}
-REPLACEMENT void* pvalloc(size_t n) {
-    Count();
-    return __libc_pvalloc(n);
-}
-}
-
 namespace cindral {
 namespace {
 
 using namespace vst3;
-
-// Runs `work` on a fresh thread that counts its allocations from the start;
-// returns the count.
-template <class F>
-long CountOnFreshThread(F work) {
-    gAllocations.store(0);
-    std::thread t([&] {
-        tCounting = true;
-        work();
-        tCounting = false;
-    });
-    t.join();
-    return gAllocations.load();
-}
-
-// Kept where the compiler cannot see them unused, so no allocation is elided.
-void* volatile gSink = nullptr;
-
-TEST(ModuleAllocation, TheCounterSeesEveryKindOfAllocation) {
-    struct Case {
-        const char* name;
-        void (*allocate)();
-    };
-    const Case cases[] = {
-        {"malloc", [] { gSink = malloc(8); free(gSink); }},
-        {"calloc", [] { gSink = calloc(2, 8); free(gSink); }},
-        {"realloc", [] { gSink = realloc(nullptr, 8); free(gSink); }},
-        {"posix_memalign",
-         [] {
-             void* p = nullptr;
-             if (posix_memalign(&p, 64, 64) == 0) gSink = p;
-             free(gSink);
-         }},
-        {"aligned_alloc", [] { gSink = aligned_alloc(64, 64); free(gSink); }},
-        {"operator new", [] { gSink = ::operator new(24); ::operator delete(gSink); }},
-        {"aligned operator new",
-         [] {
-             gSink = ::operator new(64, std::align_val_t{64});
-             ::operator delete(gSink, std::align_val_t{64});
-         }},
-    };
-    for (const Case& c : cases) EXPECT_EQ(CountOnFreshThread(c.allocate), 1) << c.name;
-}
+using alloccount::CountOnFreshThread;
 
 constexpr double kRate = 48000.0;
 constexpr int kBlock = 64;
@@ -163,7 +58,7 @@ void PlayBlock(host::Vst3Instance& p, long block, Played* played) {
     if (block % 400 == 390) {
         for (int pitch : {60, 64, 67}) note(0x80, pitch, 3);
     }
-    if (block % 97 == 13) change(kParamSync, (block % 5) / 15.0);          // automation
+    if (block % 97 == 13) change(kParamSync, (block % 5) / 15.0);               // automation
     if (block % 131 == 17) change(kParamCtrlSustain, (block % 2) ? 1.0 : 0.0);  // a mapped pedal
     if (block % 173 == 29) change(kParamCtrlModWheel, (block % 128) / 127.0);
     p.Process(kBlock);
@@ -196,8 +91,7 @@ TEST(ModuleAllocation, ProcessCallsOnFreshThreadsAllocateNothing) {
     // A chain whose slots load programs (reports of the audio thread); its
     // first slot plays the current program.
     ASSERT_EQ(setPlain(kParamCurrentChain, 1), kResultOk);
-    const int program =
-        static_cast<int>(p->controller->getParamNormalized(kParamCtrlProgramChange) * 128 + 0.5);
+    const int program = static_cast<int>(p->controller->getParamNormalized(kParamCtrlProgramChange) * 128 + 0.5);
     ASSERT_EQ(setPlain(kParamChainProg1, program + 1), kResultOk);  // the list starts at "-"
     // The first step draws random numbers: the generator's per-thread state
     // is first touched inside the counted block.
