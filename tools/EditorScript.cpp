@@ -6,6 +6,7 @@
 #include "platform/HeadlessWindow.h"
 #include "platform/Png.h"
 #include "platform/ScriptedUi.h"
+#include "plugin/ControlCallbacks.h"
 #include "tests/editor/kit/SkinKit.h"
 #include "tools/EditorSession.h"
 
@@ -19,6 +20,9 @@ namespace cindral {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The moves of a scripted drag.
+constexpr int kDragSteps = 16;
 
 EditorLineResult Known(std::string output = {}) {
     EditorLineResult r;
@@ -74,7 +78,51 @@ bool ButtonOf(const std::string& name, MouseButton* b) {
     return true;
 }
 
+// A whole decimal number, sign allowed.
+bool WholeNumber(const std::string& text, int* out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    if (*end != '\0' || v < -1000000 || v > 1000000) return false;
+    *out = static_cast<int>(v);
+    return true;
+}
+
 }  // namespace
+
+bool ScriptTargetPoint(const IGraphics& g, const std::string& word, int* x, int* y) {
+    const size_t colon = word.find(':');
+    if (colon == std::string::npos) return false;
+    const std::string kind = word.substr(0, colon);
+    if (kind != "param" && kind != "control") return false;
+    const size_t at = word.find('@', colon);
+    int number = 0, dx = 0, dy = 0;
+    if (!WholeNumber(word.substr(colon + 1, at == std::string::npos ? std::string::npos : at - colon - 1), &number))
+        return false;
+    if (at != std::string::npos) {
+        const std::string offset = word.substr(at + 1);
+        const size_t comma = offset.find(',');
+        if (comma == std::string::npos || !WholeNumber(offset.substr(0, comma), &dx) ||
+            !WholeNumber(offset.substr(comma + 1), &dy))
+            return false;
+    }
+    const IControl* target = nullptr;
+    if (kind == "control") {
+        if (number < 0 || number >= g.NControls()) return false;
+        target = g.GetControl(number);
+    } else {
+        // The one the mouse reaches: the last shown control bound to it.
+        for (int i = g.NControls() - 1; i >= 0 && !target; --i) {
+            const IControl* c = g.GetControl(i);
+            if (c->mParamIdx == number && c->mMouseEnabled && g.IsShown(c)) target = c;
+        }
+    }
+    if (target == nullptr || !g.IsShown(target)) return false;
+    const IRECT& r = target->mTargetRect;
+    *x = (r.L + r.R) / 2 + dx;
+    *y = (r.T + r.B) / 2 + dy;
+    return true;
+}
 
 int ScriptKeyCode(const std::string& name) {
     if (name.size() == 1 && name[0] > 32 && name[0] < 127) return name[0];
@@ -242,17 +290,24 @@ EditorLineResult EditorScript::SetUp(const std::string& verb, std::istringstream
 
 // ---- Input ----
 
+bool EditorScript::ReadPoint(std::istringstream& args, int* x, int* y) {
+    std::string word;
+    if (!(args >> word)) return false;
+    if (word.find(':') != std::string::npos) return ScriptTargetPoint(mSession.Graphics(), word, x, y);
+    return WholeNumber(word, x) && static_cast<bool>(args >> *y);
+}
+
 EditorLineResult EditorScript::Input(const std::string& verb, std::istringstream& args, const std::string& line) {
     if (!mHeadless) return Broken();
     HeadlessWindow& w = *mHeadless;
     int x = 0, y = 0;
     if (verb == "move") {
-        if (!(args >> x >> y)) return Broken();
+        if (!ReadPoint(args, &x, &y)) return Broken();
         w.MouseMove(x, y);
     } else if (verb == "down" || verb == "up") {
         std::string b, word;
         MouseButton button;
-        if (!(args >> x >> y >> b) || !ButtonOf(b, &button)) return Broken();
+        if (!ReadPoint(args, &x, &y) || !(args >> b) || !ButtonOf(b, &button)) return Broken();
         uint32_t mods = 0;
         bool alt = false;
         while (args >> word) {
@@ -271,11 +326,11 @@ EditorLineResult EditorScript::Input(const std::string& verb, std::istringstream
         else
             w.ButtonUp(x, y, button);
     } else if (verb == "dblclick") {
-        if (!(args >> x >> y)) return Broken();
+        if (!ReadPoint(args, &x, &y)) return Broken();
         w.DoubleClick(x, y);
     } else if (verb == "wheel") {
         int delta = 0;
-        if (!(args >> x >> y >> delta)) return Broken();
+        if (!ReadPoint(args, &x, &y) || !(args >> delta)) return Broken();
         w.Wheel(x, y, delta);
     } else if (verb == "key") {
         std::string name;
@@ -285,10 +340,12 @@ EditorLineResult EditorScript::Input(const std::string& verb, std::istringstream
         w.Key(key);
     } else if (verb == "drag") {
         int x1 = 0, y1 = 0;
-        if (!(args >> x >> y >> x1 >> y1)) return Broken();
+        if (!ReadPoint(args, &x, &y) || !ReadPoint(args, &x1, &y1)) return Broken();
         w.MouseMove(x, y);
         w.ButtonDown(x, y, MouseButton::kLeft);
-        w.MouseMove(x1, y1);
+        // In steps, as a hand moves: a control that starts its drag only
+        // inside a zone of its own sees the first steps there.
+        for (int i = 1; i <= kDragSteps; ++i) w.MouseMove(x + (x1 - x) * i / kDragSteps, y + (y1 - y) * i / kDragSteps);
         w.ButtonUp(x1, y1, MouseButton::kLeft);
     } else if (verb == "leave") {
         w.Leave();
@@ -387,6 +444,34 @@ EditorLineResult EditorScript::Check(std::istringstream& args, const std::string
         if (!(args >> w >> h)) return Broken();
         r.output.push_back("size " + std::to_string(g.mWidth) + " " + std::to_string(g.mHeight));
         r.passed = g.mWidth == w && g.mHeight == h;
+    } else if (what == "value" || what == "text") {
+        Cindral& plug = mSession.Plug();
+        int param = 0;
+        if (!(args >> param) || param < 0 || param >= EditorMailbox::kParamCount) return Broken();
+        std::string shown;
+        if (what == "value") {
+            std::string want;
+            if (!(args >> want)) return Broken();
+            shown = std::to_string(GetParamCallback(&plug, param, -1, nullptr, nullptr));
+            r.passed = shown == want;
+        } else {
+            char text[kValueTextSize] = {};
+            ParamTextCallback(&plug, param, -1, text);
+            shown = text;
+            r.passed = shown == RestAfterWords(line, 3);
+        }
+        r.output.push_back(what + " " + std::to_string(param) + " " + shown);
+    } else if (what == "name") {
+        Cindral& plug = mSession.Plug();
+        int program = 0;
+        {
+            Cindral::CommitScope lock(plug);
+            program = plug.CurrentEngine().mProgram;
+        }
+        char name[128] = {};
+        plug.GetProgramNameAt(program, name, sizeof name);
+        r.output.push_back(std::string("name ") + name);
+        r.passed = RestAfterWords(line, 2) == name;
     } else if (what == "request") {
         const std::string text = RestAfterWords(line, 2);
         if (!mUi || text.empty()) return Broken();

@@ -4,7 +4,11 @@
 // run scripts through it.
 //
 // One command a line; blank lines and lines starting with "#" are skipped.
-// Positions are window pixels.
+// A position (X Y below) is two numbers in window pixels, or one word naming
+// a control shown now (see ScriptTargetPoint):
+//   param:N[@DX,DY]      the control that takes the mouse for parameter N
+//                        (its box), at its centre moved by DX, DY
+//   control:I[@DX,DY]    the control at index I of the editor's list
 //   set-up    skin default|probe|FILE [N]   the built-in skin, the probe skin
 //                                           (a distinct colour per slot), or
 //                                           section N (default 1) of a skin
@@ -20,7 +24,8 @@
 //             key NAME                      a character, space, Enter, Escape,
 //                                           BackSpace, Delete, Home, End, Tab,
 //                                           Left, Right, Up, Down, F1..F12
-//             drag X0 Y0 X1 Y1              press, move and release the left button
+//             drag X0 Y0 X1 Y1              press the left button, move there
+//                                           in 16 steps, release
 //             leave                         the pointer leaves the window
 //             tick [N]                      N runs of the 16 ms timer (default 1)
 //   answers   answer menu PATH|dismiss      PATH: item texts joined by " > "
@@ -32,6 +37,10 @@
 //   checks    expect probe X Y AARRGGBB
 //             expect size W H               the window's size
 //             expect request TEXT           some request so far contains TEXT
+//             expect value N V              parameter N's value as its box
+//                                           shows it (the current program)
+//             expect text N TEXT            parameter N's value text
+//             expect name TEXT              the current program's name
 //
 // Every line prints one result line: "png FILE WxH", "probe X Y AARRGGBB",
 // "tick N painted K", "size W H", or the line itself; after it, one line
@@ -48,6 +57,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+class IGraphics;
 
 namespace cindral {
 
@@ -88,6 +99,8 @@ private:
     EditorLineResult Output(const std::string& verb, std::istringstream& args);
     EditorLineResult Check(std::istringstream& args, const std::string& line);
     bool SelectSkinFile(const std::string& source, int section, std::string* error);
+    // Reads a position: X Y, or one target word.
+    bool ReadPoint(std::istringstream& args, int* x, int* y);
     void AddNewRequests(EditorLineResult* r);
 
     EditorSession& mSession;
@@ -98,6 +111,11 @@ private:
     int mUnanswered = 0;
     int mUnansweredSeen = 0;
 };
+
+// The window point of a target word ("param:N" or "control:I", each with an
+// optional "@DX,DY"); false for another word, or a control that is missing
+// or not shown now.
+bool ScriptTargetPoint(const IGraphics& g, const std::string& word, int* x, int* y);
 
 // The key a script names, or 0 for a name it does not know.
 int ScriptKeyCode(const std::string& name);

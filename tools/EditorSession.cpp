@@ -7,6 +7,20 @@
 #include "plugin/SettingsFile.h"
 
 namespace cindral {
+namespace {
+
+// The process-wide skin record starts over, so that the next build scans
+// the module's skins folder again; its font users stay counted.
+void ForgetScannedSkins() {
+    Skin_t* skin = GetSkin();
+    if (skin == nullptr) return;
+    const int32_t users = skin->userCount;
+    *skin = Skin_t();
+    skin->userCount = users;
+    SetDefaultSkin();
+}
+
+}  // namespace
 
 EditorSession::EditorSession(Window& window, UiServices& ui, PluginApi api)
     : mWindow(window), mPlug(Cindral::Create(api)) {
@@ -17,10 +31,17 @@ EditorSession::~EditorSession() {
     if (!mGraphics) return;
     mGraphics->CloseEditorWindow();
     Skin_t* skin = GetSkin();
-    if (skin && mHoldsFonts && --skin->userCount == 0) mGraphics->RemoveEditorFonts();
-    if (skin && skin->graphics == mGraphics.get()) SetSkinGraphics(nullptr);
-    mDemo.reset();
-    mGraphics.reset();
+    if (mReal) {
+        // The host's order: the window goes, then the editor is released;
+        // the plug-in object owns the graphics object and the controls.
+        mPlug->HideEditor();
+        mPlug->ReleaseEditor();
+    } else if (skin && mHoldsFonts && --skin->userCount == 0) {
+        mGraphics->RemoveEditorFonts();
+    }
+    if (skin && skin->graphics == mGraphics) SetSkinGraphics(nullptr);
+    mGraphics = nullptr;
+    mOwnGraphics.reset();
 }
 
 bool EditorSession::Open(uintptr_t parent, const Builder& build, bool rescanSkins) {
@@ -43,10 +64,19 @@ bool EditorSession::Open(uintptr_t parent, const Builder& build, bool rescanSkin
 
 void EditorSession::Build(uintptr_t parent, const Builder& build, bool rescanSkins) {
     void* parentWindow = reinterpret_cast<void*>(parent);
+    if (rescanSkins) ForgetScannedSkins();
+    if (!build) {
+        mPlug->OpenEditorOn(mWindow, parentWindow);
+        mGraphics = mPlug->EditorWindow();
+        mReal = true;
+        return;
+    }
+
     const GUIScale_t* scale = CreateGUIScale(parentWindow);
-    mGraphics =
+    mOwnGraphics =
         std::make_unique<IGraphicsWin>(mPlug.get(), mPlug.get(), &mWindow, scale->windowWidth, scale->windowHeight);
-    mPlug->AttachEditorWindow(mGraphics.get(), parentWindow);
+    mGraphics = mOwnGraphics.get();
+    mPlug->AttachEditorWindow(mGraphics, parentWindow);
 
     // The faces are installed by the first editor of the process and stay
     // while one holds them.
@@ -55,24 +85,15 @@ void EditorSession::Build(uintptr_t parent, const Builder& build, bool rescanSki
     ++skin->userCount;
     mHoldsFonts = true;
 
-    if (build)
-        build(*mGraphics);
-    else
-        mDemo = std::make_unique<DemoPanels>(*mGraphics);
+    build(*mGraphics);
     mGraphics->mHandleMouseOver = true;
 
-    if (rescanSkins) {
-        const int32_t users = skin->userCount;
-        *skin = Skin_t();
-        skin->userCount = users;
-        SetDefaultSkin();
-    }
     if (!SkinsScanned()) {
-        SetSkinGraphics(mGraphics.get());
+        SetSkinGraphics(mGraphics);
         ScanSkins();
         const int n = GetSkinCount();
         const int stored = LoadSetting(gSettings.skin_index);
-        if (stored < n) {
+        if (stored >= 0 && stored < n) {
             SelectSkin(stored);
         } else {
             SelectSkin(0);

@@ -1,10 +1,12 @@
 // A plug-in object with its editor in a window: the editor tools and the
 // editor tests build on it. It holds the plug-in object (on the headless
-// binding), the graphics object over a window back-end and the controls
-// (the demo panels, or a test's own), and opens the window the way the
-// editor's open hook will: the process-wide scale and skin records, the
-// editor's faces, the skins of the module's folder with the stored skin
-// selected, the stored GUI scale, the layout, then the window.
+// binding) and opens its editor over a window back-end. By default the
+// plug-in's own open hook builds the editor (OpenEditorOn: the scale and
+// skin records, the faces, every control, the skins of the module's folder
+// with the stored skin selected, the stored GUI scale and the layout); the
+// session then opens the window. A test that needs other content gives a
+// builder instead: its controls get the same records, faces, skins and
+// scale, and the window's own layout pass.
 //
 // The window back-end and the UI services belong to the caller and must
 // outlive the session. The module's folder (skins/, fonts/, Presets/) is
@@ -15,7 +17,6 @@
 #pragma once
 
 #include "plugin/Cindral.h"
-#include "tools/DemoPanels.h"
 
 #include <functional>
 #include <memory>
@@ -27,7 +28,7 @@ class Window;
 
 class EditorSession {
 public:
-    // Attaches a test's own controls instead of the demo panels.
+    // Attaches a test's own controls instead of the editor's.
     using Builder = std::function<void(IGraphicsWin&)>;
 
     // The plug-in object behaves as the module of `api` (1 VST 3, 0 VST 2).
@@ -48,8 +49,8 @@ public:
 
     Cindral& Plug() { return *mPlug; }
     IGraphicsWin& Graphics() { return *mGraphics; }
-    // Null when a builder made the controls.
-    DemoPanels* Demo() { return mDemo.get(); }
+    // True when the plug-in's open hook built the editor (no builder given).
+    bool RealEditor() const { return mReal; }
     Window& Back() { return mWindow; }
     const HeadlessBinding& Binding() const { return *mPlug; }
     std::string Error() const { return mError; }
@@ -63,8 +64,11 @@ private:
 
     Window& mWindow;
     std::unique_ptr<Cindral> mPlug;
-    std::unique_ptr<IGraphicsWin> mGraphics;
-    std::unique_ptr<DemoPanels> mDemo;
+    // The graphics object: the plug-in's own for the real editor, else
+    // mOwnGraphics.
+    IGraphicsWin* mGraphics = nullptr;
+    std::unique_ptr<IGraphicsWin> mOwnGraphics;
+    bool mReal = false;
     bool mHoldsFonts = false;
     std::string mError;
 };

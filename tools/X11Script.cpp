@@ -30,6 +30,15 @@ bool SendInput(const std::string& verb, std::istringstream& args, const std::str
         return ButtonOf(b, &button) && d.Click(x, y, button);
     }
     if (verb == "dblclick") return (args >> x >> y) && d.Click(x, y) && d.Click(x, y);
+    if (verb == "drag") {
+        int x1 = 0, y1 = 0;
+        if (!(args >> x >> y >> x1 >> y1) || !d.Move(x, y) || !d.Press(1)) return false;
+        // Steps, so that the editor sees a drag and not a jump.
+        constexpr int kSteps = 16;
+        for (int i = 1; i <= kSteps; ++i)
+            if (!d.Move(x + (x1 - x) * i / kSteps, y + (y1 - y) * i / kSteps)) return false;
+        return d.Release(1);
+    }
     if (verb == "move") return (args >> x >> y) && d.Move(x, y);
     if (verb == "wheel") {
         int delta = 0;
@@ -47,20 +56,55 @@ bool SendInput(const std::string& verb, std::istringstream& args, const std::str
     return false;
 }
 
+// The input line with its target words replaced by "X Y"; false with the
+// word that names nothing. A typed text is sent as it stands.
+bool ResolveTargets(const std::string& line, X11InputDriver& d, const TargetResolver& resolver, std::string* resolved,
+                    std::string* failed) {
+    std::istringstream words(line);
+    std::string word;
+    words >> word;
+    *resolved = line;
+    if (word == "type" || word == "key" || !resolver) return true;
+    std::string out = word;
+    while (words >> word) {
+        if (word.find(':') != std::string::npos) {
+            int x = 0, y = 0;
+            bool ok = false;
+            if (!d.Sync([&] { ok = resolver(word, &x, &y); }) || !ok) {
+                *failed = word;
+                return false;
+            }
+            word = std::to_string(x) + " " + std::to_string(y);
+        }
+        out += " " + word;
+    }
+    *resolved = out;
+    return true;
+}
+
 }  // namespace
 
-int RunX11Script(std::istream& script, X11InputDriver& driver, const EditorLineHandler& handler, std::ostream& out) {
+int RunX11Script(std::istream& script, X11InputDriver& driver, const EditorLineHandler& handler, std::ostream& out,
+                 const TargetResolver& resolver) {
     int result = 0;
     std::string line;
     for (int number = 1; std::getline(script, line); ++number) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (line.find_first_not_of(" \t") == std::string::npos || line[line.find_first_not_of(" \t")] == '#') continue;
-        std::istringstream args(line);
+        std::istringstream words(line);
         std::string verb;
+        words >> verb;
+        const bool input = verb == "click" || verb == "dblclick" || verb == "drag" || verb == "move" || verb == "wheel";
+        std::string resolved = line, failed;
+        if (input && !ResolveTargets(line, driver, resolver, &resolved, &failed)) {
+            out << "line " << number << ": no control shown for " << failed << "\n";
+            return 2;
+        }
+        std::istringstream args(resolved);
         args >> verb;
         bool known = false;
-        if (SendInput(verb, args, line, driver, &known)) {
-            out << line << "\n";
+        if (SendInput(verb, args, resolved, driver, &known)) {
+            out << resolved << "\n";
             continue;
         }
         if (known) {

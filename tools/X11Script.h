@@ -4,10 +4,13 @@
 // loop); every other line is handed to the tool's own handler, which runs
 // on the editor thread.
 //
-// Input lines (window pixels; blank lines and lines starting with "#" are
-// skipped):
+// Input lines (blank lines and lines starting with "#" are skipped); X Y is
+// a point in window pixels, or one target word ("param:N", "control:I",
+// with an optional "@DX,DY") that the tool's resolver turns into a point on
+// the editor thread:
 //   click X Y [L|R|M]    move, press and release
 //   dblclick X Y         two quick left clicks
+//   drag X0 Y0 X1 Y1     press the left button, move in steps, release
 //   move X Y
 //   wheel X Y DELTA      DELTA in wheel units, 120 a notch (+ away from the user)
 //   key NAME             a character or a key name (Enter, Escape, Left, F5, ...)
@@ -38,9 +41,13 @@ struct ScriptLineAnswer {
 
 // Runs on the editor thread, inside the driver's sync.
 using EditorLineHandler = std::function<ScriptLineAnswer(const std::string& line)>;
+// The window point of a target word; false when it names nothing shown.
+// Runs on the editor thread, inside the driver's sync.
+using TargetResolver = std::function<bool(const std::string& word, int* x, int* y)>;
 
 // Runs the script; answers 0, 1 (a check failed) or 2 (an unknown or broken
-// line, or input that could not be sent).
-int RunX11Script(std::istream& script, X11InputDriver& driver, const EditorLineHandler& handler, std::ostream& out);
+// line, a target that names nothing, or input that could not be sent).
+int RunX11Script(std::istream& script, X11InputDriver& driver, const EditorLineHandler& handler, std::ostream& out,
+                 const TargetResolver& resolver = nullptr);
 
 }  // namespace cindral

@@ -1,5 +1,4 @@
-// cindral-editor: the editor in a top-level X11 window, with the demo panels
-// until the editor's own controls land.
+// cindral-editor: the plug-in's editor in a top-level X11 window.
 //
 //   cindral-editor --x11 [--script FILE] [--grab FILE] [--present shm|put]
 //
@@ -7,15 +6,16 @@
 // the shot tool's language (tools/EditorScript.h), with input sent as real
 // events through XTest from a thread of the tool's own, so that it keeps
 // flowing while the editor sits in a menu or the text entry:
-//   click X Y [L|R|M], dblclick X Y, move X Y, wheel X Y DELTA, key NAME,
-//   type TEXT
+//   click X Y [L|R|M], dblclick X Y, drag X0 Y0 X1 Y1, move X Y,
+//   wheel X Y DELTA, key NAME, type TEXT
+// where a point may also be a target word ("param:N", "control:I", with an
+// optional "@DX,DY"), found in the editor as the shot tool finds it.
 // Set-up, output and check lines of the shot language run on the editor
 // thread (the UI requests are the window's own, so answer and request
 // lines are not served); "tick [N]" runs the editor's timer N more times at
 // once, so that a check after it sees what the timer applies (a committed
-// text). The demo's own checks:
-//   expect menu TEXT    the menu box's last choice ("none", "More > Two")
-//   expect name TEXT    the name field's text
+// text). The menus and dialogs are the window's own: a script answers them
+// with input (keys and clicks into the drawn menu).
 // --grab writes the window's pixels as a PNG once the script has run;
 // --present forces the present path. Each line prints a result line; a
 // failed check makes the tool exit 1, an unknown line 2.
@@ -38,7 +38,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -73,23 +72,10 @@ void StyleFromSkin(cindral::UiServicesX11& services, const IGraphicsWin& g) {
     services.SetCoordScale(g.mCoordScale);
 }
 
-// The demo's own checks, then the shot language; on the editor thread.
+// The shot language; on the editor thread.
 ScriptLineAnswer EditorLine(cindral::EditorSession& session, cindral::EditorScript& script,
                             cindral::UiServicesX11& services, const std::string& line) {
     ScriptLineAnswer a;
-    const cindral::DemoPanels* demo = session.Demo();
-    struct Check {
-        const char* prefix;
-        std::string value;
-    };
-    const Check checks[] = {{"expect menu ", demo->MenuChoice()}, {"expect name ", demo->Name()}};
-    for (const Check& c : checks) {
-        if (line.compare(0, std::strlen(c.prefix), c.prefix) != 0) continue;
-        a.known = true;
-        a.passed = c.value == line.substr(std::strlen(c.prefix));
-        a.output = std::string(c.prefix) + c.value;
-        return a;
-    }
     // The timer runs by itself here; a tick line runs it once more at once,
     // so that what a check reads next is settled.
     if (line == "tick" || line.compare(0, 5, "tick ") == 0) {
@@ -186,7 +172,10 @@ int main(int argc, char** argv) {
         // The script starts once the window has shown its first frame.
         driver.Sync();
         result = RunX11Script(
-            in, driver, [&](const std::string& line) { return EditorLine(session, lines, services, line); }, std::cout);
+            in, driver, [&](const std::string& line) { return EditorLine(session, lines, services, line); }, std::cout,
+            [&](const std::string& word, int* x, int* y) {
+                return cindral::ScriptTargetPoint(session.Graphics(), word, x, y);
+            });
         if (!grab.empty()) {
             driver.Sync();
             LICE_SysBitmap pixels;

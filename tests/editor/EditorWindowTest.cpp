@@ -3,7 +3,8 @@
 // host, the deferred rescale of the other editors, the skin setting, the
 // mailbox between the host's threads and the timer, a scripted run whose
 // screen equals its draw bitmap after every tick, the plug-in lock left free
-// while the editor draws, and the script runner's own rules.
+// while the editor draws, and the script runner's own rules, also on the
+// plug-in's own controls. The window-layer tests use the demo panels.
 #include "editor/EditorMailbox.h"
 #include "editor/GUIScale.h"
 #include "editor/Skins.h"
@@ -97,7 +98,7 @@ TEST(EditorScale, FinishedDragRaisesTheRescaleSignalForFiveTicks) {
 
 TEST(EditorScale, ScaleSettingIsAppliedByTheNextTick) {
     TestEditor ed;
-    ASSERT_TRUE(ed.Open());
+    ASSERT_TRUE(ed.OpenDemo());
     ed.Plug().ChangeParam(kParamGuiScale, 4, false, kChangeFromEditor);
     // The reaction ran under the plug-in lock; the editor follows at its tick.
     EXPECT_EQ(ed.G().mWidth, 964);
@@ -281,8 +282,8 @@ TEST(EditorWindow, ParametersWithoutANameAndOutsideTheLinkRangePostNothing) {
 
 TEST(EditorWindow, PendingAreaPostsRepaintThePanelAtTheNextTick) {
     TestEditor ed;
-    ASSERT_TRUE(ed.Open());
-    IControl* menuBox = ed.session->Demo()->ControlAt(cindral::kDemoMenuBox);
+    ASSERT_TRUE(ed.OpenDemo());
+    IControl* menuBox = ed.demo->ControlAt(cindral::kDemoMenuBox);
     ASSERT_NE(menuBox, nullptr);
     ed.Plug().Mailbox().PostPendingArea(0);  // the left panel holds the demo's controls
     ed.window.ClearRecord();
@@ -297,7 +298,7 @@ TEST(EditorWindow, PendingAreaPostsRepaintThePanelAtTheNextTick) {
 
 TEST(EditorWindow, ScriptedRunKeepsTheScreenEqualToTheDrawBitmapAfterEveryTick) {
     TestEditor ed;
-    ASSERT_TRUE(ed.Open());
+    ASSERT_TRUE(ed.OpenDemo());
     cindral::EditorScript script(*ed.session, &ed.window, &ed.ui, ed.module.SkinsFolder());
     int ticks = 0;
     script.afterTick = [&] {
@@ -341,12 +342,12 @@ tick
     std::ostringstream out;
     EXPECT_EQ(script.Run(in, out), 0) << out.str();
     EXPECT_GE(ticks, 15);
-    EXPECT_EQ(ed.session->Demo()->MenuChoice(), "More > Two");
-    EXPECT_EQ(ed.session->Demo()->Name(), "Bass 2");
-    EXPECT_TRUE(ed.session->Demo()->LedOn());
-    EXPECT_EQ(ed.session->Demo()->ChosenFile(), "/tmp/bank.fxb");
-    EXPECT_EQ(ed.session->Demo()->LastTopChosen(), -1);
-    EXPECT_EQ(ed.session->Demo()->LastSubChosen(), 1);
+    EXPECT_EQ(ed.demo->MenuChoice(), "More > Two");
+    EXPECT_EQ(ed.demo->Name(), "Bass 2");
+    EXPECT_TRUE(ed.demo->LedOn());
+    EXPECT_EQ(ed.demo->ChosenFile(), "/tmp/bank.fxb");
+    EXPECT_EQ(ed.demo->LastTopChosen(), -1);
+    EXPECT_EQ(ed.demo->LastSubChosen(), 1);
     EXPECT_TRUE(ed.ui.Clean());
     EXPECT_EQ(gfxkit::IncrementalDiffersFromFull(ed.G()), "");
     gfxkit::DumpPng(ed.window.Screen(), "screen");
@@ -380,13 +381,71 @@ TEST(EditorScript, LinesPrintTheirResultsAndEndTheRunAsTheyShould) {
     for (const ScriptCase& c : cases) {
         TestEditor ed;
         ed.ui.onUnanswered = nullptr;
-        ASSERT_TRUE(ed.Open());
+        ASSERT_TRUE(ed.OpenDemo());
         cindral::EditorScript script(*ed.session, &ed.window, &ed.ui, ed.module.SkinsFolder());
         std::istringstream in(c.script);
         std::ostringstream out;
         EXPECT_EQ(script.Run(in, out), c.result) << c.name << "\n" << out.str();
         EXPECT_NE(out.str().find(c.printed), std::string::npos) << c.name << "\n" << out.str();
     }
+}
+
+TEST(EditorScript, TargetsAndChecksReachTheEditorsOwnControls) {
+    const ScriptCase cases[] = {
+        {"a box dragged by its parameter", "drag param:40@0,4 param:40@0,-36\nexpect value 40 21\n", 0, "value 40 21"},
+        {"a value check that does not hold", "expect value 40 17\n", 1, "value 40 16"},
+        {"a context menu answered", "answer menu 1/8\ndown param:42 R\nup param:42 R\nexpect text 42 1/8\n", 0,
+         "text 42 1/8"},
+        {"the program renamed in its field",
+         "answer text Bass 2\ndown control:14 L\nup control:14 L\ntick 2\nexpect name Bass 2\n", 0, "name Bass 2"},
+        {"a name check that does not hold", "expect name Nobody\n", 1, "FAILED: expect name Nobody"},
+        {"a parameter no control shows", "move param:998\n", 2, "line 1: unknown line: move param:998"},
+        {"a control index past the list", "down control:100000 L\n", 2, "line 1: unknown line"},
+        {"an offset without its second number", "move param:40@3\n", 2, "line 1: unknown line"},
+        {"a target that is no number", "move param:x\n", 2, "line 1: unknown line"},
+        {"a parameter outside the range", "expect value 5000 1\n", 2, "line 1: unknown line"},
+    };
+    for (const ScriptCase& c : cases) {
+        TestEditor ed;
+        ed.ui.onUnanswered = nullptr;
+        ASSERT_TRUE(ed.Open());
+        ASSERT_TRUE(ed.session->RealEditor());
+        cindral::EditorScript script(*ed.session, &ed.window, &ed.ui, ed.module.SkinsFolder());
+        std::istringstream in(c.script);
+        std::ostringstream out;
+        EXPECT_EQ(script.Run(in, out), c.result) << c.name << "\n" << out.str();
+        EXPECT_NE(out.str().find(c.printed), std::string::npos) << c.name << "\n" << out.str();
+        EXPECT_TRUE(ed.ui.Clean()) << c.name;
+    }
+}
+
+TEST(EditorScript, TargetWordsNameThePointTheMouseReachesAndSkipHiddenControls) {
+    TestEditor ed;
+    ASSERT_TRUE(ed.Open());
+    IGraphicsWin& g = ed.G();
+    for (int param : {cindral::kParamArpState, cindral::kParamOperationMode, 40, 42}) {
+        int x = -1, y = -1;
+        ASSERT_TRUE(cindral::ScriptTargetPoint(g, "param:" + std::to_string(param), &x, &y)) << param;
+        const int hit = g.GetMouseControlIdx(x, y);
+        ASSERT_GE(hit, 0) << param;
+        EXPECT_EQ(g.GetControl(hit)->mParamIdx, param) << param;
+        int ox = -1, oy = -1;
+        ASSERT_TRUE(cindral::ScriptTargetPoint(g, "param:" + std::to_string(param) + "@3,-2", &ox, &oy));
+        EXPECT_EQ(ox, x + 3);
+        EXPECT_EQ(oy, y - 2);
+    }
+    int shown = -1, hidden = -1;
+    for (int i = 0; i < g.NControls(); ++i) (g.IsShown(g.GetControl(i)) ? shown : hidden) = i;
+    ASSERT_GE(shown, 0);
+    ASSERT_GE(hidden, 0) << "the editor starts with pages it does not show";
+    int x = -1, y = -1;
+    ASSERT_TRUE(cindral::ScriptTargetPoint(g, "control:" + std::to_string(shown), &x, &y));
+    const IRECT& r = g.GetControl(shown)->mTargetRect;
+    EXPECT_EQ(x, (r.L + r.R) / 2);
+    EXPECT_EQ(y, (r.T + r.B) / 2);
+    EXPECT_FALSE(cindral::ScriptTargetPoint(g, "control:" + std::to_string(hidden), &x, &y));
+    for (const char* word : {"control:-1", "param:-5", "box:3", "param:40@1", "param:40@1,2,3", "control:"})
+        EXPECT_FALSE(cindral::ScriptTargetPoint(g, word, &x, &y)) << word;
 }
 
 TEST(EditorScript, KeyNamesGiveTheWindowsKeys) {

@@ -66,6 +66,7 @@ TestEditor::TestEditor(cindral::PluginApi api) {
 
 TestEditor::~TestEditor() {
     session.reset();
+    demo.reset();
     cindral::gSettings = cindral::GlobalSettings_t{};
 }
 
@@ -73,6 +74,10 @@ bool TestEditor::Open(const cindral::EditorSession::Builder& build, uintptr_t pa
     const bool ok = session->Open(parent, build);
     if (!ok) ADD_FAILURE() << "the editor did not open: " << session->Error();
     return ok;
+}
+
+bool TestEditor::OpenDemo(uintptr_t parent) {
+    return Open([this](IGraphicsWin& g) { demo = std::make_unique<cindral::DemoPanels>(g); }, parent);
 }
 
 std::string TestEditor::ScreenDiffersFromDrawBitmap() {

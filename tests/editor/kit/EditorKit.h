@@ -3,11 +3,12 @@
 // skins/, Presets/), a configuration folder (XDG_CONFIG_HOME) with a fresh
 // settings file, the ScriptedUi answering every dialog (an unanswered
 // request fails the test), a headless window and a real plug-in object with
-// its editor (the demo panels or the test's own controls).
+// its editor (its own, the demo panels or the test's own controls).
 #pragma once
 
 #include "platform/HeadlessWindow.h"
 #include "platform/ScriptedUi.h"
+#include "tests/editor/kit/DemoPanels.h"
 #include "tests/editor/kit/GfxKit.h"
 #include "tests/editor/kit/SkinKit.h"
 #include "tests/plugin/TestFolders.h"
@@ -57,9 +58,11 @@ public:
     explicit TestEditor(cindral::PluginApi api = cindral::kApiVst3);
     ~TestEditor();
 
-    // Opens the editor (with the demo panels unless build is given);
-    // false with the reason added as a test failure.
+    // Opens the editor (the plug-in's own unless build is given); false
+    // with the reason added as a test failure.
     bool Open(const cindral::EditorSession::Builder& build = nullptr, uintptr_t parent = 0);
+    // Opens the editor with the demo panels (held in `demo`).
+    bool OpenDemo(uintptr_t parent = 0);
 
     ModuleFolder module;
     cindral::test::TempFolder config;
@@ -67,6 +70,7 @@ public:
     cindral::ScriptedUi ui;
     cindral::HeadlessWindow window;
     std::unique_ptr<cindral::EditorSession> session;
+    std::unique_ptr<cindral::DemoPanels> demo;
 
     cindral::Cindral& Plug() { return session->Plug(); }
     IGraphicsWin& G() { return session->Graphics(); }

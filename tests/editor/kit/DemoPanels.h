@@ -1,6 +1,6 @@
-// The demo panels: a set of test controls that stands in for the editor's
-// own until the editor build lands, so that the window, the GUI scale, the
-// skins and the dialogs can be seen and scripted. Panels; a label in each of
+// The demo panels: a neutral set of controls for the tests of the window
+// layer itself (the window, the GUI scale, the skins and the dialogs), which
+// must not hang on what the editor's own controls do. Panels; a label in each of
 // the editor's faces; a box whose popup menu has a submenu and check marks;
 // a name field; a button that asks for a file; a button that shows a message
 // box; an LED. Everything is placed from the GUI scale record (design pixels

@@ -1,4 +1,4 @@
-#include "tools/DemoPanels.h"
+#include "tests/editor/kit/DemoPanels.h"
 
 #include "editor/GUIScale.h"
 #include "editor/Skins.h"
