@@ -378,6 +378,10 @@ public:
     // Under the plug-in lock on any thread: posts the parameter's dirty bit
     // when its descriptor has a name.
     void RefreshParamControls(int index) override;
+    // Moves the highlight of the chain's program-sequence row to box `slot`
+    // once the editor is built, and makes `slot` the own engine's chain slot.
+    // Any thread that moves the chain (no lock taken).
+    void HighlightChainSlot(int slot) override;
 
 private:
     class ScratchHost;
@@ -433,7 +437,11 @@ private:
     // Whether this object counts among the skin record's font users.
     bool mHoldsFonts = false;
     // The idle tick's position texts and status time-out.
+    void UpdateKeyTexts();
     void UpdatePositionLabels();
+    void UpdateInfoTexts();
+    void BlinkStepLed();
+    void DimDrumLights();
     void CountStatusDown();
     void IdleRescale(GUIScale_t& scaleRecord);
 
