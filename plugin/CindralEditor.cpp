@@ -166,22 +166,27 @@ void Cindral::OpenEditorOn(Window& backEnd, void* parentWindow) {
             e.mPrevChainSlot = e.mChainSlot;
         }
     }
+    ShowPostedChainSlot();
     RefreshModeView();
     RefreshProgramView();
     RefreshChainHeader();
 }
 
 void Cindral::HighlightChainSlot(int slot) {
-    // The slot travels as a signed byte, as the engine keeps it.
+    // The slot travels as a signed byte, as the engine keeps it. The audio
+    // thread calls this inside a block: the row itself is left to the
+    // editor's next tick.
     const int n = static_cast<int8_t>(slot);
-    if (mEditorWindow != nullptr && IPlugBase::IsEditorBuilt()) {
-        if (auto* row = dynamic_cast<ICindDragBoxLine*>(mChainControls[8]);
-            row != nullptr && row->mHighlightedBox != n) {
-            // A slot outside the row only takes the highlight away.
-            row->HighlightBox(n);
-        }
-    }
     mEngine.mChainSlot = static_cast<int8_t>(n);
+    mPostedChainSlot.store(n, std::memory_order_release);
+}
+
+void Cindral::ShowPostedChainSlot() {
+    const int n = mPostedChainSlot.exchange(kNoPostedChainSlot, std::memory_order_acquire);
+    if (n == kNoPostedChainSlot) return;
+    auto* row = dynamic_cast<ICindDragBoxLine*>(mChainControls[8]);
+    // A slot outside the row only takes the highlight away.
+    if (row != nullptr && row->mHighlightedBox != n) row->HighlightBox(n);
 }
 
 void Cindral::HideEditor() {
@@ -354,6 +359,7 @@ void Cindral::OnEditorIdle() {
     if (mEditorWindow == nullptr || !IPlugBase::IsEditorBuilt()) return;
     GUIScale_t* s = GetGUIScale();
     if (s == nullptr) return;
+    ShowPostedChainSlot();
     UpdateKeyTexts();
     IdleRescale(*s);
     UpdatePositionLabels();

@@ -294,10 +294,21 @@ TEST(EditorLifeCycle, OpenHandsTheDpiCallbackOverAndHighlightsThePlayingChainSlo
             EXPECT_EQ(o.plug->CurrentEngine().mPrevChainSlot, c.slot);
         }
     }
-    // A slot outside the row takes the highlight away and still moves the engine's slot.
-    o.plug->HighlightChainSlot(-1);
-    EXPECT_EQ(row->mHighlightedBox, -1);
-    EXPECT_EQ(o.plug->CurrentEngine().mChainSlot, -1);
+    // From a block the slot moves the engine at once and the row at the
+    // editor's next tick; a slot outside the row takes the highlight away.
+    struct Move {
+        int slot, highlighted;
+    } const moves[] = {{6, 6}, {-1, -1}, {2, 2}};
+    for (const Move& mv : moves) {
+        SCOPED_TRACE(mv.slot);
+        const int before = row->mHighlightedBox;
+        o.plug->HighlightChainSlot(mv.slot);
+        EXPECT_EQ(o.plug->CurrentEngine().mChainSlot, mv.slot);
+        EXPECT_EQ(row->mHighlightedBox, before) << "no control is touched off the editor's tick";
+        o.plug->OnEditorIdle();
+        EXPECT_EQ(row->mHighlightedBox, mv.highlighted);
+        for (int i = 0; i < row->mCount; ++i) EXPECT_EQ(row->Box(i)->mHighlighted, i == mv.highlighted) << i;
+    }
 }
 
 }  // namespace
