@@ -685,6 +685,10 @@ public:
     // The sounding-notes text as the editor last showed it; the editor's idle
     // refresh copies mNotesText here when the two differ.
     char mShownNotesText[32] = {};
+    // The held keys before and after the key filter as the editor's idle
+    // refresh last wrote them (only it writes them, on the live engine).
+    char mKeysText[64] = "-";
+    char mStepKeysText[64] = "-";
     char mShownChordText[32] = "-";
     char mShownPrevChordText[32] = "-";
 

@@ -378,6 +378,11 @@ public:
     // Under the plug-in lock on any thread: posts the parameter's dirty bit
     // when its descriptor has a name.
     void RefreshParamControls(int index) override;
+    // Makes `slot` the own engine's chain slot and leaves it for the editor,
+    // which moves the highlight of the program-sequence row to that box at
+    // its next tick (or at once when it opens). Any thread that moves the
+    // chain, the audio thread included (no lock taken, nothing waits).
+    void HighlightChainSlot(int slot) override;
 
 private:
     class ScratchHost;
@@ -433,7 +438,16 @@ private:
     // Whether this object counts among the skin record's font users.
     bool mHoldsFonts = false;
     // The idle tick's position texts and status time-out.
+    // The chain slot HighlightChainSlot left for the editor, taken by the
+    // editor thread; kNoPostedChainSlot while none waits.
+    static constexpr int32_t kNoPostedChainSlot = INT32_MIN;
+    std::atomic<int32_t> mPostedChainSlot{kNoPostedChainSlot};
+    void ShowPostedChainSlot();
+    void UpdateKeyTexts();
     void UpdatePositionLabels();
+    void UpdateInfoTexts();
+    void BlinkStepLed();
+    void DimDrumLights();
     void CountStatusDown();
     void IdleRescale(GUIScale_t& scaleRecord);
 

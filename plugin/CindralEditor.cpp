@@ -10,12 +10,17 @@
 
 #include "editor/EditorBuild.h"
 #include "editor/ICindBlockSelector.h"
+#include "editor/ICindDragBox.h"
+#include "editor/ICindDragBoxLine.h"
+#include "editor/ICindLEDBar.h"
 #include "editor/ICindLabel.h"
 #include "editor/ICindMatrixEditor.h"
 #include "editor/Skins.h"
+#include "engine/NoteNames.h"
 #include "engine/ParamIndex.h"
 #include "engine/SkinNames.h"
 #include "platform/Clock.h"
+#include "plugin/ControlCallbacks.h"
 #include "plugin/SettingsFile.h"
 
 namespace cindral {
@@ -137,6 +142,7 @@ void Cindral::OpenEditorOn(Window& backEnd, void* parentWindow) {
             std::make_unique<IGraphicsWin>(this, this, &backEnd, scale->windowWidth, scale->windowHeight, 60);
         // Also creates the skin record with the built-in skin when missing.
         AttachEditorWindow(mOwnedEditorWindow.get(), parentWindow);
+        mEditorWindow->mDpiCallback = BindToPlugin<OnDpiChanged>(this);
         Skin_t* skin = GetSkin();
         if (skin->userCount == 0) mEditorWindow->InstallEditorFonts();
         ++skin->userCount;
@@ -155,11 +161,32 @@ void Cindral::OpenEditorOn(Window& backEnd, void* parentWindow) {
         ArpEngine& e = *mCurEngine;
         const int page = e.GetParam(kParamPatternPage, e.mProgram, false);
         if (page > 0) e.SelectPage(page);
-        if (e.mChain != kNone) e.mPrevChainSlot = e.mChainSlot;
+        if (e.mChain != kNone) {
+            HighlightChainSlot(e.mChainSlot);
+            e.mPrevChainSlot = e.mChainSlot;
+        }
     }
+    ShowPostedChainSlot();
     RefreshModeView();
     RefreshProgramView();
     RefreshChainHeader();
+}
+
+void Cindral::HighlightChainSlot(int slot) {
+    // The slot travels as a signed byte, as the engine keeps it. The audio
+    // thread calls this inside a block: the row itself is left to the
+    // editor's next tick.
+    const int n = static_cast<int8_t>(slot);
+    mEngine.mChainSlot = static_cast<int8_t>(n);
+    mPostedChainSlot.store(n, std::memory_order_release);
+}
+
+void Cindral::ShowPostedChainSlot() {
+    const int n = mPostedChainSlot.exchange(kNoPostedChainSlot, std::memory_order_acquire);
+    if (n == kNoPostedChainSlot) return;
+    auto* row = dynamic_cast<ICindDragBoxLine*>(mChainControls[8]);
+    // A slot outside the row only takes the highlight away.
+    if (row != nullptr && row->mHighlightedBox != n) row->HighlightBox(n);
 }
 
 void Cindral::HideEditor() {
@@ -211,6 +238,20 @@ void FormatPosition(double quarters, char* out, size_t size) {
 
 }  // namespace
 
+void Cindral::UpdateKeyTexts() {
+    CommitScope lock(*this);
+    ArpEngine& e = *mCurEngine;
+    if (!e.mDisplayDirty) return;
+    const int octaves = OctaveNumbering();
+    char text[sizeof e.mKeysText];
+    ArpEngine::FormatKeyList(&e.mKeysSorted, text, sizeof text, octaves);
+    if (std::strcmp(text, e.mKeysText) != 0) std::memcpy(e.mKeysText, text, sizeof text);
+    ArpEngine::FormatKeyList(&e.mStepKeys, text, sizeof text, octaves);
+    if (std::strcmp(text, e.mStepKeysText) != 0) std::memcpy(e.mStepKeysText, text, sizeof text);
+    if (std::strcmp(e.mNotesText, e.mShownNotesText) != 0)
+        std::memcpy(e.mShownNotesText, e.mNotesText, sizeof e.mShownNotesText);
+}
+
 void Cindral::UpdatePositionLabels() {
     char ext[32] = "-", in[32] = "-", step[32] = "-";
     {
@@ -226,6 +267,69 @@ void Cindral::UpdatePositionLabels() {
     SetInfoText(mInfoLabels[1], ext);
     SetInfoText(mInfoLabels[3], in);
     SetInfoText(mInfoLabels[5], step);
+}
+
+void Cindral::UpdateInfoTexts() {
+    char keys[64], stepKeys[64], notes[32], chord[96];
+    {
+        CommitScope lock(*this);
+        ArpEngine& e = *mCurEngine;
+        if (!e.mDisplayDirty) return;
+        e.mDisplayDirty = 0;
+        std::snprintf(keys, sizeof keys, "%s", e.mKeysText);
+        std::snprintf(stepKeys, sizeof stepKeys, "%s", e.mStepKeysText);
+        std::snprintf(notes, sizeof notes, "%s", e.mShownNotesText);
+        // While the held keys name another chord than the playing step, both show.
+        if (std::strcmp(e.mShownChordText, e.mShownPrevChordText) == 0)
+            std::snprintf(chord, sizeof chord, "%s", e.mShownChordText);
+        else
+            std::snprintf(chord, sizeof chord, "%s < %s", e.mShownPrevChordText, e.mShownChordText);
+    }
+    SetInfoText(mInfoLabels[8], keys);
+    SetInfoText(mInfoLabels[10], stepKeys);
+    SetInfoText(mInfoLabels[14], chord);
+    SetInfoText(mInfoLabels[12], notes);
+}
+
+void Cindral::BlinkStepLed() {
+    auto* bar = dynamic_cast<ICindLEDBar*>(mControls[103]);
+    if (bar == nullptr) return;
+    ICindLED* led = bar->LED(bar->mSelectedLED);
+    if (led == nullptr) return;
+    // A selected light toggles every second tick; after a swap the target
+    // light toggles on each tick it still owes, then goes dark.
+    if (bar->mBlinkPhase == 0 || bar->mBlinksOwed > 0) {
+        led->mLit = !led->mLit;
+        led->SetDirty();
+        bar->mBlinkPhase = 2;
+        if (bar->mBlinksOwed > 0 && --bar->mBlinksOwed == 0) {
+            led->mLit = false;
+            led->SetDirty();
+            bar->mFirstStep = bar->mSelectedLED = -1;
+        }
+    }
+    --bar->mBlinkPhase;
+}
+
+void Cindral::DimDrumLights() {
+    auto* row = dynamic_cast<ICindDragBoxLine*>(mControls[34]);
+    CommitScope lock(*this);
+    ArpEngine& e = *mCurEngine;
+    if (e.Mode() != kModeDrum) return;
+    const int lane = mEngine.GetParam(kParamDrumSelectedLane, mEngine.mProgram, false);
+    for (int note = 0; note < 5; ++note) {
+        if (e.mDrumNoteLight[note] == 0) continue;
+        if (--e.mDrumNoteLight[note] != 0) continue;
+        // The light belongs to the lane that was selected when it came on.
+        if (e.GetParam(kParamDrumSelectedLane, e.mProgram, false) != lane) continue;
+        mEngine.mDrumNoteLight[note] = 0;
+        if (row == nullptr) continue;
+        const int box = lane * 5 + note - row->mCount * row->mPage;
+        if (ICindDragBox* b = row->Box(box); b != nullptr && b->mHighlighted) {
+            b->mHighlighted = false;
+            b->SetDirty();
+        }
+    }
 }
 
 void Cindral::CountStatusDown() {
@@ -255,8 +359,13 @@ void Cindral::OnEditorIdle() {
     if (mEditorWindow == nullptr || !IPlugBase::IsEditorBuilt()) return;
     GUIScale_t* s = GetGUIScale();
     if (s == nullptr) return;
+    ShowPostedChainSlot();
+    UpdateKeyTexts();
     IdleRescale(*s);
     UpdatePositionLabels();
+    UpdateInfoTexts();
+    BlinkStepLed();
+    DimDrumLights();
     CountStatusDown();
 }
 

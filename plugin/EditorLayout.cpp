@@ -332,10 +332,16 @@ void Cindral::PlaceGrid(const void* rowTable, int rowCount) {
                     Place(ctl, left + (m.narrow - side) / 2, rowTop, side, side);
                     break;
                 }
-                case kNoteRow:
-                    Place(ctl, left, rowTop + m.rowHeight - m.boxHeight, rightEnd - left - m.boxHeight - m.gap4,
-                          m.boxHeight);
+                case kNoteRow: {
+                    // The five note boxes share the row evenly.
+                    const int width = rightEnd - left - m.boxHeight - m.gap4;
+                    if (auto* row = dynamic_cast<ICindDragBoxLine*>(ctl); row != nullptr && row->mCount > 0) {
+                        row->mGap = s->smallStep;
+                        row->mPitch = (width + row->mGap) / row->mCount;
+                    }
+                    Place(ctl, left, rowTop + m.rowHeight - m.boxHeight, width, m.boxHeight);
                     break;
+                }
                 case kNoteMark:
                     Place(ctl, rightEnd - m.boxHeight, rowTop + m.rowHeight - m.boxHeight, m.boxHeight, m.boxHeight);
                     break;
@@ -460,6 +466,10 @@ void Cindral::LayoutChainPanel() {
 
     // The program-sequence view: the slot row on row 1 with its header
     // labels below; the chain's name and its messages on the right.
+    if (auto* row = dynamic_cast<ICindDragBoxLine*>(mChainControls[8])) {
+        row->mPitch = Px(x, 29);
+        row->mGap = s.smallStep;
+    }
     Place(mChainControls[8], m.slotRowLeft, r1 + h - m.boxHeight, m.slotRowWidth, m.boxHeight);
     Place(mChainControls[7], m.slotRowLeft, m.headerLabelTop, m.slotRowWidth, m.headerLabelHeight);
     Place(mChainControls[10], m.slotRowLeft, m.headerLabelBelowTop, m.slotRowWidth / 2, m.headerLabelHeight);
@@ -515,13 +525,15 @@ void Cindral::LayoutInfoPanel(int left, int top, int width, int height, int wind
         const int w = l + Px(x, p.width) > right ? right - l : Px(x, p.width);
         Place(static_cast<IControl*>(mInfoLabels[p.label]), l, p.row == 0 ? row1 : row2, w, lineH);
     }
-    // The credit labels share the credits panel.
+    // The credit labels share the credits panel: the author credit on the
+    // left, the centred (empty) one in the middle, the web address on the right.
     const int creditsT = 3 * static_cast<int>(x) + Px(x, 573);
     const int creditsH = Px(x, 14);
     const int creditsW = windowWidth - 3 * static_cast<int>(x) - creditsH;
     const int third = creditsW / 3;
+    const int creditOrder[3] = {15, 17, 16};
     for (int i = 0; i < 3; ++i)
-        Place(static_cast<IControl*>(mInfoLabels[15 + i]), static_cast<int>(x) + m.gap9 + i * third, creditsT,
+        Place(static_cast<IControl*>(mInfoLabels[creditOrder[i]]), static_cast<int>(x) + m.gap9 + i * third, creditsT,
               third - m.gap9, creditsH);
 }
 
@@ -548,6 +560,8 @@ void Cindral::LayoutLanesStrum() {
 }
 
 void Cindral::EquipLaneBars(int mode) {
+    const GUIScale_t* scale = GetGUIScale();
+    const float x = scale != nullptr ? scale->factor : 1.0f;
     const int captions = mode == 3 ? 1 : (mode == 4 ? 2 : 0);
     const bool arp = mode == 1 || mode == 2;
     for (int k = 0; k < kLaneCount; ++k) {
@@ -558,8 +572,13 @@ void Cindral::EquipLaneBars(int mode) {
         const char* caption = kLaneCaptions[captions][k];
         if (title != nullptr && std::strcmp(title->GetText(), caption) != 0) title->SetText(caption);
         if (bar->mTitle != nullptr) bar->mTitle->SetDirty();
-        // The bar places its title at the width of the mode.
+        // The bar places its parts; the title takes the width of this
+        // layout's mode even while the engine still reports the old mode.
         bar->OnResize();
+        if (bar->mTitle != nullptr) {
+            const IRECT& r = static_cast<IControl*>(bar)->mDrawRect;
+            Place(static_cast<IControl*>(bar->mTitle), r.L + 1, r.T + 1, Px(x, mode == 3 ? 89 : 102), r.B - r.T - 1);
+        }
         auto show = [](IControl* mark, bool on) {
             if (mark != nullptr) mark->SetVisible(on, true);
         };

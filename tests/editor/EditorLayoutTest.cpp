@@ -5,6 +5,7 @@
 // layouts rename and re-equip the lane bars, and a second pass changes
 // nothing.
 #include "editor/GUIScale.h"
+#include "editor/ICindDragBox.h"
 #include "editor/ICindDragBoxLine.h"
 #include "editor/ICindLabel.h"
 #include "editor/ICindPanel.h"
@@ -246,6 +247,58 @@ TEST(EditorLayout, ASecondPassChangesNothing) {
                       before[i]);
         }
     }
+}
+
+TEST(EditorLayout, BoxRowsTakeTheScaledPitchAndTheLaneTitleTheLayoutsWidth) {
+    struct Case {
+        int scaleIndex;
+        int slotRowLeft, pitch;
+    } const cases[] = {{0, 352 + 221, 29}, {4, 704 + 442, 58}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scaleIndex);
+        LaidOutEditor e(3, c.scaleIndex);
+        ASSERT_TRUE(e.ok);
+        // The program-slot row: eight boxes at the scaled pitch, the last
+        // one ending with the row.
+        auto* slots = dynamic_cast<ICindDragBoxLine*>(e.P().mChainControls[8]);
+        ASSERT_NE(slots, nullptr);
+        ASSERT_EQ(slots->mCount, 8);
+        for (int i : {0, 1, 7}) EXPECT_EQ(slots->Box(i)->mDrawRect.L, c.slotRowLeft + i * c.pitch) << i;
+        EXPECT_EQ(slots->Box(7)->mDrawRect.R, slots->mDrawRect.R);
+        EXPECT_EQ(slots->mDrawRect.R, c.slotRowLeft + e.P().Layout().slotRowWidth - 1);
+
+        // The five drum-note boxes share their row evenly.
+        auto* notes = dynamic_cast<ICindDragBoxLine*>(e.P().mControls[34]);
+        ASSERT_NE(notes, nullptr);
+        const IRECT row = notes->mDrawRect;
+        EXPECT_EQ(notes->Box(0)->mDrawRect.L, row.L);
+        EXPECT_EQ(notes->Box(4)->mDrawRect.R, row.R);
+        for (int i = 0; i < 5; ++i) {
+            const int width = notes->Box(i)->mDrawRect.R - notes->Box(i)->mDrawRect.L + 1;
+            EXPECT_GE(width, (row.R - row.L + 1) / 5 - notes->mGap - 1) << i;
+            EXPECT_LE(width, (row.R - row.L + 1) / 5 + 5) << i;
+        }
+    }
+
+    // The drum layout gives the titles its width whatever the engine reports.
+    LaidOutEditor e(1, 0);
+    ASSERT_TRUE(e.ok);
+    for (int mode : {3, 1}) {
+        SCOPED_TRACE(mode);
+        e.P().ShowModeScreen(mode);
+        for (int lane = 0; lane < 6; ++lane)
+            EXPECT_EQ(e.Bar(lane)->mTitle->mDrawRect.R - e.Bar(lane)->mDrawRect.L, mode == 3 ? 89 : 102) << lane;
+    }
+
+    // The credits: author on the left, the centred empty label in the
+    // middle, the right-aligned web address at the right end.
+    const IRECT author = e.P().mInfoLabels[15]->mDrawRect;
+    const IRECT middle = e.P().mInfoLabels[17]->mDrawRect;
+    const IRECT web = e.P().mInfoLabels[16]->mDrawRect;
+    EXPECT_LT(author.R, middle.L);
+    EXPECT_LT(middle.R, web.L);
+    EXPECT_EQ(author.T, 576);
+    EXPECT_LE(web.R, 947);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // window: open builds once and keeps its controls across hide and reopen,
 // fonts follow the building objects, the mode screen re-equips the lanes,
 // and the idle tick shows positions and times status messages out.
+#include "editor/ICindDragBox.h"
 #include "editor/ICindDragBoxLine.h"
+#include "editor/ICindLEDBar.h"
 #include "editor/ICindLabel.h"
 #include "editor/ICindMatrixEditor.h"
 #include "editor/Skins.h"
@@ -13,8 +15,11 @@
 
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -30,6 +35,19 @@ struct OpenedPlug {
     }
     IGraphicsWin& G() { return *plug->EditorWindow(); }
 };
+
+// Held keys as the engine keeps them in its lists.
+cindral::NoteList_t Keys(const std::vector<int>& notes) {
+    cindral::NoteList_t l{};
+    for (int n : notes) {
+        cindral::NoteRec_t r{};
+        r.inNote = r.outNote = static_cast<uint8_t>(n);
+        r.velocity = 100;
+        r.state = 1;
+        l.notes[l.count++] = r;
+    }
+    return l;
+}
 
 TEST(EditorLifeCycle, OpenBuildsOnceAndHideAndReopenKeepEveryControl) {
     OpenedPlug o;
@@ -128,6 +146,169 @@ TEST(EditorLifeCycle, IdleTickShowsPositionsAndTimesTheStatusOut) {
     }
     EXPECT_EQ(o.plug->GetStatusMessage().remaining, INT_MAX);
     EXPECT_EQ(matrix->mOverlayKind, 0);
+}
+
+TEST(EditorLifeCycle, IdleTickShowsKeysNotesAndChordsOnlyWhenTheEngineChangedThem) {
+    OpenedPlug o;
+    struct Case {
+        const char* name;
+        std::vector<int> held, afterFilter;
+        const char* notes;
+        const char* chord;
+        const char* prevChord;
+        const char* keysText;
+        const char* stepKeysText;
+        const char* chordText;
+    } const cases[] = {
+        {"one chord", {60, 64, 67}, {60, 67}, "C3, G3", "C", "C", "C3, E3, G3, ---, ---", "C3, G3, ---, ---, ---", "C"},
+        {"held keys ahead of the step", {57, 60, 64}, {}, "-", "Am", "C", "A2, C3, E3, ---, ---", "-", "C < Am"},
+        {"no keys", {}, {}, "-", "-", "-", "-", "-", "-"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            Cindral::CommitScope lock(*o.plug);
+            cindral::ArpEngine& e = o.plug->CurrentEngine();
+            e.mKeysSorted = Keys(c.held);
+            e.mStepKeys = Keys(c.afterFilter);
+            std::snprintf(e.mNotesText, sizeof e.mNotesText, "%s", c.notes);
+            std::snprintf(e.mShownChordText, sizeof e.mShownChordText, "%s", c.chord);
+            std::snprintf(e.mShownPrevChordText, sizeof e.mShownPrevChordText, "%s", c.prevChord);
+            e.mDisplayDirty = 1;
+        }
+        o.plug->OnEditorIdle();
+        const cindral::ArpEngine& e = o.plug->CurrentEngine();
+        EXPECT_EQ(e.mDisplayDirty, 0);
+        EXPECT_STREQ(e.mKeysText, c.keysText);
+        EXPECT_STREQ(e.mStepKeysText, c.stepKeysText);
+        EXPECT_STREQ(e.mShownNotesText, c.notes);
+        EXPECT_STREQ(o.plug->mInfoLabels[8]->GetText(), c.keysText);
+        EXPECT_STREQ(o.plug->mInfoLabels[10]->GetText(), c.stepKeysText);
+        EXPECT_STREQ(o.plug->mInfoLabels[12]->GetText(), c.notes);
+        EXPECT_STREQ(o.plug->mInfoLabels[14]->GetText(), c.chordText);
+    }
+
+    // Without the engine's dirty flag the labels keep what they show.
+    {
+        Cindral::CommitScope lock(*o.plug);
+        cindral::ArpEngine& e = o.plug->CurrentEngine();
+        e.mKeysSorted = Keys({72});
+        std::snprintf(e.mNotesText, sizeof e.mNotesText, "%s", "C4");
+        e.mDisplayDirty = 0;
+    }
+    o.plug->OnEditorIdle();
+    EXPECT_STREQ(o.plug->mInfoLabels[8]->GetText(), "-");
+    EXPECT_STREQ(o.plug->mInfoLabels[12]->GetText(), "-");
+}
+
+TEST(EditorLifeCycle, IdleTickBlinksTheSelectedStepLight) {
+    OpenedPlug o;
+    auto* bar = dynamic_cast<ICindLEDBar*>(o.plug->mControls[103]);
+    ASSERT_NE(bar, nullptr);
+    struct Case {
+        const char* name;
+        std::vector<int> clicks;
+        int led;
+        const char* litPerTick;  // the light after each tick
+        int selectedAfter;
+    } const cases[] = {
+        // The first click lights the step; then it toggles every second tick.
+        {"selected", {3}, 3, "0011001100", 3},
+        // After a swap the target toggles on four ticks and the selection ends.
+        {"swapped", {3, 5}, 5, "10100000", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar->SelectStep(-1);
+        bar->mBlinkPhase = 0;
+        bar->mBlinksOwed = 0;
+        for (int step : c.clicks) bar->SelectStep(step);
+        std::string lit;
+        for (size_t t = 0; t < std::strlen(c.litPerTick); ++t) {
+            o.plug->OnEditorIdle();
+            lit += bar->LED(c.led)->mLit ? '1' : '0';
+        }
+        EXPECT_EQ(lit, c.litPerTick);
+        EXPECT_EQ(bar->mSelectedLED, c.selectedAfter);
+    }
+}
+
+TEST(EditorLifeCycle, IdleTickDimsTheDrumNoteLightsOfTheSelectedLane) {
+    OpenedPlug o;
+    struct Case {
+        int mode;
+        int counter;
+        int ticks;
+        int counterAfter;
+        bool highlightedAfter;
+    } const cases[] = {
+        {3, 3, 2, 1, true},
+        {3, 3, 3, 0, false},
+        {3, 1, 1, 0, false},
+        {1, 3, 3, 3, true},  // outside drum mode the lights stay
+    };
+    constexpr int kLane = 2, kNote = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << " counter " << c.counter << " ticks " << c.ticks);
+        o.plug->ChangeParam(cindral::kParamOperationMode, c.mode, false, 0);
+        if (c.mode == 3) o.plug->ChangeParam(cindral::kParamDrumSelectedLane, kLane, false, 0);
+        auto* row = dynamic_cast<ICindDragBoxLine*>(o.plug->mControls[34]);
+        ASSERT_NE(row, nullptr);
+        row->SetPage(kLane);
+        ICindDragBox* box = row->Box(kNote);
+        ASSERT_NE(box, nullptr);
+        box->mHighlighted = true;
+        {
+            Cindral::CommitScope lock(*o.plug);
+            o.plug->CurrentEngine().mDrumNoteLight[kNote] = static_cast<uint8_t>(c.counter);
+        }
+        for (int t = 0; t < c.ticks; ++t) o.plug->OnEditorIdle();
+        EXPECT_EQ(o.plug->CurrentEngine().mDrumNoteLight[kNote], c.counterAfter);
+        EXPECT_EQ(box->mHighlighted, c.highlightedAfter);
+        o.plug->CurrentEngine().mDrumNoteLight[kNote] = 0;
+    }
+}
+
+TEST(EditorLifeCycle, OpenHandsTheDpiCallbackOverAndHighlightsThePlayingChainSlot) {
+    OpenedPlug o;
+    EXPECT_TRUE(static_cast<bool>(o.G().mDpiCallback));
+    auto* row = dynamic_cast<ICindDragBoxLine*>(o.plug->mChainControls[8]);
+    ASSERT_NE(row, nullptr);
+    struct Case {
+        int chain, slot, highlighted;
+    } const cases[] = {{0, 3, 3}, {0, 0, 0}, {-1, 5, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "chain " << c.chain << " slot " << c.slot);
+        {
+            Cindral::CommitScope lock(*o.plug);
+            cindral::ArpEngine& e = o.plug->CurrentEngine();
+            e.mChain = static_cast<int8_t>(c.chain);
+            e.mChainSlot = static_cast<int8_t>(c.slot);
+            e.mPrevChainSlot = -1;
+        }
+        o.plug->HideEditor();
+        o.plug->OpenEditorOn(o.kit.window, nullptr);
+        EXPECT_EQ(row->mHighlightedBox, c.highlighted);
+        for (int i = 0; i < row->mCount; ++i) EXPECT_EQ(row->Box(i)->mHighlighted, i == c.highlighted) << i;
+        if (c.chain != -1) {
+            EXPECT_EQ(o.plug->CurrentEngine().mPrevChainSlot, c.slot);
+        }
+    }
+    // From a block the slot moves the engine at once and the row at the
+    // editor's next tick; a slot outside the row takes the highlight away.
+    struct Move {
+        int slot, highlighted;
+    } const moves[] = {{6, 6}, {-1, -1}, {2, 2}};
+    for (const Move& mv : moves) {
+        SCOPED_TRACE(mv.slot);
+        const int before = row->mHighlightedBox;
+        o.plug->HighlightChainSlot(mv.slot);
+        EXPECT_EQ(o.plug->CurrentEngine().mChainSlot, mv.slot);
+        EXPECT_EQ(row->mHighlightedBox, before) << "no control is touched off the editor's tick";
+        o.plug->OnEditorIdle();
+        EXPECT_EQ(row->mHighlightedBox, mv.highlighted);
+        for (int i = 0; i < row->mCount; ++i) EXPECT_EQ(row->Box(i)->mHighlighted, i == mv.highlighted) << i;
+    }
 }
 
 }  // namespace
