@@ -14,15 +14,34 @@
 #include <thread>
 #include <vector>
 
+#include "platform/Fonts.h"
 #include "platform/X11InputDriver.h"
 #include "platform/vst3/Vst3View.h"
 #include "vst2/Vst2HostFixture.h"
 #include "vst3/ModuleFixture.h"
 
+// The VST 3 module keeps one FreeType library for the life of the process
+// (cairo's font faces may outlive any editor); once the tests unload the
+// module, the pointer to it is gone with the module's memory, and the leak
+// checker would count that one library as leaked. FreeType's frames carry
+// no frame pointers, so the library itself is named.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
+    return "leak:libfreetype.so\n";
+}
+
 namespace cindral::test {
 namespace {
 
 constexpr int kRounds = 3;
+
+// The VST 2 editor runs in this process: at exit its font caches are let
+// go, so that the leak checker reports only real leaks.
+class FontCacheEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override { ReleaseFontCachesAtExit(); }
+};
+[[maybe_unused]] ::testing::Environment* const kFontCaches =
+    ::testing::AddGlobalTestEnvironment(new FontCacheEnvironment);
 
 class HostWindowTest : public ::testing::Test {
 public:
