@@ -333,8 +333,9 @@ public:
     // ==== The editor window ===============================================
     // What the editor's window procedure, its timer and the GUI scale ask of
     // the plug-in object, and the mailbox through which other threads reach
-    // the editor (CindralEditor.cpp). The host bindings open no editor yet:
-    // the editor tools and tests give the object one with AttachEditorWindow.
+    // the editor (CindralEditor.cpp). The host bindings open it through
+    // OpenEditor on the X11 back-end; the editor tools and tests give the
+    // object one of their own with AttachEditorWindow or OpenEditorOn.
     // The plug-in lock is taken here only around single engine calls, never
     // across drawing, presenting, the font calibration or a dialog.
 

@@ -158,7 +158,11 @@ VstIntPtr IPlugVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
     if (opcode == kEffEditIdle || opcode == kEffIdle) {
         // The host's idle calls are the editor window's only pulse: they
         // serve its events and its redraw timer, then the idle hook.
-        if (HostEditorWindow* window = Plug().HostWindow()) window->Pump();
+        if (HostEditorWindow* window = Plug().HostWindow()) {
+            // Menus and boxes follow the editor's current scale.
+            if (GetGUI() != nullptr) window->SetCoordScale(GetGUI()->mCoordScale);
+            window->Pump();
+        }
         OnEditorIdle();
         return 0;
     }

@@ -199,7 +199,12 @@ tresult IPlugVST3View::TimerHandler::queryInterface(const TUID iid, void** obj) 
 }
 
 void IPlugVST3View::TimerHandler::onTimer() {
-    if (HostEditorWindow* window = mView.Plug().HostWindow()) window->OnTimerDue();
+    Cindral& plug = mView.Plug();
+    HostEditorWindow* window = plug.HostWindow();
+    if (window == nullptr) return;
+    // Menus and boxes follow the editor's current scale.
+    if (const IGraphics* graphics = plug.GetGUI()) window->SetCoordScale(graphics->mCoordScale);
+    window->OnTimerDue();
 }
 
 }  // namespace cindral
