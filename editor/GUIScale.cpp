@@ -112,6 +112,8 @@ GUIScale_t* CreateGUIScale(void* parentWindow) {
     return s;
 }
 
+void DestroyGUIScale() { delete gGUIScale.exchange(nullptr, std::memory_order_acq_rel); }
+
 float ClampScaleFactor(float x) {
     if (std::isnan(x)) return 1.0f;
     return std::clamp(x, kMinScaleFactor, kMaxScaleFactor);

@@ -83,6 +83,9 @@ GUIScale_t* GetGUIScale();
 // Creates the record at its start values when it is missing; returns it.
 // Editor thread.
 GUIScale_t* CreateGUIScale(void* parentWindow);
+// Frees the record when the module is unloaded, after every plug-in object
+// is gone. The host's main thread.
+void DestroyGUIScale();
 
 // The factor of a preset index: -2..8 give 0.5, 0.75, 1, 1.25, 1.5, 1.75, 2,
 // 2.5, 3, 3.5, 4; -3 the display's DPI scale of the main window (or of the

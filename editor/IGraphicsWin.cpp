@@ -487,8 +487,10 @@ void* IGraphicsWin::OpenEditorWindow(void* parent) {
 }
 
 void IGraphicsWin::CloseEditorWindow() {
-    if (!WindowIsOpen()) return;
+    if (!mWindow) return;
     if (TextEntryOpen()) CloseTextEntry();
+    // Also a window the host destroyed first (lost, no longer open): its
+    // back-end lets go of it, so the next open can make a new one.
     mWindow->Destroy();
 }
 

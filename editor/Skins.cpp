@@ -292,6 +292,11 @@ Skin_t* CreateSkin() {
     return gSkin;
 }
 
+void DestroySkin() {
+    delete gSkin;
+    gSkin = nullptr;
+}
+
 void ScanSkins() {
     Skin_t& s = Record();
     s.scanned = true;

@@ -80,6 +80,9 @@ Skin_t* GetSkin();
 // Creates the record at its start values when it is missing; returns it.
 // The caller fills it with SetDefaultSkin. Editor thread.
 Skin_t* CreateSkin();
+// Frees the record when the module is unloaded, after every plug-in object
+// is gone. The host's main thread.
+void DestroySkin();
 
 // Lists the skin files and records every section. Editor thread (builder).
 void ScanSkins();

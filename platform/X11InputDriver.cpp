@@ -343,6 +343,19 @@ uintptr_t X11InputDriver::ParentOf(uintptr_t window) {
     return parent;
 }
 
+std::vector<uintptr_t> X11InputDriver::ChildrenOf(uintptr_t window) {
+    std::vector<uintptr_t> children;
+    if (!Connected()) return children;
+    xcb_query_tree_reply_t* t =
+        xcb_query_tree_reply(mConn->c, xcb_query_tree(mConn->c, static_cast<xcb_window_t>(window)), nullptr);
+    if (t != nullptr) {
+        const xcb_window_t* ids = xcb_query_tree_children(t);
+        children.assign(ids, ids + xcb_query_tree_children_length(t));
+    }
+    std::free(t);
+    return children;
+}
+
 std::vector<uint32_t> X11InputDriver::Property32(uintptr_t window, const char* name) {
     std::vector<uint32_t> values;
     if (!Connected()) return values;

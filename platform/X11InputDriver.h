@@ -75,6 +75,8 @@ public:
     void UnmapWindow(uintptr_t window);
     bool WindowSize(uintptr_t window, int* width, int* height);
     uintptr_t ParentOf(uintptr_t window);
+    // The window's children, bottom first; empty when it has none or is gone.
+    std::vector<uintptr_t> ChildrenOf(uintptr_t window);
     // A property of format 32, empty when absent.
     std::vector<uint32_t> Property32(uintptr_t window, const char* name);
     uintptr_t FocusWindow();

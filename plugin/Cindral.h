@@ -57,6 +57,7 @@
 #include "engine/Chunks.h"
 #include "engine/EditClipboard.h"
 #include "engine/EngineHost.h"
+#include "platform/HostEditorWindow.h"
 #include "platform/Kit.h"
 #include "platform/Locks.h"
 #include "plugin/IPlugBase.h"
@@ -280,6 +281,9 @@ public:
     // ---- Editor life cycle (editor thread) ---------------------------------
     // Without a graphics object (no editor is built into this object yet)
     // these do nothing.
+    // Builds the editor (the first time) over the X11 back-end a host's
+    // window takes; the binding then opens the window as a child of the
+    // host's (IGraphics::OpenEditorWindow).
     void OpenEditor(void* parentWindow) override;
     void HideEditor() override;
     void ReleaseEditor() override;
@@ -293,6 +297,9 @@ public:
     // window open and refreshes the views. The editor tools and tests call
     // it directly. Editor thread.
     void OpenEditorOn(Window& backEnd, void* parentWindow);
+    // The back-end OpenEditor made, for the host bindings to drive; null
+    // before. Editor thread.
+    HostEditorWindow* HostWindow() const { return mHostWindow.get(); }
 
     // ---- Control callbacks (editor thread) ---------------------------------
     // The value of a parameter box in single-value form, for the engine of
@@ -326,8 +333,9 @@ public:
     // ==== The editor window ===============================================
     // What the editor's window procedure, its timer and the GUI scale ask of
     // the plug-in object, and the mailbox through which other threads reach
-    // the editor (CindralEditor.cpp). The host bindings open no editor yet:
-    // the editor tools and tests give the object one with AttachEditorWindow.
+    // the editor (CindralEditor.cpp). The host bindings open it through
+    // OpenEditor on the X11 back-end; the editor tools and tests give the
+    // object one of their own with AttachEditorWindow or OpenEditorOn.
     // The plug-in lock is taken here only around single engine calls, never
     // across drawing, presenting, the font calibration or a dialog.
 
@@ -433,6 +441,9 @@ private:
     // The editor window (editor thread) and its mailbox (any thread).
     IGraphicsWin* mEditorWindow = nullptr;
     EditorMailbox mMailbox;
+    // The host window's back-end OpenEditor made; declared first, so that it
+    // outlives the graphics object drawn on it.
+    std::unique_ptr<HostEditorWindow> mHostWindow;
     // The graphics object OpenEditorOn made; destroyed with this object.
     std::unique_ptr<IGraphicsWin> mOwnedEditorWindow;
     // Whether this object counts among the skin record's font users.

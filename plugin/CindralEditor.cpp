@@ -129,10 +129,19 @@ void Cindral::NoteRescaleSignal() {
 
 // ---- The editor's life cycle ------------------------------------------------------
 
-void Cindral::OpenEditor(void* /*parentWindow*/) {
-    // The host bindings make no window back-end yet: with the editor not
-    // wanted (mEditorEnabled false) nothing is opened for a host.
+void Cindral::OpenEditor(void* parentWindow) {
     if (!IsEditorEnabled()) return;
+    // A host's window takes an X11 child; the back-end connects when the
+    // binding opens the window. Tools and tests that gave this object an
+    // editor of their own keep it.
+    if (mEditorWindow == nullptr && !mHostWindow) {
+        mHostWindow = std::make_unique<HostEditorWindow>();
+        if (mUi == nullptr) SetUiServices(&mHostWindow->Services());
+    }
+    Window* backEnd = mHostWindow ? &mHostWindow->BackEnd() : mEditorWindow->WindowBackEnd();
+    if (backEnd == nullptr) return;
+    OpenEditorOn(*backEnd, parentWindow);
+    if (mHostWindow) mHostWindow->SetCoordScale(mEditorWindow->mCoordScale);
 }
 
 void Cindral::OpenEditorOn(Window& backEnd, void* parentWindow) {

@@ -341,8 +341,8 @@ protected:
     }
 
     char mHostName[256]{};
-    // No host binding opens an editor in its host yet, so none is offered.
-    const bool mEditorEnabled = false;
+    // Both host bindings offer the editor.
+    const bool mEditorEnabled = true;
 
 private:
     // How many frames a buffer can take: its scratch length when it is one

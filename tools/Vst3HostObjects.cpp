@@ -1,6 +1,9 @@
 #include "tools/Vst3HostObjects.h"
 
+#include <poll.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #include "platform/vst3/Vst3Strings.h"
@@ -168,6 +171,73 @@ tresult MemoryStream::tell(int64* pos) {
     if (pos == nullptr) return kInvalidArgument;
     *pos = static_cast<int64>(mPos);
     return kResultOk;
+}
+
+// ---- PlugFrame ----------------------------------------------------------------------
+
+namespace {
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+}  // namespace
+
+vst3::tresult PlugFrame::queryInterface(const vst3::TUID iid, void** obj) {
+    if (obj == nullptr) return vst3::kInvalidArgument;
+    void* found = nullptr;
+    if (vst3::SameTuid(iid, vst3::FUnknown::iid) || vst3::SameTuid(iid, vst3::IPlugFrame::iid))
+        found = static_cast<vst3::IPlugFrame*>(this);
+    else if (offerRunLoop && vst3::SameTuid(iid, vst3::Linux::IRunLoop::iid))
+        found = static_cast<vst3::Linux::IRunLoop*>(this);
+    *obj = found;
+    if (found == nullptr) return vst3::kNoInterface;
+    addRef();
+    return vst3::kResultOk;
+}
+
+vst3::tresult PlugFrame::resizeView(vst3::IPlugView* view, vst3::ViewRect* newSize) {
+    if (view == nullptr || newSize == nullptr) return vst3::kInvalidArgument;
+    resizes.push_back(*newSize);
+    return view->onSize(newSize);
+}
+
+vst3::tresult PlugFrame::registerEventHandler(vst3::Linux::IEventHandler* handler, vst3::Linux::FileDescriptor fd) {
+    if (handler == nullptr || fd < 0) return vst3::kInvalidArgument;
+    mFds.push_back(Fd{handler, fd});
+    return vst3::kResultOk;
+}
+
+vst3::tresult PlugFrame::unregisterEventHandler(vst3::Linux::IEventHandler* handler) {
+    const auto n = std::erase_if(mFds, [&](const Fd& f) { return f.handler == handler; });
+    return n > 0 ? vst3::kResultOk : vst3::kInvalidArgument;
+}
+
+vst3::tresult PlugFrame::registerTimer(vst3::Linux::ITimerHandler* handler, vst3::Linux::TimerInterval ms) {
+    if (handler == nullptr || ms == 0) return vst3::kInvalidArgument;
+    mTimers.push_back(Timer{handler, ms, NowMs() + static_cast<int64_t>(ms)});
+    return vst3::kResultOk;
+}
+
+vst3::tresult PlugFrame::unregisterTimer(vst3::Linux::ITimerHandler* handler) {
+    const auto n = std::erase_if(mTimers, [&](const Timer& t) { return t.handler == handler; });
+    return n > 0 ? vst3::kResultOk : vst3::kInvalidArgument;
+}
+
+void PlugFrame::Serve(int waitMs) {
+    std::vector<pollfd> polled;
+    for (const Fd& f : mFds) polled.push_back(pollfd{f.fd, POLLIN, 0});
+    if (!polled.empty() && poll(polled.data(), polled.size(), waitMs) > 0) {
+        // A handler may unregister itself: call those still registered.
+        const std::vector<Fd> fds = mFds;
+        for (size_t i = 0; i < polled.size() && i < fds.size(); ++i)
+            if ((polled[i].revents & POLLIN) != 0) fds[i].handler->onFDIsSet(fds[i].fd);
+    }
+    const int64_t now = NowMs();
+    const std::vector<Timer> timers = mTimers;
+    for (Timer& t : mTimers)
+        if (t.due <= now) t.due = now + static_cast<int64_t>(t.ms);
+    for (const Timer& t : timers)
+        if (t.due <= now) t.handler->onTimer();
 }
 
 }  // namespace cindral::host

@@ -1,7 +1,8 @@
 // The objects a VST 3 host hands a plug-in, as our host tool, the tests and
 // the benchmark make them: the application context, a component handler
 // that records what the plug-in reports, the event lists and parameter
-// changes of a process call, and a byte stream for state.
+// changes of a process call, a byte stream for state, and the frame and run
+// loop of an editor view.
 //
 // The host owns every one of them: reference counting is answered but never
 // frees anything. The process call's lists keep fixed storage, so a process
@@ -17,6 +18,7 @@
 #include "platform/vst3/Vst3Controller.h"
 #include "platform/vst3/Vst3Events.h"
 #include "platform/vst3/Vst3Host.h"
+#include "platform/vst3/Vst3View.h"
 
 namespace cindral::host {
 
@@ -161,6 +163,53 @@ private:
     std::vector<uint8_t> mBytes;
     size_t mPos = 0;
     vst3::int32 mReadLimit = 0;
+};
+
+// The frame a host gives an editor view, with the run loop a Linux host
+// offers through it: it records the view's resize requests and the handlers
+// the view registers, and Serve drives them as a host's loop does. Held by
+// the host, counted, never freed. The host's user-interface thread.
+class PlugFrame : public vst3::IPlugFrame, public vst3::Linux::IRunLoop {
+public:
+    vst3::tresult queryInterface(const vst3::TUID iid, void** obj) override;
+    vst3::uint32 addRef() override { return ++mRefs; }
+    vst3::uint32 release() override { return mRefs > 0 ? --mRefs : 0; }
+
+    vst3::tresult resizeView(vst3::IPlugView* view, vst3::ViewRect* newSize) override;
+
+    vst3::tresult registerEventHandler(vst3::Linux::IEventHandler* handler, vst3::Linux::FileDescriptor fd) override;
+    vst3::tresult unregisterEventHandler(vst3::Linux::IEventHandler* handler) override;
+    vst3::tresult registerTimer(vst3::Linux::ITimerHandler* handler, vst3::Linux::TimerInterval ms) override;
+    vst3::tresult unregisterTimer(vst3::Linux::ITimerHandler* handler) override;
+
+    // Waits at most waitMs for a registered descriptor to become readable
+    // and calls its handler, then calls the timers that are due.
+    void Serve(int waitMs);
+
+    // References the plug-in holds beyond the host's own.
+    vst3::uint32 Refs() const { return mRefs; }
+    size_t EventHandlers() const { return mFds.size(); }
+    size_t Timers() const { return mTimers.size(); }
+    // The interval of the first registered timer, 0 without one.
+    vst3::Linux::TimerInterval TimerMs() const { return mTimers.empty() ? 0 : mTimers.front().ms; }
+
+    // False: the frame offers no run loop, as a host without one.
+    bool offerRunLoop = true;
+    std::vector<vst3::ViewRect> resizes;
+
+private:
+    struct Fd {
+        vst3::Linux::IEventHandler* handler;
+        int fd;
+    };
+    struct Timer {
+        vst3::Linux::ITimerHandler* handler;
+        vst3::Linux::TimerInterval ms;
+        int64_t due;
+    };
+    vst3::uint32 mRefs = 1;
+    std::vector<Fd> mFds;
+    std::vector<Timer> mTimers;
 };
 
 }  // namespace cindral::host

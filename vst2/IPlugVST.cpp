@@ -156,6 +156,13 @@ VstIntPtr IPlugVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
     // Handled before the table: the idle calls, process events and any
     // opcode newer than the table.
     if (opcode == kEffEditIdle || opcode == kEffIdle) {
+        // The host's idle calls are the editor window's only pulse: they
+        // serve its events and its redraw timer, then the idle hook.
+        if (HostEditorWindow* window = Plug().HostWindow()) {
+            // Menus and boxes follow the editor's current scale.
+            if (GetGUI() != nullptr) window->SetCoordScale(GetGUI()->mCoordScale);
+            window->Pump();
+        }
         OnEditorIdle();
         return 0;
     }
@@ -219,11 +226,19 @@ VstIntPtr IPlugVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
             *static_cast<ERect**>(ptr) = &mEditRect;
             return 1;
         case kEffEditOpen:
-            // No window opens in the host's yet: the editor is not offered.
+            // The parent is the host's X11 window; without one our window
+            // would open top-level, outside the host.
+            if (ptr == nullptr) return 0;
             OpenEditor(ptr);
-            return 0;
+            if (GetGUI() == nullptr) return 0;
+            if (GetGUI()->OpenEditorWindow(ptr) == nullptr) {
+                HideEditor();
+                return 0;
+            }
+            return 1;
         case kEffEditClose:
             if (GetGUI() == nullptr) return 0;
+            GetGUI()->CloseEditorWindow();
             HideEditor();
             return 1;
         case kEffIdentify: return kEffIdentifyAnswer;

@@ -147,7 +147,7 @@ public:
     vst3::ParamValue getParamNormalized(vst3::ParamID id) override;
     vst3::tresult setParamNormalized(vst3::ParamID id, vst3::ParamValue value) override;
     vst3::tresult setComponentHandler(vst3::IComponentHandler* handler) override;
-    // No editor yet: answers null.
+    // A new editor view (IPlugVST3View) for the name "editor", else null.
     vst3::IPlugView* createView(vst3::FIDString name) override;
 
     // ---- IEditController2 (main thread) ----------------------------------------
@@ -292,7 +292,9 @@ private:
     // so a change that arrives both ways is acted on once.
     std::array<std::atomic<double>, kNumHostParams - kFirstHostCtrlParam> mCtrlValue;
 
-    // The editor's view and its frame, while one is open (none yet).
+    // The view keeps these while it lives.
+    friend class IPlugVST3View;
+    // The editor's view and its frame, while one exists.
     vst3::IPlugView* mOpenView = nullptr;
     vst3::IPlugFrame* mViewFrame = nullptr;
     bool mResizeRequested = false;

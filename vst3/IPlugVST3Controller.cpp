@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "engine/ParamIndex.h"
 #include "platform/vst3/Vst3Strings.h"
 #include "plugin/Cindral.h"
 #include "vst3/IPlugVST3.h"
+#include "vst3/IPlugVST3View.h"
 
 namespace cindral {
 
@@ -283,7 +285,14 @@ tresult IPlugVST3::getMidiControllerAssignment(int32 busIndex, int16 channel, Ct
 
 // ---- Editor and knobs -----------------------------------------------------------------------
 
-IPlugView* IPlugVST3::createView(FIDString /*name*/) { return nullptr; }
+IPlugView* IPlugVST3::createView(FIDString name) {
+    if (name == nullptr || std::strcmp(name, kEditorViewType) != 0) return nullptr;
+    auto* view = new (std::nothrow) IPlugVST3View(*this);
+    if (view == nullptr) return nullptr;
+    mOpenView = view;
+    mViewFrame = nullptr;
+    return view;
+}
 
 tresult IPlugVST3::setKnobMode(KnobMode mode) {
     if (mode < kCircularMode || mode > kLinearMode) return kResultFalse;

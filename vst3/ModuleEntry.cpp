@@ -5,6 +5,8 @@
 
 #include <mutex>
 
+#include "editor/GUIScale.h"
+#include "editor/Skins.h"
 #include "platform/vst3/Vst3Factory.h"
 #include "plugin/InitGlobalSettings.h"
 #include "vst3/PluginFactory.h"
@@ -53,12 +55,18 @@ CINDRAL_EXPORT bool ModuleEntry(void* libraryHandle) {
     return false;
 }
 
-// The last exit forgets the handle; an exit without its entry answers false.
-// The host's main thread.
+// The last exit forgets the handle and frees the editor's scale and skin
+// records, which live until the module is unloaded (the host has released
+// every object by now); an exit without its entry answers false. The host's
+// main thread.
 CINDRAL_EXPORT bool ModuleExit() {
     std::lock_guard<std::mutex> lock(cindral::gEntryMutex);
     if (cindral::gEntryCount == 0) return false;
-    if (--cindral::gEntryCount == 0) cindral::gModuleHandle = nullptr;
+    if (--cindral::gEntryCount == 0) {
+        cindral::gModuleHandle = nullptr;
+        DestroyGUIScale();
+        DestroySkin();
+    }
     return true;
 }
 

@@ -76,9 +76,30 @@ TEST(EditorLifeCycle, HooksBeforeTheFirstOpenDoNothing) {
     plug->ReleaseEditor();
     plug->ShowModeScreen(3);
     plug->OnEditorIdle();
-    plug->OpenEditor(nullptr);  // the editor is not wanted by the modules yet
     EXPECT_EQ(plug->EditorWindow(), nullptr);
     EXPECT_FALSE(plug->IsEditorBuilt());
+}
+
+// A host's open builds the editor over the X11 back-end; the window itself
+// opens only when the binding asks for it, so no display is needed here.
+TEST(EditorLifeCycle, OpenBuildsTheEditorOverTheHostWindowWithoutOpeningIt) {
+    std::unique_ptr<Cindral> plug(Cindral::Create(cindral::kApiVst3));
+    const int users = GetSkin() != nullptr ? GetSkin()->userCount : 0;
+    plug->OpenEditor(nullptr);
+    ASSERT_NE(plug->HostWindow(), nullptr);
+    ASSERT_NE(plug->EditorWindow(), nullptr);
+    EXPECT_TRUE(plug->IsEditorBuilt());
+    EXPECT_EQ(plug->EditorWindow()->WindowBackEnd(), &plug->HostWindow()->BackEnd());
+    EXPECT_FALSE(plug->EditorWindow()->WindowIsOpen());
+    EXPECT_EQ(plug->HostWindow()->Fd(), -1);
+    EXPECT_EQ(GetSkin()->userCount, users + 1);
+    IGraphicsWin* first = plug->EditorWindow();
+    plug->HideEditor();
+    plug->OpenEditor(nullptr);
+    EXPECT_EQ(plug->EditorWindow(), first) << "a second open keeps the editor";
+    EXPECT_EQ(GetSkin()->userCount, users + 1);
+    plug->ReleaseEditor();
+    EXPECT_EQ(GetSkin()->userCount, users);
 }
 
 TEST(EditorLifeCycle, ReleaseCountsTheFontUsersDown) {

@@ -34,7 +34,7 @@ TEST(IPlugBase, ANewObjectHasTheProductsIdentityAndChannelModel) {
     EXPECT_DOUBLE_EQ(p.GetSampleRate(), 44100.0);
     EXPECT_EQ(p.GetBlockSize(), 0);
     EXPECT_EQ(p.GetLatency(), 0);
-    EXPECT_FALSE(p.IsEditorEnabled()) << "no editor is offered to hosts yet";
+    EXPECT_TRUE(p.IsEditorEnabled()) << "both modules offer the editor";
     EXPECT_FALSE(p.IsEditorBuilt());
     EXPECT_EQ(p.GetGUI(), nullptr);
     EXPECT_FALSE(p.GetBypassed());

@@ -54,7 +54,7 @@ TEST(IPlugVST, EffectRecordAfterCreation) {
     AEffect* e = host.Create();
     ASSERT_NE(e, nullptr);
     EXPECT_EQ(static_cast<uint32_t>(e->magic), 0x56737450u);
-    EXPECT_EQ(e->flags, 0x1130) << "replacing, chunks, synth, doubles; no editor yet, no mono";
+    EXPECT_EQ(e->flags, 0x1131) << "editor, replacing, chunks, synth, doubles; no mono";
     EXPECT_EQ(e->numPrograms, 128);
     EXPECT_EQ(e->numParams, 583);
     EXPECT_EQ(e->numInputs, 0);
@@ -133,7 +133,7 @@ TEST(IPlugVST, DispatcherAnswers) {
         {"vendor query 583", kEffVendorSpecific, 8, 583, 0},
         {"vendor query -1 (unsigned)", kEffVendorSpecific, 8, -1, 0},
         {"vendor other index", kEffVendorSpecific, 7, 5, 0},
-        {"editor open, no graphics", kEffEditOpen, 0, 0, 0},
+        {"editor open, no parent window", kEffEditOpen, 0, 0, 0},
         {"editor close, no graphics", kEffEditClose, 0, 0, 0},
         {"editor idle", kEffEditIdle, 0, 0, 0},
         {"idle", kEffIdle, 0, 0, 0},

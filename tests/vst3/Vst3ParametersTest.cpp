@@ -440,11 +440,5 @@ TEST(Vst3Parameters, NullOutPointersAreRefused) {
     for (const Case& c : cases) EXPECT_EQ(c.call(), kInvalidArgument) << c.name;
 }
 
-TEST(Vst3Parameters, NoEditorYet) {
-    auto p = MakeInstance();
-    EXPECT_EQ(p->controller->createView("editor"), nullptr);
-    EXPECT_EQ(p->controller->createView(nullptr), nullptr);
-}
-
 }  // namespace
 }  // namespace cindral::test

@@ -1,0 +1,50 @@
+// The window back-end an editor shows in a host with: an X11 child of the
+// host's window, the loop that serves it and the drawn dialogs over it.
+// Hosts have no common event loop on Linux, so the host drives the loop:
+// a VST 3 host through its run loop (the window's descriptor and a timer),
+// a VST 2 host through its idle calls (Pump).
+//
+// Every call: the host's user-interface thread, which is the editor thread.
+#pragma once
+
+#include <memory>
+
+namespace cindral {
+
+class EditorLoop;
+class UiServices;
+class UiServicesX11;
+class Window;
+class X11Window;
+
+class HostEditorWindow {
+public:
+    // Connects to no server yet: the window connects when it opens.
+    HostEditorWindow();
+    ~HostEditorWindow();
+    HostEditorWindow(const HostEditorWindow&) = delete;
+    HostEditorWindow& operator=(const HostEditorWindow&) = delete;
+
+    Window& BackEnd();
+    UiServices& Services();
+    // Menus and boxes take requests in design units: the editor's scale
+    // from design units to window pixels.
+    void SetCoordScale(float scale);
+
+    // The window's descriptor, -1 while it is closed.
+    int Fd() const;
+    // The descriptor is readable: handles what arrived.
+    void OnDescriptorReadable();
+    // Runs the timers that are due and handles what arrived.
+    void OnTimerDue();
+    // For hosts that only call in now and then: what arrived, then the
+    // timers that are due.
+    void Pump();
+
+private:
+    std::unique_ptr<X11Window> mWindow;
+    std::unique_ptr<EditorLoop> mLoop;
+    std::unique_ptr<UiServicesX11> mServices;
+};
+
+}  // namespace cindral

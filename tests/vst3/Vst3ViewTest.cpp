@@ -1,0 +1,192 @@
+// The editor view as a host sees it through the module's interfaces: which
+// names make a view, what it answers for every call before a window exists
+// (platform types, sizes, size constraints, null pointers), and that it
+// keeps its plug-in object alive while it lives. Opening it in a real
+// window is the x11 label's (tests/hostwindow).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "platform/vst3/Vst3View.h"
+#include "ModuleFixture.h"
+
+namespace cindral::test {
+namespace {
+
+using namespace vst3;
+
+// A view for the duration of a test, released at its end.
+struct ViewHolder {
+    IPlugView* view = nullptr;
+    explicit ViewHolder(host::Vst3Instance& p) : view(p.controller->createView(kEditorViewType)) {}
+    ~ViewHolder() {
+        if (view != nullptr) view->release();
+    }
+};
+
+// The instance's reference count, read by a balanced add and release.
+uint32 Refs(host::Vst3Instance& p) {
+    const uint32 n = p.controller->addRef();
+    p.controller->release();
+    return n - 1;
+}
+
+TEST(Vst3View, OnlyTheEditorNameMakesAView) {
+    auto p = MakeInstance();
+    struct Case {
+        const char* name;
+        bool view;
+    } cases[] = {{"editor", true}, {nullptr, false}, {"", false}, {"Editor", false}, {"editor2", false}};
+    for (const Case& c : cases) {
+        IPlugView* v = p->controller->createView(c.name);
+        EXPECT_EQ(v != nullptr, c.view) << (c.name ? c.name : "(null)");
+        if (v != nullptr) v->release();
+    }
+}
+
+TEST(Vst3View, HoldsItsPluginObjectUntilItsLastRelease) {
+    auto p = MakeInstance();
+    const uint32 before = Refs(*p);
+    IPlugView* view = p->controller->createView("editor");
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(Refs(*p), before + 1);
+    IPlugViewContentScaleSupport* scale = nullptr;
+    ASSERT_EQ(view->queryInterface(IPlugViewContentScaleSupport::iid.data(), reinterpret_cast<void**>(&scale)),
+              kResultOk);
+    EXPECT_EQ(view->release(), 1u) << "the scale interface holds the view";
+    EXPECT_EQ(Refs(*p), before + 1);
+    EXPECT_EQ(scale->release(), 0u);
+    EXPECT_EQ(Refs(*p), before);
+}
+
+TEST(Vst3View, AnswersItsOwnInterfacesOnly) {
+    auto p = MakeInstance();
+    ViewHolder h(*p);
+    ASSERT_NE(h.view, nullptr);
+    struct Case {
+        const char* name;
+        const Tuid& iid;
+        tresult answer;
+    } cases[] = {
+        {"FUnknown", FUnknown::iid, kResultOk},
+        {"IPlugView", IPlugView::iid, kResultOk},
+        {"IPlugViewContentScaleSupport", IPlugViewContentScaleSupport::iid, kResultOk},
+        {"IEditController", IEditController::iid, kNoInterface},
+        {"IPlugFrame", IPlugFrame::iid, kNoInterface},
+    };
+    for (const Case& c : cases) {
+        void* obj = reinterpret_cast<void*>(1);
+        EXPECT_EQ(h.view->queryInterface(c.iid.data(), &obj), c.answer) << c.name;
+        if (c.answer == kResultOk) {
+            ASSERT_NE(obj, nullptr) << c.name;
+            static_cast<FUnknown*>(obj)->release();
+        } else {
+            EXPECT_EQ(obj, nullptr) << c.name;
+        }
+    }
+    EXPECT_EQ(h.view->queryInterface(IPlugView::iid.data(), nullptr), kInvalidArgument);
+}
+
+TEST(Vst3View, SupportsOnlyTheX11EmbedPlatformType) {
+    auto p = MakeInstance();
+    ViewHolder h(*p);
+    ASSERT_NE(h.view, nullptr);
+    struct Case {
+        const char* type;
+        tresult answer;
+    } cases[] = {
+        {"X11EmbedWindowID", kResultOk}, {"HWND", kResultFalse},  {"NSView", kResultFalse},
+        {"HIView", kResultFalse},        {"UIView", kResultFalse}, {"x11embedwindowid", kResultFalse},
+        {"X11EmbedWindowIDx", kResultFalse}, {"", kResultFalse},  {nullptr, kResultFalse},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(h.view->isPlatformTypeSupported(c.type), c.answer) << (c.type ? c.type : "(null)");
+}
+
+TEST(Vst3View, SizeBeforeAnyWindowIsTheEditorsBaseSize) {
+    auto p = MakeInstance();
+    ViewHolder h(*p);
+    ASSERT_NE(h.view, nullptr);
+    ViewRect r{7, 7, 7, 7};
+    ASSERT_EQ(h.view->getSize(&r), kResultOk);
+    EXPECT_EQ(r.left, 0);
+    EXPECT_EQ(r.top, 0);
+    EXPECT_EQ(r.right, 964);
+    EXPECT_EQ(r.bottom, 591);
+    EXPECT_EQ(h.view->canResize(), kResultFalse);
+}
+
+TEST(Vst3View, SizeConstraintKeepsTheAspectOrFallsBackToTheLargestSize) {
+    auto p = MakeInstance();
+    ViewHolder h(*p);
+    ASSERT_NE(h.view, nullptr);
+    struct Case {
+        const char* name;
+        ViewRect in, out;
+    } cases[] = {
+        {"too wide: width gives way", {0, 0, 1205, 738}, {0, 0, 1203, 738}},
+        {"too tall: height gives way", {0, 0, 964, 600}, {0, 0, 964, 591}},
+        {"smallest size, slightly wide", {0, 0, 482, 295}, {0, 0, 481, 295}},
+        {"offset rectangle keeps its origin", {100, 50, 1305, 788}, {100, 50, 1303, 788}},
+        {"too small: largest size", {0, 0, 400, 300}, {0, 0, 3856, 2364}},
+        {"too large: largest size", {10, 20, 4010, 2020}, {10, 20, 3866, 2384}},
+        {"too narrow but tall enough", {0, 0, 481, 2000}, {0, 0, 3856, 2364}},
+        {"largest size stays", {0, 0, 3856, 2364}, {0, 0, 3856, 2364}},
+    };
+    for (const Case& c : cases) {
+        ViewRect r = c.in;
+        EXPECT_EQ(h.view->checkSizeConstraint(&r), kResultOk) << c.name;
+        EXPECT_EQ(r.left, c.out.left) << c.name;
+        EXPECT_EQ(r.top, c.out.top) << c.name;
+        EXPECT_EQ(r.right, c.out.right) << c.name;
+        EXPECT_EQ(r.bottom, c.out.bottom) << c.name;
+    }
+}
+
+TEST(Vst3View, CallsWithoutAWindowOrWithNullPointers) {
+    auto p = MakeInstance();
+    ViewHolder h(*p);
+    ASSERT_NE(h.view, nullptr);
+    IPlugView& v = *h.view;
+    IPlugViewContentScaleSupport* scale = nullptr;
+    ASSERT_EQ(v.queryInterface(IPlugViewContentScaleSupport::iid.data(), reinterpret_cast<void**>(&scale)),
+              kResultOk);
+    int parent = 0;  // any non-null address: these calls must not reach it
+    struct Case {
+        const char* name;
+        std::function<tresult()> call;
+        tresult answer;
+    } cases[] = {
+        {"getSize(null)", [&] { return v.getSize(nullptr); }, kInvalidArgument},
+        {"checkSizeConstraint(null)", [&] { return v.checkSizeConstraint(nullptr); }, kInvalidArgument},
+        {"onSize(null)", [&] { return v.onSize(nullptr); }, kResultOk},
+        {"attached(null parent)", [&] { return v.attached(nullptr, kPlatformTypeX11EmbedWindowID); },
+         kInvalidArgument},
+        {"attached(HWND)", [&] { return v.attached(&parent, kPlatformTypeHWND); }, kResultFalse},
+        {"attached(null type)", [&] { return v.attached(&parent, nullptr); }, kResultFalse},
+        {"removed without attached", [&] { return v.removed(); }, kResultOk},
+        {"setFrame(null)", [&] { return v.setFrame(nullptr); }, kResultOk},
+        {"onWheel", [&] { return v.onWheel(1.0f); }, kResultFalse},
+        {"onKeyDown", [&] { return v.onKeyDown(u'a', 0, 0); }, kResultFalse},
+        {"onKeyUp", [&] { return v.onKeyUp(u'a', 0, 0); }, kResultFalse},
+        {"onFocus", [&] { return v.onFocus(1); }, kResultFalse},
+        {"scale 0", [&] { return scale->setContentScaleFactor(0.0f); }, kInvalidArgument},
+        {"scale -1", [&] { return scale->setContentScaleFactor(-1.0f); }, kInvalidArgument},
+        {"scale 1.5", [&] { return scale->setContentScaleFactor(1.5f); }, kResultOk},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.call(), c.answer) << c.name;
+    scale->release();
+
+    // The host's rectangle is kept; the editor keeps its own size.
+    ViewRect given{0, 0, 1200, 700};
+    EXPECT_EQ(v.onSize(&given), kResultOk);
+    ViewRect size{};
+    ASSERT_EQ(v.getSize(&size), kResultOk);
+    EXPECT_EQ(size.right, 964);
+    EXPECT_EQ(size.bottom, 591);
+}
+
+}  // namespace
+}  // namespace cindral::test

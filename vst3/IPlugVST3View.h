@@ -1,0 +1,105 @@
+// The editor view the VST 3 binding gives its host: it carries the
+// editor's X11 window into the host's window and lets the host's run loop
+// drive it (the window's descriptor and the editor's timer), since Linux
+// has no common event loop.
+//
+// A view holds one reference on its plug-in object, so the object outlives
+// it; the graphics object and the controls stay with the plug-in object and
+// are shown again by the next view.
+//
+// Every call: the host's user-interface thread, which is the editor thread.
+#pragma once
+
+#include <atomic>
+
+#include "platform/vst3/Vst3View.h"
+
+namespace cindral {
+
+class IPlugVST3;
+class Cindral;
+
+class IPlugVST3View final : public vst3::IPlugView, public vst3::IPlugViewContentScaleSupport {
+public:
+    // The editor's size limits and its aspect ratio (964 / 591).
+    static constexpr int kMinWidth = 482, kMaxWidth = 3856;
+    static constexpr int kMinHeight = 295, kMaxHeight = 2364;
+    static constexpr float kAspect = 1.6311337f;
+
+    // Starts with one reference, for the caller of createView.
+    explicit IPlugVST3View(IPlugVST3& plug);
+
+    vst3::tresult queryInterface(const vst3::TUID iid, void** obj) override;
+    vst3::uint32 addRef() override;
+    vst3::uint32 release() override;
+
+    // ---- IPlugView ----
+    // Only "X11EmbedWindowID", the type whose parent our window embeds in.
+    vst3::tresult isPlatformTypeSupported(vst3::FIDString type) override;
+    vst3::tresult attached(void* parent, vst3::FIDString type) override;
+    vst3::tresult removed() override;
+    // The editor window handles its own input.
+    vst3::tresult onWheel(float distance) override;
+    vst3::tresult onKeyDown(vst3::char16 key, vst3::int16 keyCode, vst3::int16 modifiers) override;
+    vst3::tresult onKeyUp(vst3::char16 key, vst3::int16 keyCode, vst3::int16 modifiers) override;
+    vst3::tresult getSize(vst3::ViewRect* size) override;
+    // Stores the host's rectangle; the editor keeps its own size.
+    vst3::tresult onSize(vst3::ViewRect* newSize) override;
+    vst3::tresult onFocus(vst3::TBool state) override;
+    vst3::tresult setFrame(vst3::IPlugFrame* frame) override;
+    vst3::tresult canResize() override;
+    vst3::tresult checkSizeConstraint(vst3::ViewRect* rect) override;
+
+    // ---- IPlugViewContentScaleSupport ----
+    // The editor takes its scale from the display's DPI: a valid factor is
+    // accepted and left alone.
+    vst3::tresult setContentScaleFactor(float factor) override;
+
+    // The rectangle the host last gave onSize.
+    const vst3::ViewRect& Rect() const { return mRect; }
+
+private:
+    // What the host's run loop calls; they live and die with the view.
+    class FdHandler : public vst3::Linux::IEventHandler {
+    public:
+        explicit FdHandler(IPlugVST3View& view) : mView(view) {}
+        vst3::tresult queryInterface(const vst3::TUID iid, void** obj) override;
+        vst3::uint32 addRef() override { return mView.addRef(); }
+        vst3::uint32 release() override { return mView.release(); }
+        void onFDIsSet(vst3::Linux::FileDescriptor fd) override;
+
+    private:
+        IPlugVST3View& mView;
+    };
+    class TimerHandler : public vst3::Linux::ITimerHandler {
+    public:
+        explicit TimerHandler(IPlugVST3View& view) : mView(view) {}
+        vst3::tresult queryInterface(const vst3::TUID iid, void** obj) override;
+        vst3::uint32 addRef() override { return mView.addRef(); }
+        vst3::uint32 release() override { return mView.release(); }
+        void onTimer() override;
+
+    private:
+        IPlugVST3View& mView;
+    };
+
+    ~IPlugVST3View();
+    Cindral& Plug();
+    // Registers the window's descriptor and the timer with the frame's run
+    // loop, when the frame offers one.
+    void StartHostLoop();
+    void StopHostLoop();
+    // Closes the window and hides the editor.
+    void CloseWindow();
+
+    IPlugVST3& mPlug;
+    std::atomic<vst3::uint32> mRefs{1};
+    vst3::ViewRect mRect{};
+    vst3::IPlugFrame* mFrame = nullptr;         // as the host set it, no reference
+    vst3::Linux::IRunLoop* mRunLoop = nullptr;  // one reference while registered
+    bool mAttached = false;
+    FdHandler mFdHandler{*this};
+    TimerHandler mTimerHandler{*this};
+};
+
+}  // namespace cindral
