@@ -251,11 +251,12 @@ void Cindral::LayoutControls() {
     m.wide2 = (m.condSpan - 4) / 2;
     m.other2 = m.condSpan - 4 - m.wide2;
 
-    // The header: state and operation mode on the left, the program buttons,
+    // The header: state and operation mode over the left panel's grid
+    // columns 1 and 3, clear of the centred logo, the program buttons,
     // counter and name at the right edge; the block selector over the left panel.
     const int headerRowTop = b + (header - m.rowHeight) / 2;
-    Place(mStateBox, laneL + m.gap9, headerRowTop, m.wide, m.rowHeight);
-    Place(mModeBox, laneL + m.gap9 + m.wide + m.gap9, headerRowTop, m.wide, m.rowHeight);
+    Place(mStateBox, m.column[0], headerRowTop, m.wide, m.rowHeight);
+    Place(mModeBox, m.column[2], headerRowTop, m.wide, m.rowHeight);
     const int buttonW = Px(x, 22);
     const int counterW = Px(x, 56);
     const int buttonTop = b + (header - s.boxHeight) / 2;

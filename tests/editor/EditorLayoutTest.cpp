@@ -10,13 +10,16 @@
 #include "editor/ICindLabel.h"
 #include "editor/ICindPanel.h"
 #include "engine/ParamIndex.h"
+#include "platform/Bitmap.h"
 #include "plugin/EditorBuilder.h"
 #include "tests/editor/kit/EditorKit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -299,6 +302,78 @@ TEST(EditorLayout, BoxRowsTakeTheScaledPitchAndTheLaneTitleTheLayoutsWidth) {
     EXPECT_LT(middle.R, web.L);
     EXPECT_EQ(author.T, 576);
     EXPECT_LE(web.R, 947);
+}
+
+// Where a label's text lands: its measured width (known once drawn), set in
+// its rectangle by its alignment.
+IRECT TextRect(const ICindLabel* l) {
+    const IRECT& r = l->mDrawRect;
+    const int w = l->MeasuredWidth();
+    if (l->mAlign == kLabelLeft) return IRECT(r.L, r.T, r.L + w - 1, r.B);
+    if (l->mAlign == kLabelRight) return IRECT(r.R + 1 - w, r.T, r.R, r.B);
+    const int left = (r.L + r.R + 1 - w) / 2;
+    return IRECT(left, r.T, left + w - 1, r.B);
+}
+
+bool Overlap(const IRECT& a, const IRECT& b) { return a.L <= b.R && b.L <= a.R && a.T <= b.B && b.T <= a.B; }
+
+TEST(EditorLayout, HeaderCaptionsNeitherOverlapNorCoverTheLogo) {
+    for (int scaleIndex : {0, 4}) {
+        for (int mode = 1; mode <= 4; ++mode) {
+            SCOPED_TRACE("scale index " + std::to_string(scaleIndex) + ", mode " + std::to_string(mode));
+            LaidOutEditor e(mode, scaleIndex);
+            ASSERT_TRUE(e.ok);
+            IControl* header = e.P().mPanels[0];
+            const IRECT h = header->mDrawRect;
+
+            // The logo, title, subtitle and version are the header panel's own
+            // drawing: draw the panel alone and take the columns its ink covers
+            // away from the border.
+            header->Draw(&e.G());
+            const LICE_SysBitmap* bmp = e.G().GetDrawBitmap();
+            ASSERT_NE(bmp, nullptr);
+            const int inset = (h.B - h.T) / 5;
+            const LICE_pixel fill = bmp->GetPixel(h.L + inset, h.B - inset);
+            int inkL = h.R, inkR = h.L;
+            for (int y = h.T + inset; y <= h.B - inset; ++y)
+                for (int x = h.L + inset; x <= h.R - inset; ++x)
+                    if (bmp->GetPixel(x, y) != fill) {
+                        inkL = std::min(inkL, x);
+                        inkR = std::max(inkR, x);
+                    }
+            ASSERT_LT(inkL, inkR) << "the header drew no title";
+            const IRECT logo(inkL, h.T, inkR, h.B);
+
+            // Every shown header control and its caption's text.
+            std::vector<std::pair<std::string, IRECT>> shown;
+            for (int i = 0; i < e.G().NControls(); ++i) {
+                IControl* c = e.G().GetControl(i);
+                if (c == header || c == e.P().mBGPanel || !e.Shown(c)) continue;
+                const IRECT r = c->mDrawRect;
+                if (!(r.T >= h.T && r.B <= h.B && r.L >= h.L && r.R <= h.R)) continue;
+                if (auto* label = dynamic_cast<ICindLabel*>(c)) {
+                    label->Draw(&e.G());
+                    if (label->GetText()[0] == '\0') continue;
+                    shown.emplace_back(std::string("caption \"") + label->GetText() + "\"", TextRect(label));
+                } else {
+                    shown.emplace_back("control " + std::to_string(i), r);
+                }
+            }
+            ASSERT_GE(shown.size(), 2u);
+            for (const IControl* box : {static_cast<IControl*>(e.P().mStateBox), static_cast<IControl*>(e.P().mModeBox)})
+                EXPECT_FALSE(Overlap(box->mDrawRect, logo)) << Str(box->mDrawRect) << " covers the logo " << Str(logo);
+            for (size_t a = 0; a < shown.size(); ++a) {
+                EXPECT_FALSE(Overlap(shown[a].second, logo)) << shown[a].first << " covers the logo";
+                if (shown[a].first.rfind("caption", 0) != 0) continue;
+                for (size_t b = 0; b < shown.size(); ++b) {
+                    if (a == b || shown[b].first.rfind("caption", 0) != 0) continue;
+                    EXPECT_FALSE(Overlap(shown[a].second, shown[b].second))
+                        << shown[a].first << " at " << Str(shown[a].second) << " runs into " << shown[b].first << " at "
+                        << Str(shown[b].second);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
