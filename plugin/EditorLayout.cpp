@@ -445,8 +445,9 @@ void Cindral::LayoutChainPanel() {
     const int r1 = m.chainRow1Top, r2 = m.chainRow2Top, h = m.rowHeight;
 
     // Chain and variation selection on the left, always shown.
-    Place(mChainControls[0], left, r1, m.narrow, h);
-    Place(mChainControls[1], left + m.narrow + m.gap9, r1, m.narrow, h);
+    Place(mChainControls[0], left, r1, Px(x, 100) - m.gap9, h);
+    // "current chain" is wider than its box: the next-chain box keeps clear of it.
+    Place(mChainControls[1], left + Px(x, 100), r1, m.narrow, h);
     Place(mChainControls[2], left, r2, m.narrow, h);
     const int arrow = Px(x, 9);
     const int arrowL = m.slotRowLeft - m.gap9 - arrow;
@@ -478,10 +479,13 @@ void Cindral::LayoutChainPanel() {
           m.slotRowWidth - m.slotRowWidth / 2, m.headerLabelHeight);
     const int sendL = m.slotRowLeft + m.slotRowWidth + m.gap9;
     const int sendR = m.chainRight - s.lineWidth - m.gap9;
-    const int sendW = (sendR - sendL + 1 - 2 * m.gap4) / 3;
-    Place(mChainControls[5], sendL, r1, sendW, h);
-    Place(mChainControls[3], sendL + sendW + m.gap4, r1, sendW, h);
-    Place(mChainControls[4], sendL + 2 * (sendW + m.gap4), r1, sendR - sendL + 1 - 2 * (sendW + m.gap4), h);
+    // The volume box is as wide as its caption; bank and patch share the rest.
+    const int volumeW = Px(x, 54);
+    const int sendW = (sendR - sendL + 1 - volumeW - 2 * m.gap4) / 2;
+    const int bankL = sendL + volumeW + m.gap4;
+    Place(mChainControls[5], sendL, r1, volumeW, h);
+    Place(mChainControls[3], bankL, r1, sendW, h);
+    Place(mChainControls[4], bankL + sendW + m.gap4, r1, sendR - bankL - sendW - m.gap4 + 1, h);
     Place(mChainControls[9], sendL, r2 + h - m.boxHeight, sendR - sendL + 1, m.boxHeight);
 
     // The condition view: input and operator on row 1, values on row 2.
