@@ -53,7 +53,9 @@ constexpr Cell kEnd = {-1, 0, kNarrow};
 constexpr Cell Title(int slot) { return {slot, 1, kTitle}; }
 
 // The ARP / MAIN page of each operation mode and the SETTINGS page: groups
-// of rows, each group led by its title row.
+// of rows, each group led by its title row. The CHAINS group takes two rows
+// where the page has room, so its captions do not run into each other; the
+// drum page keeps it on one.
 const GridRow kMode1Rows[] = {
     {{Title(6), kEnd}},
     {{{7, 1, kNarrow}, {8, 2, kNarrow}, {11, 3, kWide}, kEnd}},
@@ -69,7 +71,8 @@ const GridRow kMode1Rows[] = {
     {{{66, 1, kNarrow}, {65, 2, kNarrow}, {67, 3, kNarrow}, {68, 4, kNarrow}, kEnd}},
     {{{69, 1, kNarrow}, {70, 2, kNarrow}, {71, 3, kNarrow}, kEnd}},
     {{Title(72), kEnd}},
-    {{{73, 1, kNarrow}, {74, 2, kNarrow}, {75, 3, kNarrow}, {76, 4, kNarrow}, kEnd}},
+    {{{73, 1, kWide}, {74, 3, kWide}, kEnd}},
+    {{{75, 1, kNarrow}, {76, 3, kWide}, kEnd}},
 };
 
 const GridRow kMode2Rows[] = {
@@ -86,7 +89,8 @@ const GridRow kMode2Rows[] = {
     {{{66, 1, kNarrow}, {65, 2, kNarrow}, {67, 3, kNarrow}, {68, 4, kNarrow}, kEnd}},
     {{{69, 1, kNarrow}, {70, 2, kNarrow}, {71, 3, kNarrow}, kEnd}},
     {{Title(72), kEnd}},
-    {{{73, 1, kNarrow}, {74, 2, kNarrow}, {75, 3, kNarrow}, {76, 4, kNarrow}, kEnd}},
+    {{{73, 1, kWide}, {74, 3, kWide}, kEnd}},
+    {{{75, 1, kNarrow}, {76, 3, kWide}, kEnd}},
 };
 
 const GridRow kMode3Rows[] = {
@@ -122,7 +126,8 @@ const GridRow kMode4Rows[] = {
     {{Title(61), kEnd}},
     {{{66, 1, kNarrow}, {65, 2, kNarrow}, {69, 3, kNarrow}, {71, 4, kNarrow}, kEnd}},
     {{Title(72), kEnd}},
-    {{{73, 1, kNarrow}, {74, 2, kNarrow}, {75, 3, kNarrow}, {76, 4, kNarrow}, kEnd}},
+    {{{73, 1, kWide}, {74, 3, kWide}, kEnd}},
+    {{{75, 1, kNarrow}, {76, 3, kWide}, kEnd}},
 };
 
 const GridRow kSettingsRows[] = {
