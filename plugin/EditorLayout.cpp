@@ -53,7 +53,9 @@ constexpr Cell kEnd = {-1, 0, kNarrow};
 constexpr Cell Title(int slot) { return {slot, 1, kTitle}; }
 
 // The ARP / MAIN page of each operation mode and the SETTINGS page: groups
-// of rows, each group led by its title row.
+// of rows, each group led by its title row. The CHAINS group takes two rows
+// where the page has room, so its captions do not run into each other; the
+// drum page keeps it on one.
 const GridRow kMode1Rows[] = {
     {{Title(6), kEnd}},
     {{{7, 1, kNarrow}, {8, 2, kNarrow}, {11, 3, kWide}, kEnd}},
@@ -66,10 +68,11 @@ const GridRow kMode1Rows[] = {
     {{{30, 1, kNarrow}, {31, 2, kNarrow}, {64, 3, kWide}, kEnd}},
     {{{29, 1, kWide}, kEnd}},
     {{Title(61), kEnd}},
-    {{{65, 1, kNarrow}, {66, 2, kNarrow}, {67, 3, kNarrow}, {68, 4, kNarrow}, kEnd}},
+    {{{66, 1, kNarrow}, {65, 2, kNarrow}, {67, 3, kNarrow}, {68, 4, kNarrow}, kEnd}},
     {{{69, 1, kNarrow}, {70, 2, kNarrow}, {71, 3, kNarrow}, kEnd}},
     {{Title(72), kEnd}},
-    {{{73, 1, kNarrow}, {74, 2, kNarrow}, {75, 3, kNarrow}, {76, 4, kNarrow}, kEnd}},
+    {{{73, 1, kWide}, {74, 3, kWide}, kEnd}},
+    {{{75, 1, kNarrow}, {76, 3, kWide}, kEnd}},
 };
 
 const GridRow kMode2Rows[] = {
@@ -83,10 +86,11 @@ const GridRow kMode2Rows[] = {
     {{{27, 1, kNarrow}, {28, 2, kNarrow}, {62, 3, kWide}, kEnd}},
     {{{30, 1, kNarrow}, {31, 2, kNarrow}, {64, 3, kWide}, kEnd}},
     {{Title(61), kEnd}},
-    {{{65, 1, kNarrow}, {66, 2, kNarrow}, {67, 3, kNarrow}, {68, 4, kNarrow}, kEnd}},
+    {{{66, 1, kNarrow}, {65, 2, kNarrow}, {67, 3, kNarrow}, {68, 4, kNarrow}, kEnd}},
     {{{69, 1, kNarrow}, {70, 2, kNarrow}, {71, 3, kNarrow}, kEnd}},
     {{Title(72), kEnd}},
-    {{{73, 1, kNarrow}, {74, 2, kNarrow}, {75, 3, kNarrow}, {76, 4, kNarrow}, kEnd}},
+    {{{73, 1, kWide}, {74, 3, kWide}, kEnd}},
+    {{{75, 1, kNarrow}, {76, 3, kWide}, kEnd}},
 };
 
 const GridRow kMode3Rows[] = {
@@ -103,7 +107,7 @@ const GridRow kMode3Rows[] = {
     {{{37, 1, kNarrow}, {38, 2, kNarrow}, {41, 3, kNarrow}, {42, 4, kNarrow}, kEnd}},
     {{{33, 1, kNoteText}, {46, 4, kNoteArrow}, {34, 1, kNoteRow}, {35, 4, kNoteMark}, kEnd}},
     {{Title(61), kEnd}},
-    {{{65, 1, kNarrow}, {66, 2, kNarrow}, {67, 3, kNarrow}, {68, 4, kNarrow}, kEnd}},
+    {{{66, 1, kNarrow}, {65, 2, kNarrow}, {67, 3, kNarrow}, {68, 4, kNarrow}, kEnd}},
     {{Title(72), kEnd}},
     {{{73, 1, kNarrow}, {74, 2, kNarrow}, {75, 3, kNarrow}, {76, 4, kNarrow}, kEnd}},
 };
@@ -120,9 +124,10 @@ const GridRow kMode4Rows[] = {
     {{{54, 1, kNarrow}, {55, 2, kNarrow}, {56, 3, kNarrow}, {57, 4, kNarrow}, kEnd}},
     {{{58, 1, kNarrow}, {59, 2, kNarrow}, {60, 3, kNarrow}, kEnd}},
     {{Title(61), kEnd}},
-    {{{65, 1, kNarrow}, {66, 2, kNarrow}, {69, 3, kNarrow}, {71, 4, kNarrow}, kEnd}},
+    {{{66, 1, kNarrow}, {65, 2, kNarrow}, {69, 3, kNarrow}, {71, 4, kNarrow}, kEnd}},
     {{Title(72), kEnd}},
-    {{{73, 1, kNarrow}, {74, 2, kNarrow}, {75, 3, kNarrow}, {76, 4, kNarrow}, kEnd}},
+    {{{73, 1, kWide}, {74, 3, kWide}, kEnd}},
+    {{{75, 1, kNarrow}, {76, 3, kWide}, kEnd}},
 };
 
 const GridRow kSettingsRows[] = {
@@ -251,11 +256,12 @@ void Cindral::LayoutControls() {
     m.wide2 = (m.condSpan - 4) / 2;
     m.other2 = m.condSpan - 4 - m.wide2;
 
-    // The header: state and operation mode on the left, the program buttons,
+    // The header: state and operation mode over the left panel's grid
+    // columns 1 and 3, clear of the centred logo, the program buttons,
     // counter and name at the right edge; the block selector over the left panel.
     const int headerRowTop = b + (header - m.rowHeight) / 2;
-    Place(mStateBox, laneL + m.gap9, headerRowTop, m.wide, m.rowHeight);
-    Place(mModeBox, laneL + m.gap9 + m.wide + m.gap9, headerRowTop, m.wide, m.rowHeight);
+    Place(mStateBox, m.column[0], headerRowTop, m.wide, m.rowHeight);
+    Place(mModeBox, m.column[2], headerRowTop, m.wide, m.rowHeight);
     const int buttonW = Px(x, 22);
     const int counterW = Px(x, 56);
     const int buttonTop = b + (header - s.boxHeight) / 2;
@@ -444,8 +450,9 @@ void Cindral::LayoutChainPanel() {
     const int r1 = m.chainRow1Top, r2 = m.chainRow2Top, h = m.rowHeight;
 
     // Chain and variation selection on the left, always shown.
-    Place(mChainControls[0], left, r1, m.narrow, h);
-    Place(mChainControls[1], left + m.narrow + m.gap9, r1, m.narrow, h);
+    Place(mChainControls[0], left, r1, Px(x, 100) - m.gap9, h);
+    // "current chain" is wider than its box: the next-chain box keeps clear of it.
+    Place(mChainControls[1], left + Px(x, 100), r1, m.narrow, h);
     Place(mChainControls[2], left, r2, m.narrow, h);
     const int arrow = Px(x, 9);
     const int arrowL = m.slotRowLeft - m.gap9 - arrow;
@@ -477,10 +484,13 @@ void Cindral::LayoutChainPanel() {
           m.slotRowWidth - m.slotRowWidth / 2, m.headerLabelHeight);
     const int sendL = m.slotRowLeft + m.slotRowWidth + m.gap9;
     const int sendR = m.chainRight - s.lineWidth - m.gap9;
-    const int sendW = (sendR - sendL + 1 - 2 * m.gap4) / 3;
-    Place(mChainControls[5], sendL, r1, sendW, h);
-    Place(mChainControls[3], sendL + sendW + m.gap4, r1, sendW, h);
-    Place(mChainControls[4], sendL + 2 * (sendW + m.gap4), r1, sendR - sendL + 1 - 2 * (sendW + m.gap4), h);
+    // The volume box is as wide as its caption; bank and patch share the rest.
+    const int volumeW = Px(x, 54);
+    const int sendW = (sendR - sendL + 1 - volumeW - 2 * m.gap4) / 2;
+    const int bankL = sendL + volumeW + m.gap4;
+    Place(mChainControls[5], sendL, r1, volumeW, h);
+    Place(mChainControls[3], bankL, r1, sendW, h);
+    Place(mChainControls[4], bankL + sendW + m.gap4, r1, sendR - bankL - sendW - m.gap4 + 1, h);
     Place(mChainControls[9], sendL, r2 + h - m.boxHeight, sendR - sendL + 1, m.boxHeight);
 
     // The condition view: input and operator on row 1, values on row 2.

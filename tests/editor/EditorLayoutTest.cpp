@@ -10,13 +10,16 @@
 #include "editor/ICindLabel.h"
 #include "editor/ICindPanel.h"
 #include "engine/ParamIndex.h"
+#include "platform/Bitmap.h"
 #include "plugin/EditorBuilder.h"
 #include "tests/editor/kit/EditorKit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -299,6 +302,96 @@ TEST(EditorLayout, BoxRowsTakeTheScaledPitchAndTheLaneTitleTheLayoutsWidth) {
     EXPECT_LT(middle.R, web.L);
     EXPECT_EQ(author.T, 576);
     EXPECT_LE(web.R, 947);
+}
+
+// Where a label's text lands: its measured width (known once drawn), set in
+// its rectangle by its alignment, from the caption font's ink top down; the
+// rows of a stacked pair of labels may share their padding.
+IRECT TextRect(const ICindLabel* l) {
+    const IRECT& r = l->mDrawRect;
+    const int w = l->MeasuredWidth();
+    const int top = std::min(r.T + GetGUIScale()->captionTop, r.B);
+    if (l->mAlign == kLabelLeft) return IRECT(r.L, top, r.L + w - 1, r.B);
+    if (l->mAlign == kLabelRight) return IRECT(r.R + 1 - w, top, r.R, r.B);
+    const int left = (r.L + r.R + 1 - w) / 2;
+    return IRECT(left, top, left + w - 1, r.B);
+}
+
+bool Overlap(const IRECT& a, const IRECT& b) { return a.L <= b.R && b.L <= a.R && a.T <= b.B && b.T <= a.B; }
+
+TEST(EditorLayout, HeaderAndChainCaptionsNeitherOverlapNorCoverTheLogo) {
+    for (int scaleIndex : {0, 4}) {
+        for (int mode = 1; mode <= 4; ++mode) {
+            SCOPED_TRACE("scale index " + std::to_string(scaleIndex) + ", mode " + std::to_string(mode));
+            LaidOutEditor e(mode, scaleIndex);
+            ASSERT_TRUE(e.ok);
+            IControl* header = e.P().mPanels[0];
+            const IRECT h = header->mDrawRect;
+
+            // The logo, title, subtitle and version are the header panel's own
+            // drawing: draw the panel alone and take the columns its ink covers
+            // away from the border.
+            header->Draw(&e.G());
+            const LICE_SysBitmap* bmp = e.G().GetDrawBitmap();
+            ASSERT_NE(bmp, nullptr);
+            const int inset = (h.B - h.T) / 5;
+            const LICE_pixel fill = bmp->GetPixel(h.L + inset, h.B - inset);
+            int inkL = h.R, inkR = h.L;
+            for (int y = h.T + inset; y <= h.B - inset; ++y)
+                for (int x = h.L + inset; x <= h.R - inset; ++x)
+                    if (bmp->GetPixel(x, y) != fill) {
+                        inkL = std::min(inkL, x);
+                        inkR = std::max(inkR, x);
+                    }
+            ASSERT_LT(inkL, inkR) << "the header drew no title";
+            const IRECT logo(inkL, h.T, inkR, h.B);
+
+            // Every shown control of the header and of the chain panel, and its
+            // caption's text.
+            const IRECT chain = e.P().mPanels[3]->mDrawRect;
+            auto inside = [](const IRECT& r, const IRECT& p) {
+                return r.T >= p.T && r.B <= p.B && r.L >= p.L && r.R <= p.R;
+            };
+            std::vector<std::pair<std::string, IRECT>> shown;
+            for (int i = 0; i < e.G().NControls(); ++i) {
+                IControl* c = e.G().GetControl(i);
+                if (c == header || c == e.P().mBGPanel || c == e.P().mPanels[3] || !e.Shown(c)) continue;
+                // The program-sequence header and the two labels below it keep
+                // their fixed rows, stacked closer than a caption's ink.
+                if (c == e.P().mChainControls[7] || c == e.P().mChainControls[10] || c == e.P().mChainControls[11])
+                    continue;
+                const IRECT r = c->mDrawRect;
+                if (!inside(r, h) && !inside(r, chain)) continue;
+                ICindLabel* label = dynamic_cast<ICindLabel*>(c);
+                if (auto* box = dynamic_cast<ICindDragBoxBt*>(c); box != nullptr && box->Caption() != nullptr) {
+                    label = box->Caption();
+                    shown.emplace_back("control " + std::to_string(i), static_cast<IControl*>(box->ValueBox())->mDrawRect);
+                }
+                if (label != nullptr) {
+                    label->Draw(&e.G());
+                    if (label->GetText()[0] == '\0') continue;
+                    shown.emplace_back(std::string("caption \"") + label->GetText() + "\"", TextRect(label));
+                } else {
+                    shown.emplace_back("control " + std::to_string(i), r);
+                }
+            }
+            ASSERT_GE(shown.size(), 2u);
+            for (const IControl* box : {static_cast<IControl*>(e.P().mStateBox), static_cast<IControl*>(e.P().mModeBox)})
+                EXPECT_FALSE(Overlap(box->mDrawRect, logo)) << Str(box->mDrawRect) << " covers the logo " << Str(logo);
+            for (size_t a = 0; a < shown.size(); ++a) {
+                if (Overlap(shown[a].second, h)) {
+                    EXPECT_FALSE(Overlap(shown[a].second, logo)) << shown[a].first << " covers the logo";
+                }
+                if (shown[a].first.rfind("caption", 0) != 0) continue;
+                for (size_t b = 0; b < shown.size(); ++b) {
+                    if (a == b || shown[b].first.rfind("caption", 0) != 0) continue;
+                    EXPECT_FALSE(Overlap(shown[a].second, shown[b].second))
+                        << shown[a].first << " at " << Str(shown[a].second) << " runs into " << shown[b].first << " at "
+                        << Str(shown[b].second);
+                }
+            }
+        }
+    }
 }
 
 }  // namespace
