@@ -345,13 +345,14 @@ TEST(EditorRefresh, HooksCalledFromAnotherThreadOnlyPost) {
 }
 
 TEST(EditorRefresh, NothingIsPostedBeforeTheEditorIsBuilt) {
+    // The window back-end outlives the object that opens on it.
+    gfxkit::TestEditor kit;
     std::unique_ptr<Cindral> plug{Cindral::Create(cindral::kApiVst3)};
     plug->ShowStatusText("dropped");
     plug->RefreshProgramView();
     plug->MatrixSetLit(4);
     EXPECT_STREQ(plug->GetStatusMessage().text, "");
     // Opening afterwards shows the engine's state, not the dropped requests.
-    gfxkit::TestEditor kit;
     plug->SetUiServices(&kit.ui);
     plug->OpenEditorOn(kit.window, nullptr);
     EXPECT_EQ(dynamic_cast<ICindLEDBar*>(plug->mControls[103])->mLitLED, -1);
