@@ -186,6 +186,35 @@ TEST(EditorRefresh, ChainSwitchRefreshesTheChainHeader) {
     EXPECT_EQ(o.G().mActivePages & kPageChain2, 0u);
 }
 
+TEST(EditorRefresh, ChainAndVariationBoxesMarkAPendingSwitch) {
+    OpenedPlug o;
+    struct Case {
+        int step, quantize, current, playing;
+        bool pending;
+    } const cases[] = {
+        {0, 1, 2, 1, true},    // a switch waits for the quantize point
+        {0, 1, 1, 1, false},   // the chosen chain already plays
+        {-1, 1, 2, 1, false},  // nothing plays: nothing waits
+        {0, 0, 2, 1, false},   // no quantize: the switch is at once
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "step " << c.step << " current " << c.current);
+        o.WithEngine([&](cindral::ArpEngine& e) {
+            e.SetParam(cindral::kParamChainQuantize, e.mProgram, c.quantize, false);
+            e.SetParam(cindral::kParamCurrentChain, e.mProgram, c.current, false);
+            e.mChain = static_cast<int8_t>(c.playing);
+            e.mStep = static_cast<int8_t>(c.step);
+            e.mOneShot.chainRestartPending = 0;
+        });
+        o.plug->RefreshParamControls(cindral::kParamCurrentChain);
+        o.plug->OnEditorIdle();
+        auto* box = o.Chain<ICindDragBoxBt>(0);
+        EXPECT_EQ(box->mHighlighted, c.pending);
+        EXPECT_EQ(box->ValueBox()->mHighlighted, c.pending);
+    }
+    o.WithEngine([&](cindral::ArpEngine& e) { e.mStep = -1; });
+}
+
 TEST(EditorRefresh, ConditionOperatorPlacesAndCaptionsTheValueBoxes) {
     OpenedPlug o;
     struct Case {
