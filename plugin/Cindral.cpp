@@ -899,7 +899,8 @@ void Cindral::StoreStatus(const char* text, bool keepOnEmpty, int value, bool se
     const char* t = text != nullptr ? text : "";
     if (!(keepOnEmpty && t[0] == '\0')) CopyOut(mStatus.text, sizeof mStatus.text, t, sizeof mStatus.text - 1);
     mStatus.remaining = remaining;
-    // The matrix editor's overlay shows it once the editor has one.
+    // The editor's tick raises the message box or the value box.
+    PostOverlay(setValue ? kOverlayValueBox : kOverlayMessageBox);
 }
 
 void Cindral::ShowStatusText(const char* text) { StoreStatus(text, false, 0, false, kStatusUntilReplaced); }

@@ -383,9 +383,36 @@ public:
     // thread that set them: raises the rescale signal and posts the value to
     // the mailbox; the editor's next tick applies it.
     void ApplyGuiSetting(int index, int value) override;
-    // Under the plug-in lock on any thread: posts the parameter's dirty bit
-    // when its descriptor has a name.
+    // The editor refresh (EditorRefresh.cpp). Any thread, with the plug-in
+    // lock held (the audio thread inside a block included): each call only
+    // posts its request, and only once the editor is built; the editor's
+    // next tick (or its opening) reads the engine and sets the controls.
+    // RefreshParamControls posts the parameter's dirty bit when its
+    // descriptor has a name, the pending marks of the chain and variation
+    // boxes for 11 and 13, and the matrix editor for the step rows.
     void RefreshParamControls(int index) override;
+    void RefreshProgramView() override;
+    void RefreshModeView() override;
+    void RefreshProgramName() override;
+    void RefreshChainName() override;
+    void RefreshLaneGroups() override;
+    void RefreshLaneCaptions(int lane) override;
+    void RefreshPanelSelector(int page) override;
+    void RefreshChainHeader() override;
+    void RefreshConditionInputs(int opParam, bool switchPage) override;
+    void ShowMatrixRow(int row) override;
+    void UpdateInfoLine(int index) override;
+    void MatrixSetLit(int step) override;
+    void MatrixSetPage(int page) override;
+    void PageLedSetLit(int page) override;
+    void PlayPageLedSetLit(int page) override;
+    void ClearStepLedHighlight() override;
+    void MarkLaneBarDirty(int row) override;
+    void BindDrumLaneControls(int lane) override;
+    void DrumNoteLightOff(int note) override;
+    void DrumNoteLightOn(int note) override;
+    // Carries out every posted refresh request. Editor thread, no lock held.
+    void DrainRefreshPosts();
     // Makes `slot` the own engine's chain slot and leaves it for the editor,
     // which moves the highlight of the program-sequence row to that box at
     // its next tick (or at once when it opens). Any thread that moves the
@@ -454,6 +481,68 @@ private:
     static constexpr int32_t kNoPostedChainSlot = INT32_MIN;
     std::atomic<int32_t> mPostedChainSlot{kNoPostedChainSlot};
     void ShowPostedChainSlot();
+
+    // The refresh requests posted for the editor's tick (EditorRefresh.cpp):
+    // work bits, and values of which the latest counts.
+    enum RefreshPost : uint32_t {
+        kPostModeView = 1u << 0,
+        kPostProgramView = 1u << 1,
+        kPostProgramName = 1u << 2,
+        kPostChainName = 1u << 3,
+        kPostLaneGroups = 1u << 4,
+        kPostChainHeader = 1u << 5,
+        kPostGateCaption = 1u << 6,
+        kPostScaleCaption = 1u << 7,
+        kPostCondition1 = 1u << 8,
+        kPostCondition2 = 1u << 9,
+        kPostConditionPage = 1u << 10,
+        kPostClearStepSelection = 1u << 11,
+        kPostMatrixDirty = 1u << 12,
+        kPostChainPending = 1u << 13,
+        kPostVariationPending = 1u << 14,
+        kPostLaneBar0 = 1u << 15,  // lane bar r at kPostLaneBar0 << r (six bits)
+    };
+    static constexpr int32_t kNothingPosted = INT32_MIN;
+    static constexpr int kDrumNotes = 5;
+    static constexpr int kOverlayMessageBox = 1;
+    static constexpr int kOverlayValueBox = 2;
+    struct RefreshPosts {
+        std::atomic<uint32_t> work{0};
+        std::atomic<int32_t> matrixRow{kNothingPosted};
+        std::atomic<int32_t> panelPage{kNothingPosted};
+        std::atomic<int32_t> stepLit{kNothingPosted};
+        std::atomic<int32_t> lanePage{kNothingPosted};
+        std::atomic<int32_t> editPageLit{kNothingPosted};
+        std::atomic<int32_t> playPageLit{kNothingPosted};
+        std::atomic<int32_t> drumLane{kNothingPosted};
+        std::atomic<int32_t> infoParam{kNothingPosted};
+        std::atomic<int32_t> overlay{kNothingPosted};
+        std::atomic<int32_t> drumLight[kDrumNotes] = {};  // 1 on, 0 off, kNothingPosted
+        RefreshPosts() {
+            for (auto& light : drumLight) light.store(kNothingPosted, std::memory_order_relaxed);
+        }
+    };
+    RefreshPosts mPosted;
+    bool RefreshWanted() const;
+    void PostRefresh(uint32_t bits);
+    void PostValue(std::atomic<int32_t>& slot, int value);
+    void PostOverlay(int kind);
+    // What the posts ask for, on the editor thread.
+    void ShowModeView();
+    void ShowProgramView();
+    void ShowProgramName();
+    void ShowChainName();
+    void ShowMatrixRowNow(int row);
+    void ShowLaneGroups();
+    void ShowLaneCaption(int lane);
+    void ShowPanelSelector(int page);
+    void ShowChainHeader();
+    void ShowConditionInputs(int cond, bool switchPage);
+    void ShowChainPending(uint32_t work);
+    void ShowDrumLights();
+    void ShowInfoLine(int param);
+    void ShowOverlay(int kind);
+
     void UpdateKeyTexts();
     void UpdatePositionLabels();
     void UpdateInfoTexts();

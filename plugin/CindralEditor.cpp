@@ -111,12 +111,6 @@ void Cindral::ApplyPostedGuiSetting(int index, int value) {
     }
 }
 
-void Cindral::RefreshParamControls(int index) {
-    if (index < 0 || index >= EditorMailbox::kParamCount) return;
-    if (mCurEngine->GetParamInfo(index).name[0] == '\0') return;
-    mMailbox.PostParamDirty(index);
-}
-
 // ---- The idle tick and the deferred rescale --------------------------------------
 
 void Cindral::NoteRescaleSignal() {
@@ -179,6 +173,7 @@ void Cindral::OpenEditorOn(Window& backEnd, void* parentWindow) {
     RefreshModeView();
     RefreshProgramView();
     RefreshChainHeader();
+    DrainRefreshPosts();
 }
 
 void Cindral::HighlightChainSlot(int slot) {
@@ -369,6 +364,7 @@ void Cindral::OnEditorIdle() {
     GUIScale_t* s = GetGUIScale();
     if (s == nullptr) return;
     ShowPostedChainSlot();
+    DrainRefreshPosts();
     UpdateKeyTexts();
     IdleRescale(*s);
     UpdatePositionLabels();

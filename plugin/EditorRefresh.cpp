@@ -1,0 +1,541 @@
+// The editor refresh: the engine's notifications reach the editor's controls
+// here. Every hook may be called on the audio thread inside a block, on a
+// host thread or on the editor thread, always with the plug-in lock held, so
+// none of them touches a control: each one leaves its request in the posted
+// record (single atomic stores and ors, no allocation, nothing waits) and the
+// editor's tick (or its opening) carries the requests out on the editor
+// thread, reading the engine under a short commit and then setting the
+// controls. A request repeated before the tick counts once; a value posted
+// twice keeps the latest.
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "editor/EditorBuild.h"
+#include "editor/ICindButton.h"
+#include "editor/ICindDragBox.h"
+#include "editor/ICindDragBoxLine.h"
+#include "editor/ICindLEDBar.h"
+#include "editor/ICindLabel.h"
+#include "editor/ICindMatrixEditor.h"
+#include "editor/IControl.h"
+#include "engine/BankLayout.h"
+#include "engine/ParamIndex.h"
+#include "plugin/Cindral.h"
+
+namespace cindral {
+
+namespace {
+
+constexpr int kRows = 6;
+constexpr int kFirstLaneCode = 192;
+constexpr int kLaneCodeStride = 64;
+constexpr int kLaneBarSlot = 97;
+constexpr int kStepLEDSlot = 103;
+constexpr int kEditPageLEDSlot = 104;
+constexpr int kPlayPageLEDSlot = 105;
+constexpr int kMatrixSlot = 106;
+constexpr int kDrumNotesRowSlot = 34;
+constexpr int kCounterSlot = 3;
+constexpr int kNameEditSlot = 4;
+constexpr int kGateLane = 4;
+constexpr int kScaleLane = 0;
+constexpr int kOpParam1 = kParamCondInput1 + 1;  // 681, the first condition's operator
+constexpr int kOpParam2 = kOpParam1 + kCondParamStride;
+// The confirmation page keeps the matrix editor's overlay as it stands.
+constexpr uint32_t kConfirmPage = 0x200;
+
+enum ChainSlot : int {
+    kChainCurrent = 0,
+    kChainVariation = 2,
+    kChainBank = 3,
+    kChainPatch = 4,
+    kChainVolume = 5,
+    kChainCondButton = 6,
+    kChainSequenceText = 7,
+    kChainProgramRow = 8,
+    kChainNameEdit = 9,
+    kChainCondText = 10,
+    kChainFollowText = 11,
+    kChainFirstCircle = 17,
+    kChainFirstVarLabel = 20,
+};
+
+void SetLabelText(ICindLabel* label, const char* text) {
+    if (label != nullptr && std::strcmp(label->GetText(), text) != 0) label->SetText(text);
+}
+
+void SetEditText(ICindEdit* edit, const char* text) {
+    if (edit != nullptr && std::strcmp(edit->GetText(), text) != 0) edit->SetText(text);
+}
+
+void Show(IControl* control, bool visible) {
+    if (control != nullptr) control->SetVisible(visible, false);
+}
+
+ICindDragBoxBar* LaneBar(IControl* const* controls, int lane) {
+    return lane >= 0 && lane < kRows ? dynamic_cast<ICindDragBoxBar*>(controls[kLaneBarSlot + lane]) : nullptr;
+}
+
+// A box whose pending mark follows `pending`: the box and its value part
+// take the highlight together.
+void MarkPending(IControl* control, bool pending) {
+    auto* box = dynamic_cast<ICindDragBoxBt*>(control);
+    if (box == nullptr || box->mHighlighted == pending) return;
+    box->SetHighlighted(pending);
+    box->SetDirty();
+}
+
+}  // namespace
+
+// ---- Posting (any thread, plug-in lock held by the engine's caller) ----------------
+
+bool Cindral::RefreshWanted() const { return IPlugBase::IsEditorBuilt(); }
+
+void Cindral::PostRefresh(uint32_t bits) {
+    if (RefreshWanted()) mPosted.work.fetch_or(bits, std::memory_order_release);
+}
+
+void Cindral::PostValue(std::atomic<int32_t>& slot, int value) {
+    if (RefreshWanted()) slot.store(value, std::memory_order_release);
+}
+
+void Cindral::RefreshProgramView() {
+    if (!RefreshWanted()) return;
+    // The engine's part runs at once, in the caller's commit; the controls
+    // follow at the tick.
+    {
+        CommitScope lock(*this);
+        mCurEngine->ClampPage();
+    }
+    PostRefresh(kPostProgramView);
+}
+
+void Cindral::RefreshModeView() {
+    if (!RefreshWanted()) return;
+    {
+        CommitScope lock(*this);
+        ArpEngine& e = *mCurEngine;
+        if (e.Mode() == kModeDrum)
+            e.OnParamChange(kParamDrumSelectedLane, kChangeRefresh);
+        else
+            ShowMatrixRow(e.mBank.b[bank::kSelectedLane]);
+    }
+    PostRefresh(kPostModeView);
+}
+void Cindral::RefreshProgramName() { PostRefresh(kPostProgramName); }
+void Cindral::RefreshChainName() { PostRefresh(kPostChainName); }
+void Cindral::RefreshLaneGroups() { PostRefresh(kPostLaneGroups); }
+void Cindral::RefreshChainHeader() { PostRefresh(kPostChainHeader); }
+void Cindral::ClearStepLedHighlight() { PostRefresh(kPostClearStepSelection); }
+
+void Cindral::RefreshLaneCaptions(int lane) {
+    if (lane == kGateLane) PostRefresh(kPostGateCaption);
+    if (lane == kScaleLane) PostRefresh(kPostScaleCaption);
+}
+
+void Cindral::RefreshConditionInputs(int opParam, bool switchPage) {
+    uint32_t bits = opParam == kOpParam1 ? kPostCondition1 : opParam == kOpParam2 ? kPostCondition2 : 0u;
+    if (bits == 0) return;
+    if (switchPage) bits |= kPostConditionPage;
+    PostRefresh(bits);
+}
+
+void Cindral::RefreshPanelSelector(int page) { PostValue(mPosted.panelPage, page); }
+void Cindral::ShowMatrixRow(int row) { PostValue(mPosted.matrixRow, row); }
+void Cindral::MatrixSetLit(int step) { PostValue(mPosted.stepLit, step); }
+void Cindral::MatrixSetPage(int page) { PostValue(mPosted.lanePage, page); }
+void Cindral::PageLedSetLit(int page) { PostValue(mPosted.editPageLit, page); }
+void Cindral::PlayPageLedSetLit(int page) { PostValue(mPosted.playPageLit, page); }
+void Cindral::BindDrumLaneControls(int lane) { PostValue(mPosted.drumLane, lane); }
+
+void Cindral::MarkLaneBarDirty(int row) {
+    if (row >= 0 && row < kRows) PostRefresh(kPostLaneBar0 << row);
+}
+
+void Cindral::DrumNoteLightOn(int note) {
+    if (note >= 0 && note < kDrumNotes) PostValue(mPosted.drumLight[note], 1);
+}
+
+void Cindral::DrumNoteLightOff(int note) {
+    if (note >= 0 && note < kDrumNotes) PostValue(mPosted.drumLight[note], 0);
+}
+
+void Cindral::UpdateInfoLine(int index) {
+    // The own engine only; a scratch copy's calls are replayed against it.
+    if (index < 1) return;
+    PostValue(mPosted.infoParam, index);
+}
+
+void Cindral::RefreshParamControls(int index) {
+    if (index < 0 || index >= EditorMailbox::kParamCount) return;
+    if (mCurEngine->GetParamInfo(index).name[0] != '\0') mMailbox.PostParamDirty(index);
+    if (index == kParamCurrentChain) PostRefresh(kPostChainPending);
+    if (index == kParamChainVariation) PostRefresh(kPostVariationPending);
+    if (index >= kFirstLaneCode && index < kFirstLaneCode + kRows * kLaneCodeStride) PostRefresh(kPostMatrixDirty);
+}
+
+void Cindral::PostOverlay(int kind) { PostValue(mPosted.overlay, kind); }
+
+// ---- Carrying the posts out (editor thread) ------------------------------------------
+
+void Cindral::DrainRefreshPosts() {
+    if (mEditorWindow == nullptr || !IPlugBase::IsEditorBuilt()) return;
+    auto take = [](std::atomic<int32_t>& slot) { return slot.exchange(kNothingPosted, std::memory_order_acquire); };
+    const uint32_t work = mPosted.work.exchange(0, std::memory_order_acquire);
+    if (work & kPostModeView) ShowModeView();
+    if (work & kPostProgramView) ShowProgramView();
+    if (work & kPostProgramName) ShowProgramName();
+    if (work & kPostChainHeader) ShowChainHeader();
+    if (work & kPostChainName) ShowChainName();
+    if (work & kPostCondition1) ShowConditionInputs(0, (work & kPostConditionPage) != 0);
+    if (work & kPostCondition2) ShowConditionInputs(1, (work & kPostConditionPage) != 0);
+    if (const int row = take(mPosted.matrixRow); row != kNothingPosted) ShowMatrixRowNow(row);
+    if (work & kPostLaneGroups) ShowLaneGroups();
+    if (work & kPostGateCaption) ShowLaneCaption(kGateLane);
+    if (work & kPostScaleCaption) ShowLaneCaption(kScaleLane);
+    if (const int lane = take(mPosted.drumLane); lane != kNothingPosted) {
+        if (auto* row = dynamic_cast<ICindDragBoxLine*>(mControls[kDrumNotesRowSlot])) row->SetPage(lane);
+        if (IControl* matrix = mControls[kMatrixSlot]) matrix->SetDirty();
+    }
+
+    auto* stepBar = dynamic_cast<ICindLEDBar*>(mControls[kStepLEDSlot]);
+    if (const int step = take(mPosted.stepLit); step != kNothingPosted && stepBar) stepBar->SetLit(step);
+    if (const int page = take(mPosted.lanePage); page != kNothingPosted)
+        for (int lane = 0; lane < kRows; ++lane)
+            if (ICindDragBoxBar* bar = LaneBar(mControls, lane)) bar->mRow->SetPage(page);
+    if (auto* bar = dynamic_cast<ICindLEDBar*>(mControls[kEditPageLEDSlot]))
+        if (const int page = take(mPosted.editPageLit); page != kNothingPosted) bar->SetLit(page);
+    if (auto* bar = dynamic_cast<ICindLEDBar*>(mControls[kPlayPageLEDSlot]))
+        if (const int page = take(mPosted.playPageLit); page != kNothingPosted) bar->SetLit(page);
+    if ((work & kPostClearStepSelection) && stepBar != nullptr && stepBar->mSelectedLED >= 0) {
+        if (ICindLED* led = stepBar->LED(stepBar->mSelectedLED); led && led != stepBar->LED(stepBar->mLitLED)) {
+            led->mLit = false;
+            led->SetDirty();
+        }
+        stepBar->mFirstStep = stepBar->mSelectedLED = -1;
+        stepBar->mBlinksOwed = 0;
+    }
+    if (const int page = take(mPosted.panelPage); page != kNothingPosted) ShowPanelSelector(page);
+
+    for (int lane = 0; lane < kRows; ++lane)
+        if (work & (kPostLaneBar0 << lane))
+            if (ICindDragBoxBar* bar = LaneBar(mControls, lane)) bar->SetDirty();
+    if ((work & kPostMatrixDirty) && mControls[kMatrixSlot]) mControls[kMatrixSlot]->SetDirty();
+    if (work & (kPostChainPending | kPostVariationPending)) ShowChainPending(work);
+    ShowDrumLights();
+    if (const int param = take(mPosted.infoParam); param != kNothingPosted) ShowInfoLine(param);
+    if (const int kind = take(mPosted.overlay); kind != kNothingPosted) ShowOverlay(kind);
+}
+
+void Cindral::ShowModeView() {
+    if (mModeBox) mModeBox->SetDirty();
+    if (mStateBox) mStateBox->SetDirty();
+}
+
+void Cindral::ShowProgramView() {
+    char counter[32];
+    int steps = 0;
+    {
+        CommitScope lock(*this);
+        ArpEngine& e = *mCurEngine;
+        std::snprintf(counter, sizeof counter, "%02d / %02d", e.mProgram + 1, e.mBank.b[bank::kNumPrograms] + 8);
+        steps = e.GetParam(kParamSteps, e.mProgram, false);
+    }
+    SetLabelText(dynamic_cast<ICindLabel*>(mControls[kCounterSlot]), counter);
+    ShowProgramName();
+    for (int lane = 0; lane < kRows; ++lane)
+        if (ICindDragBoxBar* bar = LaneBar(mControls, lane)) bar->mRow->SetActiveCount(steps);
+    mMailbox.PostPendingArea(0);
+    mMailbox.PostPendingArea(1);
+    ShowLaneCaption(kGateLane);
+    ShowLaneCaption(kScaleLane);
+}
+
+void Cindral::ShowProgramName() {
+    char name[kNameSize] = {};
+    {
+        CommitScope lock(*this);
+        const ArpEngine& e = *mCurEngine;
+        const int program = e.mBank.b[bank::kCurProgram];
+        if (program >= 0 && program < kNumPrograms)
+            std::snprintf(name, sizeof name, "%.*s", kNameSize - 1, e.mNames[program].text);
+    }
+    SetEditText(dynamic_cast<ICindEdit*>(mControls[kNameEditSlot]), name);
+}
+
+void Cindral::ShowChainName() {
+    char name[kNameSize] = "- no chain -";
+    {
+        CommitScope lock(*this);
+        const ArpEngine& e = *mCurEngine;
+        const int chain = static_cast<uint8_t>(e.mChain);
+        if (chain < kNumChains) std::snprintf(name, sizeof name, "%.*s", kNameSize - 1, e.mChains[chain].name);
+    }
+    SetEditText(dynamic_cast<ICindEdit*>(mChainControls[kChainNameEdit]), name);
+}
+
+void Cindral::ShowMatrixRowNow(int row) {
+    auto* matrix = dynamic_cast<ICindMatrixEditor*>(mControls[kMatrixSlot]);
+    if (matrix != nullptr && row >= 0 && row < kRows) matrix->SetLaneCode(kFirstLaneCode + kLaneCodeStride * row);
+    for (int lane = 0; lane < kRows; ++lane) {
+        ICindDragBoxBar* bar = LaneBar(mControls, lane);
+        if (bar == nullptr || bar->mTitle == nullptr) continue;
+        const bool on = lane == row;
+        if (ICindLabel* caption = bar->mTitle->mLabel; caption && caption->mHighlight != on) SetHighlight(caption, on);
+        if (ICindLED* led = bar->mTitle->mLight; led && led->mLit != on) {
+            led->mLit = on;
+            led->SetDirty();
+        }
+    }
+    ShowLaneGroups();
+}
+
+void Cindral::ShowLaneGroups() {
+    int steps = 0;
+    {
+        CommitScope lock(*this);
+        steps = mCurEngine->GetParam(kParamSteps, mCurEngine->mProgram, false);
+    }
+    if (IControl* matrix = mControls[kMatrixSlot]) matrix->SetDirty();
+    for (int lane = 0; lane < kRows; ++lane)
+        if (ICindDragBoxBar* bar = LaneBar(mControls, lane)) bar->mRow->SetActiveCount(steps);
+}
+
+void Cindral::ShowLaneCaption(int lane) {
+    int mode = 1, gateMode = 0;
+    {
+        CommitScope lock(*this);
+        mode = mCurEngine->Mode();
+        gateMode = mCurEngine->GetParam(kParamGateLaneMode, mCurEngine->mProgram, false);
+    }
+    if (mode != kModeArp && mode != kModeFixedKeys) return;
+    ICindDragBoxBar* bar = LaneBar(mControls, lane);
+    if (bar == nullptr || bar->mTitle == nullptr) return;
+    static constexpr const char* kGateCaptions[] = {"GATE TIME", "CHANNEL", "CHANCE", "RATCHET"};
+    const char* caption = nullptr;
+    if (lane == kScaleLane) caption = "SCALE STEP";
+    if (lane == kGateLane && gateMode >= 0 && gateMode < 4) caption = kGateCaptions[gateMode];
+    if (caption != nullptr) SetLabelText(bar->mTitle->mLabel, caption);
+    bar->mTitle->SetDirty();
+}
+
+void Cindral::ShowPanelSelector(int page) {
+    auto* bar = dynamic_cast<ICindLEDBar*>(mControls[kPlayPageLEDSlot]);
+    const int lit = bar != nullptr ? bar->mLitLED : -1;
+    for (int k = 0; k < kPageLabelCount; ++k)
+        if (mPageLabels[k] != nullptr) SetHighlight(mPageLabels[k], k == page && lit == k);
+}
+
+void Cindral::ShowChainHeader() {
+    char header[64] = "program sequence";
+    char cond1[128] = {}, cond2[128] = {};
+    int chain = kNone, variation = kNone;
+    bool condView = false;
+    bool inUse[kNumChainVars] = {};
+    {
+        CommitScope lock(*this);
+        const ArpEngine& e = *mCurEngine;
+        chain = e.mChain;
+        variation = e.mVariation;
+        condView = e.mVariationFlag != 0;
+        if (chain != kNone) {
+            if (variation == kNone)
+                std::snprintf(header, sizeof header, "prog. seq. for chain %i / default variation", chain + 1);
+            else
+                std::snprintf(header, sizeof header, "prog. seq. for chain %i / variation %i", chain + 1,
+                              variation + 1);
+        }
+        if (chain >= 0 && chain < kNumChains) {
+            for (int v = 0; v < kNumChainVars; ++v) {
+                const ChainVar_t& var = e.mChains[chain].vars[v];
+                inUse[v] = static_cast<uint8_t>(var.slots[0]) != 0xFF ||
+                           static_cast<uint8_t>(var.cond[kCondPosInput]) != 0xFF ||
+                           static_cast<uint8_t>(var.cond[kCondParamStride + kCondPosInput]) != 0xFF;
+            }
+            if (variation != kNone && !condView) {
+                e.GetChainVarConditionText(chain, variation, 0, cond1, sizeof cond1);
+                e.GetChainVarConditionText(chain, variation, 1, cond2, sizeof cond2);
+            }
+        }
+    }
+    const bool chainPlays = chain != kNone;
+    const bool variationPlays = variation != kNone;
+    SetLabelText(dynamic_cast<ICindLabel*>(mChainControls[kChainSequenceText]), header);
+
+    Show(mChainControls[kChainNameEdit], !variationPlays);
+    if (!variationPlays) ShowChainName();
+
+    Show(mChainControls[kChainCondButton], variationPlays);
+    if (auto* button = dynamic_cast<ICindButton*>(mChainControls[kChainCondButton])) {
+        const char* caption = condView ? ICindButton::kConditionBack : ICindButton::kConditionForward;
+        if (std::strcmp(button->GetCaption(), caption) != 0) {
+            button->SetCaption(caption);
+            button->SetDirty();
+        }
+    }
+
+    Show(mChainControls[kChainCondText], variationPlays);
+    Show(mChainControls[kChainFollowText], variationPlays);
+    if (variationPlays && !condView) {
+        SetLabelText(dynamic_cast<ICindLabel*>(mChainControls[kChainCondText]), cond1);
+        SetLabelText(dynamic_cast<ICindLabel*>(mChainControls[kChainFollowText]), cond2[0] == '-' ? "" : cond2);
+    }
+
+    Show(mChainControls[13], variationPlays);
+    Show(mChainControls[14], chainPlays && !condView);
+    Show(mChainControls[15], variationPlays && !condView);
+
+    const bool selectors = chainPlays && !variationPlays;
+    for (int v = 0; v < kNumChainVars; ++v) {
+        Show(mChainControls[kChainFirstVarLabel + v], selectors);
+        Show(mChainControls[kChainFirstCircle + v], selectors);
+        if (auto* circle = dynamic_cast<ICindCircle*>(mChainControls[kChainFirstCircle + v])) {
+            const bool lit = selectors && inUse[v];
+            if (circle->mFilled != lit) {
+                circle->mFilled = lit;
+                circle->SetDirty();
+            }
+        }
+    }
+
+    for (int slot : {kChainBank, kChainPatch, kChainVolume})
+        if (auto* box = dynamic_cast<ICindDragBoxBt*>(mChainControls[slot])) {
+            box->SetGreyed(variationPlays);
+            box->SetDirty();
+        }
+
+    uint32_t& pages = mEditorWindow->mActivePages;
+    if (condView) {
+        ShowConditionInputs(0, false);
+        ShowConditionInputs(1, false);
+        pages = (pages & ~static_cast<uint32_t>(kPageChain2)) | kPageChain3;
+    } else {
+        pages = (pages & ~static_cast<uint32_t>(kPageChain3)) | kPageChain2;
+    }
+    mMailbox.PostPendingArea(2);
+}
+
+void Cindral::ShowConditionInputs(int cond, bool switchPage) {
+    int op = -1;
+    {
+        CommitScope lock(*this);
+        op = mCurEngine->GetParam(kOpParam1 + kCondParamStride * cond, mCurEngine->mProgram, true);
+    }
+    ICindDragBoxBt* boxes[3] = {mCondBoxes[2][cond], mCondBoxes[3][cond], mCondBoxes[4][cond]};
+    const LayoutMetrics& m = mLayout;
+    const int origin = cond == 0 ? m.slotRowLeft : m.cond2Left;
+    const int top = m.chainRow2Top, height = m.rowHeight, gap = m.condGap;
+    struct Placed {
+        int left, width;
+        const char* caption;
+    };
+    Placed placed[3] = {};
+    int shown = 0;
+    switch (op) {
+        case 0:
+        case 1:
+            placed[0] = {origin, m.narrow3, "value 1"};
+            placed[1] = {origin + m.narrow3 + gap, m.middle3, "value 2"};
+            placed[2] = {origin + m.narrow3 + m.middle3 + 2 * gap, m.narrow3, "value 3"};
+            shown = 3;
+            break;
+        case 2:
+        case 3:
+            placed[0] = {origin + m.wide2 + gap, m.other2, "value"};
+            shown = 1;
+            break;
+        case 4:
+        case 5:
+            placed[0] = {origin, m.wide2, "value from"};
+            placed[1] = {origin + m.wide2 + gap, m.other2, "to"};
+            shown = 2;
+            break;
+        default: return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        ICindDragBoxBt* box = boxes[i];
+        if (box == nullptr) continue;
+        const bool show = i < shown;
+        box->SetVisible(show, false);
+        if (ICindDragBox* value = box->ValueBox()) value->SetVisible(show, false);
+        if (ICindLabel* caption = box->Caption()) {
+            caption->SetVisible(show, false);
+            if (show) SetLabelText(caption, placed[i].caption);
+        }
+        if (!show) continue;
+        box->mDrawRect = IRECT(placed[i].left, top, placed[i].left + placed[i].width - 1, top + height - 1);
+        box->mTargetRect = box->mDrawRect;
+        box->OnResize();
+        box->SetDirty();
+    }
+    if (switchPage) {
+        uint32_t& pages = mEditorWindow->mActivePages;
+        pages = (pages & ~static_cast<uint32_t>(kPageChain2)) | kPageChain3;
+        mMailbox.PostPendingArea(2);
+    }
+}
+
+void Cindral::ShowChainPending(uint32_t work) {
+    bool chainPending = false, variationPending = false;
+    {
+        CommitScope lock(*this);
+        const ArpEngine& e = *mCurEngine;
+        const int current = e.GetParam(kParamCurrentChain, e.mProgram, false);
+        if (current != kNone && e.mStep != kNone && e.GetParam(kParamChainQuantize, e.mProgram, false) >= 1)
+            chainPending = current != e.mChain || e.mOneShot.chainRestartPending != 0;
+        variationPending = e.mStep != kNone && e.GetParam(kParamInputQuantize, e.mProgram, false) >= 1 &&
+                           e.mVariation != e.GetParam(kParamChainVariation, e.mProgram, false);
+    }
+    if (work & kPostChainPending) MarkPending(mChainControls[kChainCurrent], chainPending);
+    if (work & kPostVariationPending) MarkPending(mChainControls[kChainVariation], variationPending);
+}
+
+void Cindral::ShowDrumLights() {
+    auto* row = dynamic_cast<ICindDragBoxLine*>(mControls[kDrumNotesRowSlot]);
+    int lane = 0;
+    bool any = false;
+    int state[kDrumNotes];
+    for (int note = 0; note < kDrumNotes; ++note) {
+        state[note] = mPosted.drumLight[note].exchange(kNothingPosted, std::memory_order_acquire);
+        any |= state[note] != kNothingPosted;
+    }
+    if (!any || row == nullptr) return;
+    {
+        CommitScope lock(*this);
+        lane = mCurEngine->GetParam(kParamDrumSelectedLane, mCurEngine->mProgram, false);
+    }
+    for (int note = 0; note < kDrumNotes; ++note) {
+        if (state[note] == kNothingPosted) continue;
+        ICindDragBox* box = row->Box(lane * kDrumNotes + note - row->mCount * row->mPage);
+        if (box == nullptr || box->mHighlighted == (state[note] != 0)) continue;
+        box->mHighlighted = state[note] != 0;
+        box->SetDirtyUnlessEmbedded();
+    }
+}
+
+void Cindral::ShowInfoLine(int param) {
+    char text[160];
+    {
+        CommitScope lock(*this);
+        const ArpEngine& e = *mCurEngine;
+        const ParamInfo_t info = e.GetParamInfo(param);
+        char name[64];
+        e.GetParamName(param, name, sizeof name);
+        const int v = e.GetParam(param, e.mProgram, false);
+        const float x =
+            std::ceil(static_cast<float>(v - info.min) * 127.0f / static_cast<float>(info.max - info.min + 1));
+        std::snprintf(text, sizeof text, "P%03d: %s = %d / %.0f", param, name, v, static_cast<double>(x));
+    }
+    SetLabelText(mInfoLabels[6], text);
+}
+
+void Cindral::ShowOverlay(int kind) {
+    if ((mEditorWindow->mActivePages & kConfirmPage) != 0) return;
+    auto* matrix = dynamic_cast<ICindMatrixEditor*>(mControls[kMatrixSlot]);
+    if (matrix == nullptr) return;
+    matrix->mOverlayKind = kind;
+    matrix->SetDirty();
+}
+
+}  // namespace cindral

@@ -1,0 +1,391 @@
+// The engine's refresh reaching the real editor: program, mode and chain
+// changes show in their controls at the editor's next tick, the LED bars
+// follow the playing step, drum notes light and dim, status messages raise
+// the matrix editor's overlays, and a hook called off the editor thread
+// touches no control before the tick.
+#include "editor/ICindButton.h"
+#include "editor/ICindDragBox.h"
+#include "editor/ICindDragBoxLine.h"
+#include "editor/ICindLEDBar.h"
+#include "editor/ICindLabel.h"
+#include "editor/ICindMatrixEditor.h"
+#include "engine/BankLayout.h"
+#include "engine/ParamIndex.h"
+#include "tests/editor/kit/EditorKit.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <thread>
+
+namespace {
+
+using cindral::Cindral;
+
+struct OpenedPlug {
+    gfxkit::TestEditor kit;
+    std::unique_ptr<Cindral> plug{Cindral::Create(cindral::kApiVst3)};
+    OpenedPlug() {
+        plug->SetUiServices(&kit.ui);
+        plug->OpenEditorOn(kit.window, nullptr);
+    }
+    IGraphicsWin& G() { return *plug->EditorWindow(); }
+    ICindEdit* NameField() { return dynamic_cast<ICindEdit*>(plug->mControls[4]); }
+    ICindLabel* Counter() { return dynamic_cast<ICindLabel*>(plug->mControls[3]); }
+    ICindDragBoxBar* Lane(int lane) { return dynamic_cast<ICindDragBoxBar*>(plug->mControls[97 + lane]); }
+    ICindMatrixEditor* Matrix() { return dynamic_cast<ICindMatrixEditor*>(plug->mControls[106]); }
+    ICindLEDBar* LedBar(int slot) { return dynamic_cast<ICindLEDBar*>(plug->mControls[slot]); }
+    template <class T>
+    T* Chain(int index) {
+        return dynamic_cast<T*>(plug->mChainControls[index]);
+    }
+    template <class F>
+    void WithEngine(F&& f) {
+        Cindral::CommitScope lock(*plug);
+        f(plug->CurrentEngine());
+    }
+};
+
+TEST(EditorRefresh, OpeningShowsTheCurrentProgramsNameNotThePlaceholder) {
+    OpenedPlug o;
+    ASSERT_NE(o.NameField(), nullptr);
+    std::string name;
+    o.WithEngine([&](cindral::ArpEngine& e) { name = e.mNames[e.mProgram].text; });
+    EXPECT_STREQ(o.NameField()->GetText(), name.c_str());
+    EXPECT_STRNE(o.NameField()->GetText(), "Program 01");
+}
+
+TEST(EditorRefresh, ProgramChangeShowsNameCounterAndStepCountAtTheNextTick) {
+    OpenedPlug o;
+    struct Case {
+        int program;
+        const char* name;
+        int steps;
+        const char* counter;
+    } const cases[] = {{2, "Bass Line", 12, "03 / "}, {0, "Lead", 5, "01 / "}, {7, "", 16, "08 / "}};
+    int programs = 0;
+    o.WithEngine([&](cindral::ArpEngine& e) {
+        programs = e.mBank.b[cindral::bank::kNumPrograms] + 8;
+        for (const Case& c : cases) {
+            e.SetProgramName(c.program, c.name);
+            e.SetParam(cindral::kParamSteps, c.program, c.steps, false);
+        }
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        o.plug->ChangeProgram(c.program);
+        o.plug->OnEditorIdle();
+        EXPECT_STREQ(o.NameField()->GetText(), c.name);
+        EXPECT_EQ(std::string(o.Counter()->GetText()), c.counter + std::to_string(programs));
+        for (int lane = 0; lane < 6; ++lane) EXPECT_EQ(o.Lane(lane)->mRow->mActiveCount, c.steps) << lane;
+        // Boxes past the step count are greyed.
+        EXPECT_EQ(o.Lane(0)->mRow->Box(c.steps - 1)->mGreyed, false);
+        if (c.steps < 16) {
+            EXPECT_TRUE(o.Lane(0)->mRow->Box(c.steps)->mGreyed);
+        }
+    }
+}
+
+TEST(EditorRefresh, ParameterChangesShowTheInfoLine) {
+    OpenedPlug o;
+    struct Case {
+        int param, value;
+        const char* info;
+    } const cases[] = {
+        {cindral::kParamArpState, 1, "P005: ARP State = 1 / "},
+        {cindral::kParamSteps, 9, "P040: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.param);
+        o.plug->ChangeParam(c.param, c.value, false, cindral::kChangeFromEditor, true);
+        o.plug->OnEditorIdle();
+        EXPECT_EQ(std::strncmp(o.plug->mInfoLabels[6]->GetText(), c.info, std::strlen(c.info)), 0)
+            << o.plug->mInfoLabels[6]->GetText();
+    }
+    // Parameter 0 leaves the info line alone.
+    const std::string before = o.plug->mInfoLabels[6]->GetText();
+    o.plug->UpdateInfoLine(0);
+    o.plug->OnEditorIdle();
+    EXPECT_EQ(before, o.plug->mInfoLabels[6]->GetText());
+}
+
+TEST(EditorRefresh, GateLaneModeAndSelectedLaneRelabelTheLaneBars) {
+    OpenedPlug o;
+    struct Case {
+        int mode, gateMode;
+        const char* caption;
+    } const cases[] = {{1, 1, "CHANNEL"}, {2, 2, "CHANCE"}, {1, 0, "GATE TIME"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        o.plug->ChangeParam(cindral::kParamOperationMode, c.mode, false, cindral::kChangeFromEditor);
+        o.plug->ChangeParam(cindral::kParamGateLaneMode, c.gateMode, false, cindral::kChangeFromEditor, true);
+        o.plug->OnEditorIdle();
+        EXPECT_STREQ(o.Lane(4)->mTitle->mLabel->GetText(), c.caption);
+        EXPECT_STREQ(o.Lane(0)->mTitle->mLabel->GetText(), "SCALE STEP");
+    }
+    // The selected lane: the matrix editor shows its row, only its caption
+    // is highlighted and only its light lit.
+    for (int row : {5, 0, 3}) {
+        SCOPED_TRACE(row);
+        o.plug->ChangeParam(cindral::kParamSelectedLane, row, false, cindral::kChangeFromEditor, true);
+        o.plug->OnEditorIdle();
+        EXPECT_EQ(o.Matrix()->LaneCode(), 192 + 64 * row);
+        for (int lane = 0; lane < 6; ++lane) {
+            EXPECT_EQ(o.Lane(lane)->mTitle->mLabel->mHighlight, lane == row) << lane;
+            EXPECT_EQ(o.Lane(lane)->mTitle->mLight->mLit, lane == row) << lane;
+        }
+    }
+}
+
+TEST(EditorRefresh, ChainSwitchRefreshesTheChainHeader) {
+    OpenedPlug o;
+    struct Case {
+        int chain, variation;
+        const char* header;
+        bool nameShown, condButtonShown, circlesShown, sendsGreyed;
+    } const cases[] = {
+        {2, -1, "prog. seq. for chain 3 / default variation", true, false, true, false},
+        {2, 1, "prog. seq. for chain 3 / variation 2", false, true, false, true},
+        {-1, -1, "program sequence", true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.header);
+        o.WithEngine([&](cindral::ArpEngine& e) {
+            e.mChain = static_cast<int8_t>(c.chain);
+            e.mVariation = static_cast<int8_t>(c.variation);
+            e.mVariationFlag = 0;
+        });
+        o.plug->RefreshChainHeader();
+        o.plug->OnEditorIdle();
+        EXPECT_STREQ(o.Chain<ICindLabel>(7)->GetText(), c.header);
+        EXPECT_EQ(o.plug->mChainControls[9]->mVisible, c.nameShown);
+        EXPECT_EQ(o.plug->mChainControls[6]->mVisible, c.condButtonShown);
+        EXPECT_EQ(o.plug->mChainControls[10]->mVisible, c.variation != -1);
+        for (int v = 0; v < 3; ++v) {
+            EXPECT_EQ(o.plug->mChainControls[17 + v]->mVisible, c.circlesShown) << v;
+            EXPECT_EQ(o.plug->mChainControls[20 + v]->mVisible, c.circlesShown) << v;
+        }
+        for (int slot : {3, 4, 5}) {
+            EXPECT_EQ(o.Chain<ICindDragBoxBt>(slot)->ValueBox()->mGreyed, c.sendsGreyed) << slot;
+        }
+        EXPECT_NE(o.G().mActivePages & kPageChain2, 0u);
+    }
+    // The condition view flag turns the button back and shows the conditions page.
+    o.WithEngine([&](cindral::ArpEngine& e) {
+        e.mChain = 0;
+        e.mVariation = 0;
+        e.mVariationFlag = 1;
+    });
+    o.plug->RefreshChainHeader();
+    o.plug->OnEditorIdle();
+    EXPECT_STREQ(o.Chain<ICindButton>(6)->GetCaption(), "cond <<");
+    EXPECT_NE(o.G().mActivePages & kPageChain3, 0u);
+    EXPECT_EQ(o.G().mActivePages & kPageChain2, 0u);
+}
+
+TEST(EditorRefresh, ChainAndVariationBoxesMarkAPendingSwitch) {
+    OpenedPlug o;
+    struct Case {
+        int step, quantize, current, playing;
+        bool pending;
+    } const cases[] = {
+        {0, 1, 2, 1, true},    // a switch waits for the quantize point
+        {0, 1, 1, 1, false},   // the chosen chain already plays
+        {-1, 1, 2, 1, false},  // nothing plays: nothing waits
+        {0, 0, 2, 1, false},   // no quantize: the switch is at once
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "step " << c.step << " current " << c.current);
+        o.WithEngine([&](cindral::ArpEngine& e) {
+            e.SetParam(cindral::kParamChainQuantize, e.mProgram, c.quantize, false);
+            e.SetParam(cindral::kParamCurrentChain, e.mProgram, c.current, false);
+            e.mChain = static_cast<int8_t>(c.playing);
+            e.mStep = static_cast<int8_t>(c.step);
+            e.mOneShot.chainRestartPending = 0;
+        });
+        o.plug->RefreshParamControls(cindral::kParamCurrentChain);
+        o.plug->OnEditorIdle();
+        auto* box = o.Chain<ICindDragBoxBt>(0);
+        EXPECT_EQ(box->mHighlighted, c.pending);
+        EXPECT_EQ(box->ValueBox()->mHighlighted, c.pending);
+    }
+    o.WithEngine([&](cindral::ArpEngine& e) { e.mStep = -1; });
+}
+
+TEST(EditorRefresh, ConditionOperatorPlacesAndCaptionsTheValueBoxes) {
+    OpenedPlug o;
+    struct Case {
+        int op;
+        bool shown[3];
+        const char* captions[3];
+    } const cases[] = {
+        {0, {true, true, true}, {"value 1", "value 2", "value 3"}},
+        {2, {true, false, false}, {"value", nullptr, nullptr}},
+        {5, {true, true, false}, {"value from", "to", nullptr}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.op);
+        o.WithEngine([&](cindral::ArpEngine& e) {
+            e.mChain = 0;
+            e.mVariation = 0;
+            e.SetParam(cindral::kParamCondInput1 + 1, e.mProgram, c.op, true);
+        });
+        o.plug->RefreshConditionInputs(cindral::kParamCondInput1 + 1, true);
+        o.plug->OnEditorIdle();
+        EXPECT_NE(o.G().mActivePages & kPageChain3, 0u);
+        for (int i = 0; i < 3; ++i) {
+            ICindDragBoxBt* box = o.plug->mCondBoxes[2 + i][0];
+            EXPECT_EQ(box->mVisible, c.shown[i]) << i;
+            if (c.captions[i] != nullptr) {
+                EXPECT_STREQ(box->Caption()->GetText(), c.captions[i]) << i;
+            }
+        }
+    }
+}
+
+TEST(EditorRefresh, LedBarsLightThePlayingStepAndPageLabelsFollow) {
+    OpenedPlug o;
+    struct Case {
+        int step, editPage, playPage, selectorPage;
+        int highlightedLabel;  // -1 none
+    } const cases[] = {{5, 0, 1, 1, 1}, {15, 2, 2, 2, 2}, {-1, 1, 3, 0, -1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        o.plug->MatrixSetLit(c.step);
+        o.plug->PageLedSetLit(c.editPage);
+        o.plug->PlayPageLedSetLit(c.playPage);
+        o.plug->RefreshPanelSelector(c.selectorPage);
+        o.plug->OnEditorIdle();
+        ICindLEDBar* steps = o.LedBar(103);
+        EXPECT_EQ(steps->mLitLED, c.step);
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(steps->LED(i)->mLit, i == c.step) << i;
+        EXPECT_EQ(o.LedBar(104)->mLitLED, c.editPage);
+        EXPECT_EQ(o.LedBar(105)->mLitLED, c.playPage);
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(o.plug->mPageLabels[k]->mHighlight, k == c.highlightedLabel) << k;
+    }
+    // The lane rows turn to the page the engine asks for.
+    o.plug->MatrixSetPage(2);
+    o.plug->OnEditorIdle();
+    for (int lane = 0; lane < 6; ++lane) EXPECT_EQ(o.Lane(lane)->mRow->mPage, 2) << lane;
+}
+
+TEST(EditorRefresh, DrumNotesOfTheSelectedLaneLightAndDim) {
+    OpenedPlug o;
+    constexpr int kLane = 2;
+    o.plug->ChangeParam(cindral::kParamOperationMode, 3, false, cindral::kChangeFromEditor);
+    o.plug->ChangeParam(cindral::kParamDrumSelectedLane, kLane, false, cindral::kChangeFromEditor, true);
+    o.plug->OnEditorIdle();
+    auto* row = dynamic_cast<ICindDragBoxLine*>(o.plug->mControls[34]);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->mPage, kLane) << "the drum-note row follows the selected lane";
+    struct Case {
+        int note;
+    } const cases[] = {{0}, {4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.note);
+        // As the drum generator does when the note plays.
+        o.WithEngine([&](cindral::ArpEngine& e) { e.mDrumNoteLight[c.note] = 3; });
+        o.plug->DrumNoteLightOn(c.note);
+        EXPECT_FALSE(row->Box(c.note)->mHighlighted);
+        o.plug->OnEditorIdle();
+        EXPECT_TRUE(row->Box(c.note)->mHighlighted);
+        for (int i = 0; i < 5; ++i)
+            if (i != c.note) {
+                EXPECT_FALSE(row->Box(i)->mHighlighted) << i;
+            }
+        // The idle tick counts the light down and dims it.
+        for (int t = 0; t < 3; ++t) o.plug->OnEditorIdle();
+        EXPECT_FALSE(row->Box(c.note)->mHighlighted);
+    }
+    // A lane switch puts lit notes out at once.
+    o.WithEngine([&](cindral::ArpEngine& e) { e.mDrumNoteLight[1] = 3; });
+    o.plug->DrumNoteLightOn(1);
+    o.plug->OnEditorIdle();
+    ASSERT_TRUE(row->Box(1)->mHighlighted);
+    o.plug->DrumNoteLightOff(1);
+    o.plug->OnEditorIdle();
+    EXPECT_FALSE(row->Box(1)->mHighlighted);
+}
+
+TEST(EditorRefresh, StatusMessagesRaiseTheOverlayAndTimeOut) {
+    OpenedPlug o;
+    ICindMatrixEditor* matrix = o.Matrix();
+    ASSERT_NE(matrix, nullptr);
+    o.plug->ShowStatusText("Copied");
+    o.plug->OnEditorIdle();
+    EXPECT_EQ(matrix->mOverlayKind, 1);
+    EXPECT_STREQ(o.plug->GetStatusMessage().text, "Copied");
+
+    // An empty text keeps the previous one and shows the value box.
+    o.plug->ShowStatusValue(42, "");
+    o.plug->OnEditorIdle();
+    EXPECT_EQ(matrix->mOverlayKind, 2);
+    EXPECT_STREQ(o.plug->GetStatusMessage().text, "Copied");
+    EXPECT_EQ(o.plug->GetStatusMessage().value, 42);
+
+    // With the confirmation page up the overlay is left as it is.
+    o.G().mActivePages |= 0x200u;
+    matrix->mOverlayKind = 3;
+    o.plug->ShowStatusText("Saved");
+    o.plug->OnEditorIdle();
+    EXPECT_EQ(matrix->mOverlayKind, 3);
+    o.G().mActivePages &= ~0x200u;
+
+    // A timed value box closes once the ticks have added up its time.
+    o.plug->ShowStatusValueTimed(7, "Velocity");
+    o.plug->OnEditorIdle();
+    EXPECT_EQ(matrix->mOverlayKind, 2);
+    for (int i = 0; i < 400 && matrix->mOverlayKind != 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        o.plug->OnEditorIdle();
+    }
+    EXPECT_EQ(matrix->mOverlayKind, 0);
+}
+
+TEST(EditorRefresh, HooksCalledFromAnotherThreadOnlyPost) {
+    OpenedPlug o;
+    o.WithEngine([&](cindral::ArpEngine& e) { e.SetProgramName(3, "Posted"); });
+    const std::string nameBefore = o.NameField()->GetText();
+    const int litBefore = o.LedBar(103)->mLitLED;
+    const int overlayBefore = o.Matrix()->mOverlayKind;
+    std::thread audio([&] {
+        // As the block pass does: inside the plug-in lock.
+        Cindral::CommitScope lock(*o.plug);
+        cindral::ArpEngine& e = o.plug->CurrentEngine();
+        e.mProgram = 3;
+        e.mBank.b[cindral::bank::kCurProgram] = 3;
+        o.plug->RefreshProgramView();
+        o.plug->MatrixSetLit(9);
+        o.plug->ShowStatusTextTimed("From the block");
+        o.plug->ShowMatrixRow(1);
+    });
+    audio.join();
+    EXPECT_EQ(nameBefore, o.NameField()->GetText());
+    EXPECT_EQ(o.LedBar(103)->mLitLED, litBefore);
+    EXPECT_EQ(o.Matrix()->mOverlayKind, overlayBefore);
+    o.plug->OnEditorIdle();
+    EXPECT_STREQ(o.NameField()->GetText(), "Posted");
+    EXPECT_EQ(o.LedBar(103)->mLitLED, 9);
+    EXPECT_EQ(o.Matrix()->mOverlayKind, 1);
+    EXPECT_EQ(o.Matrix()->LaneCode(), 256);
+}
+
+TEST(EditorRefresh, NothingIsPostedBeforeTheEditorIsBuilt) {
+    // The window back-end outlives the object that opens on it.
+    gfxkit::TestEditor kit;
+    std::unique_ptr<Cindral> plug{Cindral::Create(cindral::kApiVst3)};
+    plug->ShowStatusText("dropped");
+    plug->RefreshProgramView();
+    plug->MatrixSetLit(4);
+    EXPECT_STREQ(plug->GetStatusMessage().text, "");
+    // Opening afterwards shows the engine's state, not the dropped requests.
+    plug->SetUiServices(&kit.ui);
+    plug->OpenEditorOn(kit.window, nullptr);
+    EXPECT_EQ(dynamic_cast<ICindLEDBar*>(plug->mControls[103])->mLitLED, -1);
+    EXPECT_EQ(dynamic_cast<ICindMatrixEditor*>(plug->mControls[106])->mOverlayKind, 0);
+}
+
+}  // namespace
