@@ -674,6 +674,10 @@ public:
     // nothing without a graphics object. Called once per object by the
     // editor's open hook. Editor thread.
     void CreateControls();
+    // The first editor of the process scans the skins folder with `graphics`;
+    // a stored choice that no longer exists falls back to the built-in skin
+    // and is saved so. Later calls do nothing. Editor thread.
+    void ScanSkinsOnce(IGraphics* graphics);
 
     ICindBGPanel* mBGPanel = nullptr;
     ICindPanel* mPanels[kPanelCount] = {};
@@ -694,6 +698,24 @@ public:
     // The chain panel by index, its condition boxes [field][condition], the
     // info panel's texts and the credit labels.
     IControl* mChainControls[kChainControlSlots] = {};
+    // The chain panel's controls by their index in mChainControls.
+    enum ChainControl : int {
+        kChainCurrent = 0,
+        kChainNext = 1,
+        kChainVariation = 2,
+        kChainBank = 3,
+        kChainPatch = 4,
+        kChainVolume = 5,
+        kChainCondButton = 6,
+        kChainSequenceText = 7,
+        kChainProgramRow = 8,
+        kChainNameEdit = 9,
+        kChainCondText = 10,
+        kChainFollowText = 11,
+        kChainFirstArrow = 12,
+        kChainFirstCircle = 17,
+        kChainFirstVarLabel = 20,
+    };
     ICindDragBoxBt* mCondBoxes[kCondFields][kCondCount] = {};
     ICindLabel* mInfoLabels[kInfoLabelCount] = {};
 

@@ -219,6 +219,22 @@ constexpr PanelRow kPanelRows[Cindral::kPanelCount] = {
 
 // ---- The build -----------------------------------------------------------------
 
+void Cindral::ScanSkinsOnce(IGraphics* graphics) {
+    if (SkinsScanned()) return;
+    SetSkinGraphics(graphics);
+    ScanSkins();
+    const int n = GetSkinCount();
+    const int stored = LoadSetting(gSettings.skin_index);
+    if (stored >= 0 && stored < n) {
+        SelectSkin(stored);
+    } else {
+        SelectSkin(0);
+        StoreSetting(gSettings.skin_index, 0);
+        SaveSettingsFile();
+    }
+    SetSkinParamMax(n - 1);
+}
+
 void Cindral::CreateControls() {
     IGraphics* g = GetGUI();
     if (g == nullptr) return;
@@ -231,22 +247,7 @@ void Cindral::CreateControls() {
     g->mActivePages = kPagesAfterBuild;
     SetModeMask(g, ModeBit(mode));
 
-    // The first editor of the process scans the skins; a stored choice that
-    // no longer exists falls back to the built-in skin and is saved so.
-    if (!SkinsScanned()) {
-        SetSkinGraphics(g);
-        ScanSkins();
-        const int n = GetSkinCount();
-        const int stored = LoadSetting(gSettings.skin_index);
-        if (stored >= 0 && stored < n) {
-            SelectSkin(stored);
-        } else {
-            SelectSkin(0);
-            StoreSetting(gSettings.skin_index, 0);
-            SaveSettingsFile();
-        }
-        SetSkinParamMax(n - 1);
-    }
+    ScanSkinsOnce(g);
 
     auto* win = dynamic_cast<IGraphicsWin*>(g);
     if (win != nullptr) win->HandleMouseOver();
@@ -396,23 +397,6 @@ constexpr LEDBarRow kStepLEDs = {16, false, true, 46, 30, 13, 80};
 constexpr LEDBarRow kPageLEDs = {4, true, false, 0, 17, 12, 105};
 
 // Chain-panel controls by their index in mChainControls.
-enum ChainIndex {
-    kChainCurrent = 0,
-    kChainNext = 1,
-    kChainVariation = 2,
-    kChainBank = 3,
-    kChainPatch = 4,
-    kChainVolume = 5,
-    kChainCondButton = 6,
-    kChainSequenceText = 7,
-    kChainProgramRow = 8,
-    kChainNameEdit = 9,
-    kChainCondText = 10,
-    kChainFollowText = 11,
-    kChainFirstArrow = 12,
-    kChainFirstCircle = 17,
-    kChainFirstVarLabel = 20,
-};
 
 // A box of the chain panel.
 struct ChainBoxRow {

@@ -45,22 +45,6 @@ constexpr int kOpParam2 = kOpParam1 + kCondParamStride;
 // The confirmation page keeps the matrix editor's overlay as it stands.
 constexpr uint32_t kConfirmPage = 0x200;
 
-enum ChainSlot : int {
-    kChainCurrent = 0,
-    kChainVariation = 2,
-    kChainBank = 3,
-    kChainPatch = 4,
-    kChainVolume = 5,
-    kChainCondButton = 6,
-    kChainSequenceText = 7,
-    kChainProgramRow = 8,
-    kChainNameEdit = 9,
-    kChainCondText = 10,
-    kChainFollowText = 11,
-    kChainFirstCircle = 17,
-    kChainFirstVarLabel = 20,
-};
-
 void SetLabelText(ICindLabel* label, const char* text) {
     if (label != nullptr && std::strcmp(label->GetText(), text) != 0) label->SetText(text);
 }

@@ -1,10 +1,8 @@
 #include "tools/EditorSession.h"
 
 #include "editor/Skins.h"
-#include "engine/GlobalSettings.h"
 #include "engine/ParamInfo.h"
 #include "platform/Window.h"
-#include "plugin/SettingsFile.h"
 
 namespace cindral {
 namespace {
@@ -88,20 +86,7 @@ void EditorSession::Build(uintptr_t parent, const Builder& build, bool rescanSki
     build(*mGraphics);
     mGraphics->mHandleMouseOver = true;
 
-    if (!SkinsScanned()) {
-        SetSkinGraphics(mGraphics);
-        ScanSkins();
-        const int n = GetSkinCount();
-        const int stored = LoadSetting(gSettings.skin_index);
-        if (stored >= 0 && stored < n) {
-            SelectSkin(stored);
-        } else {
-            SelectSkin(0);
-            StoreSetting(gSettings.skin_index, 0);
-            SaveSettingsFile();
-        }
-        SetSkinParamMax(n - 1);
-    }
+    mPlug->ScanSkinsOnce(mGraphics);
 
     mPlug->BuildHeadlessEditor();
     mPlug->ApplyStoredGuiScale();
