@@ -476,11 +476,6 @@ private:
     // Whether this object counts among the skin record's font users.
     bool mHoldsFonts = false;
     // The idle tick's position texts and status time-out.
-    // The chain slot HighlightChainSlot left for the editor, taken by the
-    // editor thread; kNoPostedChainSlot while none waits.
-    static constexpr int32_t kNoPostedChainSlot = INT32_MIN;
-    std::atomic<int32_t> mPostedChainSlot{kNoPostedChainSlot};
-    void ShowPostedChainSlot();
 
     // The refresh requests posted for the editor's tick (EditorRefresh.cpp):
     // work bits, and values of which the latest counts.
@@ -517,6 +512,7 @@ private:
         std::atomic<int32_t> drumLane{kNothingPosted};
         std::atomic<int32_t> infoParam{kNothingPosted};
         std::atomic<int32_t> overlay{kNothingPosted};
+        std::atomic<int32_t> chainSlot{kNothingPosted};  // the program-slot highlight
         std::atomic<int32_t> drumLight[kDrumNotes] = {};  // 1 on, 0 off, kNothingPosted
         RefreshPosts() {
             for (auto& light : drumLight) light.store(kNothingPosted, std::memory_order_relaxed);

@@ -169,7 +169,6 @@ void Cindral::OpenEditorOn(Window& backEnd, void* parentWindow) {
             e.mPrevChainSlot = e.mChainSlot;
         }
     }
-    ShowPostedChainSlot();
     RefreshModeView();
     RefreshProgramView();
     RefreshChainHeader();
@@ -182,15 +181,7 @@ void Cindral::HighlightChainSlot(int slot) {
     // editor's next tick.
     const int n = static_cast<int8_t>(slot);
     mEngine.mChainSlot = static_cast<int8_t>(n);
-    mPostedChainSlot.store(n, std::memory_order_release);
-}
-
-void Cindral::ShowPostedChainSlot() {
-    const int n = mPostedChainSlot.exchange(kNoPostedChainSlot, std::memory_order_acquire);
-    if (n == kNoPostedChainSlot) return;
-    auto* row = dynamic_cast<ICindDragBoxLine*>(mChainControls[8]);
-    // A slot outside the row only takes the highlight away.
-    if (row != nullptr && row->mHighlightedBox != n) row->HighlightBox(n);
+    PostValue(mPosted.chainSlot, n);
 }
 
 void Cindral::HideEditor() {
@@ -363,7 +354,6 @@ void Cindral::OnEditorIdle() {
     if (mEditorWindow == nullptr || !IPlugBase::IsEditorBuilt()) return;
     GUIScale_t* s = GetGUIScale();
     if (s == nullptr) return;
-    ShowPostedChainSlot();
     DrainRefreshPosts();
     UpdateKeyTexts();
     IdleRescale(*s);

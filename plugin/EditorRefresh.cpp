@@ -167,6 +167,11 @@ void Cindral::DrainRefreshPosts() {
     if (mEditorWindow == nullptr || !IPlugBase::IsEditorBuilt()) return;
     auto take = [](std::atomic<int32_t>& slot) { return slot.exchange(kNothingPosted, std::memory_order_acquire); };
     const uint32_t work = mPosted.work.exchange(0, std::memory_order_acquire);
+    if (const int slot = take(mPosted.chainSlot); slot != kNothingPosted) {
+        auto* row = dynamic_cast<ICindDragBoxLine*>(mChainControls[kChainProgramRow]);
+        // A slot outside the row only takes the highlight away.
+        if (row != nullptr && row->mHighlightedBox != slot) row->HighlightBox(slot);
+    }
     if (work & kPostModeView) ShowModeView();
     if (work & kPostProgramView) ShowProgramView();
     if (work & kPostProgramName) ShowProgramName();

@@ -6,16 +6,12 @@
 // tools/Vst2Plugin.h for how a VST 2 host does.
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "tools/HostScript.h"
-#include "tools/MidiFile.h"
-#include "tools/PrintingSink.h"
-#include "tools/StateFile.h"
+#include "tools/ScriptTool.h"
 #include "tools/Vst2Plugin.h"
 #include "tools/Vst3Plugin.h"
 
@@ -63,31 +59,20 @@ void Usage() {
                  kDefaultHostName);
 }
 
-int Fail(const std::string& message) {
-    std::fflush(stdout);
-    std::fprintf(stderr, "cindral-host: %s\n", message.c_str());
-    return 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+    ScriptTool tool("cindral-host");
     const ModuleKind* kind = &kKinds[0];
-    std::string modulePath, scriptPath, midPath, stateIn, stateOut, hostName = kDefaultHostName;
+    std::string modulePath, hostName = kDefaultHostName;
     for (int i = 1; i < argc; ++i) {
-        const bool hasValue = i + 1 < argc;
+        if (tool.TakeOption(argc, argv, &i)) continue;
         const ModuleKind* chosen = nullptr;
         for (const ModuleKind& k : kKinds)
             if (std::strcmp(argv[i], k.option) == 0) chosen = &k;
         if (chosen != nullptr) {
             kind = chosen;
-        } else if (std::strcmp(argv[i], "--mid") == 0 && hasValue) {
-            midPath = argv[++i];
-        } else if (std::strcmp(argv[i], "--state-in") == 0 && hasValue) {
-            stateIn = argv[++i];
-        } else if (std::strcmp(argv[i], "--state-out") == 0 && hasValue) {
-            stateOut = argv[++i];
-        } else if (std::strcmp(argv[i], "--host-name") == 0 && hasValue) {
+        } else if (std::strcmp(argv[i], "--host-name") == 0 && i + 1 < argc) {
             hostName = argv[++i];
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             Usage();
@@ -97,8 +82,8 @@ int main(int argc, char** argv) {
             return 2;
         } else if (modulePath.empty()) {
             modulePath = argv[i];
-        } else if (scriptPath.empty()) {
-            scriptPath = argv[i];
+        } else if (tool.scriptPath.empty()) {
+            tool.scriptPath = argv[i];
         } else {
             Usage();
             return 2;
@@ -109,42 +94,16 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    std::ifstream file;
-    std::istream* in = &std::cin;
-    if (!scriptPath.empty() && scriptPath != "-") {
-        file.open(scriptPath, std::ios::binary);
-        if (!file) return Fail("cannot open '" + scriptPath + "'");
-        in = &file;
-    }
-
     std::string error;
+    std::istream* in = tool.OpenScript(&error);
+    if (in == nullptr) return tool.Fail(error);
     std::unique_ptr<host::HostedPlugin> plugin = kind->load(modulePath, hostName, &error);
-    if (!plugin) return Fail(modulePath + ": " + error);
-
-    PrintingSink sink("cindral-host");
-    MidiFileWriter midi;
-    if (!midPath.empty()) {
-        if (!midi.Open(midPath, &error)) return Fail(error);
-        sink.midi = &midi;
-    }
-    if (!stateIn.empty()) {
-        std::vector<uint8_t> bytes;
-        if (!ReadStateFile(stateIn, &bytes, &error)) return Fail(error);
-        if (!plugin->LoadState(bytes, &error)) return Fail(stateIn + ": " + error);
-    }
-    host::HostScriptRunner runner(*plugin, sink);
+    if (!plugin) return tool.Fail(modulePath + ": " + error);
+    if (!tool.OpenMidi(&error)) return tool.Fail(error);
+    auto load = [&](const std::vector<uint8_t>& bytes, std::string* why) { return plugin->LoadState(bytes, why); };
+    if (!tool.LoadStateIn(load, &error)) return tool.Fail(error);
+    host::HostScriptRunner runner(*plugin, tool.sink);
     const bool ok = runner.Start(&error) && runner.Run(*in, &error);
-    std::fflush(stdout);
-    if (!ok) {
-        const int status = Fail((scriptPath.empty() ? "" : scriptPath + ": ") + error);
-        // The MIDI file keeps what was played up to the bad line.
-        if (sink.midi) midi.Finish(nullptr);
-        return status;
-    }
-    if (sink.midi && !midi.Finish(&error)) return Fail(error);
-    if (!stateOut.empty()) {
-        std::vector<uint8_t> bytes;
-        if (!plugin->SaveState(&bytes, &error) || !WriteStateFile(stateOut, bytes, &error)) return Fail(error);
-    }
-    return 0;
+    return tool.Finish(ok, error,
+                       [&](std::vector<uint8_t>* bytes, std::string* why) { return plugin->SaveState(bytes, why); });
 }
