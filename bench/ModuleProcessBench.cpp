@@ -128,7 +128,7 @@ public:
 };
 
 template <class Rig>
-double TimeBlocks(Rig& rig, int count) {
+[[gnu::noinline]] double TimeBlocks(Rig& rig, int count) {
     const auto start = Clock::now();
     for (int i = 0; i < count; ++i) rig.Block();
     return std::chrono::duration<double>(Clock::now() - start).count();

@@ -280,33 +280,6 @@ Cindral::CommitScope::~CommitScope() {
     p.DeliverAfterCommit(reports, save);
 }
 
-Cindral::BlockScope::BlockScope(Cindral& plug) : mPlug(plug) {
-    if (plug.HoldsLock()) {
-        ++plug.mLockDepth;
-    } else {
-        plug.GetPluginLock().lock();
-        if (plug.mLockDepth++ == 0) plug.mLockOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
-    }
-    if (plug.mInProcess) return;
-    plug.mInProcess = true;
-    mOpened = true;
-    // What reactions sent outside the audio callback comes first, in order.
-    for (int i = 0; i < plug.mOffAudioCount; ++i) {
-        IMidiMsg m = plug.mOffAudioMidi[i];
-        m.offset = 0;
-        plug.CindralBinding::SendMidiMsg(m);
-    }
-    plug.mOffAudioCount = 0;
-}
-
-Cindral::BlockScope::~BlockScope() {
-    Cindral& p = mPlug;
-    if (mOpened) p.mInProcess = false;
-    if (--p.mLockDepth > 0) return;
-    p.mLockOwner.store(std::thread::id{}, std::memory_order_relaxed);
-    p.GetPluginLock().unlock();
-}
-
 void Cindral::DeliverAfterCommit(PendingReports& reports, bool saveSettings) {
     const bool program = reports.Take([this](int index) {
         BeginInformHostOfParamChange(index);
@@ -774,13 +747,16 @@ int Cindral::ResetPlayPosition() {
 void Cindral::ProcessFloatBlock(float** inputs, float** outputs, int frames) {
     BlockScope block(*this);
     IPlugBase::ProcessFloatBlock(inputs, outputs, frames);
-    if (frames > 0) mCurEngine->ProcessBlock(frames);
-    NoteRescaleSignal();
+    RunBlock(frames);
 }
 
 void Cindral::ProcessDoubleBlock(double** inputs, double** outputs, int frames) {
     BlockScope block(*this);
     IPlugBase::ProcessDoubleBlock(inputs, outputs, frames);
+    RunBlock(frames);
+}
+
+void Cindral::RunBlock(int frames) {
     if (frames > 0) mCurEngine->ProcessBlock(frames);
     NoteRescaleSignal();
 }

@@ -158,6 +158,9 @@ public:
     // take. *program (when given) tells whether the program was reported.
     // Returns the count. Audio thread, inside a BlockScope.
     int TakeBlockReports(ParamReport* out, int capacity, bool* program);
+    // Whether the blocks left any report to take (most blocks leave none).
+    // Any thread.
+    bool HasBlockReports() const { return !mBlockReports.Empty(); }
 
     // Runs `work` on a scratch copy of the engine outside the plug-in lock,
     // then takes over what it changed and replays the copy's calls to its
@@ -274,6 +277,10 @@ public:
     // ---- Blocks and MIDI (audio thread) ------------------------------------
     void ProcessDoubleBlock(double** inputs, double** outputs, int frames) override;
     void ProcessFloatBlock(float** inputs, float** outputs, int frames) override;
+    // The block's MIDI work alone, for a binding that writes the audio (the
+    // object takes no audio in: its outputs are silence) and already holds
+    // a BlockScope.
+    void RunBlock(int frames);
     // Hands an incoming message, with its sample offset, to the engine.
     // Audio thread inside a BlockScope, or the VST 3 controller thread.
     void ProcessMidiMsg(const IMidiMsg& msg) override;
@@ -791,5 +798,33 @@ private:
     int mClickedParam = -1;
     int mClickedX = 0, mClickedY = 0;
 };
+
+// A process call opens one of these on every block: inline, it costs no call.
+inline Cindral::BlockScope::BlockScope(Cindral& plug) : mPlug(plug) {
+    if (plug.HoldsLock()) {
+        ++plug.mLockDepth;
+    } else {
+        plug.GetPluginLock().lock();
+        if (plug.mLockDepth++ == 0) plug.mLockOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+    }
+    if (plug.mInProcess) return;
+    plug.mInProcess = true;
+    mOpened = true;
+    // What reactions sent outside the audio callback comes first, in order.
+    for (int i = 0; i < plug.mOffAudioCount; ++i) {
+        IMidiMsg m = plug.mOffAudioMidi[i];
+        m.offset = 0;
+        plug.CindralBinding::SendMidiMsg(m);
+    }
+    plug.mOffAudioCount = 0;
+}
+
+inline Cindral::BlockScope::~BlockScope() {
+    Cindral& p = mPlug;
+    if (mOpened) p.mInProcess = false;
+    if (--p.mLockDepth > 0) return;
+    p.mLockOwner.store(std::thread::id{}, std::memory_order_relaxed);
+    p.GetPluginLock().unlock();
+}
 
 }  // namespace cindral

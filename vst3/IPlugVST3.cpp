@@ -274,11 +274,14 @@ uint32 IPlugVST3::getTailSamples() { return kNoTail; }
 
 // ---- Process ----------------------------------------------------------------------------
 
-tresult IPlugVST3::process(ProcessData* data) {
+// Flattened: the per-block helpers below are inlined into the one call that
+// uses them, which saves a function call for each on every block.
+__attribute__((flatten)) tresult IPlugVST3::process(ProcessData* data) {
     if (data == nullptr) return kInvalidArgument;
     const int frames = std::max(data->numSamples, 0);
-    GetEchoGuard().CountDown(frames, GetSampleRate());
-    mProgramEcho.CountDown(frames, GetSampleRate());
+    const double rate = IPlugBase::GetSampleRate();
+    GetEchoGuard().CountDown(frames, rate);
+    mProgramEcho.CountDown(frames, rate);
     // The plug-in lock for the whole call; MIDI sent outside process calls
     // is queued at offset 0 as it opens.
     Cindral::BlockScope block(Plug());
@@ -326,34 +329,14 @@ void IPlugVST3::HandInputEvents(IEventList* events, int frames) {
 
 void IPlugVST3::RenderAudio(ProcessData& data, int frames) {
     if (frames <= 0) return;
+    // The object takes no audio in, so all it plays is silence: every buffer
+    // the host passes is zeroed, of every bus, active or not (an inactive
+    // bus must not leave garbage either). A null buffer is skipped.
     const bool is64 = mSampleSize.load(std::memory_order_relaxed) == kSampleSize64;
-    // Our channels reach the host's buffers of the first output bus while it
-    // is active; the others render into scratch. A null buffer counts as
-    // not connected.
-    const AudioBusBuffers* hostBus = (data.outputs != nullptr && data.numOutputs > 0) ? data.outputs : nullptr;
-    constexpr int kMaxChannels = 8;
-    const int channels = std::min(NOutChannels(), kMaxChannels);
-    int reach = 0;  // how many of the host's first channels ours take
-    if (hostBus != nullptr && hostBus->channelBuffers32 != nullptr && !mAudioOut.empty() && mAudioOut[0].active)
-        reach = std::clamp(std::min(mAudioOut[0].info.channelCount, hostBus->numChannels), 0, channels);
-    double* doubles[kMaxChannels];
-    for (int c = 0; c < channels; ++c) {
-        void* host = c < reach ? (is64 ? static_cast<void*>(hostBus->channelBuffers64[c])
-                                       : static_cast<void*>(hostBus->channelBuffers32[c]))
-                               : nullptr;
-        OutChannel& ch = GetOutChannel(c);
-        ch.connected = host != nullptr;
-        // The 64-bit path renders into scratch and writes only the host's buffers.
-        *ch.dest = (host == nullptr || is64) ? ch.scratch.data() : static_cast<float*>(host);
-        doubles[c] = is64 ? static_cast<double*>(host) : nullptr;
-    }
-    // Every other buffer the host passes is silenced here (the block writes
-    // ours): an inactive bus must not leave garbage. A null buffer of ours
-    // among the first `reach` is skipped either way.
-    for (int32 b = 0; hostBus != nullptr && b < data.numOutputs; ++b) {
+    for (int32 b = 0; data.outputs != nullptr && b < data.numOutputs; ++b) {
         const AudioBusBuffers& bus = data.outputs[b];
         if (bus.channelBuffers32 == nullptr) continue;
-        for (int32 c = (b == 0 ? reach : 0); c < bus.numChannels; ++c) {
+        for (int32 c = 0; c < bus.numChannels; ++c) {
             if (is64) {
                 if (double* p = bus.channelBuffers64[c]) std::fill_n(p, frames, 0.0);
             } else if (float* p = bus.channelBuffers32[c]) {
@@ -361,17 +344,7 @@ void IPlugVST3::RenderAudio(ProcessData& data, int frames) {
             }
         }
     }
-    if (is64) {
-        // Only the host's buffers are written, each for the block's length.
-        if (GetBypassed())
-            IPlugBase::ProcessDoubleBlock(nullptr, doubles, frames);
-        else
-            ProcessDoubleBlock(nullptr, doubles, frames);
-    } else if (GetBypassed()) {
-        IPlugBase::ProcessFloatBlock(GetInData(), GetOutData(), frames);
-    } else {
-        ProcessFloatBlock(GetInData(), GetOutData(), frames);
-    }
+    if (!GetBypassed()) Plug().RunBlock(frames);
 }
 
 void IPlugVST3::SendOutputEvents(IEventList* events) {
@@ -386,6 +359,7 @@ void IPlugVST3::SendOutputEvents(IEventList* events) {
 }
 
 void IPlugVST3::SendBlockReports(IParameterChanges* changes) {
+    if (!Plug().HasBlockReports()) return;
     bool program = false;
     const int count = Plug().TakeBlockReports(mReports.get(), kNumHostParams, &program);
     if (program) {
