@@ -221,12 +221,9 @@ TEST(IPlugVSTProcess, AnEditOnAnotherThreadIsBeginAutomateEndAfterTheLock) {
     EXPECT_EQ(host.Binding().GetEchoGuard().Index(), kParamGate);
 }
 
-TEST(IPlugVSTProcess, AChainSwitchInsideABlockIsAutomateAloneAfterTheBlock) {
-    RecordingVstHost host;
-    ASSERT_NE(host.Create(), nullptr);
-    host.Start(48000.0f, 512);
-    // Chain 1 plays program 1 for four one-beat steps, then hands over to
-    // chain 2 with program 2.
+// Chain 1 plays program 1 for four one-beat steps, then hands over to chain
+// 2 with program 2.
+void SetUpChainHandOver(RecordingVstHost& host) {
     WithEngine(host.Plug(), [](ArpEngine& e) {
         for (int p : {1, 2}) {
             e.mPrograms[p].b[prog::kSteps] = 4;
@@ -249,6 +246,13 @@ TEST(IPlugVSTProcess, AChainSwitchInsideABlockIsAutomateAloneAfterTheBlock) {
         e.ApplyChainSelection(true, 0);
         return 0;
     });
+}
+
+TEST(IPlugVSTProcess, AChainSwitchInsideABlockIsAutomateAloneAfterTheBlock) {
+    RecordingVstHost host;
+    ASSERT_NE(host.Create(), nullptr);
+    host.Start(48000.0f, 512);
+    SetUpChainHandOver(host);
     host.time.flags |= VstTimeInfo::kTransportPlaying;
     std::thread::id audioThread;
     std::vector<HostCall> automates;
@@ -284,6 +288,45 @@ TEST(IPlugVSTProcess, AChainSwitchInsideABlockIsAutomateAloneAfterTheBlock) {
     EXPECT_EQ(host.Binding().GetParamRaw(kParamCurrentProgram), 2);
     // Automate is the last the host hears of the call.
     EXPECT_EQ(ops.back(), kHostAutomate);
+}
+
+// The switch reports the chain and its slot's program in one block. Each
+// report guards its own index: the host's echo of a value the plug-in no
+// longer holds is ignored for a fifth of a second (9 blocks of 1,024 at
+// 44.1 kHz), whichever of the two comes back; then a change applies again.
+TEST(IPlugVSTProcess, EchoesOfAChainSwitchAndItsProgramAreBothIgnoredForAFifthOfASecond) {
+    struct Case {
+        const char* name;
+        int echoed;
+        int stale;  // a value the parameter no longer holds
+    };
+    for (const Case& c : {Case{"the chain", kParamCurrentChain, 0}, Case{"the program", kParamCurrentProgram, 1}}) {
+        RecordingVstHost host;
+        ASSERT_NE(host.Create(), nullptr);
+        host.Start(44100.0f, 1024);
+        SetUpChainHandOver(host);
+        host.time.flags |= VstTimeInfo::kTransportPlaying;
+        bool switched = false;
+        for (int i = 0; i < 6 * 44100 / 1024 && !switched; ++i) {
+            host.ClearCalls();
+            host.Process(1024);
+            for (const HostCall& call : host.Calls(kHostAutomate)) switched |= call.index == kParamCurrentChain;
+        }
+        ASSERT_TRUE(switched) << c.name << ": the chain never switched";
+        AEffect* e = host.Effect();
+        const int current = host.Binding().GetParamRaw(c.echoed);
+        ASSERT_NE(current, c.stale) << c.name;
+        const float stale = Norm(host.Binding(), c.echoed, c.stale);
+        // Up to 8 more blocks of 1,024 frames (0.186 s) the guard holds; the
+        // 9th (0.209 s) ends it.
+        for (int n = 0; n < 9; ++n) {
+            e->setParameter(e, c.echoed, stale);
+            EXPECT_EQ(host.Binding().GetParamRaw(c.echoed), current) << c.name << " ignored after " << n << " blocks";
+            host.Process(1024);
+        }
+        e->setParameter(e, c.echoed, stale);
+        EXPECT_EQ(host.Binding().GetParamRaw(c.echoed), c.stale) << c.name << ": applied after the guard";
+    }
 }
 
 TEST(IPlugVSTProcess, AHostMaySetAParameterFromInsideAutomate) {
