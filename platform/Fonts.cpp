@@ -262,6 +262,18 @@ void DropFont(LICE_CachedFont* f) {
     f->scaled = nullptr;
 }
 
+// The em as a share of the face's cell: the Windows metrics of its OS/2
+// table where it has them, else its horizontal header's ascender and
+// descender; 1 for a face that gives neither.
+double EmPerCell(FT_Face face) {
+    if (face->units_per_EM == 0) return 1.0;
+    double cell = 0.0;
+    if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF)
+        cell = static_cast<double>(os2->usWinAscent) + static_cast<double>(os2->usWinDescent);
+    if (cell <= 0.0) cell = static_cast<double>(face->ascender) - static_cast<double>(face->descender);
+    return cell > 0.0 ? face->units_per_EM / cell : 1.0;
+}
+
 bool BuildFont(LICE_CachedFont* f) {
     ResolvedFace rf;
     FT_Library lib = Library();
@@ -277,7 +289,7 @@ bool BuildFont(LICE_CachedFont* f) {
         return false;
     }
     cairo_matrix_t fm, ctm;
-    const double em = f->size * kEmPixelsPerTextSize;
+    const double em = f->size * EmPerCell(face);
     cairo_matrix_init_scale(&fm, em, em);
     cairo_matrix_init_identity(&ctm);
     cairo_font_options_t* opts = FixedOptions(f->quality);

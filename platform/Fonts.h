@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-// Cairo's font size for an IText size: a size is the em height in pixels.
-constexpr double kEmPixelsPerTextSize = 1.0;
+// An IText size is the font's cell height in pixels (ascent plus descent,
+// the height a font of that size asks of a line), not its em: a face whose
+// cell is 1.25 em draws a size of 14 with an em of 11.2 pixels.
 
 // Registers every face of the font file under its full name, its family,
 // and its typographic family and style joined by a blank (case-insensitive).

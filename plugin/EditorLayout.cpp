@@ -54,8 +54,9 @@ constexpr Cell Title(int slot) { return {slot, 1, kTitle}; }
 
 // The ARP / MAIN page of each operation mode and the SETTINGS page: groups
 // of rows, each group led by its title row. The CHAINS group takes two rows
-// where the page has room, so its captions do not run into each other; the
-// drum page keeps it on one.
+// where the page has room, so its captions do not run into each other (the
+// bank-message box is wide for its caption's sake); the drum page keeps it
+// on one.
 const GridRow kMode1Rows[] = {
     {{Title(6), kEnd}},
     {{{7, 1, kNarrow}, {8, 2, kNarrow}, {11, 3, kWide}, kEnd}},
@@ -72,7 +73,7 @@ const GridRow kMode1Rows[] = {
     {{{69, 1, kNarrow}, {70, 2, kNarrow}, {71, 3, kNarrow}, kEnd}},
     {{Title(72), kEnd}},
     {{{73, 1, kWide}, {74, 3, kWide}, kEnd}},
-    {{{75, 1, kNarrow}, {76, 3, kWide}, kEnd}},
+    {{{75, 1, kWide}, {76, 3, kWide}, kEnd}},
 };
 
 const GridRow kMode2Rows[] = {
@@ -90,7 +91,7 @@ const GridRow kMode2Rows[] = {
     {{{69, 1, kNarrow}, {70, 2, kNarrow}, {71, 3, kNarrow}, kEnd}},
     {{Title(72), kEnd}},
     {{{73, 1, kWide}, {74, 3, kWide}, kEnd}},
-    {{{75, 1, kNarrow}, {76, 3, kWide}, kEnd}},
+    {{{75, 1, kWide}, {76, 3, kWide}, kEnd}},
 };
 
 const GridRow kMode3Rows[] = {
@@ -127,7 +128,7 @@ const GridRow kMode4Rows[] = {
     {{{66, 1, kNarrow}, {65, 2, kNarrow}, {69, 3, kNarrow}, {71, 4, kNarrow}, kEnd}},
     {{Title(72), kEnd}},
     {{{73, 1, kWide}, {74, 3, kWide}, kEnd}},
-    {{{75, 1, kNarrow}, {76, 3, kWide}, kEnd}},
+    {{{75, 1, kWide}, {76, 3, kWide}, kEnd}},
 };
 
 const GridRow kSettingsRows[] = {

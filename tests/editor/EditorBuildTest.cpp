@@ -15,6 +15,7 @@
 #include "engine/ParamIndex.h"
 #include "engine/ParamInfo.h"
 #include "plugin/EditorBuilder.h"
+#include "tests/editor/BuiltEditor.h"
 #include "tests/editor/kit/EditorKit.h"
 #include "tests/editor/kit/KitTest.h"
 
@@ -30,37 +31,8 @@ namespace {
 using cindral::Cindral;
 using cindral::kApiVst2;
 using cindral::kApiVst3;
+using gfxkit::BuiltEditor;
 using gfxkit::TestEditor;
-
-// An editor that CreateControls built, opened in operation mode `mode`.
-class BuiltEditor {
-public:
-    explicit BuiltEditor(int mode = 1, cindral::PluginApi api = kApiVst3) : ed(api) {
-        if (mode != 1) ed.Plug().ChangeParam(cindral::kParamOperationMode, mode, false, cindral::kChangeRefresh);
-        ok = ed.Open([this](IGraphicsWin&) { ed.Plug().CreateControls(); });
-    }
-
-    Cindral& P() { return ed.Plug(); }
-    IGraphicsWin& G() { return ed.G(); }
-    // The control's place in the graphics object's list, -1 when not listed.
-    int IndexOf(const IControl* c) {
-        for (int i = 0; i < G().NControls(); ++i)
-            if (G().GetControl(i) == c) return i;
-        return -1;
-    }
-    bool Linked(int param, const IControl* c) {
-        for (const ParamLink_t* l = G().GetParamLinks(param); l; l = l->next)
-            if (l->control == c) return true;
-        return false;
-    }
-    template <class T>
-    T* Slot(int slot) {
-        return dynamic_cast<T*>(P().mControls[slot]);
-    }
-
-    TestEditor ed;
-    bool ok = false;
-};
 
 IMouseMod LeftButton() {
     IMouseMod m;

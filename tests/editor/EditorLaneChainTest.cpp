@@ -12,6 +12,7 @@
 #include "editor/ICindPanel.h"
 #include "engine/ArpEngine.h"
 #include "engine/ParamIndex.h"
+#include "tests/editor/BuiltEditor.h"
 #include "tests/editor/kit/EditorKit.h"
 #include "tests/editor/kit/KitTest.h"
 
@@ -27,39 +28,7 @@ namespace {
 
 using cindral::ArpEngine;
 using cindral::Cindral;
-using gfxkit::TestEditor;
-
-// A whole editor whose controls CreateControls made.
-struct BuiltEditor {
-    explicit BuiltEditor(cindral::PluginApi api = cindral::kApiVst3) : ed(api) {
-        ed.ui.onUnanswered = [](const std::string& request) { ADD_FAILURE() << "unanswered request:\n" << request; };
-        opened = ed.Open([this](IGraphicsWin&) { ed.Plug().CreateControls(); });
-    }
-    Cindral& P() { return ed.Plug(); }
-    IGraphicsWin& G() { return ed.G(); }
-    // The position of the control in the graphics object's list, -1 when it
-    // is not attached.
-    int IndexOf(const IControl* c) {
-        for (int i = 0; i < G().NControls(); ++i)
-            if (G().GetControl(i) == c) return i;
-        return -1;
-    }
-    // Whether the parameter link table names c under param.
-    bool Linked(int param, const IControl* c) {
-        for (const ParamLink_t* l = G().GetParamLinks(param); l; l = l->next)
-            if (l->control == c) return true;
-        return false;
-    }
-    // Runs f on the plug-in's engine under its lock.
-    template <class F>
-    auto Engine(F f) {
-        Cindral::CommitScope lock(P());
-        return f(P().CurrentEngine());
-    }
-
-    TestEditor ed;
-    bool opened = false;
-};
+using gfxkit::BuiltEditor;
 
 // The texts a control carries, whatever its class.
 std::string TextOf(IControl* c) {
@@ -130,7 +99,7 @@ IControl* Chain(Cindral& p, int i) { return p.mChainControls[i]; }
 
 TEST(EditorBuildLaneArea, LaneBarsSitInLaneOrderAndAnswerEveryPageOfTheirRow) {
     BuiltEditor b;
-    ASSERT_TRUE(b.opened);
+    ASSERT_TRUE(b.ok);
     const char* captions[6] = {"SCALE STEP", "OCTAVE", "KEY SELECT", "STEP TYPE", "GATE TIME", "VELOCITY"};
     for (int lane = 0; lane < 6; ++lane) {
         auto* bar = dynamic_cast<ICindDragBoxBar*>(b.P().mControls[97 + lane]);
@@ -161,7 +130,7 @@ TEST(EditorBuildLaneArea, LaneBarsSitInLaneOrderAndAnswerEveryPageOfTheirRow) {
 
 TEST(EditorBuildLaneArea, PatternPageRowCarriesItsMasksParametersAndTexts) {
     BuiltEditor b;
-    ASSERT_TRUE(b.opened);
+    ASSERT_TRUE(b.ok);
     std::vector<Expect> rows = {
         {"matrix editor", [](Cindral& p) { return Ctl(p, 106); }, kPageMatrix, 15, -1, -1, nullptr},
         {"step LEDs", [](Cindral& p) { return Ctl(p, 103); }, kPageMatrix, kAllModes, -1, -1, nullptr},
@@ -224,7 +193,7 @@ TEST(EditorBuildLaneArea, PatternPageRowCarriesItsMasksParametersAndTexts) {
 
 TEST(EditorBuildLaneArea, AfterTheBuildTheFirstPageIsMarkedAndTheMatrixShowsKeySelect) {
     BuiltEditor b;
-    ASSERT_TRUE(b.opened);
+    ASSERT_TRUE(b.ok);
     Cindral& p = b.P();
     auto* matrix = dynamic_cast<ICindMatrixEditor*>(p.mControls[106]);
     ASSERT_NE(matrix, nullptr);
@@ -248,7 +217,7 @@ TEST(EditorBuildLaneArea, AfterTheBuildTheFirstPageIsMarkedAndTheMatrixShowsKeyS
 
 TEST(EditorBuildLaneArea, BoundControlsReachThePlugIn) {
     BuiltEditor b;
-    ASSERT_TRUE(b.opened);
+    ASSERT_TRUE(b.ok);
     Cindral& p = b.P();
     auto steps = [&](int code) {
         return b.Engine([code](ArpEngine& e) {
@@ -316,7 +285,7 @@ TEST(EditorBuildLaneArea, BoundControlsReachThePlugIn) {
 
 TEST(EditorBuildLinks, LaneAndChainControlsAreLinkedUnderEveryParameterTheyShow) {
     BuiltEditor b;
-    ASSERT_TRUE(b.opened);
+    ASSERT_TRUE(b.ok);
     Cindral& p = b.P();
     auto barBox = [&p](int lane, int i) -> IControl* {
         return dynamic_cast<ICindDragBoxBar*>(p.mControls[97 + lane])->mRow->Box(i);
@@ -355,7 +324,7 @@ TEST(EditorBuildLinks, LaneAndChainControlsAreLinkedUnderEveryParameterTheyShow)
 
 TEST(EditorBuildChainPanel, ControlsCarryTheirMasksParametersAndTexts) {
     BuiltEditor b;
-    ASSERT_TRUE(b.opened);
+    ASSERT_TRUE(b.ok);
     const uint32_t c1 = kPageChain1, c2 = kPageChain2, c3 = kPageChain3;
     std::vector<Expect> rows = {
         {"current chain", [](Cindral& p) { return Chain(p, 0); }, c1, 15, 11, 3, "current chain"},
@@ -451,7 +420,7 @@ TEST(EditorBuildChainPanel, ControlsCarryTheirMasksParametersAndTexts) {
 
 TEST(EditorBuildChainPanel, CreationOrderAndWhatTheBuildLeavesHidden) {
     BuiltEditor b;
-    ASSERT_TRUE(b.opened);
+    ASSERT_TRUE(b.ok);
     Cindral& p = b.P();
     auto* row = dynamic_cast<ICindDragBoxLine*>(p.mChainControls[8]);
     ASSERT_NE(row, nullptr);
@@ -494,7 +463,7 @@ TEST(EditorBuildChainPanel, CreationOrderAndWhatTheBuildLeavesHidden) {
 
 TEST(EditorBuildChainPanel, BoundControlsReachThePlugIn) {
     BuiltEditor b;
-    ASSERT_TRUE(b.opened);
+    ASSERT_TRUE(b.ok);
     Cindral& p = b.P();
     IMouseMod left;
     left.L = true;

@@ -2,6 +2,8 @@
 // and the promise that fontconfig is never given our fonts.
 #include "platform/Fonts.h"
 
+#include "platform/FontCache.h"
+
 #include "tests/editor/kit/KitTest.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +70,32 @@ TEST_F(FontRegistry, UnknownFacesFallBackToDejaVuWithSystemLookupsOff) {
         EXPECT_EQ(f.source, ResolvedFace::kFallback) << c.name;
         EXPECT_EQ(Base(f.path), c.file) << c.name;
         EXPECT_FALSE(IsFontInstalled(c.name)) << c.name;
+    }
+}
+
+// A text size is the height of the face's cell (its Windows ascent plus
+// descent), as a font asked for by height is on the platform the editor was
+// drawn for, not its em. Oxanium's cell is 1.25 em while its own line
+// (ascender plus descender, what the font reports) is 1.0 em: at size 20 the
+// em and the line are 16 pixels. DejaVu Sans's cell and line are the same
+// 1.16 em, so its line is the size.
+TEST_F(FontRegistry, ATextSizeIsTheCellHeightOfItsFace) {
+    const struct {
+        const char* name;
+        int size;
+        double line;
+    } cases[] = {
+        {"Oxanium Medium", 20, 16.0},
+        {"Oxanium Bold", 14, 11.2},
+        {"Oxanium SemiBold", 40, 32.0},
+        {"Verdana", 20, 20.0},
+    };
+    for (const auto& c : cases) {
+        IText text(c.name, c.size, IColor(255, 0, 0, 0));
+        FontUse use;
+        ASSERT_TRUE(AcquireFont(&text, &use)) << c.name;
+        EXPECT_NEAR(use.ascent + use.descent, c.line, 1.0) << c.name;
+        ReleaseFont(&use);
     }
 }
 

@@ -240,8 +240,8 @@ TEST(ModalUiTest, MenusStayInsideTheEditorAtHalfScale) {
          kYes,
          kYes,
          kNo},
-        // The second group of 16 programs is taller than the window and
-        // scrolls to its last entry.
+        // The second group of 16 programs fits the window whole; Up wraps
+        // to its last entry.
         {"program-chooser",
          [](MenuTree& t) { return ProgramChooser(t, 20); },
          IRECT(30, 30, 140, 44),
@@ -249,7 +249,7 @@ TEST(ModalUiTest, MenusStayInsideTheEditorAtHalfScale) {
          2,
          kNo,
          kAny,
-         kYes},
+         kNo},
         // The main menu from its button in the top-right corner: submenus
         // open to the left, and "Debug info" upward as well.
         {"main-menu",
