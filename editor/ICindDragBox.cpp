@@ -226,12 +226,14 @@ uint32_t ICindDragBoxMark::LetterRow(char letter, int band, int row) {
     return band == 0 ? SketchRow(letter, row) : BlockRow(letter, b.width, b.rows, row);
 }
 
+bool ICindDragBoxMark::ErasesOnly() const { return SkinFlag(kFlagHidePBMarks) != 0 && !mHighlight; }
+
 bool ICindDragBoxMark::Draw(IGraphics* graphics) {
     if (!mVisible || !graphics) return true;
     const char letter = LetterOf(mStoreCode);
     if (!letter) return true;
     const IColor ink = SkinColor(mColorSlot);
-    if (SkinFlag(kFlagHidePBMarks) != 0 && !mHighlight) {
+    if (ErasesOnly()) {
         FillRectSolid(graphics, mDrawRect, ink);
         return true;
     }
@@ -396,8 +398,13 @@ void ICindDragBoxBt::SetHighlighted(bool on) {
 bool ICindDragBoxBt::Draw(IGraphics* graphics) {
     if (!graphics) return true;
     mBox->Draw(graphics);
+    // A hidden mark only erases its corner of the caption line: drawn before
+    // the caption, it leaves a caption that reaches the corner whole. A
+    // shown mark is drawn over the caption.
+    const bool erasesOnly = mMark->ErasesOnly();
+    if (erasesOnly) mMark->Draw(graphics);
     mCaption->Draw(graphics);
-    mMark->Draw(graphics);
+    if (!erasesOnly) mMark->Draw(graphics);
     const bool flat = SkinFlag(kFlagNewStyle) != 0 && mArrowMode != kArrowsNone;
     for (bool left : {true, false}) {
         const IRECT& r = left ? mLeftArrow : mRightArrow;

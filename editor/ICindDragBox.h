@@ -54,6 +54,9 @@ public:
 
     // Editor thread.
     bool Draw(IGraphics* graphics) override;
+    // True while the skin hides the mark and it is not highlighted: then it
+    // only erases its corner. Editor thread.
+    bool ErasesOnly() const;
 
     // The letter of a store code ('P', 'B', 'C', 'G'), 0 for a code without
     // a mark. Any thread.

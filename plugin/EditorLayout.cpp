@@ -55,8 +55,10 @@ constexpr Cell Title(int slot) { return {slot, 1, kTitle}; }
 // The ARP / MAIN page of each operation mode and the SETTINGS page: groups
 // of rows, each group led by its title row. The CHAINS group takes two rows
 // where the page has room, so its captions do not run into each other (the
-// bank-message box is wide for its caption's sake); the drum page keeps it
-// on one.
+// bank-message box is wide for its caption's sake). The drum page has room
+// for one: its "restart chain on switch" check box sits beside "restart on"
+// instead, where its text stays inside the panel (text running out of the
+// panel would be cut by the neighbour's redraws).
 const GridRow kMode1Rows[] = {
     {{Title(6), kEnd}},
     {{{7, 1, kNarrow}, {8, 2, kNarrow}, {11, 3, kWide}, kEnd}},
@@ -101,7 +103,7 @@ const GridRow kMode3Rows[] = {
     {{{15, 1, kNarrow}, {17, 2, kNarrow}, {16, 3, kLatch}, {23, 4, kNotesOff}, kEnd}},
     {{Title(24), kEnd}},
     {{{25, 1, kNarrow}, {26, 2, kNarrow}, {27, 3, kNarrow}, {28, 4, kNarrow}, kEnd}},
-    {{{30, 1, kWide}, kEnd}},
+    {{{30, 1, kWide}, {76, 3, kWide}, kEnd}},
     {{Title(32), kEnd}},
     {{{36, 1, kWide}, {43, 3, kNarrow}, {44, 4, kNarrow}, kEnd}},
     {{{45, 1, kWide}, {39, 3, kNarrow}, {40, 4, kNarrow}, kEnd}},
@@ -110,7 +112,7 @@ const GridRow kMode3Rows[] = {
     {{Title(61), kEnd}},
     {{{66, 1, kNarrow}, {65, 2, kNarrow}, {67, 3, kNarrow}, {68, 4, kNarrow}, kEnd}},
     {{Title(72), kEnd}},
-    {{{73, 1, kNarrow}, {74, 2, kNarrow}, {75, 3, kNarrow}, {76, 4, kNarrow}, kEnd}},
+    {{{73, 1, kNarrow}, {74, 2, kNarrow}, {75, 3, kWide}, kEnd}},
 };
 
 const GridRow kMode4Rows[] = {

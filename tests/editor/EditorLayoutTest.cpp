@@ -1,10 +1,11 @@
 // The layout pass on a whole editor (CreateControls, then LayoutControls):
 // the panels and the telling rows of the lane area hit their pixels at
 // scales 1 and 2, every visible control lies in the window (and the left
-// panel's pages in the left panel) in every operation mode, the lane
-// layouts rename and re-equip the lane bars, and a second pass changes
-// nothing.
+// panel's pages, with their texts, in the left panel, the texts apart) in
+// every operation mode, the lane layouts rename and re-equip the lane bars,
+// and a second pass changes nothing.
 #include "editor/GUIScale.h"
+#include "editor/ICindButton.h"
 #include "editor/ICindDragBox.h"
 #include "editor/ICindDragBoxLine.h"
 #include "editor/ICindLabel.h"
@@ -388,6 +389,54 @@ TEST(EditorLayout, HeaderAndChainCaptionsNeitherOverlapNorCoverTheLogo) {
                     EXPECT_FALSE(Overlap(shown[a].second, shown[b].second))
                         << shown[a].first << " at " << Str(shown[a].second) << " runs into " << shown[b].first << " at "
                         << Str(shown[b].second);
+                }
+            }
+        }
+    }
+}
+
+// The left panel's texts: every caption and every check box's text on both
+// pages lies inside the panel (text running out of it would be cut by the
+// neighbouring panels' redraws) and runs into no other, in every operation
+// mode, at scales 1 and 2.
+TEST(EditorLayout, LeftPanelTextsStayInThePanelAndApart) {
+    for (int scaleIndex : {0, 4}) {
+        for (int mode = 1; mode <= 4; ++mode) {
+            LaidOutEditor e(mode, scaleIndex);
+            ASSERT_TRUE(e.ok);
+            const IRECT panel = e.P().mPanels[1]->mDrawRect;
+            const GUIScale_t& s = *GetGUIScale();
+            for (uint32_t page : {2u, 4u}) {
+                SCOPED_TRACE("scale index " + std::to_string(scaleIndex) + ", mode " + std::to_string(mode) +
+                             ", page " + std::to_string(page));
+                e.G().mActivePages = (e.G().mActivePages & ~6u) | page;
+                std::vector<std::pair<std::string, IRECT>> texts;
+                for (int i = 0; i < e.G().NControls(); ++i) {
+                    IControl* c = e.G().GetControl(i);
+                    if (!e.Shown(c) || (c->mPageMask & page) == 0) continue;
+                    if (auto* box = dynamic_cast<ICindDragBoxBt*>(c); box != nullptr && box->Caption() != nullptr) {
+                        ICindLabel* label = box->Caption();
+                        label->Draw(&e.G());
+                        if (label->GetText()[0] != '\0')
+                            texts.emplace_back(std::string("caption \"") + label->GetText() + "\"", TextRect(label));
+                    } else if (auto* check = dynamic_cast<ICindCheckBox*>(c)) {
+                        IText text("Oxanium Medium", s.valueFontSize, IColor(255, 0, 0, 0));
+                        IRECT m;
+                        e.G().MeasureIText(&text, check->GetCaption(), &m);
+                        const IRECT& r = c->mDrawRect;
+                        const int left = r.L + static_cast<int>(13.0f * s.factor) - 1 + static_cast<int>(5.0f * s.factor);
+                        texts.emplace_back(std::string("check box \"") + check->GetCaption() + "\"",
+                                           IRECT(left, r.T, left + (m.R - m.L), r.B));
+                    }
+                }
+                ASSERT_GE(texts.size(), 10u);
+                for (size_t a = 0; a < texts.size(); ++a) {
+                    const IRECT& r = texts[a].second;
+                    EXPECT_TRUE(r.L >= panel.L && r.R <= panel.R && r.T >= panel.T && r.B <= panel.B)
+                        << texts[a].first << " at " << Str(r) << " leaves the panel " << Str(panel);
+                    for (size_t b = a + 1; b < texts.size(); ++b)
+                        EXPECT_FALSE(Overlap(r, texts[b].second)) << texts[a].first << " at " << Str(r) << " runs into "
+                                                                  << texts[b].first << " at " << Str(texts[b].second);
                 }
             }
         }

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -308,6 +309,29 @@ TEST_F(ParamBoxTest, HoverHighlightsCaptionAndMark) {
     EXPECT_FALSE(bt->mHover || bt->ValueBox()->mHover || bt->Caption()->mHighlight || bt->StoreMark()->mHighlight);
     bt->SetHighlighted(true);
     EXPECT_TRUE(bt->mHighlighted && bt->ValueBox()->mHighlighted);
+}
+
+// A caption long enough to reach the store mark's corner: a mark the skin
+// hides leaves the caption's ink there; a highlighted mark covers it.
+TEST_F(ParamBoxTest, AHiddenMarkLeavesACaptionThatReachesItsCornerWhole) {
+    GetSkin()->flags[1] = 1;
+    auto bt = std::make_unique<ICindDragBoxBt>(nullptr, &g, 30, 1, 0, 0, "WWWWWWWWWWWWWWWW", kPageAlways, kAllModes,
+                                               105, 1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    m.Bind(*bt->ValueBox());
+    bt->mDrawRect = bt->mTargetRect = IRECT(10, 10, 90, 50);
+    bt->OnResize();
+    const IRECT mark = bt->StoreMark()->mDrawRect;
+    const auto inkInMark = [&] {
+        int ink = 0;
+        for (int y = mark.T; y <= mark.B; ++y)
+            for (int x = mark.L; x <= mark.R; ++x) ink += Px(g, x, y) != Slot(105);
+        return ink;
+    };
+    bt->Draw(&g);
+    EXPECT_GT(inkInMark(), 0) << "the caption's letters in the corner";
+    bt->OnMouseOver(50, 45, nullptr);
+    bt->Draw(&g);
+    EXPECT_EQ(Px(g, mark.R, (mark.T + mark.B) / 2), Slot(30)) << "the shown mark over the caption";
 }
 
 TEST_F(ParamBoxTest, ArrowsAreFramedOrFlat) {
