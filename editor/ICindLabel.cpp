@@ -204,6 +204,35 @@ bool ICindEdit::EntryStillOpen() {
     return mEntryOpen;
 }
 
+namespace {
+
+// The longest prefix of `text`, whole UTF-8 characters, whose measured
+// advance is at most `width` pixels, into `out`.
+void FitToWidth(IGraphics* graphics, IText* style, const char* text, int width, char* out, size_t outSize) {
+    std::snprintf(out, outSize, "%s", text);
+    const auto fits = [&](size_t n) {
+        const char saved = out[n];
+        out[n] = '\0';
+        IRECT m;
+        graphics->MeasureIText(style, out, &m);
+        out[n] = saved;
+        return m.R - m.L <= width;
+    };
+    size_t length = std::strlen(out);
+    if (fits(length)) return;
+    // Character starts: a byte that is not a UTF-8 continuation byte.
+    const auto start = [&](size_t n) { return n == 0 || n >= length || (static_cast<unsigned char>(out[n]) & 0xC0) != 0x80; };
+    size_t lo = 0, hi = length;  // fits(lo), !fits(hi)
+    while (hi - lo > 1) {
+        const size_t mid = (lo + hi) / 2;
+        (fits(mid) ? lo : hi) = mid;
+    }
+    while (lo > 0 && !start(lo)) --lo;
+    out[lo] = '\0';
+}
+
+}  // namespace
+
 bool ICindEdit::Draw(IGraphics* graphics) {
     if (!mVisible || EntryStillOpen() || !graphics) return true;
     const GUIScale_t& s = ControlScale();
@@ -211,7 +240,14 @@ bool ICindEdit::Draw(IGraphics* graphics) {
     if (mPanelSlot != 0) FillRectSolid(graphics, r, SkinColor(mPanelSlot));
     IText text("Oxanium Medium", s.captionFontSize, SkinColor(kSlotEditFont), kAlignNear, kQualityClearType);
     IRECT box(r.L, r.B - s.captionHeight - s.captionTop - 1, r.R, r.B);
-    if (mFieldText[0] != '\0') graphics->DrawIText(&text, mFieldText, &box);
+    if (mFieldText[0] != '\0') {
+        // A name longer than the field shows as much as fits: text past the
+        // field's end would outlive the next, shorter name (the field erases
+        // only itself) and run over the panel's border.
+        char shown[sizeof(mFieldText)];
+        FitToWidth(graphics, &text, mFieldText, r.R - r.L + 1, shown, sizeof(shown));
+        graphics->DrawIText(&text, shown, &box);
+    }
     const LICE_pixel underline = SkinColor(kSlotEditUnderline).Pixel();
     LICE_Line(graphics->GetDrawBitmap(), r.L, r.B, r.R, r.B, underline, 1.0f, LICE_BLIT_USE_ALPHA, false);
     if (s.lineWidth > 1)

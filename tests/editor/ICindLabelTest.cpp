@@ -255,6 +255,35 @@ TEST_F(LabelTest, NameFieldOpensTheEntryWhenEnabledAndStoresAtMost47Characters) 
     EXPECT_EQ(Px(g, 20, 30), Slot(51));
 }
 
+// A name longer than the field shows the part that fits, whole characters
+// only: nothing is drawn past the field's right edge, so a shorter name
+// drawn next leaves no trace of it.
+TEST_F(LabelTest, NameFieldShowsWhatFitsOfALongName) {
+    ICindEdit e(nullptr, &g, kPageAlways, 105, nullptr, nullptr, nullptr);
+    e.mKind = kEditProgramName;
+    e.mDrawRect = e.mTargetRect = IRECT(20, 10, 80, 30);
+    const auto inkPastTheField = [&] {
+        int ink = 0;
+        for (int y = 10; y < 30; ++y)
+            for (int x = 81; x < 200; ++x) ink += Px(g, x, y) != kStale;
+        return ink;
+    };
+    const auto inkInTheField = [&] {
+        int ink = 0;
+        for (int y = 10; y < 30; ++y)
+            for (int x = 20; x <= 80; ++x) ink += Px(g, x, y) != Slot(105) && Px(g, x, y) != Slot(51);
+        return ink;
+    };
+    for (const char* name : {"Basic 4x4 120bpm, kick off v2", "\xc3\x8c\xc3\x8c\xc3\x8c\xc3\x8c\xc3\x8c\xc3\x8c\xc3\x8c\xc3\x8c\xc3\x8c\xc3\x8c\xc3\x8c\xc3\x8c\xc3\x8c"}) {
+        g.GetDrawBitmap()->Clear(kStale);
+        e.SetText(name);
+        e.Draw(&g);
+        EXPECT_EQ(inkPastTheField(), 0) << name;
+        EXPECT_GT(inkInTheField(), 0) << name;
+        EXPECT_STREQ(e.GetText(), name) << "the name itself is kept whole";
+    }
+}
+
 // ---- Marks ----
 
 class MarkTest : public LabelTest {
