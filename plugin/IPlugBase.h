@@ -165,10 +165,19 @@ public:
     // into the plug-in from a host call made under it. Any thread.
     CriticalSection& GetPluginLock() { return mPluginLock; }
 
-    // ---- The echo guard of the binding: armed by every report to the host,
+    // ---- The echo guards of the binding: armed by every report to the host,
     // counted down by the binding's process call, asked before a host change
-    // is applied. Any thread.
+    // is applied. A chain switch reports its chain and its slot's program in
+    // one block and the host echoes both, so program reports have a guard of
+    // their own. Any thread (CountDownEchoGuards: audio thread).
     EchoGuard& GetEchoGuard() { return mEchoGuard; }
+    EchoGuard& GetProgramEchoGuard() { return mProgramEcho; }
+    bool IsHostEcho(int index) const { return mEchoGuard.Blocks(index) || mProgramEcho.Blocks(index); }
+    void CountDownEchoGuards(int frames) {
+        const double rate = mSampleRate.load(std::memory_order_relaxed);
+        mEchoGuard.CountDown(frames, rate);
+        mProgramEcho.CountDown(frames, rate);
+    }
 
     // ---- Editor flags. "Enabled" (an editor is offered) is never cleared;
     // "built" becomes true once the editor's controls exist and stays true.
@@ -353,6 +362,7 @@ private:
     std::vector<ChannelIO> mLegalIO;
     CriticalSection mPluginLock;
     EchoGuard mEchoGuard;
+    EchoGuard mProgramEcho;
     const PluginApi mApi;
     std::atomic<HostCode_t> mHost{kHostUnidentified};
     std::atomic<int32_t> mHostVersion{0};

@@ -394,9 +394,7 @@ void IPlugVST::RunBlock(int frames, Render render) {
     if (DoesMIDI()) CallHost(kHostWantMidi, 0, kWantMidiValue);
     // The guards count down before the block: a report this block makes
     // holds its whole time, as one made between blocks does.
-    const double rate = GetSampleRate();
-    GetEchoGuard().CountDown(frames, rate);
-    mProgramEcho.CountDown(frames, rate);
+    CountDownEchoGuards(frames);
     int count = 0;
     bool program = false;
     float programValue = 0.0f;
@@ -410,7 +408,7 @@ void IPlugVST::RunBlock(int frames, Render render) {
     }
     // A program a chain slot loaded is the current-program parameter to the
     // host; its echo would select it again after the chain moved on.
-    if (program) mProgramEcho.Arm(kParamCurrentProgram);
+    if (program) GetProgramEchoGuard().Arm(kParamCurrentProgram);
     // After the lock: a host may set a parameter from inside automate. Only
     // automate: begin and end edit belong to a user's gesture, not to the
     // audio thread.
@@ -526,7 +524,7 @@ void IPlugVST::ProcessAccumulating(float** inputs, float** outputs, int frames) 
 void IPlugVST::SetParameterFromHost(VstInt32 index, float value) {
     if (!IsHostParam(index)) return;
     // The host's echo of the plug-in's own report.
-    if (GetEchoGuard().Blocks(index) || mProgramEcho.Blocks(index)) return;
+    if (IsHostEcho(index)) return;
     // The host's value is already the stored one.
     const float d = GetParamNormalizedRaw(index) - value;
     if (d >= -0.001f && d <= 0.001f) return;

@@ -29,7 +29,6 @@
 
 #include "platform/vst2/Vst2Effect.h"
 #include "platform/vst2/Vst2Records.h"
-#include "plugin/EchoGuard.h"
 #include "plugin/IPlugBase.h"
 
 namespace cindral {
@@ -166,10 +165,6 @@ private:
     vst2::AEffect mEffect{};
     // The block's reports, taken inside the block scope and sent after it.
     std::unique_ptr<ParamReport[]> mReports;
-    // A chain switch reports the chain and, when its slot loads a program,
-    // the program in the same block: each needs its own guard, or the echo
-    // of the chain would pass and undo a newer switch.
-    EchoGuard mProgramEcho;
 };
 
 }  // namespace cindral

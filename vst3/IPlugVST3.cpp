@@ -217,9 +217,6 @@ tresult IPlugVST3::setBusArrangements(SpeakerArrangement* inputs, int32 numIns, 
                                       int32 numOuts) {
     if (numIns < 0 || numOuts < 0 || (numIns > 0 && inputs == nullptr) || (numOuts > 0 && outputs == nullptr))
         return kInvalidArgument;
-    // Every channel points at its scratch buffer until the next process call
-    // connects it by the bus's activity.
-    ConnectOutputChannels(0, NOutChannels(), false);
     const int nIn = numIns > 0 ? ChannelsOf(inputs[0]) : 0;
     const int nOut = numOuts > 0 ? ChannelsOf(outputs[0]) : 0;
     if (!LegalIO(nIn, nOut)) return kResultFalse;
@@ -279,9 +276,7 @@ uint32 IPlugVST3::getTailSamples() { return kNoTail; }
 __attribute__((flatten)) tresult IPlugVST3::process(ProcessData* data) {
     if (data == nullptr) return kInvalidArgument;
     const int frames = std::max(data->numSamples, 0);
-    const double rate = IPlugBase::GetSampleRate();
-    GetEchoGuard().CountDown(frames, rate);
-    mProgramEcho.CountDown(frames, rate);
+    CountDownEchoGuards(frames);
     // The plug-in lock for the whole call; MIDI sent outside process calls
     // is queued at offset 0 as it opens.
     Cindral::BlockScope block(Plug());
@@ -365,7 +360,7 @@ void IPlugVST3::SendBlockReports(IParameterChanges* changes) {
     if (program) {
         // The host's echo of the program would select it again after a chain
         // has moved on to its next slot.
-        mProgramEcho.Arm(kParamCtrlProgramChange);
+        GetProgramEchoGuard().Arm(kParamCtrlProgramChange);
     }
     if (changes == nullptr) return;
     for (int i = 0; i < count; ++i) AddReport(changes, static_cast<ParamID>(mReports[i].index), mReports[i].value);
@@ -489,7 +484,7 @@ void IPlugVST3::EndInformHostOfParamChange(int index) {
 void IPlugVST3::InformHostOfProgramChange() {}
 
 void IPlugVST3::InformHostOfProgramParam() {
-    mProgramEcho.Arm(kParamCtrlProgramChange);
+    GetProgramEchoGuard().Arm(kParamCtrlProgramChange);
     if (IComponentHandler* h = Handler()) {
         h->performEdit(kParamCtrlProgramChange, static_cast<float>(GetCurrentProgramIndex()) / kProgramCount);
         h->release();

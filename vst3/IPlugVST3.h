@@ -33,7 +33,6 @@
 #include "platform/vst3/Vst3Host.h"
 #include "platform/vst3/Vst3Processor.h"
 #include "platform/vst3/Vst3View.h"
-#include "plugin/EchoGuard.h"
 #include "plugin/FourCC.h"
 #include "plugin/IPlugBase.h"
 #include "vst3/MidiOutQueue.h"
@@ -282,10 +281,6 @@ private:
     // The last process context the host passed; read under the plug-in lock.
     vst3::ProcessContext mContext{};
     MidiOutQueue mMidiOut;
-    // The echo guard of program reports (581), beside the plug-in's guard of
-    // parameter reports: a chain switch reports its chain and its slot's
-    // program in one block, and the host echoes both.
-    EchoGuard mProgramEcho;
     // Room for the reports a process call drains, one per host parameter.
     std::unique_ptr<ParamReport[]> mReports;
     // Last value the host gave each of the controller parameters 576-582,

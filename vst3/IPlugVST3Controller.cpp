@@ -218,7 +218,7 @@ tresult IPlugVST3::ApplyHostValue(ParamID id, ParamValue value, bool inProcess) 
     const int index = static_cast<int>(id);
     if (!IsParamDefined(index)) return kResultFalse;
     // The echo of a change the plug-in reported itself.
-    if (GetEchoGuard().Blocks(index) || mProgramEcho.Blocks(index)) return kResultOk;
+    if (IsHostEcho(index)) return kResultOk;
     const double x = ClampNormalized(value);
     if (index < kFirstHostCtrlParam) {
         if (index != kParamOperationMode) {
