@@ -108,10 +108,7 @@ public:
         plug->context.sampleRate = kSampleRate;
         return true;
     }
-    void SetPlain(int index, double plain) {
-        const auto id = static_cast<vst3::ParamID>(index);
-        plug->controller->setParamNormalized(id, plug->controller->plainParamToNormalized(id, plain));
-    }
+    void SetPlain(int index, double plain) { plug->SetPlain(static_cast<vst3::ParamID>(index), plain); }
     // What a host does for each block: the transport, the call.
     void Block() {
         plug->context.projectTimeSamples = blocks * kFrames;

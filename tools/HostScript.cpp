@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <istream>
-#include <sstream>
 
 #include "engine/ParamIndex.h"
 
@@ -39,20 +38,13 @@ void HostScriptRunner::Anchor() {
 
 bool HostScriptRunner::RunSamples(int64_t samples) {
     const int64_t end = mNow + samples;
-    std::stable_sort(mPending.begin(), mPending.end(),
-                     [](const Input& a, const Input& b) { return a.sample < b.sample; });
-    size_t taken = 0;
+    mPending.BeginRun();
     std::vector<IMidiMsg> input, output;
     while (mNow < end) {
         const int32_t n = static_cast<int32_t>(std::min<int64_t>(mBlock, end - mNow));
         input.clear();
         output.clear();
-        while (taken < mPending.size() && mPending[taken].sample < mNow + n) {
-            IMidiMsg m = mPending[taken].msg;
-            m.offset = static_cast<int32_t>(mPending[taken].sample - mNow);
-            input.push_back(m);
-            ++taken;
-        }
+        mPending.TakeBlock(mNow, n, [&](const IMidiMsg& m) { input.push_back(m); });
         HostTransport t;
         t.sampleRate = mRate;
         t.tempo = mTempo;
@@ -60,19 +52,10 @@ bool HostScriptRunner::RunSamples(int64_t samples) {
         t.samplePos = ProjectSampleAt(mNow);
         t.playing = mPlaying;
         mPlugin.Process(t, n, input, &output);
-        for (const IMidiMsg& m : output) {
-            render::RenderEvent e;
-            e.sample = mNow + m.offset;
-            e.offset = m.offset;
-            e.blockFrames = n;
-            e.status = m.status;
-            e.data1 = m.data1;
-            e.data2 = m.data2;
-            mSink.Event(e);
-        }
+        for (const IMidiMsg& m : output) mSink.Event(render::EventSentAt(m, mNow, n));
         mNow += n;
     }
-    mPending.erase(mPending.begin(), mPending.begin() + static_cast<std::ptrdiff_t>(taken));
+    mPending.EndRun();
     return true;
 }
 
@@ -95,9 +78,7 @@ bool HostScriptRunner::Execute(const ScriptCommand& c, std::string* error) {
                 if (!mPlugin.Configure(mRate, mBlock, error)) return false;
             }
             return NoteTempo(error);
-        case Kind::kBlock:
-            mBlock = static_cast<int32_t>(c.value);
-            return mPlugin.Configure(mRate, mBlock, error);
+        case Kind::kBlock: mBlock = static_cast<int32_t>(c.value); return mPlugin.Configure(mRate, mBlock, error);
         case Kind::kMode: return mPlugin.SetParam(kParamOperationMode, c.value, error);
         case Kind::kInit:
         case Kind::kBuiltin:
@@ -117,17 +98,9 @@ bool HostScriptRunner::Execute(const ScriptCommand& c, std::string* error) {
             return true;
         case Kind::kRun: return RunSamples(c.value);
         case Kind::kInput: {
-            if (c.sample < mNow) {
-                std::ostringstream m;
-                m << "sample " << c.sample << " lies before the current time " << mNow;
-                return fail(m.str());
-            }
-            Input in{c.sample, {}};
-            in.msg.status = c.status;
-            in.msg.data1 = c.data1;
-            in.msg.data2 = c.data2;
-            if (!mPlugin.CanTake(in.msg, error)) return false;
-            mPending.push_back(in);
+            render::ScriptInput in;
+            if (!render::InputAt(c, mNow, &in, error) || !mPlugin.CanTake(in.msg, error)) return false;
+            mPending.Add(in);
             return true;
         }
     }
@@ -135,22 +108,8 @@ bool HostScriptRunner::Execute(const ScriptCommand& c, std::string* error) {
 }
 
 bool HostScriptRunner::Run(std::istream& in, std::string* error) {
-    render::ScriptReader reader(in);
-    ScriptCommand c;
-    for (;;) {
-        std::string message;
-        switch (reader.Next(&c, &message)) {
-            case render::ScriptReader::Result::kEnd: return true;
-            case render::ScriptReader::Result::kError:
-                if (error) *error = message;
-                return false;
-            case render::ScriptReader::Result::kCommand: break;
-        }
-        if (!Execute(c, &message)) {
-            if (error) *error = "line " + std::to_string(reader.LineNumber()) + ": " + message;
-            return false;
-        }
-    }
+    return render::RunScriptLines(
+        in, [this](const ScriptCommand& c, int /*line*/, std::string* message) { return Execute(c, message); }, error);
 }
 
 }  // namespace cindral::host

@@ -42,11 +42,6 @@ public:
     int64_t Now() const { return mNow; }
 
 private:
-    struct Input {
-        int64_t sample;
-        IMidiMsg msg;
-    };
-
     bool RunSamples(int64_t samples);
     double SongPosAt(int64_t sample) const;
     int64_t ProjectSampleAt(int64_t sample) const;
@@ -64,7 +59,7 @@ private:
     int64_t mAnchorSample = 0;
     double mAnchorPos = 0.0;
     int64_t mAnchorProjectSample = 0;
-    std::vector<Input> mPending;  // in script order; delivered by sample
+    render::PendingInput mPending;
 };
 
 }  // namespace cindral::host

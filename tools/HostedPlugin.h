@@ -5,10 +5,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/EngineHost.h"
+#include "engine/ParamInfo.h"
+
+namespace cindral {
+class ArpEngine;
+}
 
 namespace cindral::host {
 
@@ -25,7 +31,7 @@ struct HostTransport {
 // calls on an audio thread of its own if its hosts do.
 class HostedPlugin {
 public:
-    virtual ~HostedPlugin() = default;
+    virtual ~HostedPlugin();
 
     // Whether the module can take this input at all (a note, or another
     // channel message); false with a message saying why not.
@@ -43,6 +49,22 @@ public:
     // The plug-in's saved state, as its hosts keep it with a project.
     virtual bool SaveState(std::vector<uint8_t>* bytes, std::string* error) = 0;
     virtual bool LoadState(const std::vector<uint8_t>& bytes, std::string* error) = 0;
+
+    // Parameter `index` as the engine's parameter table gives it for the bank
+    // the module holds now (its operation mode included): a range or list
+    // that follows the bank is read as a host reads the module's state.
+    // False with a message.
+    bool ModuleParamInfo(int index, ParamInfo_t* info, std::string* error);
+
+protected:
+    HostedPlugin();
+    // Loads `bytes` as a bank chunk into an engine of our own, which the
+    // module never sees; false with the engine's message (empty when it gave
+    // none), for the caller to put in its own words.
+    bool MirrorBank(const std::vector<uint8_t>& bytes, std::string* error);
+
+private:
+    std::unique_ptr<ArpEngine> mMirror;
 };
 
 }  // namespace cindral::host

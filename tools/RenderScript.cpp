@@ -12,7 +12,7 @@
 
 namespace cindral::render {
 
-void RenderHost::SendMidiMsg(const IMidiMsg& m) {
+RenderEvent EventSentAt(const IMidiMsg& m, int64_t blockStart, int32_t blockFrames) {
     RenderEvent e;
     e.sample = blockStart + m.offset;
     e.offset = m.offset;
@@ -20,8 +20,10 @@ void RenderHost::SendMidiMsg(const IMidiMsg& m) {
     e.status = m.status;
     e.data1 = m.data1;
     e.data2 = m.data2;
-    events.push_back(e);
+    return e;
 }
+
+void RenderHost::SendMidiMsg(const IMidiMsg& m) { events.push_back(EventSentAt(m, blockStart, blockFrames)); }
 
 int RenderHost::GetMidiOutChannel() {
     if (!engine) return 0;
@@ -71,19 +73,12 @@ bool ScriptRunner::RunSamples(int64_t samples, std::string* /*error*/) {
     const int64_t end = mNow + samples;
     // Input reaches the engine by sample: each message of a block with its
     // offset, before the block, as a host hands them over.
-    std::stable_sort(mPending.begin(), mPending.end(),
-                     [](const Input& a, const Input& b) { return a.sample < b.sample; });
-    size_t taken = 0;
+    mPending.BeginRun();
     while (mNow < end) {
         const int32_t n = static_cast<int32_t>(std::min<int64_t>(mBlock, end - mNow));
         mHost.blockStart = mNow;
         mHost.songPos = SongPosAt(mNow);
-        while (taken < mPending.size() && mPending[taken].sample < mNow + n) {
-            const Input& in = mPending[taken++];
-            IMidiMsg m = in.msg;
-            m.offset = static_cast<int32_t>(in.sample - mNow);
-            mEngine->ProcessMidiInput(m);
-        }
+        mPending.TakeBlock(mNow, n, [&](const IMidiMsg& m) { mEngine->ProcessMidiInput(m); });
         mHost.blockFrames = n;
         mEngine->ProcessBlock(n);
         mHost.blockFrames = 0;
@@ -91,7 +86,7 @@ bool ScriptRunner::RunSamples(int64_t samples, std::string* /*error*/) {
         mNow += n;
         mHost.blockStart = mNow;
     }
-    mPending.erase(mPending.begin(), mPending.begin() + static_cast<std::ptrdiff_t>(taken));
+    mPending.EndRun();
     return true;
 }
 
@@ -163,17 +158,9 @@ bool ScriptRunner::Execute(const ScriptCommand& c, std::string* error) {
             break;
         case Kind::kRun: ok = RunSamples(c.value, error); break;
         case Kind::kInput: {
-            if (c.sample < mNow) {
-                std::ostringstream m;
-                m << "sample " << c.sample << " lies before the current time " << mNow;
-                if (error) *error = m.str();
-                return false;
-            }
-            Input in{c.sample, {}};
-            in.msg.status = c.status;
-            in.msg.data1 = c.data1;
-            in.msg.data2 = c.data2;
-            mPending.push_back(in);
+            ScriptInput in;
+            if (!InputAt(c, mNow, &in, error)) return false;
+            mPending.Add(in);
             break;
         }
     }
@@ -188,25 +175,15 @@ bool ScriptRunner::RunLine(const std::string& line, std::string* error) {
 }
 
 bool ScriptRunner::Run(std::istream& in, std::string* error) {
-    ScriptReader reader(in);
-    ScriptCommand c;
-    for (;;) {
-        std::string message;
-        switch (reader.Next(&c, &message)) {
-            case ScriptReader::Result::kEnd: mLine = 0; return true;
-            case ScriptReader::Result::kError:
-                if (error) *error = message;
-                mLine = 0;
-                return false;
-            case ScriptReader::Result::kCommand: break;
-        }
-        mLine = reader.LineNumber();
-        if (!Execute(c, &message)) {
-            if (error) *error = "line " + std::to_string(mLine) + ": " + message;
-            mLine = 0;
-            return false;
-        }
-    }
+    const bool ok = RunScriptLines(
+        in,
+        [this](const ScriptCommand& c, int line, std::string* message) {
+            mLine = line;
+            return Execute(c, message);
+        },
+        error);
+    mLine = 0;
+    return ok;
 }
 
 bool ScriptRunner::SaveState(std::vector<uint8_t>* bytes, std::string* error) {

@@ -29,6 +29,10 @@ struct RenderEvent {
     uint8_t data2 = 0;
 };
 
+// A message the plug-in sent in the block of `blockFrames` (0 between
+// blocks) that starts at `blockStart`. Any thread.
+RenderEvent EventSentAt(const IMidiMsg& m, int64_t blockStart, int32_t blockFrames);
+
 // The tempo and sample rate in effect from `sample` on.
 struct TempoChange {
     int64_t sample = 0;
@@ -123,11 +127,6 @@ public:
     double SongPosAt(int64_t sample) const;
 
 private:
-    struct Input {
-        int64_t sample;
-        IMidiMsg msg;
-    };
-
     bool RunSamples(int64_t samples, std::string* error);
     bool SetParam(int64_t index, int64_t value, std::string* error);
     bool NoteTempo(std::string* error);
@@ -140,7 +139,7 @@ private:
     std::unique_ptr<ArpEngine> mEngine;
     CollectingSink mKept;
     RenderSink* mSink;
-    std::vector<Input> mPending;  // in script order; delivered by sample
+    PendingInput mPending;
     int64_t mNow = 0;
     int32_t mBlock = 512;
     int mLine = 0;  // of the command running, for warnings (0: none)

@@ -1,5 +1,6 @@
 #include "tools/ScriptParser.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -218,6 +219,52 @@ ScriptReader::Result ScriptReader::Next(ScriptCommand* out, std::string* error) 
         return Result::kError;
     }
     return Result::kEnd;
+}
+
+bool RunScriptLines(std::istream& in,
+                    const std::function<bool(const ScriptCommand& c, int line, std::string* error)>& execute,
+                    std::string* error) {
+    ScriptReader reader(in);
+    ScriptCommand c;
+    for (;;) {
+        std::string message;
+        switch (reader.Next(&c, &message)) {
+            case ScriptReader::Result::kEnd: return true;
+            case ScriptReader::Result::kError:
+                if (error) *error = message;
+                return false;
+            case ScriptReader::Result::kCommand: break;
+        }
+        if (!execute(c, reader.LineNumber(), &message)) {
+            if (error) *error = "line " + std::to_string(reader.LineNumber()) + ": " + message;
+            return false;
+        }
+    }
+}
+
+bool InputAt(const ScriptCommand& c, int64_t now, ScriptInput* in, std::string* error) {
+    if (c.sample < now) {
+        std::ostringstream m;
+        m << "sample " << c.sample << " lies before the current time " << now;
+        if (error) *error = m.str();
+        return false;
+    }
+    *in = ScriptInput{c.sample, {}};
+    in->msg.status = c.status;
+    in->msg.data1 = c.data1;
+    in->msg.data2 = c.data2;
+    return true;
+}
+
+void PendingInput::BeginRun() {
+    std::stable_sort(mPending.begin(), mPending.end(),
+                     [](const ScriptInput& a, const ScriptInput& b) { return a.sample < b.sample; });
+    mTaken = 0;
+}
+
+void PendingInput::EndRun() {
+    mPending.erase(mPending.begin(), mPending.begin() + static_cast<std::ptrdiff_t>(mTaken));
+    mTaken = 0;
 }
 
 }  // namespace cindral::render

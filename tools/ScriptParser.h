@@ -26,8 +26,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
+#include <vector>
+
+#include "engine/EngineHost.h"
 
 namespace cindral::render {
 
@@ -75,6 +79,52 @@ public:
 private:
     std::istream& mIn;
     int mLine = 0;
+};
+
+// Reads every command of `in` and hands it to execute(command, its line
+// number, error); stops at the first bad line with "line N: message". The
+// caller's thread.
+bool RunScriptLines(std::istream& in,
+                    const std::function<bool(const ScriptCommand& c, int line, std::string* error)>& execute,
+                    std::string* error);
+
+// An input line's message at its sample.
+struct ScriptInput {
+    int64_t sample = 0;
+    IMidiMsg msg;
+};
+
+// The message of an input command; false with a message when its sample
+// lies before `now`, which a runner can no longer deliver. The caller's
+// thread.
+bool InputAt(const ScriptCommand& c, int64_t now, ScriptInput* in, std::string* error);
+
+// The script's input waiting for its blocks: kept in script order, and
+// during a run handed over by sample (equal samples in script order), each
+// message with its offset before the block that holds its sample, as a host
+// hands input over. The runner's thread.
+class PendingInput {
+public:
+    void Add(const ScriptInput& in) { mPending.push_back(in); }
+    // Orders what waits by sample, for a run.
+    void BeginRun();
+    // take(msg) for each message whose sample lies in [start, start + frames),
+    // its offset counted from `start`.
+    template <class Take>
+    void TakeBlock(int64_t start, int32_t frames, Take&& take) {
+        while (mTaken < mPending.size() && mPending[mTaken].sample < start + frames) {
+            const ScriptInput& in = mPending[mTaken++];
+            IMidiMsg m = in.msg;
+            m.offset = static_cast<int32_t>(in.sample - start);
+            take(m);
+        }
+    }
+    // Drops what the run handed over.
+    void EndRun();
+
+private:
+    std::vector<ScriptInput> mPending;
+    size_t mTaken = 0;
 };
 
 }  // namespace cindral::render

@@ -4,8 +4,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/ArpEngine.h"
-#include "engine/Chunks.h"
 #include "engine/ParamIndex.h"
 
 namespace cindral::host {
@@ -51,8 +49,6 @@ std::unique_ptr<Vst2Plugin> Vst2Plugin::Load(const std::string& path, double sam
     p->mAudio.Run([p] { p->mAudioId = std::this_thread::get_id(); });
     plugin->Dispatch(kEffOpen);
     if (!plugin->Configure(sampleRate, maxBlock, error)) return nullptr;
-    plugin->mMirror = std::make_unique<ArpEngine>();
-    plugin->mMirror->InitEngine();
     return plugin;
 }
 
@@ -135,22 +131,6 @@ bool Vst2Plugin::CanTake(const IMidiMsg& m, std::string* error) {
     return false;
 }
 
-bool Vst2Plugin::MirrorModuleBank(std::string* error) {
-    std::vector<uint8_t> state;
-    if (!SaveState(&state, error)) return false;
-    auto buf = std::make_unique<ChunkBuf_t>();
-    buf->Reset();
-    const size_t n = std::min(state.size(), static_cast<size_t>(kChunkCapacity));
-    std::copy(state.begin(), state.begin() + static_cast<std::ptrdiff_t>(n), buf->data);
-    buf->length = static_cast<int32_t>(n);
-    char err[kErrorTextSize] = {};
-    if (mMirror->Bank_SetChunk(buf.get(), 0, 1, err, sizeof err) != LoadStatus::kOk || err[0] != '\0') {
-        if (error) *error = std::string("the module's state could not be read: ") + err;
-        return false;
-    }
-    return true;
-}
-
 bool Vst2Plugin::SetParam(int index, int64_t value, std::string* error) {
     auto fail = [&](const std::string& message) {
         if (error) *error = message;
@@ -163,8 +143,8 @@ bool Vst2Plugin::SetParam(int index, int64_t value, std::string* error) {
         return fail(name +
                     " is refused: its range follows the bank, so a VST 2 host's normalised value names no fixed "
                     "value");
-    if (!MirrorModuleBank(error)) return false;
-    const ParamInfo_t info = mMirror->GetParamInfo(index);
+    ParamInfo_t info{};
+    if (!ModuleParamInfo(index, &info, error)) return false;
     if (info.max <= info.min) return fail(name + " has no range to set");
     if (value < info.min || value > info.max)
         return fail("value " + std::to_string(value) + " lies outside the range " + std::to_string(info.min) + ".." +
@@ -250,14 +230,9 @@ bool Vst2Plugin::LoadState(const std::vector<uint8_t>& bytes, std::string* error
         if (error) *error = refused;
         return false;
     }
-    const size_t n = std::min(bytes.size(), static_cast<size_t>(kChunkCapacity));
-    auto buf = std::make_unique<ChunkBuf_t>();
-    buf->Reset();
-    std::copy(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n), buf->data);
-    buf->length = static_cast<int32_t>(n);
-    char err[kErrorTextSize] = {};
-    if (mMirror->Bank_SetChunk(buf.get(), 0, 1, err, sizeof err) != LoadStatus::kOk || err[0] != '\0') {
-        if (error) *error = refused + ": " + err;
+    std::string message;
+    if (!MirrorBank(bytes, &message)) {
+        if (error) *error = refused + ": " + message;
         return false;
     }
     std::vector<uint8_t> before;

@@ -32,10 +32,6 @@
 #include "tools/HostedPlugin.h"
 #include "tools/Vst2Module.h"
 
-namespace cindral {
-class ArpEngine;
-}
-
 namespace cindral::host {
 
 // A call of the module's that our host recorded.
@@ -89,8 +85,6 @@ private:
                                         vst2::VstIntPtr value, void* ptr, float opt);
     vst2::VstIntPtr Answer(vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr, float opt);
     void Record(vst2::VstInt32 opcode, vst2::VstInt32 index, float value);
-    // The module's bank in the mirror engine; false with a message.
-    bool MirrorModuleBank(std::string* error);
 
     std::string mHostName;
     Vst2Module mModule;
@@ -106,7 +100,6 @@ private:
     std::vector<float> mOut[2];
     std::mutex mCallsMutex;
     std::vector<Vst2HostCall> mCalls;
-    std::unique_ptr<ArpEngine> mMirror;
 };
 
 }  // namespace cindral::host

@@ -106,6 +106,10 @@ tresult Vst3Instance::SetState(const std::vector<uint8_t>& bytes) {
     return component->setState(&stream);
 }
 
+tresult Vst3Instance::SetPlain(ParamID id, double plain) {
+    return controller->setParamNormalized(id, controller->plainParamToNormalized(id, plain));
+}
+
 void Vst3Instance::Destroy() {
     if (mActive) {
         processor->setProcessing(0);

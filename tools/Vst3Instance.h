@@ -47,6 +47,9 @@ public:
     // The component's state through a memory stream. Main thread.
     vst3::tresult GetState(std::vector<uint8_t>* bytes);
     vst3::tresult SetState(const std::vector<uint8_t>& bytes);
+    // Sets parameter `id` to its plain value as a host does: plain to
+    // normalised through the controller, then setParamNormalized. Main thread.
+    vst3::tresult SetPlain(vst3::ParamID id, double plain);
 
     // The instance's interfaces; null before Create.
     vst3::IComponent* component = nullptr;

@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "engine/ArpEngine.h"
-#include "engine/Chunks.h"
 #include "engine/ParamIndex.h"
 #include "tools/Vst3HostEvents.h"
 
@@ -33,8 +31,6 @@ std::unique_ptr<Vst3Plugin> Vst3Plugin::Load(const std::string& bundle, double s
         ParameterInfo info{};
         if (controller->getParameterInfo(i, &info) == kResultOk) plugin->mPublished.insert(info.id);
     }
-    plugin->mMirror = std::make_unique<ArpEngine>();
-    plugin->mMirror->InitEngine();
     return plugin;
 }
 
@@ -68,35 +64,17 @@ bool Vst3Plugin::CanTake(const IMidiMsg& m, std::string* error) {
     return false;
 }
 
-bool Vst3Plugin::ListMinimum(int index, int* minimum, std::string* error) {
-    std::vector<uint8_t> state;
-    if (!SaveState(&state, error)) return false;
-    auto buf = std::make_unique<ChunkBuf_t>();
-    buf->Reset();
-    const size_t n = std::min(state.size(), static_cast<size_t>(kChunkCapacity));
-    std::copy(state.begin(), state.begin() + static_cast<std::ptrdiff_t>(n), buf->data);
-    buf->length = static_cast<int32_t>(n);
-    char err[kErrorTextSize] = {};
-    if (mMirror->Bank_SetChunk(buf.get(), 0, 1, err, sizeof err) != LoadStatus::kOk || err[0] != '\0') {
-        if (error) *error = std::string("the module's state could not be read: ") + err;
-        return false;
-    }
-    const ParamInfo_t info = mMirror->GetParamInfo(index);
-    *minimum = info.list != 0 ? info.min : 0;
-    return true;
-}
-
 bool Vst3Plugin::SetParam(int index, int64_t value, std::string* error) {
     const auto id = static_cast<ParamID>(index);
     if (index < 0 || mPublished.count(id) == 0) {
         if (error) *error = "parameter " + std::to_string(index) + " is not published by the module";
         return false;
     }
-    int minimum = 0;
-    if (!ListMinimum(index, &minimum, error)) return false;
-    IEditController* c = mPlug->controller;
-    const double normalized = c->plainParamToNormalized(id, static_cast<double>(value - minimum));
-    if (c->setParamNormalized(id, normalized) != kResultOk) {
+    // A list's plain value counts from 0.
+    ParamInfo_t info{};
+    if (!ModuleParamInfo(index, &info, error)) return false;
+    const int minimum = info.list != 0 ? info.min : 0;
+    if (mPlug->SetPlain(id, static_cast<double>(value - minimum)) != kResultOk) {
         if (error) *error = "the module refused parameter " + std::to_string(index);
         return false;
     }

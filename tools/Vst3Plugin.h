@@ -26,10 +26,6 @@
 #include "tools/Vst3Instance.h"
 #include "tools/Vst3Module.h"
 
-namespace cindral {
-class ArpEngine;
-}
-
 namespace cindral::host {
 
 class Vst3Plugin : public HostedPlugin {
@@ -56,15 +52,11 @@ private:
     // The VST 3 controller number of a channel message other than a note
     // (-1 none) and its value as the host's normalised value.
     static int ControllerOf(const IMidiMsg& msg, double* value);
-    // The minimum of `index` in the engine's parameter table, as the module
-    // holds its bank now, when the parameter is a list; 0 for a range.
-    bool ListMinimum(int index, int* minimum, std::string* error);
 
     Vst3Module mModule;
     std::unique_ptr<Vst3Instance> mPlug;
     AudioThread mAudio;
     std::set<vst3::ParamID> mPublished;
-    std::unique_ptr<ArpEngine> mMirror;
 };
 
 }  // namespace cindral::host

@@ -56,15 +56,15 @@ bool SendInput(const std::string& verb, std::istringstream& args, const std::str
     return false;
 }
 
-// The input line with its target words replaced by "X Y"; false with the
-// word that names nothing. A typed text is sent as it stands.
+// The pointer input line with its target words replaced by "X Y"; false with
+// the word that names nothing.
 bool ResolveTargets(const std::string& line, X11InputDriver& d, const TargetResolver& resolver, std::string* resolved,
                     std::string* failed) {
     std::istringstream words(line);
     std::string word;
     words >> word;
     *resolved = line;
-    if (word == "type" || word == "key" || !resolver) return true;
+    if (!resolver) return true;
     std::string out = word;
     while (words >> word) {
         if (word.find(':') != std::string::npos) {

@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -44,17 +42,10 @@ struct Result {
     std::string out, err;
 };
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-
 // Runs `command` with the script `script` on standard input.
 Result RunTool(const std::string& command, const std::string& script = "") {
     TempFolder tmp;
-    WriteFile(tmp / "in", script);
+    WriteWholeFile(tmp / "in", script);
     Result r;
     const std::string full = command + " < '" + (tmp / "in") + "' 2> '" + (tmp / "err") + "'";
     FILE* f = popen(full.c_str(), "r");
@@ -64,7 +55,7 @@ Result RunTool(const std::string& command, const std::string& script = "") {
     while ((n = fread(buf, 1, sizeof buf, f)) > 0) r.out.append(buf, n);
     const int status = pclose(f);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = ReadFile(tmp / "err");
+    r.err = ReadWholeFile(tmp / "err");
     return r;
 }
 
@@ -76,7 +67,7 @@ std::string Vst2Host(const std::string& options = "") {
 }
 std::string Render(const std::string& options = "") { return std::string(CINDRAL_RENDER_TOOL) + " " + options; }
 
-const std::string kDemo = ReadFile(std::string(CINDRAL_SOURCE_DIR) + "/tools/demo.txt");
+const std::string kDemo = ReadWholeFile(std::string(CINDRAL_SOURCE_DIR) + "/tools/demo.txt");
 
 TEST(HostTool, TheDemoPlaysAlikeThroughTheModuleAndThroughTheEngineFromItsBuiltInBank) {
     ASSERT_FALSE(kDemo.empty());
@@ -118,36 +109,70 @@ TEST(HostTool, WritesTheMidiFile) {
     TempFolder tmp;
     const Result host = RunTool(Host("--mid '" + (tmp / "demo.mid") + "'"), kDemo);
     ASSERT_EQ(host.status, 0) << host.err;
-    const std::string mid = ReadFile(tmp / "demo.mid");
+    const std::string mid = ReadWholeFile(tmp / "demo.mid");
     ASSERT_GT(mid.size(), 22u);
     EXPECT_EQ(mid.substr(0, 4), "MThd");
 }
 
-// The module's state saved after the demo, restored into a new instance
-// and saved again without any event in between, is the same bytes; the
-// render tool reads and writes the same chunk.
-TEST(HostTool, StateRoundTripsByteForByte) {
+// The state saved after the demo, restored into a new instance or effect and
+// saved again without any event in between, is the same bytes through either
+// module; the render tool reads and writes the same chunk. A bank saved
+// through either module restores through the other to the same bytes.
+TEST(HostTool, StateRoundTripsByteForByteAndAcrossModules) {
     TempFolder tmp;
-    const std::string a = tmp / "a", b = tmp / "b", c = tmp / "c";
-    ASSERT_EQ(RunTool(Host("--state-out '" + a + "'"), kDemo).status, 0);
-    const Result second = RunTool(Host("--state-in '" + a + "' --state-out '" + b + "'"), "tempo 90\nrun 4800\n");
-    ASSERT_EQ(second.status, 0) << second.err;
-    EXPECT_EQ(second.out, "");
-    const std::string bytesA = ReadFile(a);
-    ASSERT_GT(bytesA.size(), 100u);
-    EXPECT_EQ(ReadFile(b), bytesA);
+    struct Kind {
+        const char* name;
+        std::string (*tool)(const std::string&);
+        bool throughRender;
+    };
+    const Kind kinds[] = {{"VST 3", Host, true}, {"VST 2", Vst2Host, false}};
+    std::string bytesA;  // the last kind's: VST 2
+    for (const Kind& k : kinds) {
+        TempFolder own;
+        const std::string a = own / "a", b = own / "b", c = own / "c";
+        ASSERT_EQ(RunTool(k.tool("--state-out '" + a + "'"), kDemo).status, 0) << k.name;
+        const Result second = RunTool(k.tool("--state-in '" + a + "' --state-out '" + b + "'"), "tempo 90\nrun 4800\n");
+        ASSERT_EQ(second.status, 0) << k.name << ": " << second.err;
+        EXPECT_EQ(second.out, "") << k.name;
+        bytesA = ReadWholeFile(a);
+        ASSERT_GT(bytesA.size(), 100u) << k.name;
+        EXPECT_EQ(ReadWholeFile(b), bytesA) << k.name;
+        if (!k.throughRender) continue;
+        const Result render = RunTool(Render("--state-in '" + a + "' --state-out '" + c + "'"), "run 4800\n");
+        ASSERT_EQ(render.status, 0) << render.err;
+        EXPECT_EQ(ReadWholeFile(c), bytesA);
+    }
 
-    const Result render = RunTool(Render("--state-in '" + a + "' --state-out '" + c + "'"), "run 4800\n");
-    ASSERT_EQ(render.status, 0) << render.err;
-    EXPECT_EQ(ReadFile(c), bytesA);
+    struct Case {
+        const char* name;
+        std::string save, restore;
+    };
+    // The saved bank differs from the built-in one: a program and a mode
+    // changed, then played.
+    const std::string edit = "param 8 3\nmode 2\nparam 40 5\nat 0 on 60 100\nrun 24000\n";
+    const Case cases[] = {
+        {"VST 3 to VST 2", Host("--state-out '" + (tmp / "from") + "'"),
+         Vst2Host("--state-in '" + (tmp / "from") + "' --state-out '" + (tmp / "to") + "'")},
+        {"VST 2 to VST 3", Vst2Host("--state-out '" + (tmp / "from") + "'"),
+         Host("--state-in '" + (tmp / "from") + "' --state-out '" + (tmp / "to") + "'")},
+    };
+    for (const Case& c : cases) {
+        const Result saved = RunTool(c.save, edit);
+        ASSERT_EQ(saved.status, 0) << c.name << ": " << saved.err;
+        const Result restored = RunTool(c.restore, "run 4800\n");
+        ASSERT_EQ(restored.status, 0) << c.name << ": " << restored.err;
+        const std::string from = ReadWholeFile(tmp / "from");
+        EXPECT_NE(from, bytesA) << c.name << ": the edit reached the bank";
+        EXPECT_EQ(ReadWholeFile(tmp / "to"), from) << c.name;
+    }
 }
 
 TEST(HostTool, AStateFileTheModuleRejectsStopsTheRun) {
     TempFolder tmp;
     const std::string a = tmp / "a", cut = tmp / "cut", missing = tmp / "missing";
     ASSERT_EQ(RunTool(Host("--state-out '" + a + "'"), "").status, 0);
-    const std::string bytes = ReadFile(a);
-    WriteFile(cut, bytes.substr(0, bytes.size() / 2));
+    const std::string bytes = ReadWholeFile(a);
+    WriteWholeFile(cut, bytes.substr(0, bytes.size() / 2));
     struct Case {
         const char* name;
         std::string command;
@@ -191,20 +216,39 @@ TEST(HostTool, LinesAHostCannotPlayAreRefused) {
     }
 }
 
-// Controllers reach the parameter the module's mapping names for them, before
-// the block that holds their sample; a channel the mapping refuses delivers
-// nothing. The program whose steps are 0 passes what arrives through.
-TEST(HostTool, ControllersReachTheirParametersBeforeTheirBlock) {
-    const std::string script =
+// The program whose steps are 0 passes what arrives on its channel through.
+// Through the VST 3 module controllers reach the parameter the module's
+// mapping names for them, before the block that holds their sample, and a
+// channel the mapping refuses delivers nothing; through the VST 2 module
+// every channel message arrives as a MIDI event with its sample, controllers
+// included.
+TEST(HostTool, ChannelMessagesReachTheModuleAsItsHostsDeliverThem) {
+    const std::string setUp =
         "param 8 2          # the program whose steps are 0\n"
-        "param 1 3          # 'MIDI In Channel' 4\n"
-        "at 0 cc 1 100 1    # channel 1: the mapping refuses it\n"
-        "at 600 cc 1 90 4   # channel 4: at the start of its block\n"
-        "at 700 on 60 100 4 # a note keeps its sample\n"
-        "run 1024\n";
-    const Result r = RunTool(Host(), script);
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "512 176 1 90\n700 144 60 100\n");
+        "param 1 3          # 'MIDI In Channel' 4\n";
+    struct Case {
+        const char* name;
+        std::string tool, script;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"VST 3", Host(),
+         setUp + "at 0 cc 1 100 1    # channel 1: the mapping refuses it\n"
+                 "at 600 cc 1 90 4   # channel 4: at the start of its block\n"
+                 "at 700 on 60 100 4 # a note keeps its sample\n"
+                 "run 1024\n",
+         "512 176 1 90\n700 144 60 100\n"},
+        {"VST 2", Vst2Host(),
+         setUp + "at 600 cc 1 90 4\n"
+                 "at 700 on 60 100 4\n"
+                 "run 1024\n",
+         "600 176 1 90\n700 144 60 100\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunTool(c.tool, c.script);
+        ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
+        EXPECT_EQ(r.out, c.expected) << c.name;
+    }
 }
 
 TEST(HostTool, RateAndBlockTakeEffectThroughTheSetUp) {
@@ -260,59 +304,6 @@ TEST(HostTool, ScriptsPlayAlikeThroughTheVst2AndTheVst3Module) {
     }
 }
 
-// Every channel message reaches the VST 2 module as a MIDI event with its
-// sample, controllers included: the program whose steps are 0 passes what
-// arrives on its channel through at the sample it came.
-TEST(HostTool, Vst2MidiEventsKeepTheirSamples) {
-    const std::string script =
-        "param 8 2          # the program whose steps are 0\n"
-        "param 1 3          # 'MIDI In Channel' 4\n"
-        "at 600 cc 1 90 4\n"
-        "at 700 on 60 100 4\n"
-        "run 1024\n";
-    const Result r = RunTool(Vst2Host(), script);
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "600 176 1 90\n700 144 60 100\n");
-}
-
-// The state saved after the demo, restored into a new effect and saved again
-// without any event in between, is the same bytes; a bank saved through
-// either module restores through the other to the same bytes.
-TEST(HostTool, Vst2StateRoundTripsByteForByteAndAcrossModules) {
-    TempFolder tmp;
-    const std::string a = tmp / "a", b = tmp / "b";
-    ASSERT_EQ(RunTool(Vst2Host("--state-out '" + a + "'"), kDemo).status, 0);
-    const Result second = RunTool(Vst2Host("--state-in '" + a + "' --state-out '" + b + "'"), "tempo 90\nrun 4800\n");
-    ASSERT_EQ(second.status, 0) << second.err;
-    EXPECT_EQ(second.out, "");
-    const std::string bytesA = ReadFile(a);
-    ASSERT_GT(bytesA.size(), 100u);
-    EXPECT_EQ(ReadFile(b), bytesA);
-
-    struct Case {
-        const char* name;
-        std::string save, restore;
-    };
-    // The saved bank differs from the built-in one: a program and a mode
-    // changed, then played.
-    const std::string edit = "param 8 3\nmode 2\nparam 40 5\nat 0 on 60 100\nrun 24000\n";
-    const Case cases[] = {
-        {"VST 3 to VST 2", Host("--state-out '" + (tmp / "from") + "'"),
-         Vst2Host("--state-in '" + (tmp / "from") + "' --state-out '" + (tmp / "to") + "'")},
-        {"VST 2 to VST 3", Vst2Host("--state-out '" + (tmp / "from") + "'"),
-         Host("--state-in '" + (tmp / "from") + "' --state-out '" + (tmp / "to") + "'")},
-    };
-    for (const Case& c : cases) {
-        const Result saved = RunTool(c.save, edit);
-        ASSERT_EQ(saved.status, 0) << c.name << ": " << saved.err;
-        const Result restored = RunTool(c.restore, "run 4800\n");
-        ASSERT_EQ(restored.status, 0) << c.name << ": " << restored.err;
-        const std::string from = ReadFile(tmp / "from");
-        EXPECT_NE(from, bytesA) << c.name << ": the edit reached the bank";
-        EXPECT_EQ(ReadFile(tmp / "to"), from) << c.name;
-    }
-}
-
 // What a VST 2 host cannot deliver, or the module cannot take, is refused at
 // its line (or before the script) with a message; the run stops there and
 // plays nothing.
@@ -320,9 +311,9 @@ TEST(HostTool, LinesAndStatesAVst2HostCannotPlayAreRefused) {
     TempFolder tmp;
     const std::string a = tmp / "a", cut = tmp / "cut", junk = tmp / "junk";
     ASSERT_EQ(RunTool(Vst2Host("--state-out '" + a + "'"), "").status, 0);
-    const std::string bytes = ReadFile(a);
-    WriteFile(cut, bytes.substr(0, bytes.size() / 2));
-    WriteFile(junk, std::string(bytes.size(), 'x'));
+    const std::string bytes = ReadWholeFile(a);
+    WriteWholeFile(cut, bytes.substr(0, bytes.size() / 2));
+    WriteWholeFile(junk, std::string(bytes.size(), 'x'));
     struct Case {
         std::string options;
         std::string script;

@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "TestFolders.h"
-#include "engine/ArpEngine.h"
-#include "engine/Chunks.h"
 #include "engine/ParamIndex.h"
 #include "platform/vst3/Vst3Strings.h"
 #include "tools/HostScript.h"
@@ -147,18 +145,9 @@ TEST_F(HostedPluginTest, TheVst2HostRecordsTheAudioThreadsReports) {
     ASSERT_TRUE(p);
     // The first chain, its first slot playing the current program. The
     // chain's range follows the bank, so it is set as a host would read it.
-    std::vector<uint8_t> state;
     std::string error;
-    ASSERT_TRUE(p->SaveState(&state, &error)) << error;
-    auto buf = std::make_unique<ChunkBuf_t>();
-    buf->Reset();
-    std::copy(state.begin(), state.end(), buf->data);
-    buf->length = static_cast<int32_t>(state.size());
-    auto mirror = std::make_unique<ArpEngine>();
-    mirror->InitEngine();
-    char err[kErrorTextSize] = {};
-    ASSERT_EQ(mirror->Bank_SetChunk(buf.get(), 0, 1, err, sizeof err), LoadStatus::kOk) << err;
-    const ParamInfo_t chain = mirror->GetParamInfo(kParamCurrentChain);
+    ParamInfo_t chain{};
+    ASSERT_TRUE(p->ModuleParamInfo(kParamCurrentChain, &chain, &error)) << error;
     ASSERT_GT(chain.max, chain.min);
     AEffect* e = p->Effect();
     e->setParameter(e, kParamCurrentChain,

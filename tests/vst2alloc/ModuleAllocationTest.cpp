@@ -15,6 +15,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "TestFolders.h"
 #include "alloc/AllocationCounter.h"
@@ -23,6 +24,7 @@
 #include "engine/ParamIndex.h"
 #include "platform/vst2/Vst2Effect.h"
 #include "platform/vst2/Vst2Records.h"
+#include "tests/support/ChunkFixtures.h"
 #include "tools/Vst2Module.h"
 
 namespace cindral {
@@ -95,10 +97,8 @@ public:
         void* data = nullptr;
         const VstIntPtr length = Dispatch(kEffGetChunk, 0, 0, &data);
         ASSERT_GT(length, 0);
-        auto buf = std::make_unique<ChunkBuf_t>();
-        buf->Reset();
-        std::memcpy(buf->data, data, static_cast<size_t>(length));
-        buf->length = static_cast<int32_t>(length);
+        const auto* bytes = static_cast<const uint8_t*>(data);
+        const auto buf = test::ChunkFrom(std::vector<uint8_t>(bytes, bytes + length));
         char err[kErrorTextSize] = {};
         ASSERT_EQ(mMirror.Bank_SetChunk(buf.get(), 0, 1, err, sizeof err), LoadStatus::kOk) << err;
         const ParamInfo_t info = mMirror.GetParamInfo(index);

@@ -79,8 +79,7 @@ std::vector<Change> OutputChanges(host::Vst3Instance& p) {
 }
 
 vst3::tresult SetPlain(host::Vst3Instance& p, int index, double plain) {
-    const auto id = static_cast<vst3::ParamID>(index);
-    return p.controller->setParamNormalized(id, p.controller->plainParamToNormalized(id, plain));
+    return p.SetPlain(static_cast<vst3::ParamID>(index), plain);
 }
 
 std::string Describe(const std::vector<IMidiMsg>& msgs) {

@@ -1,7 +1,8 @@
 // The module's audio path allocates nothing, as a host runs it: the built
-// module is loaded with the loader, an instance is set up on this thread,
-// and process calls run on fresh threads, counting every allocation those
-// threads make from their first block on.
+// module is loaded with the loader (by the module fixture, its settings in a
+// fresh folder), an instance is set up on this thread, and process calls run
+// on fresh threads, counting every allocation those threads make from their
+// first block on.
 //
 // The program counts through alloc/AllocationCounter, which replaces malloc,
 // so it builds without sanitizers.
@@ -12,12 +13,11 @@
 #include <memory>
 #include <thread>
 
-#include "TestFolders.h"
 #include "alloc/AllocationCounter.h"
 #include "engine/ParamIndex.h"
 #include "tools/Vst3HostEvents.h"
 #include "tools/Vst3Instance.h"
-#include "tools/Vst3Module.h"
+#include "vst3/ModuleFixture.h"
 
 namespace cindral {
 namespace {
@@ -76,18 +76,9 @@ void PlayBlock(host::Vst3Instance& p, long block, Played* played) {
 }
 
 TEST(ModuleAllocation, ProcessCallsOnFreshThreadsAllocateNothing) {
-    test::TempFolder config;
-    test::ScopedEnv home("XDG_CONFIG_HOME", config.Path());
-    host::Vst3Module module;
-    std::string error;
-    ASSERT_TRUE(module.Load(CINDRAL_VST3_BUNDLE, &error)) << error;
-    auto p = std::make_unique<host::Vst3Instance>();
-    ASSERT_TRUE(p->Create(module, &error)) << error;
-    ASSERT_TRUE(p->Setup(kRate, kBlock, &error)) << error;
-    auto setPlain = [&](int index, double plain) {
-        const auto id = static_cast<ParamID>(index);
-        return p->controller->setParamNormalized(id, p->controller->plainParamToNormalized(id, plain));
-    };
+    auto p = test::MakeInstance(kRate, kBlock);
+    ASSERT_NE(p, nullptr);
+    auto setPlain = [&](int index, double plain) { return p->SetPlain(static_cast<ParamID>(index), plain); };
     // A chain whose slots load programs (reports of the audio thread); its
     // first slot plays the current program.
     ASSERT_EQ(setPlain(kParamCurrentChain, 1), kResultOk);
