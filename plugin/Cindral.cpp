@@ -121,9 +121,6 @@ public:
     // MIDI input never reaches a scratch copy.
     void OnLearnNote(int, int, int, int) override {}
 
-    void RequestRefresh(uint32_t bits) override {
-        Record([bits](Cindral& p) { p.RequestRefresh(bits); });
-    }
     void RefreshParamControls(int i) override {
         Record([i](Cindral& p) { p.RefreshParamControls(i); });
     }
@@ -253,15 +250,7 @@ Cindral::~Cindral() {
 // the lock is this thread's already. The audio thread opens several in each
 // process call.
 Cindral::CommitScope::CommitScope(Cindral& plug) : mPlug(plug) {
-    if (plug.HoldsLock()) {
-        ++plug.mLockDepth;
-        return;
-    }
-    plug.GetPluginLock().lock();
-    if (plug.mLockDepth++ == 0) {
-        plug.mLockOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
-        plug.mHoldStart = std::chrono::steady_clock::now();
-    }
+    if (plug.EnterLock()) plug.mHoldStart = std::chrono::steady_clock::now();
 }
 
 Cindral::CommitScope::~CommitScope() {
@@ -275,8 +264,7 @@ Cindral::CommitScope::~CommitScope() {
     int64_t longest = p.mLongestHoldNs.load(std::memory_order_relaxed);
     while (held > longest && !p.mLongestHoldNs.compare_exchange_weak(longest, held, std::memory_order_relaxed)) {
     }
-    p.mLockOwner.store(std::thread::id{}, std::memory_order_relaxed);
-    p.GetPluginLock().unlock();
+    p.LeaveOutermost();
     p.DeliverAfterCommit(reports, save);
 }
 
@@ -290,10 +278,7 @@ void Cindral::DeliverAfterCommit(PendingReports& reports, bool saveSettings) {
     if (saveSettings) SaveSettingsFile();
 }
 
-int Cindral::TakeBlockReports(ParamReport* out, int capacity, bool* program) {
-    if (program != nullptr) *program = false;
-    // Most blocks report nothing: then no scope and no engine reads.
-    if (mBlockReports.Empty()) return 0;
+int Cindral::TakeMarkedBlockReports(ParamReport* out, int capacity, bool* program) {
     CommitScope lock(*this);
     int n = 0;
     const bool programReported = mBlockReports.Take([&](int index) {
@@ -938,7 +923,5 @@ void Cindral::OnLearnNote(int /*param*/, int /*kind*/, int note, int /*velocity*
     e.mLearnParam = 0;
     e.mLearnKind = 0;
 }
-
-void Cindral::RequestRefresh(uint32_t bits) { mRefreshMask.fetch_or(bits, std::memory_order_acq_rel); }
 
 }  // namespace cindral

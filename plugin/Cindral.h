@@ -157,10 +157,12 @@ public:
     // normalised values) into `out`; those that do not fit stay for the next
     // take. *program (when given) tells whether the program was reported.
     // Returns the count. Audio thread, inside a BlockScope.
-    int TakeBlockReports(ParamReport* out, int capacity, bool* program);
-    // Whether the blocks left any report to take (most blocks leave none).
-    // Any thread.
-    bool HasBlockReports() const { return !mBlockReports.Empty(); }
+    int TakeBlockReports(ParamReport* out, int capacity, bool* program) {
+        if (program != nullptr) *program = false;
+        // Most blocks report nothing: then no call, no scope and no engine reads.
+        if (mBlockReports.Empty()) return 0;
+        return TakeMarkedBlockReports(out, capacity, program);
+    }
 
     // Runs `work` on a scratch copy of the engine outside the plug-in lock,
     // then takes over what it changed and replays the copy's calls to its
@@ -186,8 +188,6 @@ public:
     int32_t ClassDataSize() const { return mClassDataSize; }
     // The status message as it stands (a copy). Any thread.
     StatusMessage_t GetStatusMessage();
-    // Which editor parts the refresh asked for since the last take. Editor thread.
-    uint32_t TakeRefreshMask() { return mRefreshMask.exchange(0, std::memory_order_acq_rel); }
     // The state and mode-bank buffers and the mode-bank marker. Touch them
     // only inside long work (RunOnScratch) or with the plug-in lock held
     // while no long work runs. Any thread.
@@ -333,7 +333,6 @@ public:
     void SaveSettings() override;
     void InformHostOfProgramParam() override;
     void OnLearnNote(int param, int kind, int note, int velocity) override;
-    void RequestRefresh(uint32_t bits) override;
     ModeBank* GetModeBank() override { return &mModeBank; }
     bool IsEditorBuilt() override { return IPlugBase::IsEditorBuilt(); }
 
@@ -435,8 +434,26 @@ private:
 
     // The steps of creation after the constructors.
     void InitInstance();
+    // What TakeBlockReports does once there are reports.
+    int TakeMarkedBlockReports(ParamReport* out, int capacity, bool* program);
     // Whether this thread holds the plug-in lock.
     bool HoldsLock() const { return mLockOwner.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+    // A scope opens: the outermost one of this thread takes the plug-in lock
+    // (returns true), a nested one only counts. The scope that leaves the
+    // depth at 0 then calls LeaveOutermost, which hands the lock back.
+    bool EnterLock() {
+        const bool take = !HoldsLock();
+        if (take) {
+            GetPluginLock().lock();
+            mLockOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
+        }
+        ++mLockDepth;  // counted under the lock
+        return take;
+    }
+    void LeaveOutermost() {
+        mLockOwner.store(std::thread::id{}, std::memory_order_relaxed);
+        GetPluginLock().unlock();
+    }
     // The parameter's descriptor in the current engine, index taken as 16 bits.
     ParamInfo_t Info(int index);
     // Whether the host sees `index` in stored form.
@@ -470,7 +487,6 @@ private:
     int32_t mIdlePrev = 0, mIdleNow = 0, mIdleElapsed = 0;
     // Deferred rescale of the editor (0 quiet).
     std::atomic<int32_t> mRescaleState{0};
-    std::atomic<uint32_t> mRefreshMask{0};
     UiServices* mUi = nullptr;
     // The editor window (editor thread) and its mailbox (any thread).
     IGraphicsWin* mEditorWindow = nullptr;
@@ -801,12 +817,7 @@ private:
 
 // A process call opens one of these on every block: inline, it costs no call.
 inline Cindral::BlockScope::BlockScope(Cindral& plug) : mPlug(plug) {
-    if (plug.HoldsLock()) {
-        ++plug.mLockDepth;
-    } else {
-        plug.GetPluginLock().lock();
-        if (plug.mLockDepth++ == 0) plug.mLockOwner.store(std::this_thread::get_id(), std::memory_order_relaxed);
-    }
+    plug.EnterLock();
     if (plug.mInProcess) return;
     plug.mInProcess = true;
     mOpened = true;
@@ -822,9 +833,7 @@ inline Cindral::BlockScope::BlockScope(Cindral& plug) : mPlug(plug) {
 inline Cindral::BlockScope::~BlockScope() {
     Cindral& p = mPlug;
     if (mOpened) p.mInProcess = false;
-    if (--p.mLockDepth > 0) return;
-    p.mLockOwner.store(std::thread::id{}, std::memory_order_relaxed);
-    p.GetPluginLock().unlock();
+    if (--p.mLockDepth == 0) p.LeaveOutermost();
 }
 
 }  // namespace cindral

@@ -66,6 +66,9 @@ void Cindral::StoreScaleSetting(int param, int value) {
 void Cindral::SaveScaleSettings() { SaveSettingsFile(); }
 
 void Cindral::RelayoutEditor() {
+    // Every change of the editor's scale comes through here: the host
+    // window's menus and boxes follow it from now on.
+    if (mHostWindow && mEditorWindow != nullptr) mHostWindow->SetCoordScale(mEditorWindow->mCoordScale);
     LayoutControls();
     RedrawVisibleControls();
 }

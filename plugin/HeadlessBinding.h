@@ -1,12 +1,10 @@
 // A binding with no host, for the editor's tools and tests: the plug-in
 // object runs with its editor in a tool's window or a test's headless one.
-// Reports to the host are counted and dropped, MIDI out is dropped, the
-// transport stands still, and the editor's requests to resize the host's
-// frame are recorded. The API code is chosen at creation: 1 behaves as the
+// Reports to the host and MIDI out are dropped, the transport stands still,
+// and the editor's requests to resize the host's frame are recorded. The API code is chosen at creation: 1 behaves as the
 // VST 3 module, 0 as the VST 2 module (whose host runs the idle work).
 #pragma once
 
-#include <atomic>
 #include <utility>
 #include <vector>
 
@@ -19,7 +17,7 @@ public:
     explicit HeadlessBinding(PluginApi api = kApiVst3) : IPlugBase(api) {}
 
     // Host or editor thread.
-    void InformHostOfParamChange(int) override { mReports.fetch_add(1, std::memory_order_relaxed); }
+    void InformHostOfParamChange(int) override {}
     void InformHostOfProgramChange() override {}
     void InformHostOfProgramParam() override {}
     void GetTimeSig(int* numerator, int* denominator) override {
@@ -33,12 +31,9 @@ public:
 
     // The host-frame sizes the editor asked for, in order. Editor thread.
     const std::vector<std::pair<int, int>>& HostResizes() const { return mHostResizes; }
-    // Parameter reports made so far. Any thread.
-    int Reports() const { return mReports.load(std::memory_order_relaxed); }
 
 private:
     std::vector<std::pair<int, int>> mHostResizes;
-    std::atomic<int> mReports{0};
 };
 
 }  // namespace cindral

@@ -75,19 +75,18 @@ void IPlugBase::ConnectOutputChannels(int first, int count, bool connected) {
     }
 }
 
-void IPlugBase::ConvertDoubleInputs(int first, int count, double** host, int frames) {
-    if (host == nullptr) return;
+void IPlugBase::ConvertDoubleInputs(int first, int count, double** host, int frames, int offset) {
     int next = 0;
     for (int i = std::max(first, 0); i < first + count && i < NInChannels(); ++i) {
         InChannel& ch = mInChannels[static_cast<size_t>(i)];
+        *ch.dest = ch.scratch.data();
         if (!ch.connected) continue;
-        const double* src = host[next++];
+        const double* src = host != nullptr ? host[next++] : nullptr;
         const int n = std::clamp(frames, 0, static_cast<int>(ch.scratch.size()));
         if (src != nullptr)
-            CopyDoubleToFloat(ch.scratch.data(), src, n);
+            CopyDoubleToFloat(ch.scratch.data(), src + offset, n);
         else
             std::fill_n(ch.scratch.data(), n, 0.0f);
-        *ch.dest = ch.scratch.data();
     }
 }
 
@@ -114,6 +113,8 @@ bool IPlugBase::SetBlockSize(int64_t frames) {
 }
 
 int IPlugBase::FramesFor(const void* buffer, int frames) const {
+    // Every scratch buffer holds a whole block: within it, any buffer does.
+    if (frames <= GetBlockSize()) return frames;
     for (const InChannel& ch : mInChannels) {
         if (buffer == ch.scratch.data()) return std::min(frames, static_cast<int>(ch.scratch.size()));
     }
@@ -125,15 +126,13 @@ int IPlugBase::FramesFor(const void* buffer, int frames) const {
 
 void IPlugBase::ProcessFloatBlock(float** inputs, float** outputs, int frames) {
     if (outputs == nullptr || frames <= 0) return;
-    // Every scratch buffer holds a whole block: within it, any buffer does.
-    const bool fits = frames <= GetBlockSize();
     for (int i = 0; i < NOutChannels(); ++i) {
         float* out = outputs[i];
         if (out == nullptr) continue;
-        const int n = fits ? frames : FramesFor(out, frames);
+        const int n = FramesFor(out, frames);
         const float* in = (inputs != nullptr && i < NInChannels()) ? inputs[i] : nullptr;
         if (in != nullptr) {
-            const int m = fits ? n : std::min(n, FramesFor(in, frames));
+            const int m = std::min(n, FramesFor(in, frames));
             std::memmove(out, in, static_cast<size_t>(m) * sizeof(float));
             std::fill(out + m, out + n, 0.0f);
         } else {

@@ -140,10 +140,12 @@ public:
     // records that exist); a channel that becomes disconnected points at its
     // scratch buffer again. Audio thread inside a process call.
     void ConnectOutputChannels(int first, int count, bool connected);
-    // Converts the host's 64-bit input buffers into the scratch buffers of
-    // the connected input channels first .. first+count-1, one host buffer
-    // per connected channel, at most the scratch length. Audio thread.
-    void ConvertDoubleInputs(int first, int count, double** host, int frames);
+    // Points input channels first .. first+count-1 at their scratch buffers
+    // and converts into those of the connected ones the host's 64-bit input
+    // buffers from frame `offset` on, one host buffer per connected channel,
+    // at most the scratch length; a missing buffer (or list) gives silence.
+    // Audio thread.
+    void ConvertDoubleInputs(int first, int count, double** host, int frames, int offset = 0);
     // Zeroes every channel's scratch buffer. Audio thread.
     void ClearChannelScratch();
     // Bus names, filled by the VST 3 binding's constructor. Creating thread.
@@ -354,8 +356,9 @@ protected:
     const bool mEditorEnabled = true;
 
 private:
-    // How many frames a buffer can take: its scratch length when it is one
-    // of this object's scratch buffers, else `frames` (the host's buffer).
+    // How many frames a buffer can take: `frames` within a block (every
+    // scratch buffer holds one), else its scratch length when it is one of
+    // this object's scratch buffers, or `frames` (the host's buffer).
     int FramesFor(const void* buffer, int frames) const;
 
     std::atomic<bool> mEditorBuilt{false};

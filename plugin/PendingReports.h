@@ -50,16 +50,7 @@ public:
 
     // Moves every mark of this record into `to`. Any thread.
     void MoveInto(PendingReports& to) {
-        uint64_t words = mSummary.exchange(0, std::memory_order_acquire);
-        while (words != 0) {
-            const int w = __builtin_ctzll(words);
-            words &= words - 1;
-            const uint64_t bits = mWords[w].exchange(0, std::memory_order_relaxed);
-            if (bits == 0) continue;
-            to.mWords[w].fetch_or(bits, std::memory_order_relaxed);
-            to.mSummary.fetch_or(uint64_t{1} << w, std::memory_order_release);
-        }
-        if (mProgram.exchange(false, std::memory_order_relaxed)) to.MarkProgram();
+        if (Take([&to](int index) { to.Mark(index); })) to.MarkProgram();
     }
 
     // Whether nothing is marked. Any thread.

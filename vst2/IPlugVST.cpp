@@ -158,11 +158,7 @@ VstIntPtr IPlugVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
     if (opcode == kEffEditIdle || opcode == kEffIdle) {
         // The host's idle calls are the editor window's only pulse: they
         // serve its events and its redraw timer, then the idle hook.
-        if (HostEditorWindow* window = Plug().HostWindow()) {
-            // Menus and boxes follow the editor's current scale.
-            if (GetGUI() != nullptr) window->SetCoordScale(GetGUI()->mCoordScale);
-            window->Pump();
-        }
+        if (HostEditorWindow* window = Plug().HostWindow()) window->Pump();
         OnEditorIdle();
         return 0;
     }
@@ -416,15 +412,18 @@ void IPlugVST::RunBlock(int frames, Render render) {
     if (program) CallHost(kHostAutomate, kParamCurrentProgram, 0, nullptr, programValue);
 }
 
-void IPlugVST::PrepareBuffers(float** inputs, float** outputs) {
+void IPlugVST::AttachInputs(float** inputs, int offset) {
     int next = 0;
     for (int i = 0; i < NInChannels(); ++i) {
         InChannel& ch = GetInChannel(i);
-        if (!ch.connected) continue;
-        float* host = inputs != nullptr ? inputs[next++] : nullptr;
-        *ch.dest = host != nullptr ? host : ch.scratch.data();
+        float* host = ch.connected && inputs != nullptr ? inputs[next++] : nullptr;
+        *ch.dest = host != nullptr ? host + offset : ch.scratch.data();
     }
-    next = 0;
+}
+
+void IPlugVST::PrepareBuffers(float** inputs, float** outputs) {
+    AttachInputs(inputs, 0);
+    int next = 0;
     for (int i = 0; i < NOutChannels(); ++i) {
         OutChannel& ch = GetOutChannel(i);
         if (!ch.connected) continue;
@@ -466,19 +465,7 @@ void IPlugVST::ProcessDoubleReplacing(double** inputs, double** outputs, int fra
     RunBlock(frames, [&] {
         // Inputs are converted into their scratch buffers, outputs render
         // there and are converted into the host's buffers, piece by piece.
-        auto loadInputs = [&](int offset, int n) {
-            int next = 0;
-            for (int i = 0; i < NInChannels(); ++i) {
-                InChannel& ch = GetInChannel(i);
-                *ch.dest = ch.scratch.data();
-                if (!ch.connected) continue;
-                const double* host = inputs != nullptr ? inputs[next++] : nullptr;
-                if (host != nullptr)
-                    CopyDoubleToFloat(ch.scratch.data(), host + offset, n);
-                else
-                    std::fill_n(ch.scratch.data(), n, 0.0f);
-            }
-        };
+        auto loadInputs = [&](int offset, int n) { ConvertDoubleInputs(0, NInChannels(), inputs, n, offset); };
         int next = 0;
         for (int i = 0; i < NOutChannels(); ++i) {
             OutChannel& ch = GetOutChannel(i);
@@ -498,14 +485,7 @@ void IPlugVST::ProcessAccumulating(float** inputs, float** outputs, int frames) 
     RunBlock(frames, [&] {
         // Inputs are read in place; each output renders into its scratch
         // buffer, which is then added into the host's buffer.
-        auto loadInputs = [&](int offset, int /*n*/) {
-            int next = 0;
-            for (int i = 0; i < NInChannels(); ++i) {
-                InChannel& ch = GetInChannel(i);
-                float* host = ch.connected && inputs != nullptr ? inputs[next++] : nullptr;
-                *ch.dest = host != nullptr ? host + offset : ch.scratch.data();
-            }
-        };
+        auto loadInputs = [&](int offset, int /*n*/) { AttachInputs(inputs, offset); };
         RenderThroughScratch(frames, loadInputs, [&](int offset, int n) {
             int next = 0;
             for (int i = 0; i < NOutChannels(); ++i) {

@@ -144,6 +144,9 @@ private:
 
     // The steps every process callback shares.
     void PrepareBuffers(float** inputs, float** outputs);
+    // Points each connected input channel at the host's buffer from frame
+    // `offset` on, every other one at its scratch buffer.
+    void AttachInputs(float** inputs, int offset);
     void ConnectInputs(int count);
     // Runs one block through the plug-in object: inside its block scope
     // `render` makes the audio and runs the block pass; the block's reports

@@ -1,6 +1,5 @@
 #include "vst2/VstEntry.h"
 
-#include "engine/BankRecords.h"
 #include "plugin/Cindral.h"
 #include "plugin/InitGlobalSettings.h"
 
@@ -13,7 +12,6 @@ vst2::AEffect* CreateVstEffect(vst2::HostCallback host) noexcept {
         InitGlobalSettingsOnce();
         Cindral* plug = Cindral::Create(host);
         if (plug == nullptr) return nullptr;
-        plug->Effect()->numPrograms = kNumPrograms;
         return plug->Effect();
     } catch (...) {
         return nullptr;

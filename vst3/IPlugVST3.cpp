@@ -354,7 +354,6 @@ void IPlugVST3::SendOutputEvents(IEventList* events) {
 }
 
 void IPlugVST3::SendBlockReports(IParameterChanges* changes) {
-    if (!Plug().HasBlockReports()) return;
     bool program = false;
     const int count = Plug().TakeBlockReports(mReports.get(), kNumHostParams, &program);
     if (program) {
@@ -365,7 +364,7 @@ void IPlugVST3::SendBlockReports(IParameterChanges* changes) {
     if (changes == nullptr) return;
     for (int i = 0; i < count; ++i) AddReport(changes, static_cast<ParamID>(mReports[i].index), mReports[i].value);
     if (program)
-        AddReport(changes, kParamCtrlProgramChange, static_cast<float>(GetCurrentProgramIndex()) / kProgramCount);
+        AddReport(changes, kParamCtrlProgramChange, CurrentProgramNormalized());
 }
 
 void IPlugVST3::SendMidiMsg(const IMidiMsg& msg) { mMidiOut.Add(msg); }
@@ -486,7 +485,7 @@ void IPlugVST3::InformHostOfProgramChange() {}
 void IPlugVST3::InformHostOfProgramParam() {
     GetProgramEchoGuard().Arm(kParamCtrlProgramChange);
     if (IComponentHandler* h = Handler()) {
-        h->performEdit(kParamCtrlProgramChange, static_cast<float>(GetCurrentProgramIndex()) / kProgramCount);
+        h->performEdit(kParamCtrlProgramChange, CurrentProgramNormalized());
         h->release();
     }
 }
@@ -511,7 +510,6 @@ bool IPlugVST3::IsRenderingOffline() { return mProcessMode.load(std::memory_orde
 
 void IPlugVST3::ResizeGraphics(int width, int height) {
     if (GetGUI() == nullptr || mOpenView == nullptr) return;
-    mResizeRequested = true;
     if (mViewFrame != nullptr) {
         ViewRect rect{0, 0, width, height};
         mViewFrame->resizeView(mOpenView, &rect);

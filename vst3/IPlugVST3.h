@@ -26,6 +26,7 @@
 #include <mutex>
 #include <vector>
 
+#include "engine/BankRecords.h"
 #include "engine/ParamIndex.h"
 #include "platform/vst3/Vst3Base.h"
 #include "platform/vst3/Vst3Controller.h"
@@ -80,7 +81,7 @@ public:
     static constexpr vst3::ParamID kBypassId = static_cast<vst3::ParamID>(FourCC("bpas"));
     static constexpr vst3::ProgramListID kProgramListId = FourCC("prst");
     static constexpr const char* kProgramListName = "Factory Presets";
-    static constexpr int kProgramCount = 128;
+    static constexpr int kProgramCount = kNumPrograms;
     // The largest state a host stream may give us: one stored bank.
     static constexpr int kStateBytes = 92160;
     // The event buses offer all 16 channels: a host may give a bus without
@@ -150,6 +151,7 @@ public:
     vst3::IPlugView* createView(vst3::FIDString name) override;
 
     // ---- IEditController2 (main thread) ----------------------------------------
+    // Accepts the known modes; the editor's knobs keep their own behaviour.
     vst3::tresult setKnobMode(vst3::KnobMode mode) override;
     vst3::tresult openHelp(vst3::TBool onlyCheck) override;
     vst3::tresult openAboutBox(vst3::TBool onlyCheck) override;
@@ -248,6 +250,10 @@ private:
     vst3::tresult ApplyHostValue(vst3::ParamID id, vst3::ParamValue value, bool inProcess);
     // The channel the host controllers 576-580 are rebuilt on.
     int HostControllerChannel();
+    // The current program as the host's program-change parameter holds it.
+    float CurrentProgramNormalized() {
+        return static_cast<float>(GetCurrentProgramIndex()) / static_cast<float>(kProgramCount);
+    }
 
     // The steps of process.
     void ApplyInputParameterChanges(vst3::IParameterChanges* changes);
@@ -276,7 +282,6 @@ private:
     // Process set-up as the host set it.
     std::atomic<int> mProcessMode{vst3::kProcessRealtime};
     std::atomic<int> mSampleSize{vst3::kSampleSize32};
-    vst3::KnobMode mKnobMode = vst3::kCircularMode;
 
     // The last process context the host passed; read under the plug-in lock.
     vst3::ProcessContext mContext{};
@@ -292,7 +297,6 @@ private:
     // The editor's view and its frame, while one exists.
     vst3::IPlugView* mOpenView = nullptr;
     vst3::IPlugFrame* mViewFrame = nullptr;
-    bool mResizeRequested = false;
 };
 
 }  // namespace cindral

@@ -123,7 +123,7 @@ tresult IPlugVST3::getParameterInfo(int32 paramIndex, ParameterInfo* info) {
 
 ParamValue IPlugVST3::getParamNormalized(ParamID id) {
     if (id == static_cast<ParamID>(kParamCtrlProgramChange))
-        return static_cast<float>(GetCurrentProgramIndex()) / static_cast<float>(kProgramCount);
+        return CurrentProgramNormalized();
     if (id > static_cast<ParamID>(kLastHostParam) || !IsParamDefined(static_cast<int>(id))) return 0.0;
     // The engine answers 0 for an empty range and stays within 0..1.
     return GetParamNormalizedRaw(static_cast<int>(id));
@@ -296,7 +296,6 @@ IPlugView* IPlugVST3::createView(FIDString name) {
 
 tresult IPlugVST3::setKnobMode(KnobMode mode) {
     if (mode < kCircularMode || mode > kLinearMode) return kResultFalse;
-    mKnobMode = mode;
     return kResultOk;
 }
 

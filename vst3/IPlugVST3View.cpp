@@ -125,13 +125,7 @@ tresult IPlugVST3View::getSize(ViewRect* size) {
     return kResultOk;
 }
 
-tresult IPlugVST3View::onSize(ViewRect* newSize) {
-    if (newSize != nullptr) {
-        mRect = *newSize;
-        mPlug.mResizeRequested = false;
-    }
-    return kResultOk;
-}
+tresult IPlugVST3View::onSize(ViewRect* /*newSize*/) { return kResultOk; }
 
 tresult IPlugVST3View::setFrame(IPlugFrame* frame) {
     mFrame = frame;
@@ -199,12 +193,7 @@ tresult IPlugVST3View::TimerHandler::queryInterface(const TUID iid, void** obj) 
 }
 
 void IPlugVST3View::TimerHandler::onTimer() {
-    Cindral& plug = mView.Plug();
-    HostEditorWindow* window = plug.HostWindow();
-    if (window == nullptr) return;
-    // Menus and boxes follow the editor's current scale.
-    if (const IGraphics* graphics = plug.GetGUI()) window->SetCoordScale(graphics->mCoordScale);
-    window->OnTimerDue();
+    if (HostEditorWindow* window = mView.Plug().HostWindow()) window->OnTimerDue();
 }
 
 }  // namespace cindral

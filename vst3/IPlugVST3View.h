@@ -43,7 +43,7 @@ public:
     vst3::tresult onKeyDown(vst3::char16 key, vst3::int16 keyCode, vst3::int16 modifiers) override;
     vst3::tresult onKeyUp(vst3::char16 key, vst3::int16 keyCode, vst3::int16 modifiers) override;
     vst3::tresult getSize(vst3::ViewRect* size) override;
-    // Stores the host's rectangle; the editor keeps its own size.
+    // Accepted and left alone: the editor keeps its own size.
     vst3::tresult onSize(vst3::ViewRect* newSize) override;
     vst3::tresult onFocus(vst3::TBool state) override;
     vst3::tresult setFrame(vst3::IPlugFrame* frame) override;
@@ -54,9 +54,6 @@ public:
     // The editor takes its scale from the display's DPI: a valid factor is
     // accepted and left alone.
     vst3::tresult setContentScaleFactor(float factor) override;
-
-    // The rectangle the host last gave onSize.
-    const vst3::ViewRect& Rect() const { return mRect; }
 
 private:
     // What the host's run loop calls; they live and die with the view.
@@ -94,7 +91,6 @@ private:
 
     IPlugVST3& mPlug;
     std::atomic<vst3::uint32> mRefs{1};
-    vst3::ViewRect mRect{};
     vst3::IPlugFrame* mFrame = nullptr;         // as the host set it, no reference
     vst3::Linux::IRunLoop* mRunLoop = nullptr;  // one reference while registered
     bool mAttached = false;

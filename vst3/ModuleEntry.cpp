@@ -1,8 +1,6 @@
 // The three exports of the VST 3 module. Everything else in the module is
 // hidden (-fvisibility=hidden and the version script Cindral.map), so its
 // classes never meet identically named ones of other modules in a host.
-#include "vst3/ModuleEntry.h"
-
 #include <mutex>
 
 #include "editor/GUIScale.h"
@@ -19,7 +17,6 @@ namespace {
 
 std::mutex gEntryMutex;
 int gEntryCount = 0;
-void* gModuleHandle = nullptr;
 
 // The settings record and the settings file, once per process. False when
 // it failed; nothing is thrown into the host.
@@ -34,20 +31,16 @@ bool StartUp() {
 
 }  // namespace
 
-void* Vst3ModuleHandle() {
-    std::lock_guard<std::mutex> lock(gEntryMutex);
-    return gModuleHandle;
-}
-
 }  // namespace cindral
 
 CINDRAL_EXPORT bool ModuleExit();
 
-// Counted: the first entry keeps the handle. The host's main thread.
-CINDRAL_EXPORT bool ModuleEntry(void* libraryHandle) {
+// Counted, so that only the last exit frees the process-wide records. The
+// host's main thread.
+CINDRAL_EXPORT bool ModuleEntry(void* /*libraryHandle*/) {
     {
         std::lock_guard<std::mutex> lock(cindral::gEntryMutex);
-        if (cindral::gEntryCount++ == 0) cindral::gModuleHandle = libraryHandle;
+        ++cindral::gEntryCount;
     }
     if (cindral::StartUp()) return true;
     // A failed load is not followed by an exit.
@@ -55,15 +48,13 @@ CINDRAL_EXPORT bool ModuleEntry(void* libraryHandle) {
     return false;
 }
 
-// The last exit forgets the handle and frees the editor's scale and skin
-// records, which live until the module is unloaded (the host has released
-// every object by now); an exit without its entry answers false. The host's
-// main thread.
+// The last exit frees the editor's scale and skin records, which live until
+// the module is unloaded (the host has released every object by now); an
+// exit without its entry answers false. The host's main thread.
 CINDRAL_EXPORT bool ModuleExit() {
     std::lock_guard<std::mutex> lock(cindral::gEntryMutex);
     if (cindral::gEntryCount == 0) return false;
     if (--cindral::gEntryCount == 0) {
-        cindral::gModuleHandle = nullptr;
         DestroyGUIScale();
         DestroySkin();
     }

@@ -204,6 +204,27 @@ TEST(IPlugBase, ConvertDoubleInputsFeedsOnlyConnectedChannelsInOrder) {
     EXPECT_EQ(p.GetInChannel(1).scratch, std::vector<float>(4, 0.0f));
 }
 
+TEST(IPlugBase, ConvertDoubleInputsReadsFromTheOffsetAndSilencesMissingBuffers) {
+    // A block longer than the scratch buffers is converted piece by piece.
+    RecordingBinding p("2-2");
+    ASSERT_TRUE(p.SetBlockSize(2));
+    p.GetInChannel(0).connected = true;
+    p.GetInChannel(1).connected = true;
+    std::vector<double> host{1.0, 2.0, 3.0, 4.0};
+    double* hosts[] = {host.data(), nullptr};
+    p.ConvertDoubleInputs(0, 2, hosts, 2, 2);
+    EXPECT_EQ(p.GetInChannel(0).scratch, (std::vector<float>{3.0f, 4.0f}));
+    EXPECT_EQ(p.GetInChannel(1).scratch, (std::vector<float>{0.0f, 0.0f}));
+
+    // Without a list every connected channel hears silence from its scratch buffer.
+    std::fill(p.GetInChannel(0).scratch.begin(), p.GetInChannel(0).scratch.end(), kMarker);
+    std::vector<float> elsewhere(2, kMarker);
+    p.GetInData()[0] = elsewhere.data();
+    p.ConvertDoubleInputs(0, 2, nullptr, 2);
+    EXPECT_EQ(p.GetInChannel(0).scratch, (std::vector<float>{0.0f, 0.0f}));
+    EXPECT_EQ(p.GetInData()[0], p.GetInChannel(0).scratch.data());
+}
+
 TEST(IPlugBase, BaseMidiHookPassesMessagesThroughUnchanged) {
     RecordingBinding p;
     const IMidiMsg msgs[] = {{17, 0x90, 60, 100}, {0, 0xB3, 64, 127}};
