@@ -3,7 +3,6 @@
 // short commit of the plug-in lock; menus and the GUI scale run without it.
 #include "plugin/ControlCallbacks.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "editor/GUIScale.h"
@@ -46,8 +45,6 @@ constexpr int kChainPanelPages = 0x70;
 constexpr int kLeftPanelArea = 0;
 constexpr int kChainPanelArea = 2;
 
-constexpr int kVelocityBits = 0xF8;
-constexpr int kCellValueBits = 0x07;
 constexpr float kBaseDpi = 96.0f;
 
 }  // namespace
@@ -196,10 +193,7 @@ void SetCellCallback(Cindral* plug, int param, int value) {
         const int i = Idx(param);
         if (!IsStepParam(i) || e.GetParamInfo(i).kind != kKindDrumCell) return;
         int8_t& cell = e.mSteps[ArpEngine::ProgramIndex(e.mProgram)].rows[StepRowOf(i)][StepOf(i)];
-        const int v = std::clamp(value, 0, 127);
-        // The high five bits hold the velocity code (v / 4), the low three the cell value.
-        const int byte = (static_cast<uint8_t>(cell) & kCellValueBits) | ((v * 2) & kVelocityBits);
-        cell = static_cast<int8_t>(static_cast<uint8_t>(byte));
+        cell = WithDrumCellVelocity(cell, value);
     });
     // The matrix editor redraws itself; only the host is told.
     plug->InformHostOfProgramChange();
