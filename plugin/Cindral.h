@@ -781,12 +781,13 @@ private:
 
 private:
     // The areas of the editor, in the order CreateControls builds them; each
-    // attaches its controls in creation order. Editor thread.
+    // attaches its controls in creation order. `mode` is the operation mode
+    // CreateControls read. Editor thread.
     void BuildPanels(IGraphics* graphics);
     void BuildHeader(IGraphics* graphics, int mode);
     void BuildLeftPanel(IGraphics* graphics, int mode);
-    void BuildLaneArea(IGraphics* graphics);
-    void BuildChainPanel(IGraphics* graphics);
+    void BuildLaneArea(IGraphics* graphics, int mode);
+    void BuildChainPanel(IGraphics* graphics, int mode);
     void BuildInfoPanel(IGraphics* graphics);
     // Containers the builder makes without attaching them (box rows, lane
     // bars): their parts belong to the graphics object, they to this object.

@@ -20,13 +20,6 @@ int Idx(int param) { return static_cast<uint16_t>(param); }
 
 IRECT RectOf(const IRECT* rect) { return rect != nullptr ? *rect : IRECT(); }
 
-// Runs `f` on the object's own engine inside a short commit.
-template <class F>
-auto WithEngine(Cindral* plug, F f) {
-    Cindral::CommitScope lock(*plug);
-    return f(plug->CurrentEngine());
-}
-
 // Whether `engine` names the object's own engine, the only one the table
 // holds.
 bool IsOwnEngine(Cindral* plug, int engine) { return plug->EngineAt(engine) == &plug->CurrentEngine(); }
