@@ -1,6 +1,7 @@
 // Small setters and tables the editor builder, the layout pass and the
 // editor refresh share: the graphics object's operation-mode mask, a
-// control's highlight, a label's text and the lane bars' captions.
+// control's highlight and rectangle, a label's text and the lane bars'
+// captions.
 #pragma once
 
 #include "editor/ICindLabel.h"
@@ -21,6 +22,15 @@ inline void SetHighlight(IControl* control, bool on) {
     if (control == nullptr) return;
     control->mHighlight = on;
     control->SetDirty();
+}
+
+// Sets the draw rectangle from a corner and a size, copies it into the
+// target rectangle and lets composites place their parts. Editor thread.
+inline void Place(IControl* control, int left, int top, int width, int height) {
+    if (control == nullptr) return;
+    control->mDrawRect = IRECT(left, top, left + width - 1, top + height - 1);
+    control->mTargetRect = control->mDrawRect;
+    control->OnResize();
 }
 
 // Sets the label's text when it differs; `markDirty` then also marks it

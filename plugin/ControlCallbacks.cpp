@@ -32,11 +32,9 @@ bool IsDrumActiveParam(int param) {
     return false;
 }
 
-// Block-selector page bits and the pending areas that repaint their panel.
+// Block-selector page bits of the left and the chain panel.
 constexpr int kLeftPanelPages = 0x0E;
 constexpr int kChainPanelPages = 0x70;
-constexpr int kLeftPanelArea = 0;
-constexpr int kChainPanelArea = 2;
 
 constexpr float kBaseDpi = 96.0f;
 
@@ -109,9 +107,9 @@ void BlockPageCallback(Cindral* plug, int page, int mask, bool repaint) {
     if (!repaint) return;
     // The timer's next tick takes the posted area and repaints its panel.
     if (page & kLeftPanelPages)
-        plug->Mailbox().PostPendingArea(kLeftPanelArea);
+        plug->Mailbox().PostPendingArea(Cindral::kAreaLeftPanel);
     else if (page & kChainPanelPages)
-        plug->Mailbox().PostPendingArea(kChainPanelArea);
+        plug->Mailbox().PostPendingArea(Cindral::kAreaChainPanel);
 }
 
 // ---- The step matrix editor --------------------------------------------------------

@@ -440,9 +440,10 @@ struct ArrowRow {
     uint32_t pages;
     bool hidden;
 };
+constexpr int kArrow0 = Cindral::kChainFirstArrow;
 constexpr ArrowRow kChainArrows[] = {
-    {12, 0, kPageChain1, false}, {13, 1, kPageChain1, true},  {14, 2, kPageChain2, true},
-    {15, 2, kPageChain1, true},  {16, 3, kPageChain3, false},
+    {kArrow0, 0, kPageChain1, false},    {kArrow0 + 1, 1, kPageChain1, true},  {kArrow0 + 2, 2, kPageChain2, true},
+    {kArrow0 + 3, 2, kPageChain1, true}, {kArrow0 + 4, 3, kPageChain3, false},
 };
 constexpr int kChainProgramSlots = 8;
 

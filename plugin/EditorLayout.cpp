@@ -24,15 +24,6 @@ namespace {
 // A design length at factor x, truncated toward zero.
 int Px(float x, int design) { return static_cast<int>(static_cast<float>(design) * x); }
 
-// Sets the draw rectangle from a corner and a size, copies it into the
-// target rectangle and lets composites place their parts.
-void Place(IControl* c, int left, int top, int width, int height) {
-    if (c == nullptr) return;
-    c->mDrawRect = IRECT(left, top, left + width - 1, top + height - 1);
-    c->mTargetRect = c->mDrawRect;
-    c->OnResize();
-}
-
 // Where a control sits on the left panel's grid.
 enum Span { kTitle, kNarrow, kWide, kFull, kLatch, kNotesOff, kNoteText, kNoteRow, kNoteMark, kNoteArrow };
 struct Cell {

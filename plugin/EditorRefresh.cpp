@@ -436,9 +436,7 @@ void Cindral::ShowConditionInputs(int cond, bool switchPage) {
             if (show) SetLabelText(caption, placed[i].caption);
         }
         if (!show) continue;
-        box->mDrawRect = IRECT(placed[i].left, top, placed[i].left + placed[i].width - 1, top + height - 1);
-        box->mTargetRect = box->mDrawRect;
-        box->OnResize();
+        Place(box, placed[i].left, top, placed[i].width, height);
         box->SetDirty();
     }
     if (switchPage) {
