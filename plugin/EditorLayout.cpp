@@ -254,13 +254,13 @@ void Cindral::LayoutControls() {
     int px = W - (Px(x, 220) + m.gap9 + lw + b);
     Place(mControls[0], px, buttonTop, buttonW, s.boxHeight);
     px += buttonW + m.gap4;
-    Place(mControls[3], px, buttonTop, counterW, s.boxHeight);
+    Place(mControls[kSlotCounter], px, buttonTop, counterW, s.boxHeight);
     px += counterW + m.gap4;
     Place(mControls[2], px, buttonTop, buttonW, s.boxHeight);
     px += buttonW + m.gap4;
     Place(mControls[1], px, buttonTop, buttonW, s.boxHeight);
     px += buttonW + m.gap9;
-    Place(mControls[4], px, buttonTop, W - b - lw - m.gap9 - px, s.boxHeight);
+    Place(mControls[kSlotNameEdit], px, buttonTop, W - b - lw - m.gap9 - px, s.boxHeight);
     const int selectorW = Px(x, 184);
     Place(mControls[kSlotBlockSelector], b + (leftW - selectorW) / 2, m.selectorTop, selectorW, s.boxOuterHeight);
 
