@@ -76,6 +76,15 @@ struct StepBlock_t {
     int8_t rows[kNumRows][kNumSteps];
 };
 
+// A drum cell keeps its drum value in the low three bits and a velocity code
+// in the high five (127 is code 31). The cell with its velocity part set from
+// a velocity 0..127 (clamped); the drum value stays. Any thread.
+constexpr int8_t WithDrumCellVelocity(int8_t cell, int velocity) {
+    const int v = velocity < 0 ? 0 : (velocity > 127 ? 127 : velocity);
+    const unsigned high = static_cast<unsigned>(2 * v) & 0xF8u;
+    return static_cast<int8_t>((static_cast<uint8_t>(cell) & 0x07u) | high);
+}
+
 struct ProgramName_t {
     char text[kNameSize];
 };

@@ -535,7 +535,7 @@ private:
         std::atomic<int32_t> drumLane{kNothingPosted};
         std::atomic<int32_t> infoParam{kNothingPosted};
         std::atomic<int32_t> overlay{kNothingPosted};
-        std::atomic<int32_t> chainSlot{kNothingPosted};  // the program-slot highlight
+        std::atomic<int32_t> chainSlot{kNothingPosted};   // the program-slot highlight
         std::atomic<int32_t> drumLight[kDrumNotes] = {};  // 1 on, 0 off, kNothingPosted
         RefreshPosts() {
             for (auto& light : drumLight) light.store(kNothingPosted, std::memory_order_relaxed);
@@ -735,6 +735,26 @@ public:
         kChainFirstCircle = 17,
         kChainFirstVarLabel = 20,
     };
+    // The mControls slots the layout, the refresh and the idle tick reach by
+    // name; lane bar i sits at kSlotFirstLaneBar + i.
+    enum ControlSlot : int {
+        kSlotCounter = 3,
+        kSlotNameEdit = 4,
+        kSlotBlockSelector = 5,
+        kSlotDrumNotes = 34,
+        kSlotFirstLaneBar = 97,
+        kSlotStepLEDs = 103,
+        kSlotEditPageLEDs = 104,
+        kSlotPlayPageLEDs = 105,
+        kSlotMatrix = 106,
+    };
+    // The pending areas of the graphics object: each repaints one panel.
+    enum PendingArea : int {
+        kAreaLeftPanel = 0,
+        kAreaLanePanel = 1,
+        kAreaChainPanel = 2,
+        kPendingAreaCount = 3,
+    };
     ICindDragBoxBt* mCondBoxes[kCondFields][kCondCount] = {};
     ICindLabel* mInfoLabels[kInfoLabelCount] = {};
 
@@ -742,7 +762,6 @@ public:
     // Window pixels at the current GUI scale, stored by LayoutControls for
     // the lane layouts and the editor refresh. Editor thread.
     struct LayoutMetrics {
-        int leftPanelLeft = 0, leftPanelWidth = 0;
         int gap7 = 0, gap8 = 0, gap9 = 0, gap5 = 0, gap11 = 0, gap4 = 0;
         int narrow = 0, wide = 0, rowHeight = 0, boxHeight = 0;
         int column[4] = {};  // left edges of the left panel's four grid columns
@@ -750,20 +769,19 @@ public:
         int selectorTop = 0, firstRowTop = 0;
         int chainLeft = 0, chainRight = 0, chainRow1Top = 0, chainRow2Top = 0;
         int slotRowLeft = 0, slotRowWidth = 0;
-        int headerLabelHeight = 0, headerLabelTop = 0, headerLabelTopIdle = 0, headerLabelBelowTop = 0;
+        int headerLabelHeight = 0, headerLabelTop = 0, headerLabelBelowTop = 0;
         int cond2Left = 0, condGap = 0, inputWidth = 0, operatorWidth = 0, condSpan = 0;
         int narrow3 = 0, middle3 = 0, wide2 = 0, other2 = 0;
+        // The left edge of condition `cond`'s boxes (0: the first condition).
+        int CondLeft(int cond) const { return cond == 0 ? slotRowLeft : cond2Left; }
     };
     const LayoutMetrics& Layout() const { return mLayout; }
 
-    // The lane layout of operation mode 1, 2, 3 and 4: the mode's controls
-    // of the ARP / MAIN page on the grid, then the six lane bars' captions,
-    // title widths and marks. They read the metrics of the last
-    // LayoutControls. Editor thread.
-    void LayoutLanesArp();
-    void LayoutLanesFixedInput();
-    void LayoutLanesDrum();
-    void LayoutLanesStrum();
+    // The lane layout of operation mode `mode` (1 to 4; any other does
+    // nothing): the mode's controls of the ARP / MAIN page on the grid, then
+    // the six lane bars' captions, title widths and marks. It reads the
+    // metrics of the last LayoutControls. Editor thread.
+    void LayoutLanes(int mode);
     // Places the three value boxes of a condition (0 or 1) from the stored
     // metrics. Editor thread.
     void PlaceCondValues(int cond);
@@ -772,18 +790,20 @@ private:
     void PlaceGrid(const void* rowTable, int rowCount);
     void LayoutLaneArea(int laneLeft, int top, int width, int height);
     void LayoutChainPanel();
-    void LayoutInfoPanel(int left, int top, int width, int height, int windowWidth);
+    // `credits` is the credits panel's rectangle.
+    void LayoutInfoPanel(int left, int top, int width, int height, const IRECT& credits);
     void EquipLaneBars(int mode);
     LayoutMetrics mLayout;
 
 private:
     // The areas of the editor, in the order CreateControls builds them; each
-    // attaches its controls in creation order. Editor thread.
+    // attaches its controls in creation order. `mode` is the operation mode
+    // CreateControls read. Editor thread.
     void BuildPanels(IGraphics* graphics);
     void BuildHeader(IGraphics* graphics, int mode);
     void BuildLeftPanel(IGraphics* graphics, int mode);
-    void BuildLaneArea(IGraphics* graphics);
-    void BuildChainPanel(IGraphics* graphics);
+    void BuildLaneArea(IGraphics* graphics, int mode);
+    void BuildChainPanel(IGraphics* graphics, int mode);
     void BuildInfoPanel(IGraphics* graphics);
     // Containers the builder makes without attaching them (box rows, lane
     // bars): their parts belong to the graphics object, they to this object.

@@ -4,7 +4,6 @@
 #include "plugin/Cindral.h"
 
 #include <atomic>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 
@@ -154,7 +153,8 @@ void Cindral::OpenEditorOn(Window& backEnd, void* parentWindow) {
         ++skin->userCount;
         mHoldsFonts = true;
         CreateControls();
-        if (auto* selector = dynamic_cast<ICindBlockSelector*>(mControls[5])) selector->SelectBlockPage(2, false);
+        if (auto* selector = dynamic_cast<ICindBlockSelector*>(mControls[kSlotBlockSelector]))
+            selector->SelectBlockPage(2, false);
         SetEditorBuilt(true);
         ApplyStoredGuiScale();
         LayoutControls();
@@ -208,25 +208,15 @@ void Cindral::ReleaseEditor() {
 
 void Cindral::ShowModeScreen(int mode) {
     if (mEditorWindow == nullptr || !IPlugBase::IsEditorBuilt()) return;
-    SetModeMask(mEditorWindow, mode >= 1 && mode <= 4 ? ModeBit(mode) : ModeBit(1));
-    switch (mode) {
-        case 2: LayoutLanesFixedInput(); break;
-        case 3: LayoutLanesDrum(); break;
-        case 4: LayoutLanesStrum(); break;
-        default: LayoutLanesArp(); break;
-    }
-    auto* selector = dynamic_cast<ICindBlockSelector*>(mControls[5]);
+    // A mode outside 1..4 shows mode 1's screen.
+    const int shown = mode >= 1 && mode <= 4 ? mode : 1;
+    SetModeMask(mEditorWindow, ModeBit(shown));
+    LayoutLanes(shown);
+    auto* selector = dynamic_cast<ICindBlockSelector*>(mControls[kSlotBlockSelector]);
     if (selector != nullptr && selector->mCurrentPage == 2) selector->SelectBlockPage(2, true);
 }
 
 namespace {
-
-// Sets the label's text when it differs, then marks it dirty.
-void SetInfoText(ICindLabel* label, const char* text) {
-    if (label == nullptr || std::strcmp(label->GetText(), text) == 0) return;
-    label->SetText(text);
-    label->SetDirty();
-}
 
 // A position in quarter notes as "bar.beat": p / 4 and p % 4 + 1.
 void FormatPosition(double quarters, char* out, size_t size) {
@@ -262,9 +252,9 @@ void Cindral::UpdatePositionLabels() {
             std::snprintf(step, sizeof step, "%02d", static_cast<int>(e.mStepPosSteps) + 1);
         }
     }
-    SetInfoText(mInfoLabels[1], ext);
-    SetInfoText(mInfoLabels[3], in);
-    SetInfoText(mInfoLabels[5], step);
+    SetLabelText(mInfoLabels[1], ext, true);
+    SetLabelText(mInfoLabels[3], in, true);
+    SetLabelText(mInfoLabels[5], step, true);
 }
 
 void Cindral::UpdateInfoTexts() {
@@ -283,14 +273,14 @@ void Cindral::UpdateInfoTexts() {
         else
             std::snprintf(chord, sizeof chord, "%s < %s", e.mShownPrevChordText, e.mShownChordText);
     }
-    SetInfoText(mInfoLabels[8], keys);
-    SetInfoText(mInfoLabels[10], stepKeys);
-    SetInfoText(mInfoLabels[14], chord);
-    SetInfoText(mInfoLabels[12], notes);
+    SetLabelText(mInfoLabels[8], keys, true);
+    SetLabelText(mInfoLabels[10], stepKeys, true);
+    SetLabelText(mInfoLabels[14], chord, true);
+    SetLabelText(mInfoLabels[12], notes, true);
 }
 
 void Cindral::BlinkStepLed() {
-    auto* bar = dynamic_cast<ICindLEDBar*>(mControls[103]);
+    auto* bar = dynamic_cast<ICindLEDBar*>(mControls[kSlotStepLEDs]);
     if (bar == nullptr) return;
     ICindLED* led = bar->LED(bar->mSelectedLED);
     if (led == nullptr) return;
@@ -310,7 +300,7 @@ void Cindral::BlinkStepLed() {
 }
 
 void Cindral::DimDrumLights() {
-    auto* row = dynamic_cast<ICindDragBoxLine*>(mControls[34]);
+    auto* row = dynamic_cast<ICindDragBoxLine*>(mControls[kSlotDrumNotes]);
     CommitScope lock(*this);
     ArpEngine& e = *mCurEngine;
     if (e.Mode() != kModeDrum) return;
@@ -347,7 +337,7 @@ void Cindral::CountStatusDown() {
     }
     // With the confirmation page up the message stays until replaced.
     if (!expired || (mEditorWindow->mActivePages & 0x200u) != 0) return;
-    if (auto* matrix = dynamic_cast<ICindMatrixEditor*>(mControls[106])) {
+    if (auto* matrix = dynamic_cast<ICindMatrixEditor*>(mControls[kSlotMatrix])) {
         matrix->mOverlayKind = 0;
         matrix->SetDirty();
     }

@@ -3,7 +3,6 @@
 // short commit of the plug-in lock; menus and the GUI scale run without it.
 #include "plugin/ControlCallbacks.h"
 
-#include <algorithm>
 #include <cstdint>
 
 #include "editor/GUIScale.h"
@@ -21,13 +20,6 @@ int Idx(int param) { return static_cast<uint16_t>(param); }
 
 IRECT RectOf(const IRECT* rect) { return rect != nullptr ? *rect : IRECT(); }
 
-// Runs `f` on the object's own engine inside a short commit.
-template <class F>
-auto WithEngine(Cindral* plug, F f) {
-    Cindral::CommitScope lock(*plug);
-    return f(plug->CurrentEngine());
-}
-
 // Whether `engine` names the object's own engine, the only one the table
 // holds.
 bool IsOwnEngine(Cindral* plug, int engine) { return plug->EngineAt(engine) == &plug->CurrentEngine(); }
@@ -40,14 +32,10 @@ bool IsDrumActiveParam(int param) {
     return false;
 }
 
-// Block-selector page bits and the pending areas that repaint their panel.
+// Block-selector page bits of the left and the chain panel.
 constexpr int kLeftPanelPages = 0x0E;
 constexpr int kChainPanelPages = 0x70;
-constexpr int kLeftPanelArea = 0;
-constexpr int kChainPanelArea = 2;
 
-constexpr int kVelocityBits = 0xF8;
-constexpr int kCellValueBits = 0x07;
 constexpr float kBaseDpi = 96.0f;
 
 }  // namespace
@@ -119,9 +107,9 @@ void BlockPageCallback(Cindral* plug, int page, int mask, bool repaint) {
     if (!repaint) return;
     // The timer's next tick takes the posted area and repaints its panel.
     if (page & kLeftPanelPages)
-        plug->Mailbox().PostPendingArea(kLeftPanelArea);
+        plug->Mailbox().PostPendingArea(Cindral::kAreaLeftPanel);
     else if (page & kChainPanelPages)
-        plug->Mailbox().PostPendingArea(kChainPanelArea);
+        plug->Mailbox().PostPendingArea(Cindral::kAreaChainPanel);
 }
 
 // ---- The step matrix editor --------------------------------------------------------
@@ -196,10 +184,7 @@ void SetCellCallback(Cindral* plug, int param, int value) {
         const int i = Idx(param);
         if (!IsStepParam(i) || e.GetParamInfo(i).kind != kKindDrumCell) return;
         int8_t& cell = e.mSteps[ArpEngine::ProgramIndex(e.mProgram)].rows[StepRowOf(i)][StepOf(i)];
-        const int v = std::clamp(value, 0, 127);
-        // The high five bits hold the velocity code (v / 4), the low three the cell value.
-        const int byte = (static_cast<uint8_t>(cell) & kCellValueBits) | ((v * 2) & kVelocityBits);
-        cell = static_cast<int8_t>(static_cast<uint8_t>(byte));
+        cell = WithDrumCellVelocity(cell, value);
     });
     // The matrix editor redraws itself; only the host is told.
     plug->InformHostOfProgramChange();

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include "editor/CindControlKit.h"
 #include "editor/ICindBlockSelector.h"
@@ -35,6 +36,14 @@ using DpiChangedFunc = decltype(IGraphics::mDpiCallback);
 template <auto Body>
 auto BindToPlugin(Cindral* plug) {
     return [plug](auto... args) { return Body(plug, args...); };
+}
+
+// Runs `f` on the object's own engine inside a short commit and hands back
+// what it returns. Editor thread.
+template <class F>
+auto WithEngine(Cindral* plug, F&& f) {
+    Cindral::CommitScope lock(*plug);
+    return std::forward<F>(f)(plug->CurrentEngine());
 }
 
 // ---- Parameter boxes, lane bars, box rows, check boxes, labels, circles ----

@@ -30,6 +30,10 @@ inline void AddMenuItems(IPopupMenu& menu, std::initializer_list<const char*> it
     }
 }
 
+// The page commands' menu, the main menu's "Page" submenu as well.
+// Thread: the editor thread.
+inline void AddPageMenuItems(IPopupMenu& menu) { AddMenuItems(menu, {"Copy ...", "Paste", nullptr, "Initialize"}); }
+
 // A status text from a format; the commands' texts stay far below 256.
 [[gnu::format(printf, 1, 2)]] inline std::string StatusText(const char* format, ...) {
     char text[256];

@@ -4,12 +4,12 @@
 // the layout pass reach it, and bound to the plug-in through its callbacks.
 // Later the editor only switches controls on and off through the page and
 // mode masks; positions come from the layout pass.
-#include "plugin/EditorBuilder.h"
-
 #include <memory>
 #include <utility>
 
+#include "editor/CindControlKit.h"
 #include "editor/EditorBuild.h"
+#include "editor/ICindBlockSelector.h"
 #include "editor/ICindButton.h"
 #include "editor/ICindDragBox.h"
 #include "editor/ICindDragBoxLine.h"
@@ -22,51 +22,99 @@
 #include "engine/GlobalSettings.h"
 #include "engine/ParamIndex.h"
 #include "engine/ParamInfo.h"
+#include "plugin/Cindral.h"
 #include "plugin/ControlCallbacks.h"
 #include "plugin/SettingsFile.h"
 
 namespace cindral {
 
-// ---- Callback sets -------------------------------------------------------------
+namespace {
 
+// ---- Callback sets -------------------------------------------------------------
+// Each a fixed combination of the control callback bodies bound to one
+// plug-in object (every function object captures that object alone).
+
+// Parameter boxes, lane bars and box rows.
+struct ParamCallbackSet {
+    CindSetFunc set;
+    CindGetFunc get;
+    CindTextFunc text;
+    CindClickFunc click;
+    CindClickFunc menu;
+};
 ParamCallbackSet ParamCallbacks(Cindral* plug) {
     return {BindToPlugin<&SetParamCallback>(plug), BindToPlugin<&GetParamCallback>(plug),
             BindToPlugin<&ParamTextCallback>(plug), BindToPlugin<&ParamClickCallback>(plug),
             BindToPlugin<&ParamMenuCallback>(plug)};
 }
 
+// Check boxes.
+struct CheckBoxCallbackSet {
+    CindSetFunc set;
+    CindGetFunc get;
+    CindClickFunc menu;
+};
 CheckBoxCallbackSet CheckBoxCallbacks(Cindral* plug) {
     return {BindToPlugin<&SetParamCallback>(plug), BindToPlugin<&GetParamCallback>(plug),
             BindToPlugin<&ParamMenuCallback>(plug)};
 }
 
+// Labels bound to a parameter: the program counter, the variation labels.
+struct ValueLabelCallbackSet {
+    CindSetFunc set;
+    CindGetFunc get;
+    CindClickFunc click;
+};
 ValueLabelCallbackSet ValueLabelCallbacks(Cindral* plug) {
     return {BindToPlugin<&SetParamCallback>(plug), BindToPlugin<&GetParamCallback>(plug),
             BindToPlugin<&LabelClickCallback>(plug)};
 }
 
+// The program-name and chain-name fields.
+struct NameEditCallbackSet {
+    ICindEdit::CommitFunc commit;
+    ICindEdit::EnabledFunc enabled;
+    ICindEdit::ClickFunc click;
+};
 NameEditCallbackSet NameEditCallbacks(Cindral* plug) {
     return {BindToPlugin<&NameEditCommitCallback>(plug), BindToPlugin<&NameEditEnabledCallback>(plug),
             BindToPlugin<&NameEditClickCallback>(plug)};
 }
 
+// The block selector's page choice.
 ICindBlockSelector::PageFunc BlockSelectorCallback(Cindral* plug) { return BindToPlugin<&BlockPageCallback>(plug); }
 
+// What a push button reaches: the plug-in's engine under its lock, and the
+// program chooser.
 CindButtonHooks ButtonHooks(Cindral* plug) {
     CindButtonHooks h;
-    h.withEngine = [plug](const std::function<void(ArpEngine&)>& work) {
-        Cindral::CommitScope lock(*plug);
-        work(plug->CurrentEngine());
-    };
+    h.withEngine = [plug](const std::function<void(ArpEngine&)>& work) { WithEngine(plug, work); };
     h.programChooser = [plug](const IRECT& rect, int param, bool apply) {
         plug->ShowProgramChooser(rect, param, apply);
     };
     return h;
 }
 
-int StoreCodeInMode(int mode, int param) { return GetParamInfoInMode(mode, param).store; }
+// A parameter box bound to the plug-in; its store code is the one the
+// descriptor of operation mode `storeMode` gives.
+std::unique_ptr<ICindDragBoxBt> ParamBox(Cindral* plug, IGraphics* g, int param, int links, int stride, int arrowMode,
+                                         const char* caption, uint32_t pages, uint32_t modes, int colorSlot,
+                                         int storeMode) {
+    ParamCallbackSet cb = ParamCallbacks(plug);
+    return std::make_unique<ICindDragBoxBt>(plug, g, param, links, stride, arrowMode, caption, pages, modes, colorSlot,
+                                            GetParamInfoInMode(storeMode, param).store, std::move(cb.set),
+                                            std::move(cb.get), std::move(cb.text), std::move(cb.click),
+                                            std::move(cb.menu));
+}
 
-namespace {
+// A text-only label: unbound, with no callbacks.
+std::unique_ptr<ICindLabel> TextLabel(Cindral* plug, IGraphics* g, int style, uint32_t pages, uint32_t modes, int align,
+                                      int verticalCentre, int colorSlot, const char* text) {
+    auto label = std::make_unique<ICindLabel>(plug, g, -1, style, pages, modes, align, verticalCentre, colorSlot,
+                                              CindSetFunc(), CindGetFunc(), CindClickFunc());
+    label->SetText(text);
+    return label;
+}
 
 // What a row of the left panel makes.
 enum class Row {
@@ -256,11 +304,12 @@ void Cindral::CreateControls() {
     // What the refresh's pending areas repaint: the left panel, the lane
     // panel and the chain panel.
     if (win != nullptr)
-        for (int area = 0; area < 3; ++area) win->SetPendingAreaControl(area, mPanels[area + 1]);
+        for (int area = kAreaLeftPanel; area < kPendingAreaCount; ++area)
+            win->SetPendingAreaControl(area, mPanels[area + 1]);
     BuildHeader(g, mode);
     BuildLeftPanel(g, mode);
-    BuildLaneArea(g);
-    BuildChainPanel(g);
+    BuildLaneArea(g, mode);
+    BuildChainPanel(g, mode);
     BuildInfoPanel(g);
 }
 
@@ -273,11 +322,8 @@ void Cindral::BuildPanels(IGraphics* g) {
 void Cindral::BuildHeader(IGraphics* g, int mode) {
     const int slot = mPanels[0]->GetColorSlot();
     auto box = [&](int param, const char* caption) {
-        ParamCallbackSet cb = ParamCallbacks(this);
-        return Attach(g, std::make_unique<ICindDragBoxBt>(this, g, param, 1, 0, ICindDragBoxBt::kArrowsBoth, caption,
-                                                          kPageAlways, 15, slot, StoreCodeInMode(mode, param),
-                                                          std::move(cb.set), std::move(cb.get), std::move(cb.text),
-                                                          std::move(cb.click), std::move(cb.menu)));
+        return Attach(
+            g, ParamBox(this, g, param, 1, 0, ICindDragBoxBt::kArrowsBoth, caption, kPageAlways, 15, slot, mode));
     };
     auto button = [&](int kind, int variant) {
         return Attach(g,
@@ -294,7 +340,7 @@ void Cindral::BuildHeader(IGraphics* g, int mode) {
         std::make_unique<ICindLabel>(this, g, kParamCurrentProgram, kLabelUnderline, kPageAlways, 15, kLabelCentre, 0,
                                      slot, std::move(lc.set), std::move(lc.get), std::move(lc.click));
     counter->SetText("1 / 64");
-    mControls[3] = Attach(g, std::move(counter));
+    mControls[kSlotCounter] = Attach(g, std::move(counter));
 
     mControls[2] = button(kButtonProgramStep, kButtonRight);
 
@@ -303,9 +349,10 @@ void Cindral::BuildHeader(IGraphics* g, int mode) {
                                             std::move(ec.click));
     name->mKind = kEditProgramName;
     name->SetText("Program 01");
-    mControls[4] = Attach(g, std::move(name));
+    mControls[kSlotNameEdit] = Attach(g, std::move(name));
 
-    mControls[5] = Attach(g, std::make_unique<ICindBlockSelector>(this, g, BlockSelectorCallback(this)));
+    mControls[kSlotBlockSelector] =
+        Attach(g, std::make_unique<ICindBlockSelector>(this, g, BlockSelectorCallback(this)));
 }
 
 void Cindral::BuildLeftPanel(IGraphics* g, int mode) {
@@ -318,11 +365,8 @@ void Cindral::BuildLeftPanel(IGraphics* g, int mode) {
                 made = Attach(g, std::make_unique<ICindBlockLabel>(this, g, r.pages, r.modes, r.caption));
                 break;
             case Row::kBox: {
-                ParamCallbackSet cb = ParamCallbacks(this);
-                auto* b = Attach(g, std::make_unique<ICindDragBoxBt>(
-                                        this, g, r.param, r.links, r.stride, r.arrowMode, r.caption, r.pages, r.modes,
-                                        slot, StoreCodeInMode(descMode, r.param), std::move(cb.set), std::move(cb.get),
-                                        std::move(cb.text), std::move(cb.click), std::move(cb.menu)));
+                auto* b = Attach(g, ParamBox(this, g, r.param, r.links, r.stride, r.arrowMode, r.caption, r.pages,
+                                             r.modes, slot, descMode));
                 // The VST 3 module sends no other controllers through.
                 if (r.slot == kOtherCcSlot && GetAPI() == kApiVst3) b->SetGreyed(true);
                 made = b;
@@ -339,13 +383,9 @@ void Cindral::BuildLeftPanel(IGraphics* g, int mode) {
                 made = Attach(g, std::make_unique<ICindButton>(this, g, r.caption, r.pages, mPanels[0]->GetColorSlot(),
                                                                kButtonNotesOff, kButtonCaption, ButtonHooks(this)));
                 break;
-            case Row::kText: {
-                auto label = std::make_unique<ICindLabel>(this, g, -1, kLabelCaption, r.pages, r.modes, kLabelLeft, 0,
-                                                          slot, CindSetFunc(), CindGetFunc(), CindClickFunc());
-                label->SetText(r.caption);
-                made = Attach(g, std::move(label));
+            case Row::kText:
+                made = Attach(g, TextLabel(this, g, kLabelCaption, r.pages, r.modes, kLabelLeft, 0, slot, r.caption));
                 break;
-            }
             case Row::kNoteRow: {
                 // Its constructor attaches the five boxes; the row itself stays
                 // with this object.
@@ -370,21 +410,8 @@ void Cindral::BuildLeftPanel(IGraphics* g, int mode) {
 
 namespace {
 
-// The lane bars, created from the last step row to the first.
-struct LaneBarRow {
-    int lane;
-    const char* caption;
-};
-constexpr LaneBarRow kLaneBarRows[] = {
-    {5, "VELOCITY"}, {4, "GATE TIME"}, {3, "STEP TYPE"}, {2, "KEY SELECT"}, {1, "OCTAVE"}, {0, "SCALE STEP"},
-};
-constexpr int kLaneBarSlot = 97;  // mControls slot of lane 0; lane i at kLaneBarSlot + i
-constexpr int kStepLEDSlot = 103;
-constexpr int kEditPageLEDSlot = 104;
-constexpr int kPlayPageLEDSlot = 105;
-constexpr int kMatrixSlot = 106;
 // The row the matrix editor shows until the refresh selects the lane.
-constexpr int kFirstMatrixLane = 320;
+constexpr int kFirstMatrixLane = LaneCode(2);
 
 // An LED bar's arguments, in constructor order after the graphics object.
 struct LEDBarRow {
@@ -413,9 +440,10 @@ struct ArrowRow {
     uint32_t pages;
     bool hidden;
 };
+constexpr int kArrow0 = Cindral::kChainFirstArrow;
 constexpr ArrowRow kChainArrows[] = {
-    {12, 0, kPageChain1, false}, {13, 1, kPageChain1, true},  {14, 2, kPageChain2, true},
-    {15, 2, kPageChain1, true},  {16, 3, kPageChain3, false},
+    {kArrow0, 0, kPageChain1, false},    {kArrow0 + 1, 1, kPageChain1, true},  {kArrow0 + 2, 2, kPageChain2, true},
+    {kArrow0 + 3, 2, kPageChain1, true}, {kArrow0 + 4, 3, kPageChain3, false},
 };
 constexpr int kChainProgramSlots = 8;
 
@@ -469,31 +497,19 @@ constexpr CreditRow kCreditRows[] = {
     {16, "www.cindral.example", kLabelRight},
 };
 
-// A text-only label: unbound, with no callbacks.
-std::unique_ptr<ICindLabel> TextLabel(Cindral* plug, IGraphics* g, int style, uint32_t pages, int align,
-                                      int verticalCentre, int colorSlot, const char* text) {
-    auto label = std::make_unique<ICindLabel>(plug, g, -1, style, pages, 15, align, verticalCentre, colorSlot,
-                                              CindSetFunc(), CindGetFunc(), CindClickFunc());
-    label->SetText(text);
-    return label;
-}
-
 }  // namespace
 
-void Cindral::BuildLaneArea(IGraphics* g) {
-    int mode = 1;
-    {
-        CommitScope lock(*this);
-        mode = mCurEngine->Mode();
-    }
+void Cindral::BuildLaneArea(IGraphics* g, int mode) {
     const int slot = mPanels[2]->GetColorSlot();
 
-    // The lane bars attach their own parts; the bars stay with this object.
-    for (const LaneBarRow& r : kLaneBarRows) {
+    // The lane bars, created from the last step row to the first with
+    // mode 1's captions (the lane layout renames them), attach their own
+    // parts; the bars stay with this object.
+    for (int lane = kNumRows - 1; lane >= 0; --lane) {
         ParamCallbackSet cb = ParamCallbacks(this);
-        auto bar = std::make_unique<ICindDragBoxBar>(this, g, r.lane, r.caption, LaneCode(r.lane), cb.set, cb.get,
-                                                     cb.text, cb.click, cb.menu);
-        mControls[kLaneBarSlot + r.lane] = bar.get();
+        auto bar = std::make_unique<ICindDragBoxBar>(this, g, lane, LaneCaption(1, lane), LaneCode(lane), cb.set,
+                                                     cb.get, cb.text, cb.click, cb.menu);
+        mControls[kSlotFirstLaneBar + lane] = bar.get();
         mUnattachedControls.push_back(std::move(bar));
     }
 
@@ -513,39 +529,34 @@ void Cindral::BuildLaneArea(IGraphics* g) {
         mStatus.dialogArg = kDialogNothing;
     }
     matrix->mStatus = &mStatus;
-    mControls[kMatrixSlot] = Attach(g, std::move(matrix));
+    mControls[kSlotMatrix] = Attach(g, std::move(matrix));
 
     auto ledBar = [&](const LEDBarRow& r) {
         return std::make_unique<ICindLEDBar>(this, g, r.count, r.ledFramed, r.frame, r.offset, r.pitch, r.size,
                                              r.colorSlot, BindToPlugin<&StepSwapCallback>(this));
     };
-    mControls[kStepLEDSlot] = Attach(g, ledBar(kStepLEDs));
+    mControls[kSlotStepLEDs] = Attach(g, ledBar(kStepLEDs));
 
     mMenuButton =
         Attach(g, std::make_unique<ICindMainMenuButton>(
                       this, g, slot, [this](IGraphics* graphics, const IRECT& rect) { ShowMainMenu(graphics, rect); }));
-    mMainLabel = Attach(g, TextLabel(this, g, kLabelCaption, kPageAlways, kLabelLeft, 0, slot, "main"));
+    mMainLabel = Attach(g, TextLabel(this, g, kLabelCaption, kPageAlways, 15, kLabelLeft, 0, slot, "main"));
 
-    ParamCallbackSet pc = ParamCallbacks(this);
-    mPageBox = Attach(g, std::make_unique<ICindDragBoxBt>(
-                             this, g, kParamPatternPage, 1, 0, ICindDragBoxBt::kArrowsBoth, "patt. page", kPageMatrix,
-                             15, slot, StoreCodeInMode(mode, kParamPatternPage), std::move(pc.set), std::move(pc.get),
-                             std::move(pc.text), std::move(pc.click), std::move(pc.menu)));
+    mPageBox = Attach(g, ParamBox(this, g, kParamPatternPage, 1, 0, ICindDragBoxBt::kArrowsBoth, "patt. page",
+                                  kPageMatrix, 15, slot, mode));
 
     auto editPage = ledBar(kPageLEDs);
     editPage->SetLit(0);
-    mControls[kEditPageLEDSlot] = Attach(g, std::move(editPage));
+    mControls[kSlotEditPageLEDs] = Attach(g, std::move(editPage));
 
     for (int i = 0; i < kPageLabelCount; ++i) {
-        auto label = std::make_unique<ICindLabel>(this, g, -1, kLabelSemiBold, kPageMatrix, 15, kLabelCentre, 0, slot,
-                                                  CindSetFunc(), CindGetFunc(), CindClickFunc());
-        if (i == 0) SetHighlight(label.get(), true);
         const char text[2] = {static_cast<char>('1' + i), '\0'};
-        label->SetText(text);
+        auto label = TextLabel(this, g, kLabelSemiBold, kPageMatrix, 15, kLabelCentre, 0, slot, text);
+        if (i == 0) SetHighlight(label.get(), true);
         mPageLabels[i] = Attach(g, std::move(label));
     }
 
-    mControls[kPlayPageLEDSlot] = Attach(g, ledBar(kPageLEDs));
+    mControls[kSlotPlayPageLEDs] = Attach(g, ledBar(kPageLEDs));
 
     auto checkBox = [&](int param, const char* caption) {
         CheckBoxCallbackSet cb = CheckBoxCallbacks(this);
@@ -561,22 +572,13 @@ void Cindral::BuildLaneArea(IGraphics* g) {
     };
     mShiftLeftButton = shift(kButtonLeft);
     mShiftRightButton = shift(kButtonRight);
-    mShiftLabel = Attach(g, TextLabel(this, g, kLabelCaption, kPageMatrix, kLabelLeft, 0, slot, "patt. shift"));
+    mShiftLabel = Attach(g, TextLabel(this, g, kLabelCaption, kPageMatrix, 15, kLabelLeft, 0, slot, "patt. shift"));
 }
 
-void Cindral::BuildChainPanel(IGraphics* g) {
-    int mode = 1;
-    {
-        CommitScope lock(*this);
-        mode = mCurEngine->Mode();
-    }
+void Cindral::BuildChainPanel(IGraphics* g, int mode) {
     const int slot = mPanels[3]->GetColorSlot();
     auto box = [&](int param, const char* caption, uint32_t pages, int arrowMode) {
-        ParamCallbackSet cb = ParamCallbacks(this);
-        return Attach(
-            g, std::make_unique<ICindDragBoxBt>(this, g, param, 1, 0, arrowMode, caption, pages, 15, slot,
-                                                StoreCodeInMode(mode, param), std::move(cb.set), std::move(cb.get),
-                                                std::move(cb.text), std::move(cb.click), std::move(cb.menu)));
+        return Attach(g, ParamBox(this, g, param, 1, 0, arrowMode, caption, pages, 15, slot, mode));
     };
     auto hidden = [](auto control) {
         control->SetVisible(false, false);
@@ -625,7 +627,7 @@ void Cindral::BuildChainPanel(IGraphics* g) {
     }
 
     mChainControls[kChainSequenceText] =
-        Attach(g, TextLabel(this, g, kLabelCaption, kPageChain2, kLabelLeft, 0, slot, "program sequence"));
+        Attach(g, TextLabel(this, g, kLabelCaption, kPageChain2, 15, kLabelLeft, 0, slot, "program sequence"));
 
     NameEditCallbackSet ec = NameEditCallbacks(this);
     auto name = std::make_unique<ICindEdit>(this, g, kPageChain2, slot, std::move(ec.commit), std::move(ec.enabled),
@@ -636,9 +638,9 @@ void Cindral::BuildChainPanel(IGraphics* g) {
     mChainControls[kChainNameEdit] = Attach(g, std::move(name));
 
     mChainControls[kChainCondText] =
-        Attach(g, TextLabel(this, g, kLabelCaption, kPageChain2, kLabelLeft, 0, slot, "- no condition -"));
+        Attach(g, TextLabel(this, g, kLabelCaption, kPageChain2, 15, kLabelLeft, 0, slot, "- no condition -"));
     mChainControls[kChainFollowText] =
-        Attach(g, TextLabel(this, g, kLabelCaption, kPageChain2, kLabelLeft, 0, slot, "-"));
+        Attach(g, TextLabel(this, g, kLabelCaption, kPageChain2, 15, kLabelLeft, 0, slot, "-"));
 
     mChainControls[kChainVolume] = box(kParamSendVolume, "volume", kPageChain2, ICindDragBoxBt::kArrowsBoth);
     mChainControls[kChainBank] = box(kParamSendBankNum, "bank", kPageChain2, ICindDragBoxBt::kArrowsNone);
@@ -652,11 +654,12 @@ void Cindral::BuildInfoPanel(IGraphics* g) {
     const int infoSlot = mPanels[4]->GetColorSlot();
     int i = 0;
     for (const InfoRow& r : kInfoRows)
-        mInfoLabels[i++] = Attach(g, TextLabel(this, g, kLabelInfo, kPageAlways, r.align, 1, infoSlot, r.text));
+        mInfoLabels[i++] = Attach(g, TextLabel(this, g, kLabelInfo, kPageAlways, 15, r.align, 1, infoSlot, r.text));
 
     const int creditSlot = mPanels[5]->GetColorSlot();
     for (const CreditRow& r : kCreditRows)
-        mInfoLabels[r.index] = Attach(g, TextLabel(this, g, kLabelSmall, kPageAlways, r.align, 0, creditSlot, r.text));
+        mInfoLabels[r.index] =
+            Attach(g, TextLabel(this, g, kLabelSmall, kPageAlways, 15, r.align, 0, creditSlot, r.text));
 }
 
 }  // namespace cindral

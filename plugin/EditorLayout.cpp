@@ -7,16 +7,13 @@
 // redraw.
 #include "plugin/Cindral.h"
 
-#include <cstring>
-
+#include "editor/EditorBuild.h"
 #include "editor/GUIScale.h"
-#include "editor/ICindBlockSelector.h"
 #include "editor/ICindButton.h"
 #include "editor/ICindDragBox.h"
 #include "editor/ICindDragBoxLine.h"
 #include "editor/ICindLEDBar.h"
 #include "editor/ICindLabel.h"
-#include "editor/ICindMatrixEditor.h"
 #include "editor/ICindPanel.h"
 #include "engine/ParamIndex.h"
 
@@ -26,15 +23,6 @@ namespace {
 
 // A design length at factor x, truncated toward zero.
 int Px(float x, int design) { return static_cast<int>(static_cast<float>(design) * x); }
-
-// Sets the draw rectangle from a corner and a size, copies it into the
-// target rectangle and lets composites place their parts.
-void Place(IControl* c, int left, int top, int width, int height) {
-    if (c == nullptr) return;
-    c->mDrawRect = IRECT(left, top, left + width - 1, top + height - 1);
-    c->mTargetRect = c->mDrawRect;
-    c->OnResize();
-}
 
 // Where a control sits on the left panel's grid.
 enum Span { kTitle, kNarrow, kWide, kFull, kLatch, kNotesOff, kNoteText, kNoteRow, kNoteMark, kNoteArrow };
@@ -153,20 +141,17 @@ const GridRow kSettingsRows[] = {
 // Whether the row is a group's title row.
 bool IsTitleRow(const GridRow& row) { return row.cells[0].span == kTitle; }
 
-// The lane bars' captions by operation mode (1 and 2 share theirs), from
-// lane 5 (code 512) down to lane 0 (code 192).
-constexpr int kLaneCount = 6;
-const char* const kLaneCaptions[3][kLaneCount] = {
-    {"VELOCITY", "GATE TIME", "STEP TYPE", "KEY SELECT", "OCTAVE", "SCALE STEP"},
-    {"6. PERC", "5. TOMS", "4. CRASH", "3. HHATS", "2. SNARE", "1. KICK"},
-    {"VELOCITY", "VELO SPREAD", "STEP TYPE", "STRUM SPEED", "STRINGS HIT", "ONE STRING"},
+// A page's grid rows and their count.
+struct GridPage {
+    const GridRow* rows;
+    int count;
 };
-constexpr int kFirstLaneSlot = 97;  // lane 0 (code 192); lane i is slot 97 + i
-constexpr int kStepLEDSlot = 103;
-constexpr int kPageLEDSlot = 104;
-constexpr int kPlayLEDSlot = 105;
-constexpr int kMatrixSlot = 106;
-constexpr int kBlockSelectorSlot = 5;
+template <int N>
+constexpr GridPage Page(const GridRow (&rows)[N]) {
+    return {rows, N};
+}
+// The ARP / MAIN page of operation modes 1 to 4.
+constexpr GridPage kModePages[4] = {Page(kMode1Rows), Page(kMode2Rows), Page(kMode3Rows), Page(kMode4Rows)};
 
 }  // namespace
 
@@ -204,6 +189,7 @@ void Cindral::LayoutControls() {
     const int leftH = Px(x, 573) - header;
     const int corner = Px(x, 14);
     const int creditsT = 3 * b + Px(x, 573);
+    const int creditsW = W - 3 * b - corner;
     struct PanelPlace {
         int left, top, width, height;
     } const panels[kPanelCount] = {
@@ -212,7 +198,7 @@ void Cindral::LayoutControls() {
         {laneL, T0, laneW, laneH},
         {laneL, chainT, laneW, chainH},
         {laneL, infoT, laneW, T0 + leftH - infoT},
-        {b, creditsT, W - 3 * b - corner, corner},
+        {b, creditsT, creditsW, corner},
         {W - b - corner, creditsT, corner, corner},
     };
     for (int i = 0; i < kPanelCount; ++i)
@@ -220,8 +206,6 @@ void Cindral::LayoutControls() {
 
     // The metrics the lane layouts and the editor refresh read.
     LayoutMetrics& m = mLayout;
-    m.leftPanelLeft = b;
-    m.leftPanelWidth = leftW;
     m.gap7 = Px(x, 7);
     m.gap8 = Px(x, 8);
     m.gap9 = Px(x, 9);
@@ -247,7 +231,6 @@ void Cindral::LayoutControls() {
     m.slotRowWidth = 8 * Px(x, 29) - s.smallStep;
     m.headerLabelHeight = s.captionHeight + s.captionTop + 1;
     m.headerLabelTop = m.chainRow2Top + Px(x, 5);
-    m.headerLabelTopIdle = m.chainRow2Top + Px(x, 12);
     m.headerLabelBelowTop = m.chainRow2Top + Px(x, 17);
     m.cond2Left = laneL + Px(x, 416);
     m.condGap = 4;
@@ -271,29 +254,25 @@ void Cindral::LayoutControls() {
     int px = W - (Px(x, 220) + m.gap9 + lw + b);
     Place(mControls[0], px, buttonTop, buttonW, s.boxHeight);
     px += buttonW + m.gap4;
-    Place(mControls[3], px, buttonTop, counterW, s.boxHeight);
+    Place(mControls[kSlotCounter], px, buttonTop, counterW, s.boxHeight);
     px += counterW + m.gap4;
     Place(mControls[2], px, buttonTop, buttonW, s.boxHeight);
     px += buttonW + m.gap4;
     Place(mControls[1], px, buttonTop, buttonW, s.boxHeight);
     px += buttonW + m.gap9;
-    Place(mControls[4], px, buttonTop, W - b - lw - m.gap9 - px, s.boxHeight);
+    Place(mControls[kSlotNameEdit], px, buttonTop, W - b - lw - m.gap9 - px, s.boxHeight);
     const int selectorW = Px(x, 184);
-    Place(mControls[kBlockSelectorSlot], b + (leftW - selectorW) / 2, m.selectorTop, selectorW, s.boxOuterHeight);
+    Place(mControls[kSlotBlockSelector], b + (leftW - selectorW) / 2, m.selectorTop, selectorW, s.boxOuterHeight);
 
     // The lanes of the current mode, then the SETTINGS page.
-    switch (GetParamForHost(kParamOperationMode)) {
-        case 1: LayoutLanesArp(); break;
-        case 2: LayoutLanesFixedInput(); break;
-        case 3: LayoutLanesDrum(); break;
-        case 4: LayoutLanesStrum(); break;
-        default: break;
-    }
-    PlaceGrid(kSettingsRows, sizeof(kSettingsRows) / sizeof(kSettingsRows[0]));
+    LayoutLanes(GetParamForHost(kParamOperationMode));
+    const GridPage settings = Page(kSettingsRows);
+    PlaceGrid(settings.rows, settings.count);
 
     LayoutLaneArea(laneL, T0, laneW, laneH);
     LayoutChainPanel();
-    LayoutInfoPanel(laneL, infoT, laneW, T0 + leftH - infoT, W);
+    LayoutInfoPanel(laneL, infoT, laneW, T0 + leftH - infoT,
+                    IRECT(b, creditsT, b + creditsW - 1, creditsT + corner - 1));
 }
 
 void Cindral::PlaceGrid(const void* rowTable, int rowCount) {
@@ -371,7 +350,7 @@ void Cindral::LayoutLaneArea(int laneL, int T0, int laneW, int laneH) {
     const int L = laneL + lw + m.gap9;
     const int R = laneL + laneW - 1 - lw - m.gap9;
     const int barH = s.boxOuterHeight;
-    auto bar = [&](int lane) { return mControls[kFirstLaneSlot + lane]; };
+    auto bar = [&](int lane) { return mControls[kSlotFirstLaneBar + lane]; };
 
     // Top: lanes 5 and 4; bottom: lanes 0 and 1, then 2 and 3 above them.
     const int top5 = T0 + m.gap8 + 1;
@@ -391,15 +370,15 @@ void Cindral::LayoutLaneArea(int laneL, int T0, int laneW, int laneH) {
     const int matrixL = laneL + lw + Px(x, 85);
     const int matrixT = top4 + barH - 1 + m.gap8 + 1;
     const int matrixB = top3 - 2 * m.gap8 - Px(x, 17) - 1;
-    Place(mControls[kMatrixSlot], matrixL, matrixT, R - matrixL + 1, matrixB - matrixT + 1);
+    Place(mControls[kSlotMatrix], matrixL, matrixT, R - matrixL + 1, matrixB - matrixT + 1);
     const int ledH = Px(x, 17);
     const int ledB = top3 - m.gap8 - 1;
-    if (auto* leds = dynamic_cast<ICindLEDBar*>(mControls[kStepLEDSlot])) {
+    if (auto* leds = dynamic_cast<ICindLEDBar*>(mControls[kSlotStepLEDs])) {
         leds->mOffset = Px(x, 47);
         leds->mPitch = Px(x, 29);
         leds->mLEDSize = ledH - 4 * lw;
     }
-    Place(mControls[kStepLEDSlot], matrixL, ledB - ledH + 1, R - matrixL + 1, ledH);
+    Place(mControls[kSlotStepLEDs], matrixL, ledB - ledH + 1, R - matrixL + 1, ledH);
 
     // The strip left of the matrix editor: "MENU", "main", the pattern page,
     // its LED bars and labels, the scroll and lock boxes and the shift row.
@@ -414,20 +393,20 @@ void Cindral::LayoutLaneArea(int laneL, int T0, int laneW, int laneH) {
     y += m.rowHeight + m.gap4;
     const int ledPitch = Px(x, 17);
     const int pageLedSize = Px(x, 12);
-    for (int slot : {kPageLEDSlot, kPlayLEDSlot}) {
+    for (int slot : {kSlotEditPageLEDs, kSlotPlayPageLEDs}) {
         if (auto* leds = dynamic_cast<ICindLEDBar*>(mControls[slot])) {
             leds->mOffset = 0;
             leds->mPitch = ledPitch;
             leds->mLEDSize = pageLedSize;
         }
     }
-    Place(mControls[kPageLEDSlot], stripL, y, stripW, pageLedSize);
+    Place(mControls[kSlotEditPageLEDs], stripL, y, stripW, pageLedSize);
     y += pageLedSize + m.gap4;
     for (int i = 0; i < kPageLabelCount; ++i)
         Place(static_cast<IControl*>(mPageLabels[i]), stripL + i * ledPitch, y, pageLedSize,
               s.captionHeight + s.captionTop + 1);
     y += s.captionHeight + s.captionTop + 1 + m.gap4;
-    Place(mControls[kPlayLEDSlot], stripL, y, stripW, pageLedSize);
+    Place(mControls[kSlotPlayPageLEDs], stripL, y, stripW, pageLedSize);
     y += pageLedSize + m.gap8;
     Place(static_cast<IControl*>(mAutoScrollBox), stripL, y, stripW, s.boxHeight);
     y += s.boxHeight + m.gap4;
@@ -453,37 +432,39 @@ void Cindral::LayoutChainPanel() {
     const int r1 = m.chainRow1Top, r2 = m.chainRow2Top, h = m.rowHeight;
 
     // Chain and variation selection on the left, always shown.
-    Place(mChainControls[0], left, r1, Px(x, 100) - m.gap9, h);
+    Place(mChainControls[kChainCurrent], left, r1, Px(x, 100) - m.gap9, h);
     // "current chain" is wider than its box: the next-chain box keeps clear of it.
-    Place(mChainControls[1], left + Px(x, 100), r1, m.narrow, h);
-    Place(mChainControls[2], left, r2, m.narrow, h);
+    Place(mChainControls[kChainNext], left + Px(x, 100), r1, m.narrow, h);
+    Place(mChainControls[kChainVariation], left, r2, m.narrow, h);
     const int arrow = Px(x, 9);
     const int arrowL = m.slotRowLeft - m.gap9 - arrow;
-    for (int i = 12; i <= 16; ++i)
-        Place(mChainControls[i], arrowL, (i % 2 == 0 ? r1 : r2) + h - m.boxHeight + (m.boxHeight - arrow) / 2, arrow,
-              arrow);
+    // The arrows alternate between the rows, the first on row 1.
+    for (int i = kChainFirstArrow; i < kChainFirstCircle; ++i)
+        Place(mChainControls[i], arrowL,
+              ((i - kChainFirstArrow) % 2 == 0 ? r1 : r2) + h - m.boxHeight + (m.boxHeight - arrow) / 2, arrow, arrow);
     // The variation selector (three circles under their labels) and the
     // condition-direction button after it.
     const int circle = m.boxHeight;
     const int circlesL = left + m.narrow + m.gap9;
     for (int v = 0; v < 3; ++v) {
         const int cx = circlesL + v * (circle + m.gap5);
-        Place(mChainControls[17 + v], cx, r2 + h - circle, circle, circle);
-        Place(mChainControls[20 + v], cx, r2, circle, h - circle);
+        Place(mChainControls[kChainFirstCircle + v], cx, r2 + h - circle, circle, circle);
+        Place(mChainControls[kChainFirstVarLabel + v], cx, r2, circle, h - circle);
     }
     const int condL = circlesL + 3 * (circle + m.gap5);
-    Place(mChainControls[6], condL, r2 + h - m.boxHeight, arrowL - m.gap4 - condL, m.boxHeight);
+    Place(mChainControls[kChainCondButton], condL, r2 + h - m.boxHeight, arrowL - m.gap4 - condL, m.boxHeight);
 
     // The program-sequence view: the slot row on row 1 with its header
     // labels below; the chain's name and its messages on the right.
-    if (auto* row = dynamic_cast<ICindDragBoxLine*>(mChainControls[8])) {
+    if (auto* row = dynamic_cast<ICindDragBoxLine*>(mChainControls[kChainProgramRow])) {
         row->mPitch = Px(x, 29);
         row->mGap = s.smallStep;
     }
-    Place(mChainControls[8], m.slotRowLeft, r1 + h - m.boxHeight, m.slotRowWidth, m.boxHeight);
-    Place(mChainControls[7], m.slotRowLeft, m.headerLabelTop, m.slotRowWidth, m.headerLabelHeight);
-    Place(mChainControls[10], m.slotRowLeft, m.headerLabelBelowTop, m.slotRowWidth / 2, m.headerLabelHeight);
-    Place(mChainControls[11], m.slotRowLeft + m.slotRowWidth / 2, m.headerLabelBelowTop,
+    Place(mChainControls[kChainProgramRow], m.slotRowLeft, r1 + h - m.boxHeight, m.slotRowWidth, m.boxHeight);
+    Place(mChainControls[kChainSequenceText], m.slotRowLeft, m.headerLabelTop, m.slotRowWidth, m.headerLabelHeight);
+    Place(mChainControls[kChainCondText], m.slotRowLeft, m.headerLabelBelowTop, m.slotRowWidth / 2,
+          m.headerLabelHeight);
+    Place(mChainControls[kChainFollowText], m.slotRowLeft + m.slotRowWidth / 2, m.headerLabelBelowTop,
           m.slotRowWidth - m.slotRowWidth / 2, m.headerLabelHeight);
     const int sendL = m.slotRowLeft + m.slotRowWidth + m.gap9;
     const int sendR = m.chainRight - s.lineWidth - m.gap9;
@@ -491,14 +472,14 @@ void Cindral::LayoutChainPanel() {
     const int volumeW = Px(x, 54);
     const int sendW = (sendR - sendL + 1 - volumeW - 2 * m.gap4) / 2;
     const int bankL = sendL + volumeW + m.gap4;
-    Place(mChainControls[5], sendL, r1, volumeW, h);
-    Place(mChainControls[3], bankL, r1, sendW, h);
-    Place(mChainControls[4], bankL + sendW + m.gap4, r1, sendR - bankL - sendW - m.gap4 + 1, h);
-    Place(mChainControls[9], sendL, r2 + h - m.boxHeight, sendR - sendL + 1, m.boxHeight);
+    Place(mChainControls[kChainVolume], sendL, r1, volumeW, h);
+    Place(mChainControls[kChainBank], bankL, r1, sendW, h);
+    Place(mChainControls[kChainPatch], bankL + sendW + m.gap4, r1, sendR - bankL - sendW - m.gap4 + 1, h);
+    Place(mChainControls[kChainNameEdit], sendL, r2 + h - m.boxHeight, sendR - sendL + 1, m.boxHeight);
 
     // The condition view: input and operator on row 1, values on row 2.
     for (int c = 0; c < kCondCount; ++c) {
-        const int origin = c == 0 ? m.slotRowLeft : m.cond2Left;
+        const int origin = m.CondLeft(c);
         Place(mCondBoxes[0][c], origin, r1, m.inputWidth, h);
         Place(mCondBoxes[1][c], origin + m.inputWidth + m.condGap, r1, m.operatorWidth, h);
         PlaceCondValues(c);
@@ -508,15 +489,15 @@ void Cindral::LayoutChainPanel() {
 void Cindral::PlaceCondValues(int cond) {
     if (cond < 0 || cond >= kCondCount) return;
     const LayoutMetrics& m = mLayout;
-    const int origin = cond == 0 ? m.slotRowLeft : m.cond2Left;
-    const int r2 = m.chainRow2Top, h = m.rowHeight;
+    const int origin = m.CondLeft(cond);
+    const int r2 = m.chainRow2Top, h = m.rowHeight, gap = m.condGap;
     // Three boxes of the same width, the middle one taking the remainder.
     Place(mCondBoxes[2][cond], origin, r2, m.narrow3, h);
-    Place(mCondBoxes[3][cond], origin + m.narrow3 + 4, r2, m.middle3, h);
-    Place(mCondBoxes[4][cond], origin + m.narrow3 + m.middle3 + 8, r2, m.narrow3, h);
+    Place(mCondBoxes[3][cond], origin + m.narrow3 + gap, r2, m.middle3, h);
+    Place(mCondBoxes[4][cond], origin + m.narrow3 + m.middle3 + 2 * gap, r2, m.narrow3, h);
 }
 
-void Cindral::LayoutInfoPanel(int left, int top, int width, int height, int windowWidth) {
+void Cindral::LayoutInfoPanel(int left, int top, int width, int height, const IRECT& credits) {
     const GUIScale_t* scale = GetGUIScale();
     if (scale == nullptr) return;
     const GUIScale_t& s = *scale;
@@ -540,50 +521,40 @@ void Cindral::LayoutInfoPanel(int left, int top, int width, int height, int wind
     }
     // The credit labels share the credits panel: the author credit on the
     // left, the centred (empty) one in the middle, the web address on the right.
-    const int creditsT = 3 * static_cast<int>(x) + Px(x, 573);
-    const int creditsH = Px(x, 14);
-    const int creditsW = windowWidth - 3 * static_cast<int>(x) - creditsH;
-    const int third = creditsW / 3;
+    const int creditsH = credits.B - credits.T + 1;
+    const int third = (credits.R - credits.L + 1) / 3;
     const int creditOrder[3] = {15, 17, 16};
     for (int i = 0; i < 3; ++i)
-        Place(static_cast<IControl*>(mInfoLabels[creditOrder[i]]), static_cast<int>(x) + m.gap9 + i * third, creditsT,
+        Place(static_cast<IControl*>(mInfoLabels[creditOrder[i]]), credits.L + m.gap9 + i * third, credits.T,
               third - m.gap9, creditsH);
 }
 
 // ---- The lane layouts -----------------------------------------------------------------
 
-void Cindral::LayoutLanesArp() {
-    PlaceGrid(kMode1Rows, sizeof(kMode1Rows) / sizeof(kMode1Rows[0]));
-    EquipLaneBars(1);
-}
-
-void Cindral::LayoutLanesFixedInput() {
-    PlaceGrid(kMode2Rows, sizeof(kMode2Rows) / sizeof(kMode2Rows[0]));
-    EquipLaneBars(2);
-}
-
-void Cindral::LayoutLanesDrum() {
-    PlaceGrid(kMode3Rows, sizeof(kMode3Rows) / sizeof(kMode3Rows[0]));
-    EquipLaneBars(3);
-}
-
-void Cindral::LayoutLanesStrum() {
-    PlaceGrid(kMode4Rows, sizeof(kMode4Rows) / sizeof(kMode4Rows[0]));
-    EquipLaneBars(4);
+void Cindral::LayoutLanes(int mode) {
+    if (mode < 1 || mode > 4) return;
+    const GridPage& page = kModePages[mode - 1];
+    PlaceGrid(page.rows, page.count);
+    EquipLaneBars(mode);
 }
 
 void Cindral::EquipLaneBars(int mode) {
     const GUIScale_t* scale = GetGUIScale();
     const float x = scale != nullptr ? scale->factor : 1.0f;
-    const int captions = mode == 3 ? 1 : (mode == 4 ? 2 : 0);
     const bool arp = mode == 1 || mode == 2;
-    for (int k = 0; k < kLaneCount; ++k) {
-        const int lane = kLaneCount - 1 - k;  // 512 first, 192 last
-        auto* bar = dynamic_cast<ICindDragBoxBar*>(mControls[kFirstLaneSlot + lane]);
+    // The gate lane's caption names what 'Gate lane mode' makes of it, as
+    // the refresh shows it: a relayout keeps it.
+    int gateMode = 0;
+    if (arp) {
+        CommitScope lock(*this);
+        gateMode = mCurEngine->GetParam(kParamGateLaneMode, mCurEngine->mProgram, false);
+    }
+    for (int lane = kNumRows - 1; lane >= 0; --lane) {  // 512 first, 192 last
+        auto* bar = dynamic_cast<ICindDragBoxBar*>(mControls[kSlotFirstLaneBar + lane]);
         if (bar == nullptr) continue;
         ICindLabel* title = bar->mTitle != nullptr ? bar->mTitle->mLabel : nullptr;
-        const char* caption = kLaneCaptions[captions][k];
-        if (title != nullptr && std::strcmp(title->GetText(), caption) != 0) title->SetText(caption);
+        const char* caption = LaneCaption(mode, lane, gateMode);
+        SetLabelText(title, caption != nullptr ? caption : LaneCaption(mode, lane));
         if (bar->mTitle != nullptr) bar->mTitle->SetDirty();
         // The bar places its parts; the title takes the width of this
         // layout's mode even while the engine still reports the old mode.

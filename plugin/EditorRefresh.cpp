@@ -27,27 +27,12 @@ namespace cindral {
 
 namespace {
 
-constexpr int kRows = 6;
-constexpr int kFirstLaneCode = 192;
-constexpr int kLaneCodeStride = 64;
-constexpr int kLaneBarSlot = 97;
-constexpr int kStepLEDSlot = 103;
-constexpr int kEditPageLEDSlot = 104;
-constexpr int kPlayPageLEDSlot = 105;
-constexpr int kMatrixSlot = 106;
-constexpr int kDrumNotesRowSlot = 34;
-constexpr int kCounterSlot = 3;
-constexpr int kNameEditSlot = 4;
 constexpr int kGateLane = 4;
 constexpr int kScaleLane = 0;
 constexpr int kOpParam1 = kParamCondInput1 + 1;  // 681, the first condition's operator
 constexpr int kOpParam2 = kOpParam1 + kCondParamStride;
 // The confirmation page keeps the matrix editor's overlay as it stands.
 constexpr uint32_t kConfirmPage = 0x200;
-
-void SetLabelText(ICindLabel* label, const char* text) {
-    if (label != nullptr && std::strcmp(label->GetText(), text) != 0) label->SetText(text);
-}
 
 void SetEditText(ICindEdit* edit, const char* text) {
     if (edit != nullptr && std::strcmp(edit->GetText(), text) != 0) edit->SetText(text);
@@ -58,7 +43,8 @@ void Show(IControl* control, bool visible) {
 }
 
 ICindDragBoxBar* LaneBar(IControl* const* controls, int lane) {
-    return lane >= 0 && lane < kRows ? dynamic_cast<ICindDragBoxBar*>(controls[kLaneBarSlot + lane]) : nullptr;
+    return lane >= 0 && lane < kNumRows ? dynamic_cast<ICindDragBoxBar*>(controls[Cindral::kSlotFirstLaneBar + lane])
+                                        : nullptr;
 }
 
 // A box whose pending mark follows `pending`: the box and its value part
@@ -134,7 +120,7 @@ void Cindral::PlayPageLedSetLit(int page) { PostValue(mPosted.playPageLit, page)
 void Cindral::BindDrumLaneControls(int lane) { PostValue(mPosted.drumLane, lane); }
 
 void Cindral::MarkLaneBarDirty(int row) {
-    if (row >= 0 && row < kRows) PostRefresh(kPostLaneBar0 << row);
+    if (row >= 0 && row < kNumRows) PostRefresh(kPostLaneBar0 << row);
 }
 
 void Cindral::DrumNoteLightOn(int note) {
@@ -156,7 +142,7 @@ void Cindral::RefreshParamControls(int index) {
     if (mCurEngine->GetParamInfo(index).name[0] != '\0') mMailbox.PostParamDirty(index);
     if (index == kParamCurrentChain) PostRefresh(kPostChainPending);
     if (index == kParamChainVariation) PostRefresh(kPostVariationPending);
-    if (index >= kFirstLaneCode && index < kFirstLaneCode + kRows * kLaneCodeStride) PostRefresh(kPostMatrixDirty);
+    if (IsStepParam(index)) PostRefresh(kPostMatrixDirty);
 }
 
 void Cindral::PostOverlay(int kind) { PostValue(mPosted.overlay, kind); }
@@ -184,18 +170,18 @@ void Cindral::DrainRefreshPosts() {
     if (work & kPostGateCaption) ShowLaneCaption(kGateLane);
     if (work & kPostScaleCaption) ShowLaneCaption(kScaleLane);
     if (const int lane = take(mPosted.drumLane); lane != kNothingPosted) {
-        if (auto* row = dynamic_cast<ICindDragBoxLine*>(mControls[kDrumNotesRowSlot])) row->SetPage(lane);
-        if (IControl* matrix = mControls[kMatrixSlot]) matrix->SetDirty();
+        if (auto* row = dynamic_cast<ICindDragBoxLine*>(mControls[kSlotDrumNotes])) row->SetPage(lane);
+        if (IControl* matrix = mControls[kSlotMatrix]) matrix->SetDirty();
     }
 
-    auto* stepBar = dynamic_cast<ICindLEDBar*>(mControls[kStepLEDSlot]);
+    auto* stepBar = dynamic_cast<ICindLEDBar*>(mControls[kSlotStepLEDs]);
     if (const int step = take(mPosted.stepLit); step != kNothingPosted && stepBar) stepBar->SetLit(step);
     if (const int page = take(mPosted.lanePage); page != kNothingPosted)
-        for (int lane = 0; lane < kRows; ++lane)
+        for (int lane = 0; lane < kNumRows; ++lane)
             if (ICindDragBoxBar* bar = LaneBar(mControls, lane)) bar->mRow->SetPage(page);
-    if (auto* bar = dynamic_cast<ICindLEDBar*>(mControls[kEditPageLEDSlot]))
+    if (auto* bar = dynamic_cast<ICindLEDBar*>(mControls[kSlotEditPageLEDs]))
         if (const int page = take(mPosted.editPageLit); page != kNothingPosted) bar->SetLit(page);
-    if (auto* bar = dynamic_cast<ICindLEDBar*>(mControls[kPlayPageLEDSlot]))
+    if (auto* bar = dynamic_cast<ICindLEDBar*>(mControls[kSlotPlayPageLEDs]))
         if (const int page = take(mPosted.playPageLit); page != kNothingPosted) bar->SetLit(page);
     if ((work & kPostClearStepSelection) && stepBar != nullptr && stepBar->mSelectedLED >= 0) {
         if (ICindLED* led = stepBar->LED(stepBar->mSelectedLED); led && led != stepBar->LED(stepBar->mLitLED)) {
@@ -207,10 +193,10 @@ void Cindral::DrainRefreshPosts() {
     }
     if (const int page = take(mPosted.panelPage); page != kNothingPosted) ShowPanelSelector(page);
 
-    for (int lane = 0; lane < kRows; ++lane)
+    for (int lane = 0; lane < kNumRows; ++lane)
         if (work & (kPostLaneBar0 << lane))
             if (ICindDragBoxBar* bar = LaneBar(mControls, lane)) bar->SetDirty();
-    if ((work & kPostMatrixDirty) && mControls[kMatrixSlot]) mControls[kMatrixSlot]->SetDirty();
+    if ((work & kPostMatrixDirty) && mControls[kSlotMatrix]) mControls[kSlotMatrix]->SetDirty();
     if (work & (kPostChainPending | kPostVariationPending)) ShowChainPending(work);
     ShowDrumLights();
     if (const int param = take(mPosted.infoParam); param != kNothingPosted) ShowInfoLine(param);
@@ -231,12 +217,12 @@ void Cindral::ShowProgramView() {
         std::snprintf(counter, sizeof counter, "%02d / %02d", e.mProgram + 1, e.mBank.b[bank::kNumPrograms] + 8);
         steps = e.GetParam(kParamSteps, e.mProgram, false);
     }
-    SetLabelText(dynamic_cast<ICindLabel*>(mControls[kCounterSlot]), counter);
+    SetLabelText(dynamic_cast<ICindLabel*>(mControls[kSlotCounter]), counter);
     ShowProgramName();
-    for (int lane = 0; lane < kRows; ++lane)
+    for (int lane = 0; lane < kNumRows; ++lane)
         if (ICindDragBoxBar* bar = LaneBar(mControls, lane)) bar->mRow->SetActiveCount(steps);
-    mMailbox.PostPendingArea(0);
-    mMailbox.PostPendingArea(1);
+    mMailbox.PostPendingArea(kAreaLeftPanel);
+    mMailbox.PostPendingArea(kAreaLanePanel);
     ShowLaneCaption(kGateLane);
     ShowLaneCaption(kScaleLane);
 }
@@ -250,7 +236,7 @@ void Cindral::ShowProgramName() {
         if (program >= 0 && program < kNumPrograms)
             std::snprintf(name, sizeof name, "%.*s", kNameSize - 1, e.mNames[program].text);
     }
-    SetEditText(dynamic_cast<ICindEdit*>(mControls[kNameEditSlot]), name);
+    SetEditText(dynamic_cast<ICindEdit*>(mControls[kSlotNameEdit]), name);
 }
 
 void Cindral::ShowChainName() {
@@ -265,9 +251,9 @@ void Cindral::ShowChainName() {
 }
 
 void Cindral::ShowMatrixRowNow(int row) {
-    auto* matrix = dynamic_cast<ICindMatrixEditor*>(mControls[kMatrixSlot]);
-    if (matrix != nullptr && row >= 0 && row < kRows) matrix->SetLaneCode(kFirstLaneCode + kLaneCodeStride * row);
-    for (int lane = 0; lane < kRows; ++lane) {
+    auto* matrix = dynamic_cast<ICindMatrixEditor*>(mControls[kSlotMatrix]);
+    if (matrix != nullptr && row >= 0 && row < kNumRows) matrix->SetLaneCode(LaneCode(row));
+    for (int lane = 0; lane < kNumRows; ++lane) {
         ICindDragBoxBar* bar = LaneBar(mControls, lane);
         if (bar == nullptr || bar->mTitle == nullptr) continue;
         const bool on = lane == row;
@@ -286,8 +272,8 @@ void Cindral::ShowLaneGroups() {
         CommitScope lock(*this);
         steps = mCurEngine->GetParam(kParamSteps, mCurEngine->mProgram, false);
     }
-    if (IControl* matrix = mControls[kMatrixSlot]) matrix->SetDirty();
-    for (int lane = 0; lane < kRows; ++lane)
+    if (IControl* matrix = mControls[kSlotMatrix]) matrix->SetDirty();
+    for (int lane = 0; lane < kNumRows; ++lane)
         if (ICindDragBoxBar* bar = LaneBar(mControls, lane)) bar->mRow->SetActiveCount(steps);
 }
 
@@ -301,16 +287,13 @@ void Cindral::ShowLaneCaption(int lane) {
     if (mode != kModeArp && mode != kModeFixedKeys) return;
     ICindDragBoxBar* bar = LaneBar(mControls, lane);
     if (bar == nullptr || bar->mTitle == nullptr) return;
-    static constexpr const char* kGateCaptions[] = {"GATE TIME", "CHANNEL", "CHANCE", "RATCHET"};
-    const char* caption = nullptr;
-    if (lane == kScaleLane) caption = "SCALE STEP";
-    if (lane == kGateLane && gateMode >= 0 && gateMode < 4) caption = kGateCaptions[gateMode];
+    const char* caption = lane == kScaleLane || lane == kGateLane ? LaneCaption(mode, lane, gateMode) : nullptr;
     if (caption != nullptr) SetLabelText(bar->mTitle->mLabel, caption);
     bar->mTitle->SetDirty();
 }
 
 void Cindral::ShowPanelSelector(int page) {
-    auto* bar = dynamic_cast<ICindLEDBar*>(mControls[kPlayPageLEDSlot]);
+    auto* bar = dynamic_cast<ICindLEDBar*>(mControls[kSlotPlayPageLEDs]);
     const int lit = bar != nullptr ? bar->mLitLED : -1;
     for (int k = 0; k < kPageLabelCount; ++k)
         if (mPageLabels[k] != nullptr) SetHighlight(mPageLabels[k], k == page && lit == k);
@@ -371,9 +354,9 @@ void Cindral::ShowChainHeader() {
         SetLabelText(dynamic_cast<ICindLabel*>(mChainControls[kChainFollowText]), cond2[0] == '-' ? "" : cond2);
     }
 
-    Show(mChainControls[13], variationPlays);
-    Show(mChainControls[14], chainPlays && !condView);
-    Show(mChainControls[15], variationPlays && !condView);
+    Show(mChainControls[kChainFirstArrow + 1], variationPlays);
+    Show(mChainControls[kChainFirstArrow + 2], chainPlays && !condView);
+    Show(mChainControls[kChainFirstArrow + 3], variationPlays && !condView);
 
     const bool selectors = chainPlays && !variationPlays;
     for (int v = 0; v < kNumChainVars; ++v) {
@@ -402,7 +385,7 @@ void Cindral::ShowChainHeader() {
     } else {
         pages = (pages & ~static_cast<uint32_t>(kPageChain3)) | kPageChain2;
     }
-    mMailbox.PostPendingArea(2);
+    mMailbox.PostPendingArea(kAreaChainPanel);
 }
 
 void Cindral::ShowConditionInputs(int cond, bool switchPage) {
@@ -413,7 +396,7 @@ void Cindral::ShowConditionInputs(int cond, bool switchPage) {
     }
     ICindDragBoxBt* boxes[3] = {mCondBoxes[2][cond], mCondBoxes[3][cond], mCondBoxes[4][cond]};
     const LayoutMetrics& m = mLayout;
-    const int origin = cond == 0 ? m.slotRowLeft : m.cond2Left;
+    const int origin = m.CondLeft(cond);
     const int top = m.chainRow2Top, height = m.rowHeight, gap = m.condGap;
     struct Placed {
         int left, width;
@@ -453,15 +436,13 @@ void Cindral::ShowConditionInputs(int cond, bool switchPage) {
             if (show) SetLabelText(caption, placed[i].caption);
         }
         if (!show) continue;
-        box->mDrawRect = IRECT(placed[i].left, top, placed[i].left + placed[i].width - 1, top + height - 1);
-        box->mTargetRect = box->mDrawRect;
-        box->OnResize();
+        Place(box, placed[i].left, top, placed[i].width, height);
         box->SetDirty();
     }
     if (switchPage) {
         uint32_t& pages = mEditorWindow->mActivePages;
         pages = (pages & ~static_cast<uint32_t>(kPageChain2)) | kPageChain3;
-        mMailbox.PostPendingArea(2);
+        mMailbox.PostPendingArea(kAreaChainPanel);
     }
 }
 
@@ -481,7 +462,7 @@ void Cindral::ShowChainPending(uint32_t work) {
 }
 
 void Cindral::ShowDrumLights() {
-    auto* row = dynamic_cast<ICindDragBoxLine*>(mControls[kDrumNotesRowSlot]);
+    auto* row = dynamic_cast<ICindDragBoxLine*>(mControls[kSlotDrumNotes]);
     int lane = 0;
     bool any = false;
     int state[kDrumNotes];
@@ -521,7 +502,7 @@ void Cindral::ShowInfoLine(int param) {
 
 void Cindral::ShowOverlay(int kind) {
     if ((mEditorWindow->mActivePages & kConfirmPage) != 0) return;
-    auto* matrix = dynamic_cast<ICindMatrixEditor*>(mControls[kMatrixSlot]);
+    auto* matrix = dynamic_cast<ICindMatrixEditor*>(mControls[kSlotMatrix]);
     if (matrix == nullptr) return;
     matrix->mOverlayKind = kind;
     matrix->SetDirty();

@@ -1,7 +1,6 @@
 // The editor's main menu: the bank, program, chain, chain-variation and page
 // commands, a page of debug information, the manuals and the web pages.
 
-#include <cstdio>
 #include <mutex>
 #include <string>
 
@@ -12,6 +11,7 @@
 #include "platform/IPopupMenu.h"
 #include "platform/UiServices.h"
 #include "plugin/Cindral.h"
+#include "plugin/EditCommands.h"
 
 namespace cindral {
 
@@ -44,15 +44,6 @@ enum ManualItem : int { kManualEn = 0, kManualRu, kManualDe, kManualVideo };
 // The chain and variation items come before the commands' own codes.
 constexpr int kChainCodeOffset = 3;
 
-void AddItems(IPopupMenu& menu, std::initializer_list<const char*> texts) {
-    for (const char* t : texts) {
-        if (t)
-            menu.AddItem(t);
-        else
-            menu.AddSeparator();
-    }
-}
-
 // Every target the main menu opens, a local file or folder as well as a
 // web address, waits for a reported connection; without one the error text
 // is shown with the caption.
@@ -62,12 +53,6 @@ void OpenTarget(Cindral& plug, IGraphics* g, const std::string& target, const ch
         return;
     }
     g->OpenURL(target.c_str(), caption, nullptr, error.c_str());
-}
-
-std::string Number(int value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", value);
-    return text;
 }
 
 }  // namespace
@@ -87,19 +72,19 @@ void Cindral::ShowMainMenu(IGraphics* graphics, const IRECT& buttonRect) {
     main.AddSeparator();
     main.AddItem("Open Manual", &manual);
     main.AddSeparator();
-    AddItems(main, {"Make a Donation", "Developer's website"});
-    AddItems(bank, {"Load from file (*.fxb)", "Save to file (*.fxb)", nullptr, "Initialize"});
-    AddItems(program, {"Load from file (*.fxp)", "Save to file (*.fxp)", nullptr, "Copy ... ", "Paste", "Duplicate",
-                       "Insert initial", "Delete", nullptr, "Initialize", "Shuffle steps"});
-    AddItems(chain, {"Copy ...", "Paste", "Duplicate", "Insert initial", "Delete ", nullptr, "Clear chain",
-                     "Clear all chains"});
-    AddItems(chainVar, {"Copy ...", "Paste", "Duplicate", "Insert initial", "Delete ", nullptr, "Clear variation",
-                        "Clear all variations"});
-    AddItems(page, {"Copy ...", "Paste", nullptr, "Initialize"});
-    AddItems(debug,
-             {"Open Cindral.ini location", "pGraphics->GetGUIAPI()", "pGraphics->PluginPath()", "pGraphics->HostPath()",
-              "PatchVer loaded (bank)", "PatchVer loaded (program)", "Cindral class data size"});
-    AddItems(manual, {"PDF, English (EN)", "PDF, Pycckuu (RU)", "PDF, Deutsch (DE)", "Video manual (YouTube)"});
+    AddMenuItems(main, {"Make a Donation", "Developer's website"});
+    AddMenuItems(bank, {"Load from file (*.fxb)", "Save to file (*.fxb)", nullptr, "Initialize"});
+    AddMenuItems(program, {"Load from file (*.fxp)", "Save to file (*.fxp)", nullptr, "Copy ... ", "Paste", "Duplicate",
+                           "Insert initial", "Delete", nullptr, "Initialize", "Shuffle steps"});
+    AddMenuItems(chain, {"Copy ...", "Paste", "Duplicate", "Insert initial", "Delete ", nullptr, "Clear chain",
+                         "Clear all chains"});
+    AddMenuItems(chainVar, {"Copy ...", "Paste", "Duplicate", "Insert initial", "Delete ", nullptr, "Clear variation",
+                            "Clear all variations"});
+    AddPageMenuItems(page);
+    AddMenuItems(debug, {"Open Cindral.ini location", "pGraphics->GetGUIAPI()", "pGraphics->PluginPath()",
+                         "pGraphics->HostPath()", "PatchVer loaded (bank)", "PatchVer loaded (program)",
+                         "Cindral class data size"});
+    AddMenuItems(manual, {"PDF, English (EN)", "PDF, Pycckuu (RU)", "PDF, Deutsch (DE)", "Video manual (YouTube)"});
 
     IRECT anchor = buttonRect;
     g->UnscaleRect(&anchor);
@@ -166,18 +151,18 @@ void Cindral::ShowMainMenu(IGraphics* graphics, const IRECT& buttonRect) {
                 break;
             case kDebugBankVersion: {
                 CommitScope lock(*this);
-                text = Number(mCurEngine->mLoadedBankVersion);
+                text = StatusText("%d", mCurEngine->mLoadedBankVersion);
                 caption = "Loaded bank version";
                 break;
             }
             case kDebugProgramVersion: {
                 CommitScope lock(*this);
-                text = Number(mCurEngine->CurProgram().b[prog::kVersion]);
+                text = StatusText("%d", mCurEngine->CurProgram().b[prog::kVersion]);
                 caption = "Loaded program version";
                 break;
             }
             case kDebugClassSize:
-                text = Number(ClassDataSize());
+                text = StatusText("%d", ClassDataSize());
                 caption = "Cindral Class data size";
                 break;
             default: return;

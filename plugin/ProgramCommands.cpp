@@ -169,7 +169,7 @@ void Cindral::DoProgramCommand(int code) {
 
 void Cindral::ShowPageMenu(const IRECT& rect) {
     IPopupMenu menu;
-    AddMenuItems(menu, {"Copy ...", "Paste", nullptr, "Initialize"});
+    AddPageMenuItems(menu);
     if (Ui().ShowPopupMenu(&menu, MenuRect(rect)) == &menu) DoPageCommand(menu.GetChosenItemIdx());
 }
 

@@ -62,13 +62,6 @@ enum DrumSoloCommand : int { kSoloToggle = 0, kSoloMuted = 2, kSoloUnmuted = 3 }
 bool ValidProgram(int p) { return p >= 0 && p < kNumPrograms; }
 bool IsLaneCode(int rowBase) { return IsStepParam(rowBase) && StepOf(rowBase) == 0; }
 
-// The velocity part of a drum cell: its high 5 bits, from a velocity 0..127
-// (127 is code 31); the drum value in the low 3 bits stays.
-int8_t WithCellVelocity(int8_t cell, int velocity) {
-    const unsigned high = static_cast<unsigned>(2 * std::clamp(velocity, 0, kMaxVelocity)) & 0xF8u;
-    return static_cast<int8_t>((static_cast<uint8_t>(cell) & 7u) | high);
-}
-
 const std::vector<RowItem>& RowItems(int mode, int rowBase, int gateLaneMode) {
     using A = RowAction;
     static const std::vector<RowItem> none;
@@ -234,7 +227,7 @@ void Cindral::SetRowVelocity(int rowBase, int program, int engineIndex, int velo
     if (e == nullptr || !IsLaneCode(rowBase) || !ValidProgram(program)) return;
     CommitScope lock(*this);
     if (e->GetParamInfo(rowBase).kind == kKindDrumCell) {
-        for (int8_t& cell : e->mSteps[program].rows[StepRowOf(rowBase)]) cell = WithCellVelocity(cell, velocity);
+        for (int8_t& cell : e->mSteps[program].rows[StepRowOf(rowBase)]) cell = WithDrumCellVelocity(cell, velocity);
     }
     if (e->IsLiveEngine()) e->mPlug->RefreshProgramView();
 }
@@ -247,7 +240,7 @@ void Cindral::QuantizeRowVelocity(int rowBase, int program, int engineIndex) {
         int8_t* cells = e->mSteps[program].rows[StepRowOf(rowBase)];
         for (int s = 0; s < kNumSteps; ++s) {
             const int q = (e->GetDrumCellVelocity(rowBase + s, program) + 8) / 16 * 16;
-            cells[s] = WithCellVelocity(cells[s], q);
+            cells[s] = WithDrumCellVelocity(cells[s], q);
         }
     }
     if (e->IsLiveEngine()) e->mPlug->RefreshProgramView();
@@ -261,7 +254,7 @@ void Cindral::ShiftRowVelocity(int rowBase, int program, int engineIndex, int am
         int8_t* cells = e->mSteps[program].rows[StepRowOf(rowBase)];
         for (int s = 0; s < kNumSteps; ++s) {
             const int n = std::min(e->GetDrumCellVelocity(rowBase + s, program) + amount, kMaxVelocity);
-            cells[s] = WithCellVelocity(cells[s], n);
+            cells[s] = WithDrumCellVelocity(cells[s], n);
         }
     }
     if (e->IsLiveEngine()) e->mPlug->RefreshProgramView();

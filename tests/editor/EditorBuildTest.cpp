@@ -14,7 +14,7 @@
 #include "engine/GlobalSettings.h"
 #include "engine/ParamIndex.h"
 #include "engine/ParamInfo.h"
-#include "plugin/EditorBuilder.h"
+#include "plugin/Cindral.h"
 #include "tests/editor/BuiltEditor.h"
 #include "tests/editor/kit/EditorKit.h"
 #include "tests/editor/kit/KitTest.h"

@@ -12,7 +12,7 @@
 #include "editor/ICindPanel.h"
 #include "engine/ParamIndex.h"
 #include "platform/Bitmap.h"
-#include "plugin/EditorBuilder.h"
+#include "plugin/Cindral.h"
 #include "tests/editor/kit/EditorKit.h"
 
 #include <gtest/gtest.h>
@@ -234,6 +234,31 @@ TEST(EditorLayout, ModeSwitchesRenameAndReEquipTheLaneBars) {
     }
 }
 
+TEST(EditorLayout, ARelayoutKeepsTheCaptionTheGateLaneModeGives) {
+    // A skin change, a scale change and a switch between modes 1 and 2 lay
+    // the lane bars out again; the gate lane keeps the caption its mode gives.
+    struct Case {
+        int gateMode;
+        const char* caption;
+    } const cases[] = {{1, "CHANNEL"}, {2, "CHANCE"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        LaidOutEditor e(1, 0);
+        ASSERT_TRUE(e.ok);
+        e.P().ChangeParam(cindral::kParamGateLaneMode, c.gateMode, false, cindral::kChangeFromEditor, true);
+        e.P().OnEditorIdle();
+        ICindLabel* gate = e.Bar(kLane448)->mTitle->mLabel;
+        ASSERT_STREQ(gate->GetText(), c.caption);
+        e.P().RelayoutEditor();
+        EXPECT_STREQ(gate->GetText(), c.caption);
+        SetGUIScaleIndex(e.P(), 4);
+        EXPECT_STREQ(gate->GetText(), c.caption);
+        e.P().ShowModeScreen(2);
+        EXPECT_STREQ(gate->GetText(), c.caption);
+        EXPECT_STREQ(e.Bar(kLane192)->mTitle->mLabel->GetText(), "SCALE STEP");
+    }
+}
+
 TEST(EditorLayout, ASecondPassChangesNothing) {
     for (int mode : {1, 3}) {
         SCOPED_TRACE(mode);
@@ -366,7 +391,8 @@ TEST(EditorLayout, HeaderAndChainCaptionsNeitherOverlapNorCoverTheLogo) {
                 ICindLabel* label = dynamic_cast<ICindLabel*>(c);
                 if (auto* box = dynamic_cast<ICindDragBoxBt*>(c); box != nullptr && box->Caption() != nullptr) {
                     label = box->Caption();
-                    shown.emplace_back("control " + std::to_string(i), static_cast<IControl*>(box->ValueBox())->mDrawRect);
+                    shown.emplace_back("control " + std::to_string(i),
+                                       static_cast<IControl*>(box->ValueBox())->mDrawRect);
                 }
                 if (label != nullptr) {
                     label->Draw(&e.G());
@@ -377,7 +403,8 @@ TEST(EditorLayout, HeaderAndChainCaptionsNeitherOverlapNorCoverTheLogo) {
                 }
             }
             ASSERT_GE(shown.size(), 2u);
-            for (const IControl* box : {static_cast<IControl*>(e.P().mStateBox), static_cast<IControl*>(e.P().mModeBox)})
+            for (const IControl* box :
+                 {static_cast<IControl*>(e.P().mStateBox), static_cast<IControl*>(e.P().mModeBox)})
                 EXPECT_FALSE(Overlap(box->mDrawRect, logo)) << Str(box->mDrawRect) << " covers the logo " << Str(logo);
             for (size_t a = 0; a < shown.size(); ++a) {
                 if (Overlap(shown[a].second, h)) {
@@ -424,7 +451,8 @@ TEST(EditorLayout, LeftPanelTextsStayInThePanelAndApart) {
                         IRECT m;
                         e.G().MeasureIText(&text, check->GetCaption(), &m);
                         const IRECT& r = c->mDrawRect;
-                        const int left = r.L + static_cast<int>(13.0f * s.factor) - 1 + static_cast<int>(5.0f * s.factor);
+                        const int left =
+                            r.L + static_cast<int>(13.0f * s.factor) - 1 + static_cast<int>(5.0f * s.factor);
                         texts.emplace_back(std::string("check box \"") + check->GetCaption() + "\"",
                                            IRECT(left, r.T, left + (m.R - m.L), r.B));
                     }
