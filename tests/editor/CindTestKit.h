@@ -50,7 +50,7 @@ public:
 // fonts measured; the draw bitmap cleared to kStale.
 inline void SetUpLook(gfxkit::KitGraphics& g, float f) {
     *CreateSkin() = Skin_t{};
-    for (int s = 0; s < kSkinColorSlots; ++s) GetSkin()->colors[s] = gfxkit::ProbeColor(s);
+    gfxkit::PaintProbeColors(*GetSkin());
     g.InstallEditorFonts();
     CreateGUIScale(nullptr);
     SetGUIScale(&g, f, false);

@@ -69,8 +69,7 @@ TEST(EditorBuild, BackgroundAndPanelsComeFirstWithTheirSlotsAndKinds) {
 TEST(EditorBuild, AWholeWindowDrawAtScaleOnePaintsThePanelsInTheirColours) {
     BuiltEditor b;
     ASSERT_TRUE(b.ok);
-    Skin_t* skin = GetSkin();
-    for (int slot = 0; slot < kSkinColorSlots; ++slot) skin->colors[slot] = gfxkit::ProbeColor(slot);
+    gfxkit::PaintProbeColors(*GetSkin());
     // The layout pass places the panels; here they get rectangles by hand.
     b.P().mBGPanel->mDrawRect = b.P().mBGPanel->mTargetRect = IRECT(0, 0, 963, 590);
     const IRECT places[Cindral::kPanelCount] = {
@@ -80,7 +79,7 @@ TEST(EditorBuild, AWholeWindowDrawAtScaleOnePaintsThePanelsInTheirColours) {
     gfxkit::FullRedraw(b.G());
     b.ed.session->DrawNow();
     const LICE_SysBitmap& bmp = *b.G().GetDrawBitmap();
-    auto slotAt = [&](int x, int y) { return gfxkit::ProbeSlotOf(IColor::FromPixel(gfxkit::Probe(bmp, x, y))); };
+    auto slotAt = [&](int x, int y) { return gfxkit::ProbeSlotAt(bmp, x, y); };
     EXPECT_EQ(slotAt(252, 300), 100);  // the background between two panels
     EXPECT_EQ(slotAt(120, 300), 104);  // the left panel
     EXPECT_EQ(slotAt(600, 200), 105);  // the lane panel
@@ -355,13 +354,12 @@ TEST(EditorBuild, APageChoiceRepaintsOnlyTheLeftPanelAtTheNextTick) {
     gfxkit::FullRedraw(b.G());
     b.ed.window.Tick(2);
     // From here on every colour is a probe colour: what is drawn again shows it.
-    Skin_t* skin = GetSkin();
-    for (int slot = 0; slot < kSkinColorSlots; ++slot) skin->colors[slot] = gfxkit::ProbeColor(slot);
+    gfxkit::PaintProbeColors(*GetSkin());
     IMouseMod mod(true, false);
     b.Slot<ICindBlockSelector>(5)->mButton2->OnMouseDown(1, 1, &mod);
     b.ed.window.Tick();
     const LICE_SysBitmap& bmp = *b.G().GetDrawBitmap();
-    auto slotAt = [&](int x, int y) { return gfxkit::ProbeSlotOf(IColor::FromPixel(gfxkit::Probe(bmp, x, y))); };
+    auto slotAt = [&](int x, int y) { return gfxkit::ProbeSlotAt(bmp, x, y); };
     EXPECT_EQ(slotAt(120, 300), 104);
     EXPECT_EQ(slotAt(600, 200), -1);
 }

@@ -166,7 +166,7 @@ protected:
         Clear();
         EXPECT_TRUE(ed->Draw(&g));
     }
-    int SlotAt(int x, int y) { return gfxkit::ProbeSlotOf(IColor::FromPixel(gfxkit::Probe(*g.GetDrawBitmap(), x, y))); }
+    int SlotAt(int x, int y) { return gfxkit::ProbeSlotAt(*g.GetDrawBitmap(), x, y); }
     // Centre of column c.
     int CellX(int c) const { return ed->mGridX + c * 29 + 29 / 2; }
     // Near the top of a brick in that row, above any brick text.
