@@ -13,6 +13,7 @@
 #include "engine/ParamIndex.h"
 #include "tests/editor/kit/EditorKit.h"
 #include "tests/editor/kit/KitTest.h"
+#include "tests/plugin/PluginLockHeld.h"
 #include "tools/EditorScript.h"
 
 #include <gtest/gtest.h>
@@ -171,18 +172,13 @@ TEST(EditorScale, ScaleChangeGrowsOnlyTheRecordedParentsOfAVst2ChildWindow) {
 }
 
 // A control that notes, on every draw, whether some thread holds the
-// plug-in lock (asked from another thread: the lock is recursive).
+// plug-in lock.
 class LockProbe : public gfxkit::FillControl {
 public:
     LockProbe(IGraphics* g, cindral::Cindral** plug)
         : FillControl(g, IRECT(0, 0, 4000, 3000), IColor(255, 3, 4, 5)), mPlug(plug) {}
     bool Draw(IGraphics* g) override {
-        bool free = false;
-        std::thread([&] {
-            free = (*mPlug)->GetPluginLock().try_lock();
-            if (free) (*mPlug)->GetPluginLock().unlock();
-        }).join();
-        if (!free) ++drawsUnderLock;
+        if (cindral::test::PluginLockHeld(**mPlug)) ++drawsUnderLock;
         return FillControl::Draw(g);
     }
     int drawsUnderLock = 0;
