@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -358,6 +359,32 @@ struct ScriptCase {
     const char* printed;  // a line the output holds
 };
 
+enum ScriptEditor { kDemoPanels, kOwnEditor };
+
+// Runs each case on an editor of its own and checks the run's result and a
+// line of its output; on the editor's own controls every queued answer must
+// also have been used.
+void RunScripts(std::span<const ScriptCase> cases, ScriptEditor editor) {
+    for (const ScriptCase& c : cases) {
+        TestEditor ed;
+        ed.ui.onUnanswered = nullptr;
+        if (editor == kDemoPanels) {
+            ASSERT_TRUE(ed.OpenDemo());
+        } else {
+            ASSERT_TRUE(ed.Open());
+            ASSERT_TRUE(ed.session->RealEditor());
+        }
+        cindral::EditorScript script(*ed.session, &ed.window, &ed.ui, ed.module.SkinsFolder());
+        std::istringstream in(c.script);
+        std::ostringstream out;
+        EXPECT_EQ(script.Run(in, out), c.result) << c.name << "\n" << out.str();
+        EXPECT_NE(out.str().find(c.printed), std::string::npos) << c.name << "\n" << out.str();
+        if (editor == kOwnEditor) {
+            EXPECT_TRUE(ed.ui.Clean()) << c.name;
+        }
+    }
+}
+
 TEST(EditorScript, LinesPrintTheirResultsAndEndTheRunAsTheyShould) {
     const ScriptCase cases[] = {
         {"a size check", "expect size 964 591\n", 0, "size 964 591"},
@@ -374,16 +401,7 @@ TEST(EditorScript, LinesPrintTheirResultsAndEndTheRunAsTheyShould) {
         {"a request without an answer", "down 200 362 L\n", 1, "no answer was queued for a request"},
         {"a skin file without the section", "skin /nonexistent/x.ini\n", 2, "line 1: cannot copy"},
     };
-    for (const ScriptCase& c : cases) {
-        TestEditor ed;
-        ed.ui.onUnanswered = nullptr;
-        ASSERT_TRUE(ed.OpenDemo());
-        cindral::EditorScript script(*ed.session, &ed.window, &ed.ui, ed.module.SkinsFolder());
-        std::istringstream in(c.script);
-        std::ostringstream out;
-        EXPECT_EQ(script.Run(in, out), c.result) << c.name << "\n" << out.str();
-        EXPECT_NE(out.str().find(c.printed), std::string::npos) << c.name << "\n" << out.str();
-    }
+    RunScripts(cases, kDemoPanels);
 }
 
 TEST(EditorScript, TargetsAndChecksReachTheEditorsOwnControls) {
@@ -401,18 +419,7 @@ TEST(EditorScript, TargetsAndChecksReachTheEditorsOwnControls) {
         {"a target that is no number", "move param:x\n", 2, "line 1: unknown line"},
         {"a parameter outside the range", "expect value 5000 1\n", 2, "line 1: unknown line"},
     };
-    for (const ScriptCase& c : cases) {
-        TestEditor ed;
-        ed.ui.onUnanswered = nullptr;
-        ASSERT_TRUE(ed.Open());
-        ASSERT_TRUE(ed.session->RealEditor());
-        cindral::EditorScript script(*ed.session, &ed.window, &ed.ui, ed.module.SkinsFolder());
-        std::istringstream in(c.script);
-        std::ostringstream out;
-        EXPECT_EQ(script.Run(in, out), c.result) << c.name << "\n" << out.str();
-        EXPECT_NE(out.str().find(c.printed), std::string::npos) << c.name << "\n" << out.str();
-        EXPECT_TRUE(ed.ui.Clean()) << c.name;
-    }
+    RunScripts(cases, kOwnEditor);
 }
 
 TEST(EditorScript, TargetWordsNameThePointTheMouseReachesAndSkipHiddenControls) {
