@@ -62,12 +62,6 @@ protected:
     }
 };
 
-const DrawTextRecord* FindText(const std::vector<DrawTextRecord>& log, const char* text) {
-    for (const DrawTextRecord& r : log)
-        if (r.text == text) return &r;
-    return nullptr;
-}
-
 TEST_F(PanelTest, TheBackgroundFillsItsWholeRectangleAndNothingMore) {
     Place(new ICindBGPanel(nullptr, &g), IRECT(10, 20, 300, 200));
     EXPECT_EQ(SlotAt(10, 20), 100);
