@@ -47,8 +47,6 @@ void DragGrip(cindral::HeadlessWindow& w, int dx, int dy) {
     w.ButtonUp(x + dx, y + dy, MouseButton::kLeft);
 }
 
-std::string SettingsText() { return cindral::test::ReadWholeFile(cindral::gSettings.settings_file); }
-
 int32_t Signal() { return std::atomic_ref<int32_t>(GetGUIScale()->rescaleSignal).load(); }
 
 // ---- The GUI scale ----
@@ -73,7 +71,7 @@ TEST(EditorScale, CornerDragsStoreTheScaleAndAskTheHostForTheSize) {
         EXPECT_EQ(ed.window.Height(), c.height) << c.name;
         EXPECT_EQ(ed.Plug().ReadScaleSetting(kParamGuiScale), c.index) << c.name;
         EXPECT_EQ(ed.Plug().ReadScaleSetting(kGuiScalePercentParam), c.percent) << c.name;
-        const std::string file = SettingsText();
+        const std::string file = ed.SettingsText();
         EXPECT_NE(file.find("gui_scale_index=" + std::to_string(c.index) + "\n"), std::string::npos) << c.name;
         EXPECT_NE(file.find("gui_scale_percent=" + std::to_string(c.percent) + "\n"), std::string::npos) << c.name;
         ASSERT_FALSE(ed.session->Binding().HostResizes().empty()) << c.name;
