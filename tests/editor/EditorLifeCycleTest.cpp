@@ -26,7 +26,7 @@ namespace {
 
 using cindral::Cindral;
 
-using OpenedEditor = gfxkit::OpenedEditor;
+using gfxkit::OpenedEditor;
 
 // Held keys as the engine keeps them in its lists.
 cindral::NoteList_t Keys(const std::vector<int>& notes) {
