@@ -34,12 +34,6 @@ using cindral::kApiVst3;
 using gfxkit::BuiltEditor;
 using gfxkit::TestEditor;
 
-IMouseMod LeftButton() {
-    IMouseMod m;
-    m.L = true;
-    return m;
-}
-
 // ---- Build flow and panels ----
 
 TEST(EditorBuild, WithoutAGraphicsObjectNothingIsBuilt) {
@@ -75,8 +69,7 @@ TEST(EditorBuild, BackgroundAndPanelsComeFirstWithTheirSlotsAndKinds) {
 TEST(EditorBuild, AWholeWindowDrawAtScaleOnePaintsThePanelsInTheirColours) {
     BuiltEditor b;
     ASSERT_TRUE(b.ok);
-    Skin_t* skin = GetSkin();
-    for (int slot = 0; slot < kSkinColorSlots; ++slot) skin->colors[slot] = gfxkit::ProbeColor(slot);
+    gfxkit::PaintProbeColors(*GetSkin());
     // The layout pass places the panels; here they get rectangles by hand.
     b.P().mBGPanel->mDrawRect = b.P().mBGPanel->mTargetRect = IRECT(0, 0, 963, 590);
     const IRECT places[Cindral::kPanelCount] = {
@@ -86,7 +79,7 @@ TEST(EditorBuild, AWholeWindowDrawAtScaleOnePaintsThePanelsInTheirColours) {
     gfxkit::FullRedraw(b.G());
     b.ed.session->DrawNow();
     const LICE_SysBitmap& bmp = *b.G().GetDrawBitmap();
-    auto slotAt = [&](int x, int y) { return gfxkit::ProbeSlotOf(IColor::FromPixel(gfxkit::Probe(bmp, x, y))); };
+    auto slotAt = [&](int x, int y) { return gfxkit::ProbeSlotAt(bmp, x, y); };
     EXPECT_EQ(slotAt(252, 300), 100);  // the background between two panels
     EXPECT_EQ(slotAt(120, 300), 104);  // the left panel
     EXPECT_EQ(slotAt(600, 200), 105);  // the lane panel
@@ -117,12 +110,6 @@ TEST(EditorBuild, TheFirstScanSelectsTheStoredSkinOrFallsBackToTheBuiltInOne) {
         int count = -1, selected = -1, storedAfter = -1, max = -1;
         bool saved = false;
         ASSERT_TRUE(ed.Open([&](IGraphicsWin&) {
-            // Every test starts the process-wide record over.
-            Skin_t* skin = GetSkin();
-            const int32_t users = skin->userCount;
-            *skin = Skin_t();
-            skin->userCount = users;
-            SetDefaultSkin();
             cindral::StoreSetting(cindral::gSettings.skin_index, c.stored);
             std::remove(cindral::gSettings.settings_file);
             ed.Plug().CreateControls();
@@ -349,7 +336,7 @@ TEST(EditorBuild, TheOperationModeDecidesWhichLeftPanelControlsAreShown) {
         EXPECT_TRUE(g.IsShown(b.P().mStateBox));
 
         // The block selector's second button shows the SETTINGS page.
-        IMouseMod mod = LeftButton();
+        IMouseMod mod(true, false);
         b.Slot<ICindBlockSelector>(5)->mButton2->OnMouseDown(1, 1, &mod);
         EXPECT_EQ(g.mActivePages & 14u, 4u);
         EXPECT_TRUE(g.IsShown(b.P().mControls[81]));
@@ -367,13 +354,12 @@ TEST(EditorBuild, APageChoiceRepaintsOnlyTheLeftPanelAtTheNextTick) {
     gfxkit::FullRedraw(b.G());
     b.ed.window.Tick(2);
     // From here on every colour is a probe colour: what is drawn again shows it.
-    Skin_t* skin = GetSkin();
-    for (int slot = 0; slot < kSkinColorSlots; ++slot) skin->colors[slot] = gfxkit::ProbeColor(slot);
-    IMouseMod mod = LeftButton();
+    gfxkit::PaintProbeColors(*GetSkin());
+    IMouseMod mod(true, false);
     b.Slot<ICindBlockSelector>(5)->mButton2->OnMouseDown(1, 1, &mod);
     b.ed.window.Tick();
     const LICE_SysBitmap& bmp = *b.G().GetDrawBitmap();
-    auto slotAt = [&](int x, int y) { return gfxkit::ProbeSlotOf(IColor::FromPixel(gfxkit::Probe(bmp, x, y))); };
+    auto slotAt = [&](int x, int y) { return gfxkit::ProbeSlotAt(bmp, x, y); };
     EXPECT_EQ(slotAt(120, 300), 104);
     EXPECT_EQ(slotAt(600, 200), -1);
 }
@@ -428,7 +414,7 @@ TEST(EditorBuild, BoundCallbacksReachThePlugin) {
 
     // The next-program button steps the program through the plug-in.
     const int program = p.GetCurrentProgramIndex();
-    IMouseMod mod = LeftButton();
+    IMouseMod mod(true, false);
     b.Slot<ICindButton>(2)->OnMouseDown(1, 1, &mod);
     EXPECT_EQ(p.GetCurrentProgramIndex(), program + 1);
     EXPECT_EQ(b.Slot<ICindLabel>(3)->mGet(8, -1, nullptr, nullptr), program + 1);

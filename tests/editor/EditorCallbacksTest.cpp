@@ -125,9 +125,7 @@ TEST(EditorScaleCallbacks, TheSystemScaleFollowsEveryLaterDpiChange) {
         dpi(d);
         EXPECT_EQ(plug.ReadScaleSetting(kGuiScaleIndexParam), kScaleIndexSystem) << d;
         EXPECT_EQ(plug.ReadScaleSetting(kGuiScalePercentParam), d * 100 / 96) << d;
-        EXPECT_NE(cindral::test::ReadWholeFile(cindral::gSettings.settings_file)
-                      .find("gui_scale_percent=" + std::to_string(d * 100 / 96) + "\n"),
-                  std::string::npos)
+        EXPECT_NE(ed.SettingsText().find("gui_scale_percent=" + std::to_string(d * 100 / 96) + "\n"), std::string::npos)
             << d;
     }
 }

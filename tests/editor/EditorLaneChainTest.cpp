@@ -102,7 +102,7 @@ TEST(EditorBuildLaneArea, LaneBarsSitInLaneOrderAndAnswerEveryPageOfTheirRow) {
     ASSERT_TRUE(b.ok);
     const char* captions[6] = {"SCALE STEP", "OCTAVE", "KEY SELECT", "STEP TYPE", "GATE TIME", "VELOCITY"};
     for (int lane = 0; lane < 6; ++lane) {
-        auto* bar = dynamic_cast<ICindDragBoxBar*>(b.P().mControls[97 + lane]);
+        ICindDragBoxBar* bar = b.Bar(lane);
         ASSERT_NE(bar, nullptr) << "lane " << lane;
         const int code = 192 + 64 * lane;
         EXPECT_EQ(bar->mLaneIndex, lane);
@@ -123,8 +123,7 @@ TEST(EditorBuildLaneArea, LaneBarsSitInLaneOrderAndAnswerEveryPageOfTheirRow) {
     }
     // Created from the last row to the first.
     std::vector<IControl*> order;
-    for (int lane = 5; lane >= 0; --lane)
-        order.push_back(dynamic_cast<ICindDragBoxBar*>(b.P().mControls[97 + lane])->mTitle);
+    for (int lane = 5; lane >= 0; --lane) order.push_back(b.Bar(lane)->mTitle);
     CheckOrder(b, "lane bar titles", order);
 }
 
@@ -184,11 +183,11 @@ TEST(EditorBuildLaneArea, PatternPageRowCarriesItsMasksParametersAndTexts) {
         EXPECT_LT(b.IndexOf(bar->LED(c.count - 1)), b.IndexOf(bar)) << "the lights are attached before their bar";
     }
 
-    CheckOrder(b, "lane area",
-               {dynamic_cast<ICindDragBoxBar*>(p.mControls[97])->mTitle, p.mControls[106], p.mControls[103],
-                p.mMenuButton, p.mMainLabel, p.mPageBox, p.mControls[104], p.mPageLabels[0], p.mPageLabels[1],
-                p.mPageLabels[2], p.mPageLabels[3], p.mControls[105], p.mAutoScrollBox, p.mPageLockBox,
-                p.mShiftLeftButton, p.mShiftRightButton, p.mShiftLabel});
+    CheckOrder(
+        b, "lane area",
+        {b.Bar(0)->mTitle, p.mControls[106], p.mControls[103], p.mMenuButton, p.mMainLabel, p.mPageBox,
+         p.mControls[104], p.mPageLabels[0], p.mPageLabels[1], p.mPageLabels[2], p.mPageLabels[3], p.mControls[105],
+         p.mAutoScrollBox, p.mPageLockBox, p.mShiftLeftButton, p.mShiftRightButton, p.mShiftLabel});
 }
 
 TEST(EditorBuildLaneArea, AfterTheBuildTheFirstPageIsMarkedAndTheMatrixShowsKeySelect) {
@@ -226,20 +225,18 @@ TEST(EditorBuildLaneArea, BoundControlsReachThePlugIn) {
             return v;
         });
     };
-    IMouseMod left;
-    left.L = true;
+    IMouseMod left(true, false);
 
     // Check boxes and the page box write their parameters.
-    const int scroll = b.Engine([](ArpEngine& e) { return e.GetParam(cindral::kParamPageScroll, e.mProgram, true); });
+    const int scroll = b.Value(cindral::kParamPageScroll);
     p.mAutoScrollBox->OnMouseDown(1, 1, &left);
-    EXPECT_EQ(b.Engine([](ArpEngine& e) { return e.GetParam(cindral::kParamPageScroll, e.mProgram, true); }),
-              1 - scroll);
-    const int lock = b.Engine([](ArpEngine& e) { return e.GetParam(cindral::kParamPageLock, e.mProgram, true); });
+    EXPECT_EQ(b.Value(cindral::kParamPageScroll), 1 - scroll);
+    const int lock = b.Value(cindral::kParamPageLock);
     p.mPageLockBox->OnMouseDown(1, 1, &left);
-    EXPECT_EQ(b.Engine([](ArpEngine& e) { return e.GetParam(cindral::kParamPageLock, e.mProgram, true); }), 1 - lock);
+    EXPECT_EQ(b.Value(cindral::kParamPageLock), 1 - lock);
 
     // A lane bar's box writes its step.
-    auto* bar = dynamic_cast<ICindDragBoxBar*>(p.mControls[97 + 1]);
+    ICindDragBoxBar* bar = b.Bar(1);
     ASSERT_NE(bar, nullptr);
     const int before = steps(256)[2];
     ICindDragBox* box = bar->mRow->Box(2);
@@ -273,8 +270,7 @@ TEST(EditorBuildLaneArea, BoundControlsReachThePlugIn) {
     auto* matrix = dynamic_cast<ICindMatrixEditor*>(p.mControls[106]);
     EXPECT_EQ(matrix->OperationModeCallback(), b.Engine([](ArpEngine& e) { return e.Mode(); }));
     matrix->MatrixSetParamCallback(448 + 1, 3);
-    EXPECT_EQ(matrix->MatrixGetParamCallback(448 + 1, false),
-              b.Engine([](ArpEngine& e) { return e.GetParam(448 + 1, e.mProgram, true); }));
+    EXPECT_EQ(matrix->MatrixGetParamCallback(448 + 1, false), b.Value(448 + 1));
 
     // The MENU button opens the main menu.
     b.ed.ui.AnswerDismiss();
@@ -287,9 +283,7 @@ TEST(EditorBuildLinks, LaneAndChainControlsAreLinkedUnderEveryParameterTheyShow)
     BuiltEditor b;
     ASSERT_TRUE(b.ok);
     Cindral& p = b.P();
-    auto barBox = [&p](int lane, int i) -> IControl* {
-        return dynamic_cast<ICindDragBoxBar*>(p.mControls[97 + lane])->mRow->Box(i);
-    };
+    auto barBox = [&b](int lane, int i) -> IControl* { return b.Bar(lane)->mRow->Box(i); };
     auto chainBox = [&p](int i) -> IControl* { return dynamic_cast<ICindDragBoxLine*>(p.mChainControls[8])->Box(i); };
     struct Case {
         const char* name;
@@ -465,8 +459,7 @@ TEST(EditorBuildChainPanel, BoundControlsReachThePlugIn) {
     BuiltEditor b;
     ASSERT_TRUE(b.ok);
     Cindral& p = b.P();
-    IMouseMod left;
-    left.L = true;
+    IMouseMod left(true, false);
 
     // No chain plays: the chain name refuses editing.
     auto* name = dynamic_cast<ICindEdit*>(p.mChainControls[9]);
@@ -481,12 +474,12 @@ TEST(EditorBuildChainPanel, BoundControlsReachThePlugIn) {
     ICindDragBox* slot3 = row->Box(3);
     slot3->mSet(slot3->mParamIdx, slot3->mTag, 5);
     EXPECT_EQ(slot3->mGet(slot3->mParamIdx, slot3->mTag, nullptr, nullptr), 5);
-    EXPECT_EQ(b.Engine([](ArpEngine& e) { return e.GetParam(34, e.mProgram, true); }), 5);
+    EXPECT_EQ(b.Value(34), 5);
 
     // The volume box writes 'SendVolume'.
     ICindDragBox* volume = dynamic_cast<ICindDragBoxBt*>(p.mChainControls[5])->ValueBox();
     volume->mSet(volume->mParamIdx, volume->mTag, 100);
-    EXPECT_EQ(b.Engine([](ArpEngine& e) { return e.GetParam(cindral::kParamSendVolume, e.mProgram, true); }), 100);
+    EXPECT_EQ(b.Value(cindral::kParamSendVolume), 100);
 
     // A press on circle or label v asks for variation v.
     struct Press {
@@ -495,9 +488,7 @@ TEST(EditorBuildChainPanel, BoundControlsReachThePlugIn) {
     } const presses[] = {{"circle 3", 19, 2}, {"label 2", 21, 1}, {"circle 1", 17, 0}};
     for (const Press& c : presses) {
         p.mChainControls[c.index]->OnMouseDown(1, 1, &left);
-        EXPECT_EQ(b.Engine([](ArpEngine& e) { return e.GetParam(cindral::kParamChainVariation, e.mProgram, true); }),
-                  c.variation)
-            << c.name;
+        EXPECT_EQ(b.Value(cindral::kParamChainVariation), c.variation) << c.name;
     }
 
     // A variation label's press opens no menu; a right press on a condition

@@ -13,6 +13,7 @@
 #include "engine/ParamIndex.h"
 #include "platform/Bitmap.h"
 #include "plugin/Cindral.h"
+#include "tests/editor/BuiltEditor.h"
 #include "tests/editor/kit/EditorKit.h"
 
 #include <gtest/gtest.h>
@@ -26,7 +27,6 @@
 namespace {
 
 using cindral::Cindral;
-using gfxkit::TestEditor;
 
 std::string Str(const IRECT& r) {
     return "(" + std::to_string(r.L) + ", " + std::to_string(r.T) + ")-(" + std::to_string(r.R) + ", " +
@@ -35,29 +35,7 @@ std::string Str(const IRECT& r) {
 
 // An editor the open hook built (CreateControls) and laid out, in operation mode `mode`,
 // at preset scale index `scaleIndex` (0: 1.0, 4: 2.0).
-class LaidOutEditor {
-public:
-    LaidOutEditor(int mode, int scaleIndex) {
-        plug->SetUiServices(&ed.ui);
-        if (mode != 1) plug->ChangeParam(cindral::kParamOperationMode, mode, false, cindral::kChangeRefresh);
-        plug->OpenEditorOn(ed.window, nullptr);
-        ok = plug->EditorWindow() != nullptr;
-        if (ok) SetGUIScaleIndex(*plug, scaleIndex);
-    }
-    // As a host does before it drops the object: the fonts leave with the
-    // last editor, before this editor's module folder goes.
-    ~LaidOutEditor() { plug->ReleaseEditor(); }
-    Cindral& P() { return *plug; }
-    IGraphicsWin& G() { return *plug->EditorWindow(); }
-    ICindDragBoxBar* Bar(int lane) { return dynamic_cast<ICindDragBoxBar*>(P().mControls[97 + lane]); }
-    bool Shown(const IControl* c) {
-        return c->mVisible && (c->mPageMask & G().mActivePages) != 0 && (c->mModeMask & G().mActiveModes) != 0;
-    }
-
-    TestEditor ed;
-    std::unique_ptr<Cindral> plug{Cindral::Create(cindral::kApiVst3)};
-    bool ok = false;
-};
+using LaidOutEditor = gfxkit::OpenedEditor;
 
 constexpr int kLane192 = 0, kLane256 = 1, kLane320 = 2, kLane384 = 3, kLane448 = 4, kLane512 = 5;
 
@@ -156,7 +134,7 @@ TEST(EditorLayout, EveryShownControlLiesInTheWindowInEveryModeAndScale) {
                 e.G().mActivePages = (e.G().mActivePages & ~6u) | page;
                 for (int i = 0; i < e.G().NControls(); ++i) {
                     const IControl* c = e.G().GetControl(i);
-                    if (!e.Shown(c)) continue;
+                    if (!e.G().IsShown(c)) continue;
                     const IRECT r = c->mDrawRect;
                     SCOPED_TRACE("control " + std::to_string(i) + " at " + Str(r));
                     EXPECT_TRUE(r.L >= 0 && r.T >= 0 && r.R < e.G().mWidth && r.B < e.G().mHeight && r.L <= r.R &&
@@ -381,7 +359,7 @@ TEST(EditorLayout, HeaderAndChainCaptionsNeitherOverlapNorCoverTheLogo) {
             std::vector<std::pair<std::string, IRECT>> shown;
             for (int i = 0; i < e.G().NControls(); ++i) {
                 IControl* c = e.G().GetControl(i);
-                if (c == header || c == e.P().mBGPanel || c == e.P().mPanels[3] || !e.Shown(c)) continue;
+                if (c == header || c == e.P().mBGPanel || c == e.P().mPanels[3] || !e.G().IsShown(c)) continue;
                 // The program-sequence header and the two labels below it keep
                 // their fixed rows, stacked closer than a caption's ink.
                 if (c == e.P().mChainControls[7] || c == e.P().mChainControls[10] || c == e.P().mChainControls[11])
@@ -440,7 +418,7 @@ TEST(EditorLayout, LeftPanelTextsStayInThePanelAndApart) {
                 std::vector<std::pair<std::string, IRECT>> texts;
                 for (int i = 0; i < e.G().NControls(); ++i) {
                     IControl* c = e.G().GetControl(i);
-                    if (!e.Shown(c) || (c->mPageMask & page) == 0) continue;
+                    if (!e.G().IsShown(c) || (c->mPageMask & page) == 0) continue;
                     if (auto* box = dynamic_cast<ICindDragBoxBt*>(c); box != nullptr && box->Caption() != nullptr) {
                         ICindLabel* label = box->Caption();
                         label->Draw(&e.G());

@@ -9,6 +9,7 @@
 #include "editor/ICindMatrixEditor.h"
 #include "editor/Skins.h"
 #include "engine/ParamIndex.h"
+#include "tests/editor/BuiltEditor.h"
 #include "tests/editor/kit/EditorKit.h"
 
 #include <gtest/gtest.h>
@@ -25,16 +26,7 @@ namespace {
 
 using cindral::Cindral;
 
-// A plug-in object of its own on the kit's folders, UI and headless window.
-struct OpenedPlug {
-    gfxkit::TestEditor kit;
-    std::unique_ptr<Cindral> plug{Cindral::Create(cindral::kApiVst3)};
-    OpenedPlug() {
-        plug->SetUiServices(&kit.ui);
-        plug->OpenEditorOn(kit.window, nullptr);
-    }
-    IGraphicsWin& G() { return *plug->EditorWindow(); }
-};
+using gfxkit::OpenedEditor;
 
 // Held keys as the engine keeps them in its lists.
 cindral::NoteList_t Keys(const std::vector<int>& notes) {
@@ -50,7 +42,7 @@ cindral::NoteList_t Keys(const std::vector<int>& notes) {
 }
 
 TEST(EditorLifeCycle, OpenBuildsOnceAndHideAndReopenKeepEveryControl) {
-    OpenedPlug o;
+    OpenedEditor o;
     ASSERT_NE(o.plug->EditorWindow(), nullptr);
     EXPECT_TRUE(o.plug->IsEditorBuilt());
     EXPECT_TRUE(o.G().mWindowShown);
@@ -62,7 +54,7 @@ TEST(EditorLifeCycle, OpenBuildsOnceAndHideAndReopenKeepEveryControl) {
         SCOPED_TRACE(cycle);
         o.plug->HideEditor();
         EXPECT_FALSE(o.G().mWindowShown);
-        o.plug->OpenEditorOn(o.kit.window, nullptr);
+        o.plug->OpenEditorOn(o.ed.window, nullptr);
         EXPECT_TRUE(o.G().mWindowShown);
         EXPECT_EQ(o.G().NControls(), controls);
         EXPECT_EQ(o.plug->mControls[106], matrix);
@@ -103,10 +95,10 @@ TEST(EditorLifeCycle, OpenBuildsTheEditorOverTheHostWindowWithoutOpeningIt) {
 }
 
 TEST(EditorLifeCycle, ReleaseCountsTheFontUsersDown) {
-    OpenedPlug first;
+    OpenedEditor first;
     const int before = GetSkin()->userCount;
     {
-        OpenedPlug second;
+        OpenedEditor second;
         EXPECT_EQ(GetSkin()->userCount, before + 1);
         second.plug->ReleaseEditor();
         EXPECT_EQ(GetSkin()->userCount, before);
@@ -118,7 +110,7 @@ TEST(EditorLifeCycle, ReleaseCountsTheFontUsersDown) {
 }
 
 TEST(EditorLifeCycle, ShowModeScreenSetsTheMaskAndTheLaneLayout) {
-    OpenedPlug o;
+    OpenedEditor o;
     struct Case {
         int mode;
         uint32_t mask;
@@ -128,14 +120,14 @@ TEST(EditorLifeCycle, ShowModeScreenSetsTheMaskAndTheLaneLayout) {
         SCOPED_TRACE(c.mode);
         o.plug->ShowModeScreen(c.mode);
         EXPECT_EQ(o.G().mActiveModes, c.mask);
-        auto* bar = dynamic_cast<ICindDragBoxBar*>(o.plug->mControls[97]);
+        ICindDragBoxBar* bar = o.Bar(0);
         ASSERT_NE(bar, nullptr);
         EXPECT_STREQ(bar->mTitle->mLabel->GetText(), c.lane0);
     }
 }
 
 TEST(EditorLifeCycle, IdleTickShowsPositionsAndTimesTheStatusOut) {
-    OpenedPlug o;
+    OpenedEditor o;
     struct Case {
         int arpState;
         double songPos;
@@ -144,11 +136,10 @@ TEST(EditorLifeCycle, IdleTickShowsPositionsAndTimesTheStatusOut) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ext);
         o.plug->ChangeParam(cindral::kParamArpState, c.arpState, false, 0);
-        {
-            Cindral::CommitScope lock(*o.plug);
-            o.plug->CurrentEngine().mSongPos = c.songPos;
-            o.plug->CurrentEngine().mStep = -1;
-        }
+        o.Engine([&](cindral::ArpEngine& e) {
+            e.mSongPos = c.songPos;
+            e.mStep = -1;
+        });
         o.plug->OnEditorIdle();
         EXPECT_STREQ(o.plug->mInfoLabels[1]->GetText(), c.ext);
         EXPECT_STREQ(o.plug->mInfoLabels[3]->GetText(), "-");
@@ -170,7 +161,7 @@ TEST(EditorLifeCycle, IdleTickShowsPositionsAndTimesTheStatusOut) {
 }
 
 TEST(EditorLifeCycle, IdleTickShowsKeysNotesAndChordsOnlyWhenTheEngineChangedThem) {
-    OpenedPlug o;
+    OpenedEditor o;
     struct Case {
         const char* name;
         std::vector<int> held, afterFilter;
@@ -187,16 +178,14 @@ TEST(EditorLifeCycle, IdleTickShowsKeysNotesAndChordsOnlyWhenTheEngineChangedThe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        {
-            Cindral::CommitScope lock(*o.plug);
-            cindral::ArpEngine& e = o.plug->CurrentEngine();
+        o.Engine([&](cindral::ArpEngine& e) {
             e.mKeysSorted = Keys(c.held);
             e.mStepKeys = Keys(c.afterFilter);
             std::snprintf(e.mNotesText, sizeof e.mNotesText, "%s", c.notes);
             std::snprintf(e.mShownChordText, sizeof e.mShownChordText, "%s", c.chord);
             std::snprintf(e.mShownPrevChordText, sizeof e.mShownPrevChordText, "%s", c.prevChord);
             e.mDisplayDirty = 1;
-        }
+        });
         o.plug->OnEditorIdle();
         const cindral::ArpEngine& e = o.plug->CurrentEngine();
         EXPECT_EQ(e.mDisplayDirty, 0);
@@ -210,20 +199,18 @@ TEST(EditorLifeCycle, IdleTickShowsKeysNotesAndChordsOnlyWhenTheEngineChangedThe
     }
 
     // Without the engine's dirty flag the labels keep what they show.
-    {
-        Cindral::CommitScope lock(*o.plug);
-        cindral::ArpEngine& e = o.plug->CurrentEngine();
+    o.Engine([](cindral::ArpEngine& e) {
         e.mKeysSorted = Keys({72});
         std::snprintf(e.mNotesText, sizeof e.mNotesText, "%s", "C4");
         e.mDisplayDirty = 0;
-    }
+    });
     o.plug->OnEditorIdle();
     EXPECT_STREQ(o.plug->mInfoLabels[8]->GetText(), "-");
     EXPECT_STREQ(o.plug->mInfoLabels[12]->GetText(), "-");
 }
 
 TEST(EditorLifeCycle, IdleTickBlinksTheSelectedStepLight) {
-    OpenedPlug o;
+    OpenedEditor o;
     auto* bar = dynamic_cast<ICindLEDBar*>(o.plug->mControls[103]);
     ASSERT_NE(bar, nullptr);
     struct Case {
@@ -255,7 +242,7 @@ TEST(EditorLifeCycle, IdleTickBlinksTheSelectedStepLight) {
 }
 
 TEST(EditorLifeCycle, IdleTickDimsTheDrumNoteLightsOfTheSelectedLane) {
-    OpenedPlug o;
+    OpenedEditor o;
     struct Case {
         int mode;
         int counter;
@@ -279,10 +266,7 @@ TEST(EditorLifeCycle, IdleTickDimsTheDrumNoteLightsOfTheSelectedLane) {
         ICindDragBox* box = row->Box(kNote);
         ASSERT_NE(box, nullptr);
         box->mHighlighted = true;
-        {
-            Cindral::CommitScope lock(*o.plug);
-            o.plug->CurrentEngine().mDrumNoteLight[kNote] = static_cast<uint8_t>(c.counter);
-        }
+        o.Engine([&](cindral::ArpEngine& e) { e.mDrumNoteLight[kNote] = static_cast<uint8_t>(c.counter); });
         for (int t = 0; t < c.ticks; ++t) o.plug->OnEditorIdle();
         EXPECT_EQ(o.plug->CurrentEngine().mDrumNoteLight[kNote], c.counterAfter);
         EXPECT_EQ(box->mHighlighted, c.highlightedAfter);
@@ -291,7 +275,7 @@ TEST(EditorLifeCycle, IdleTickDimsTheDrumNoteLightsOfTheSelectedLane) {
 }
 
 TEST(EditorLifeCycle, OpenHandsTheDpiCallbackOverAndHighlightsThePlayingChainSlot) {
-    OpenedPlug o;
+    OpenedEditor o;
     EXPECT_TRUE(static_cast<bool>(o.G().mDpiCallback));
     auto* row = dynamic_cast<ICindDragBoxLine*>(o.plug->mChainControls[8]);
     ASSERT_NE(row, nullptr);
@@ -300,15 +284,13 @@ TEST(EditorLifeCycle, OpenHandsTheDpiCallbackOverAndHighlightsThePlayingChainSlo
     } const cases[] = {{0, 3, 3}, {0, 0, 0}, {-1, 5, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "chain " << c.chain << " slot " << c.slot);
-        {
-            Cindral::CommitScope lock(*o.plug);
-            cindral::ArpEngine& e = o.plug->CurrentEngine();
+        o.Engine([&](cindral::ArpEngine& e) {
             e.mChain = static_cast<int8_t>(c.chain);
             e.mChainSlot = static_cast<int8_t>(c.slot);
             e.mPrevChainSlot = -1;
-        }
+        });
         o.plug->HideEditor();
-        o.plug->OpenEditorOn(o.kit.window, nullptr);
+        o.plug->OpenEditorOn(o.ed.window, nullptr);
         EXPECT_EQ(row->mHighlightedBox, c.highlighted);
         for (int i = 0; i < row->mCount; ++i) EXPECT_EQ(row->Box(i)->mHighlighted, i == c.highlighted) << i;
         if (c.chain != -1) {

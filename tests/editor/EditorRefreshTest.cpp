@@ -11,6 +11,7 @@
 #include "editor/ICindMatrixEditor.h"
 #include "engine/BankLayout.h"
 #include "engine/ParamIndex.h"
+#include "tests/editor/BuiltEditor.h"
 #include "tests/editor/kit/EditorKit.h"
 
 #include <gtest/gtest.h>
@@ -25,27 +26,15 @@ namespace {
 
 using cindral::Cindral;
 
-struct OpenedPlug {
-    gfxkit::TestEditor kit;
-    std::unique_ptr<Cindral> plug{Cindral::Create(cindral::kApiVst3)};
-    OpenedPlug() {
-        plug->SetUiServices(&kit.ui);
-        plug->OpenEditorOn(kit.window, nullptr);
-    }
-    IGraphicsWin& G() { return *plug->EditorWindow(); }
-    ICindEdit* NameField() { return dynamic_cast<ICindEdit*>(plug->mControls[4]); }
-    ICindLabel* Counter() { return dynamic_cast<ICindLabel*>(plug->mControls[3]); }
-    ICindDragBoxBar* Lane(int lane) { return dynamic_cast<ICindDragBoxBar*>(plug->mControls[97 + lane]); }
-    ICindMatrixEditor* Matrix() { return dynamic_cast<ICindMatrixEditor*>(plug->mControls[106]); }
-    ICindLEDBar* LedBar(int slot) { return dynamic_cast<ICindLEDBar*>(plug->mControls[slot]); }
+// The opened editor with the controls the refresh reaches.
+struct OpenedPlug : gfxkit::OpenedEditor {
+    ICindEdit* NameField() { return Slot<ICindEdit>(4); }
+    ICindLabel* Counter() { return Slot<ICindLabel>(3); }
+    ICindMatrixEditor* Matrix() { return Slot<ICindMatrixEditor>(106); }
+    ICindLEDBar* LedBar(int slot) { return Slot<ICindLEDBar>(slot); }
     template <class T>
     T* Chain(int index) {
         return dynamic_cast<T*>(plug->mChainControls[index]);
-    }
-    template <class F>
-    void WithEngine(F&& f) {
-        Cindral::CommitScope lock(*plug);
-        f(plug->CurrentEngine());
     }
 };
 
@@ -53,7 +42,7 @@ TEST(EditorRefresh, OpeningShowsTheCurrentProgramsNameNotThePlaceholder) {
     OpenedPlug o;
     ASSERT_NE(o.NameField(), nullptr);
     std::string name;
-    o.WithEngine([&](cindral::ArpEngine& e) { name = e.mNames[e.mProgram].text; });
+    o.Engine([&](cindral::ArpEngine& e) { name = e.mNames[e.mProgram].text; });
     EXPECT_STREQ(o.NameField()->GetText(), name.c_str());
     EXPECT_STRNE(o.NameField()->GetText(), "Program 01");
 }
@@ -67,7 +56,7 @@ TEST(EditorRefresh, ProgramChangeShowsNameCounterAndStepCountAtTheNextTick) {
         const char* counter;
     } const cases[] = {{2, "Bass Line", 12, "03 / "}, {0, "Lead", 5, "01 / "}, {7, "", 16, "08 / "}};
     int programs = 0;
-    o.WithEngine([&](cindral::ArpEngine& e) {
+    o.Engine([&](cindral::ArpEngine& e) {
         programs = e.mBank.b[cindral::bank::kNumPrograms] + 8;
         for (const Case& c : cases) {
             e.SetProgramName(c.program, c.name);
@@ -80,11 +69,11 @@ TEST(EditorRefresh, ProgramChangeShowsNameCounterAndStepCountAtTheNextTick) {
         o.plug->OnEditorIdle();
         EXPECT_STREQ(o.NameField()->GetText(), c.name);
         EXPECT_EQ(std::string(o.Counter()->GetText()), c.counter + std::to_string(programs));
-        for (int lane = 0; lane < 6; ++lane) EXPECT_EQ(o.Lane(lane)->mRow->mActiveCount, c.steps) << lane;
+        for (int lane = 0; lane < 6; ++lane) EXPECT_EQ(o.Bar(lane)->mRow->mActiveCount, c.steps) << lane;
         // Boxes past the step count are greyed.
-        EXPECT_EQ(o.Lane(0)->mRow->Box(c.steps - 1)->mGreyed, false);
+        EXPECT_EQ(o.Bar(0)->mRow->Box(c.steps - 1)->mGreyed, false);
         if (c.steps < 16) {
-            EXPECT_TRUE(o.Lane(0)->mRow->Box(c.steps)->mGreyed);
+            EXPECT_TRUE(o.Bar(0)->mRow->Box(c.steps)->mGreyed);
         }
     }
 }
@@ -123,8 +112,8 @@ TEST(EditorRefresh, GateLaneModeAndSelectedLaneRelabelTheLaneBars) {
         o.plug->ChangeParam(cindral::kParamOperationMode, c.mode, false, cindral::kChangeFromEditor);
         o.plug->ChangeParam(cindral::kParamGateLaneMode, c.gateMode, false, cindral::kChangeFromEditor, true);
         o.plug->OnEditorIdle();
-        EXPECT_STREQ(o.Lane(4)->mTitle->mLabel->GetText(), c.caption);
-        EXPECT_STREQ(o.Lane(0)->mTitle->mLabel->GetText(), "SCALE STEP");
+        EXPECT_STREQ(o.Bar(4)->mTitle->mLabel->GetText(), c.caption);
+        EXPECT_STREQ(o.Bar(0)->mTitle->mLabel->GetText(), "SCALE STEP");
     }
     // The selected lane: the matrix editor shows its row, only its caption
     // is highlighted and only its light lit.
@@ -134,8 +123,8 @@ TEST(EditorRefresh, GateLaneModeAndSelectedLaneRelabelTheLaneBars) {
         o.plug->OnEditorIdle();
         EXPECT_EQ(o.Matrix()->LaneCode(), 192 + 64 * row);
         for (int lane = 0; lane < 6; ++lane) {
-            EXPECT_EQ(o.Lane(lane)->mTitle->mLabel->mHighlight, lane == row) << lane;
-            EXPECT_EQ(o.Lane(lane)->mTitle->mLight->mLit, lane == row) << lane;
+            EXPECT_EQ(o.Bar(lane)->mTitle->mLabel->mHighlight, lane == row) << lane;
+            EXPECT_EQ(o.Bar(lane)->mTitle->mLight->mLit, lane == row) << lane;
         }
     }
 }
@@ -153,7 +142,7 @@ TEST(EditorRefresh, ChainSwitchRefreshesTheChainHeader) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.header);
-        o.WithEngine([&](cindral::ArpEngine& e) {
+        o.Engine([&](cindral::ArpEngine& e) {
             e.mChain = static_cast<int8_t>(c.chain);
             e.mVariation = static_cast<int8_t>(c.variation);
             e.mVariationFlag = 0;
@@ -174,7 +163,7 @@ TEST(EditorRefresh, ChainSwitchRefreshesTheChainHeader) {
         EXPECT_NE(o.G().mActivePages & kPageChain2, 0u);
     }
     // The condition view flag turns the button back and shows the conditions page.
-    o.WithEngine([&](cindral::ArpEngine& e) {
+    o.Engine([&](cindral::ArpEngine& e) {
         e.mChain = 0;
         e.mVariation = 0;
         e.mVariationFlag = 1;
@@ -199,7 +188,7 @@ TEST(EditorRefresh, ChainAndVariationBoxesMarkAPendingSwitch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "step " << c.step << " current " << c.current);
-        o.WithEngine([&](cindral::ArpEngine& e) {
+        o.Engine([&](cindral::ArpEngine& e) {
             e.SetParam(cindral::kParamChainQuantize, e.mProgram, c.quantize, false);
             e.SetParam(cindral::kParamCurrentChain, e.mProgram, c.current, false);
             e.mChain = static_cast<int8_t>(c.playing);
@@ -212,7 +201,7 @@ TEST(EditorRefresh, ChainAndVariationBoxesMarkAPendingSwitch) {
         EXPECT_EQ(box->mHighlighted, c.pending);
         EXPECT_EQ(box->ValueBox()->mHighlighted, c.pending);
     }
-    o.WithEngine([&](cindral::ArpEngine& e) { e.mStep = -1; });
+    o.Engine([&](cindral::ArpEngine& e) { e.mStep = -1; });
 }
 
 TEST(EditorRefresh, ConditionOperatorPlacesAndCaptionsTheValueBoxes) {
@@ -228,7 +217,7 @@ TEST(EditorRefresh, ConditionOperatorPlacesAndCaptionsTheValueBoxes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.op);
-        o.WithEngine([&](cindral::ArpEngine& e) {
+        o.Engine([&](cindral::ArpEngine& e) {
             e.mChain = 0;
             e.mVariation = 0;
             e.SetParam(cindral::kParamCondInput1 + 1, e.mProgram, c.op, true);
@@ -269,7 +258,7 @@ TEST(EditorRefresh, LedBarsLightThePlayingStepAndPageLabelsFollow) {
     // The lane rows turn to the page the engine asks for.
     o.plug->MatrixSetPage(2);
     o.plug->OnEditorIdle();
-    for (int lane = 0; lane < 6; ++lane) EXPECT_EQ(o.Lane(lane)->mRow->mPage, 2) << lane;
+    for (int lane = 0; lane < 6; ++lane) EXPECT_EQ(o.Bar(lane)->mRow->mPage, 2) << lane;
 }
 
 TEST(EditorRefresh, DrumNotesOfTheSelectedLaneLightAndDim) {
@@ -287,7 +276,7 @@ TEST(EditorRefresh, DrumNotesOfTheSelectedLaneLightAndDim) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.note);
         // As the drum generator does when the note plays.
-        o.WithEngine([&](cindral::ArpEngine& e) { e.mDrumNoteLight[c.note] = 3; });
+        o.Engine([&](cindral::ArpEngine& e) { e.mDrumNoteLight[c.note] = 3; });
         o.plug->DrumNoteLightOn(c.note);
         EXPECT_FALSE(row->Box(c.note)->mHighlighted);
         o.plug->OnEditorIdle();
@@ -301,7 +290,7 @@ TEST(EditorRefresh, DrumNotesOfTheSelectedLaneLightAndDim) {
         EXPECT_FALSE(row->Box(c.note)->mHighlighted);
     }
     // A lane switch puts lit notes out at once.
-    o.WithEngine([&](cindral::ArpEngine& e) { e.mDrumNoteLight[1] = 3; });
+    o.Engine([&](cindral::ArpEngine& e) { e.mDrumNoteLight[1] = 3; });
     o.plug->DrumNoteLightOn(1);
     o.plug->OnEditorIdle();
     ASSERT_TRUE(row->Box(1)->mHighlighted);
@@ -347,7 +336,7 @@ TEST(EditorRefresh, StatusMessagesRaiseTheOverlayAndTimeOut) {
 
 TEST(EditorRefresh, HooksCalledFromAnotherThreadOnlyPost) {
     OpenedPlug o;
-    o.WithEngine([&](cindral::ArpEngine& e) { e.SetProgramName(3, "Posted"); });
+    o.Engine([&](cindral::ArpEngine& e) { e.SetProgramName(3, "Posted"); });
     const std::string nameBefore = o.NameField()->GetText();
     const int litBefore = o.LedBar(103)->mLitLED;
     const int overlayBefore = o.Matrix()->mOverlayKind;

@@ -14,12 +14,6 @@ namespace {
 
 using gfxkit::TestEditor;
 
-bool Drew(const std::vector<DrawTextRecord>& log, const std::string& text) {
-    for (const DrawTextRecord& r : log)
-        if (r.text == text) return true;
-    return false;
-}
-
 TEST(EditorWindowNameField, ACancelledEntryLeavesTheFieldDrawingAndACommitStoresTheName) {
     TestEditor ed;
     ICindEdit* field = nullptr;
@@ -43,7 +37,7 @@ TEST(EditorWindowNameField, ACancelledEntryLeavesTheFieldDrawingAndACommitStores
         gfxkit::TextLog log;
         field->SetText("Bass 2");
         ed.window.Tick();
-        EXPECT_TRUE(Drew(log.records, "Bass 2")) << "the field draws again after a cancel";
+        EXPECT_TRUE(gfxkit::FindText(log.records, "Bass 2") != nullptr) << "the field draws again after a cancel";
     }
 
     ed.ui.AnswerText("Bass 3");
@@ -52,7 +46,7 @@ TEST(EditorWindowNameField, ACancelledEntryLeavesTheFieldDrawingAndACommitStores
     EXPECT_EQ(commits, (std::vector<std::string>{"Bass 3"}));
     gfxkit::TextLog log;
     ed.window.Tick();
-    EXPECT_TRUE(Drew(log.records, "Bass 3"));
+    EXPECT_TRUE(gfxkit::FindText(log.records, "Bass 3") != nullptr);
     EXPECT_TRUE(ed.ui.Clean());
 }
 

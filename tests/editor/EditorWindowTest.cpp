@@ -13,11 +13,13 @@
 #include "engine/ParamIndex.h"
 #include "tests/editor/kit/EditorKit.h"
 #include "tests/editor/kit/KitTest.h"
+#include "tests/plugin/PluginLockHeld.h"
 #include "tools/EditorScript.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -45,8 +47,6 @@ void DragGrip(cindral::HeadlessWindow& w, int dx, int dy) {
     w.ButtonUp(x + dx, y + dy, MouseButton::kLeft);
 }
 
-std::string SettingsText() { return cindral::test::ReadWholeFile(cindral::gSettings.settings_file); }
-
 int32_t Signal() { return std::atomic_ref<int32_t>(GetGUIScale()->rescaleSignal).load(); }
 
 // ---- The GUI scale ----
@@ -71,7 +71,7 @@ TEST(EditorScale, CornerDragsStoreTheScaleAndAskTheHostForTheSize) {
         EXPECT_EQ(ed.window.Height(), c.height) << c.name;
         EXPECT_EQ(ed.Plug().ReadScaleSetting(kParamGuiScale), c.index) << c.name;
         EXPECT_EQ(ed.Plug().ReadScaleSetting(kGuiScalePercentParam), c.percent) << c.name;
-        const std::string file = SettingsText();
+        const std::string file = ed.SettingsText();
         EXPECT_NE(file.find("gui_scale_index=" + std::to_string(c.index) + "\n"), std::string::npos) << c.name;
         EXPECT_NE(file.find("gui_scale_percent=" + std::to_string(c.percent) + "\n"), std::string::npos) << c.name;
         ASSERT_FALSE(ed.session->Binding().HostResizes().empty()) << c.name;
@@ -171,18 +171,13 @@ TEST(EditorScale, ScaleChangeGrowsOnlyTheRecordedParentsOfAVst2ChildWindow) {
 }
 
 // A control that notes, on every draw, whether some thread holds the
-// plug-in lock (asked from another thread: the lock is recursive).
+// plug-in lock.
 class LockProbe : public gfxkit::FillControl {
 public:
     LockProbe(IGraphics* g, cindral::Cindral** plug)
         : FillControl(g, IRECT(0, 0, 4000, 3000), IColor(255, 3, 4, 5)), mPlug(plug) {}
     bool Draw(IGraphics* g) override {
-        bool free = false;
-        std::thread([&] {
-            free = (*mPlug)->GetPluginLock().try_lock();
-            if (free) (*mPlug)->GetPluginLock().unlock();
-        }).join();
-        if (!free) ++drawsUnderLock;
+        if (cindral::test::PluginLockHeld(**mPlug)) ++drawsUnderLock;
         return FillControl::Draw(g);
     }
     int drawsUnderLock = 0;
@@ -362,6 +357,32 @@ struct ScriptCase {
     const char* printed;  // a line the output holds
 };
 
+enum ScriptEditor { kDemoPanels, kOwnEditor };
+
+// Runs each case on an editor of its own and checks the run's result and a
+// line of its output; on the editor's own controls every queued answer must
+// also have been used.
+void RunScripts(std::span<const ScriptCase> cases, ScriptEditor editor) {
+    for (const ScriptCase& c : cases) {
+        TestEditor ed;
+        ed.ui.onUnanswered = nullptr;
+        if (editor == kDemoPanels) {
+            ASSERT_TRUE(ed.OpenDemo());
+        } else {
+            ASSERT_TRUE(ed.Open());
+            ASSERT_TRUE(ed.session->RealEditor());
+        }
+        cindral::EditorScript script(*ed.session, &ed.window, &ed.ui, ed.module.SkinsFolder());
+        std::istringstream in(c.script);
+        std::ostringstream out;
+        EXPECT_EQ(script.Run(in, out), c.result) << c.name << "\n" << out.str();
+        EXPECT_NE(out.str().find(c.printed), std::string::npos) << c.name << "\n" << out.str();
+        if (editor == kOwnEditor) {
+            EXPECT_TRUE(ed.ui.Clean()) << c.name;
+        }
+    }
+}
+
 TEST(EditorScript, LinesPrintTheirResultsAndEndTheRunAsTheyShould) {
     const ScriptCase cases[] = {
         {"a size check", "expect size 964 591\n", 0, "size 964 591"},
@@ -378,16 +399,7 @@ TEST(EditorScript, LinesPrintTheirResultsAndEndTheRunAsTheyShould) {
         {"a request without an answer", "down 200 362 L\n", 1, "no answer was queued for a request"},
         {"a skin file without the section", "skin /nonexistent/x.ini\n", 2, "line 1: cannot copy"},
     };
-    for (const ScriptCase& c : cases) {
-        TestEditor ed;
-        ed.ui.onUnanswered = nullptr;
-        ASSERT_TRUE(ed.OpenDemo());
-        cindral::EditorScript script(*ed.session, &ed.window, &ed.ui, ed.module.SkinsFolder());
-        std::istringstream in(c.script);
-        std::ostringstream out;
-        EXPECT_EQ(script.Run(in, out), c.result) << c.name << "\n" << out.str();
-        EXPECT_NE(out.str().find(c.printed), std::string::npos) << c.name << "\n" << out.str();
-    }
+    RunScripts(cases, kDemoPanels);
 }
 
 TEST(EditorScript, TargetsAndChecksReachTheEditorsOwnControls) {
@@ -405,18 +417,7 @@ TEST(EditorScript, TargetsAndChecksReachTheEditorsOwnControls) {
         {"a target that is no number", "move param:x\n", 2, "line 1: unknown line"},
         {"a parameter outside the range", "expect value 5000 1\n", 2, "line 1: unknown line"},
     };
-    for (const ScriptCase& c : cases) {
-        TestEditor ed;
-        ed.ui.onUnanswered = nullptr;
-        ASSERT_TRUE(ed.Open());
-        ASSERT_TRUE(ed.session->RealEditor());
-        cindral::EditorScript script(*ed.session, &ed.window, &ed.ui, ed.module.SkinsFolder());
-        std::istringstream in(c.script);
-        std::ostringstream out;
-        EXPECT_EQ(script.Run(in, out), c.result) << c.name << "\n" << out.str();
-        EXPECT_NE(out.str().find(c.printed), std::string::npos) << c.name << "\n" << out.str();
-        EXPECT_TRUE(ed.ui.Clean()) << c.name;
-    }
+    RunScripts(cases, kOwnEditor);
 }
 
 TEST(EditorScript, TargetWordsNameThePointTheMouseReachesAndSkipHiddenControls) {

@@ -38,9 +38,6 @@ protected:
             calls.push_back({page, mask, repaint});
         });
     }
-    void CleanAll() {
-        for (int i = 0; i < g.NControls(); ++i) g.GetControl(i)->SetClean();
-    }
 };
 
 TEST_F(BlockSelectorTest, MakesTwoAttachedButtonsWithTheirOwnLights) {
@@ -77,7 +74,7 @@ TEST_F(BlockSelectorTest, SelectingAPageSetsTheButtonsAndCallsBackOnlyForLeftPan
         {6, false, true, true, true, true, true},    // both bits: both buttons
     };
     for (const Case& c : cases) {
-        CleanAll();
+        cindtest::CleanAll(g);
         calls.clear();
         sel->SelectBlockPage(c.page, c.repaint);
         const std::string at = "page " + std::to_string(c.page);

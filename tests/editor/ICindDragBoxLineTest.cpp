@@ -45,9 +45,6 @@ protected:
         return new ICindDragBoxLine(nullptr, &g, kPageMatrix, 15, first, count, linkCount, stride, 40, set, get, text,
                                     click, click);
     }
-    void CleanAll() {
-        for (int i = 0; i < g.NControls(); ++i) g.GetControl(i)->SetClean();
-    }
 };
 
 TEST_F(LaneTest, PagingRetargetsEveryBoxAndGreysBeyondTheActiveCount) {
@@ -60,7 +57,7 @@ TEST_F(LaneTest, PagingRetargetsEveryBoxAndGreysBeyondTheActiveCount) {
     } cases[] = {{2, 40, 8}, {0, 40, 16}, {3, 64, 16}, {3, 50, 2}, {0, 1, 1}};
     for (const Case& c : cases) {
         row->SetActiveCount(c.active);
-        CleanAll();
+        cindtest::CleanAll(g);
         row->SetPage(c.page);
         for (int i = 0; i < 16; ++i) {
             EXPECT_EQ(row->mBoxes[i]->mParamIdx, 256 + 16 * c.page + i) << c.page << "/" << i;
@@ -68,7 +65,7 @@ TEST_F(LaneTest, PagingRetargetsEveryBoxAndGreysBeyondTheActiveCount) {
             EXPECT_TRUE(row->mBoxes[i]->IsDirty()) << "SetPage marks every box, changed or not";
         }
     }
-    CleanAll();
+    cindtest::CleanAll(g);
     row->SetActiveCount(1);  // page 0, count 1: nothing changes
     for (int i = 0; i < 16; ++i) EXPECT_FALSE(row->mBoxes[i]->IsDirty()) << i;
     row->SetActiveCount(3);
@@ -101,7 +98,7 @@ TEST_F(LaneTest, RowLayoutGivesTheLastBoxTheRestOfTheRow) {
 TEST_F(LaneTest, HighlightMovesFromBoxToBox) {
     std::unique_ptr<ICindDragBoxLine> row(Row(31, 8, 1, 0));
     row->HighlightBox(2);
-    CleanAll();
+    cindtest::CleanAll(g);
     row->HighlightBox(5);
     EXPECT_FALSE(row->mBoxes[2]->mHighlighted);
     EXPECT_TRUE(row->mBoxes[5]->mHighlighted);
@@ -151,7 +148,7 @@ TEST_F(LaneTest, BarSetDirtyReachesTheMarksOfTheMode) {
     } cases[] = {{1, true, false, false}, {2, true, false, false}, {3, false, true, false}, {4, false, false, true}};
     for (const Case& c : cases) {
         values[6] = c.mode;
-        CleanAll();
+        cindtest::CleanAll(g);
         gate.SetDirty();
         scale.SetDirty();
         EXPECT_TRUE(gate.mFrame->IsDirty() && gate.mTitle->IsDirty()) << c.mode;
@@ -197,7 +194,7 @@ TEST_F(LaneTest, AnyPressOnATitleSelectsItsLaneAndHoverLightsTheLabel) {
     bar.mTitle->OnMouseDown(1, 1, &left);
     EXPECT_EQ(sets.size(), 2u) << "a title without its bar selects nothing";
 
-    CleanAll();
+    cindtest::CleanAll(g);
     bar.mTitle->OnMouseOver(1, 1, nullptr);
     EXPECT_TRUE(bar.mTitle->mLabel->mHighlight && bar.mTitle->IsDirty());
     bar.mTitle->OnMouseOut();

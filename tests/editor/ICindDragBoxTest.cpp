@@ -18,34 +18,19 @@
 namespace {
 
 using cindtest::kStale;
+using cindtest::Model;
 using cindtest::Px;
 using cindtest::RecordingGraphics;
 using cindtest::Slot;
 
-struct Model {
-    std::map<int, int> values;
-    int count = 16;
-    bool isDefault = false;
-    std::string text = "42";
-    std::vector<std::string> calls;
-
-    void Bind(ICindDragBox& b) {
-        b.mSet = [this](int p, int e, int v) {
-            calls.push_back("set " + std::to_string(p) + " " + std::to_string(e) + " " + std::to_string(v));
-            values[p] = v;
-        };
-        b.mGet = [this](int p, int, bool* def, int* n) {
-            if (def) *def = isDefault;
-            if (n) *n = count;
-            return values[p];
-        };
-        b.mTextFunc = [this](int, int, char* out) { std::snprintf(out, kValueTextSize, "%s", text.c_str()); };
-        b.mClick = [this](IRECT*, int p) { calls.push_back("click " + std::to_string(p)); };
-        b.mMenu = [this](IRECT* r, int p) {
-            calls.push_back("menu " + std::to_string(p) + " " + std::to_string(r->L));
-        };
-    }
-};
+// The box's callbacks on the model; a click logs "click PARAM".
+void Bind(Model& m, ICindDragBox& b) {
+    b.mSet = m.Set();
+    b.mGet = m.Get();
+    b.mTextFunc = m.Text();
+    b.mClick = [&m](IRECT*, int p) { m.calls.push_back("click " + std::to_string(p)); };
+    b.mMenu = m.Click("menu");
+}
 
 class DragBoxTest : public ::testing::Test {
 protected:
@@ -56,7 +41,7 @@ protected:
 
     ICindDragBox Box(int param = 30) {
         ICindDragBox b(nullptr, &g, param, 1, 0, 105, kPageAlways, kAllModes);
-        m.Bind(b);
+        Bind(m, b);
         b.mDrawRect = b.mTargetRect = IRECT(20, 20, 60, 36);
         return b;
     }
@@ -215,7 +200,7 @@ protected:
         GetSkin()->flags[3] = newStyle ? 1 : 0;
         auto bt = std::make_unique<ICindDragBoxBt>(nullptr, &g, 30, 1, 0, arrowMode, "Gate", kPageAlways, kAllModes,
                                                    105, 1, nullptr, nullptr, nullptr, nullptr, nullptr);
-        m.Bind(*bt->ValueBox());
+        Bind(m, *bt->ValueBox());
         bt->mDrawRect = bt->mTargetRect = IRECT(10, 10, 90, 50);
         bt->OnResize();
         return bt;
@@ -317,7 +302,7 @@ TEST_F(ParamBoxTest, AHiddenMarkLeavesACaptionThatReachesItsCornerWhole) {
     GetSkin()->flags[1] = 1;
     auto bt = std::make_unique<ICindDragBoxBt>(nullptr, &g, 30, 1, 0, 0, "WWWWWWWWWWWWWWWW", kPageAlways, kAllModes,
                                                105, 1, nullptr, nullptr, nullptr, nullptr, nullptr);
-    m.Bind(*bt->ValueBox());
+    Bind(m, *bt->ValueBox());
     bt->mDrawRect = bt->mTargetRect = IRECT(10, 10, 90, 50);
     bt->OnResize();
     const IRECT mark = bt->StoreMark()->mDrawRect;

@@ -41,9 +41,6 @@ protected:
             swaps.push_back({from, to});
         });
     }
-    void CleanAll() {
-        for (int i = 0; i < g.NControls(); ++i) g.GetControl(i)->SetClean();
-    }
     // Which lights burn, as a string of 0 and 1.
     static std::string Lit(const ICindLEDBar& bar) {
         std::string s;
@@ -141,7 +138,7 @@ TEST_F(LEDBarTest, SetLitMovesTheLightAndMarksOnlyWhatChanged) {
         {2, "0010000000000000", "0010000000000000"},   // nothing was lit to darken
     };
     for (const Case& c : cases) {
-        CleanAll();
+        cindtest::CleanAll(g);
         bar->SetLit(c.n);
         EXPECT_EQ(Lit(*bar), c.lit) << c.n;
         EXPECT_EQ(Dirty(*bar), c.dirty) << c.n;
@@ -190,13 +187,13 @@ TEST_F(LEDBarTest, TwoStepsSwapAndTheTargetBlinks) {
 
 TEST_F(LEDBarTest, ChangesAreMarkedOnTheLightsTheyTouch) {
     std::unique_ptr<ICindLEDBar> bar = StepBar();
-    CleanAll();
+    cindtest::CleanAll(g);
     bar->SelectStep(19);
     EXPECT_EQ(Dirty(*bar), "0001000000000000");
-    CleanAll();
+    cindtest::CleanAll(g);
     bar->SelectStep(23);
     EXPECT_EQ(Dirty(*bar), "0001000000000000") << "the first light goes dark; the target waits for the timer";
-    CleanAll();
+    cindtest::CleanAll(g);
     bar->SelectStep(-1);
     EXPECT_EQ(Dirty(*bar), "0000000100000000");
 }

@@ -15,36 +15,10 @@
 namespace {
 
 using cindtest::kStale;
+using cindtest::Model;
 using cindtest::Px;
 using cindtest::RecordingGraphics;
 using cindtest::Slot;
-
-// A little model behind the callbacks: values by parameter, a value count,
-// and every call in order.
-struct Model {
-    std::map<int, int> values;
-    int count = 16;
-    std::vector<std::string> calls;
-
-    CindSetFunc Set() {
-        return [this](int p, int e, int v) {
-            calls.push_back("set " + std::to_string(p) + " " + std::to_string(e) + " " + std::to_string(v));
-            values[p] = v;
-        };
-    }
-    CindGetFunc Get() {
-        return [this](int p, int, bool* def, int* n) {
-            if (def) *def = false;
-            if (n) *n = count;
-            return values[p];
-        };
-    }
-    CindClickFunc Click(const char* name) {
-        return [this, name](IRECT* r, int p) {
-            calls.push_back(std::string(name) + " " + std::to_string(p) + " " + std::to_string(r->L));
-        };
-    }
-};
 
 class LabelTest : public ::testing::Test {
 protected:

@@ -30,7 +30,7 @@ protected:
     void SetUp() override {
         Skin_t* skin = CreateSkin();
         savedSkin = *skin;
-        for (int slot = 0; slot < kSkinColorSlots; ++slot) skin->colors[slot] = ProbeColor(slot);
+        PaintProbeColors(*skin);
         skin->radii[4] = 6.0f;
         GUIScale_t* scale = CreateGUIScale(nullptr);
         savedScale = *scale;
@@ -45,7 +45,7 @@ protected:
         // The calibration leaves samples in the corner; start from one colour.
         LICE_FillRect(g.GetDrawBitmap(), 0, 0, kW, kH, 0xFF000000, 1.0f, 0);
     }
-    int SlotAt(int x, int y) { return ProbeSlotOf(IColor::FromPixel(Probe(*g.GetDrawBitmap(), x, y))); }
+    int SlotAt(int x, int y) { return ProbeSlotAt(*g.GetDrawBitmap(), x, y); }
     // Adds the control at the rectangle and draws everything once.
     template <class C>
     C* Place(C* c, const IRECT& r) {
@@ -61,12 +61,6 @@ protected:
         return n;
     }
 };
-
-const DrawTextRecord* FindText(const std::vector<DrawTextRecord>& log, const char* text) {
-    for (const DrawTextRecord& r : log)
-        if (r.text == text) return &r;
-    return nullptr;
-}
 
 TEST_F(PanelTest, TheBackgroundFillsItsWholeRectangleAndNothingMore) {
     Place(new ICindBGPanel(nullptr, &g), IRECT(10, 20, 300, 200));
@@ -97,7 +91,7 @@ TEST_F(PanelTest, PanelsFrameTheirOwnColourAndTellItToTheBuilder) {
         p->mDrawRect = p->mTargetRect = IRECT(100, 100, 300, 250);
         fresh.AttachControl(p);
         FullRedraw(fresh);
-        auto at = [&](int x, int y) { return ProbeSlotOf(IColor::FromPixel(Probe(*fresh.GetDrawBitmap(), x, y))); };
+        auto at = [&](int x, int y) { return ProbeSlotAt(*fresh.GetDrawBitmap(), x, y); };
         EXPECT_EQ(at(200, 100), 101) << "top border";
         EXPECT_EQ(at(100, 175), 101) << "left border";
         EXPECT_EQ(at(100, 100), 100) << "rounded corner shows the background";
@@ -168,7 +162,7 @@ TEST_F(PanelTest, GroupTitlesSitBetweenRulesThatStopShortOfTheText) {
         fresh.mActivePages = kPagesAfterBuild;
         TextLog log;
         FullRedraw(fresh);
-        auto at = [&](int x, int y) { return ProbeSlotOf(IColor::FromPixel(Probe(*fresh.GetDrawBitmap(), x, y))); };
+        auto at = [&](int x, int y) { return ProbeSlotAt(*fresh.GetDrawBitmap(), x, y); };
 
         const DrawTextRecord* text = FindText(log.records, "ARPEGGIATOR");
         ASSERT_TRUE(text);

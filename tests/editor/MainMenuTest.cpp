@@ -98,11 +98,6 @@ protected:
         ed.ui.AnswerMenu(std::move(path));
         Plug().ShowMainMenu(&ed.G(), kButton);
     }
-    // The requests after the menu itself.
-    std::vector<std::string> After() {
-        const auto& all = ed.ui.Requests();
-        return all.empty() ? all : std::vector<std::string>(all.begin() + 1, all.end());
-    }
     std::string Status() { return Plug().GetStatusMessage().text; }
     // The whole bank as the host would save it.
     std::vector<uint8_t> Bank(Cindral& plug) {

@@ -58,6 +58,8 @@ struct LaneModel {
     std::vector<Call> calls;
     std::vector<IRECT> anchors;
     std::vector<bool> velocityAreas;
+    // The descriptor the editor was last handed; it reads it through a pointer.
+    cindral::ParamInfo_t info{};
 
     int Get(int param) const {
         auto it = values.find(param);
@@ -111,7 +113,7 @@ protected:
         skin.radii[kRadiusBarOutline] = 3.0f;
         model.values[cindral::kParamSteps] = 16;
 
-        Model* m = &model;
+        LaneModel* m = &model;
         ed = std::make_unique<ICindMatrixEditor>(
             nullptr, &g, [m] { return m->page; }, [m] { return m->steps; }, [m] { return m->mode; },
             [m](int param, bool highest) {
@@ -155,10 +157,6 @@ protected:
         ed->SetLaneCode(kRowOctave);
     }
 
-    struct Model : LaneModel {
-        cindral::ParamInfo_t info{};
-    };
-
     void Clear() {
         LICE_SysBitmap* b = g.GetDrawBitmap();
         LICE_FillRect(b, 0, 0, b->Width(), b->Height(), 0, 1.0f, 0);
@@ -168,15 +166,14 @@ protected:
         Clear();
         EXPECT_TRUE(ed->Draw(&g));
     }
-    int SlotAt(int x, int y) { return gfxkit::ProbeSlotOf(IColor::FromPixel(gfxkit::Probe(*g.GetDrawBitmap(), x, y))); }
-    // Centre of column c, and of row `row` of a lane with D rows (row 0 at the bottom).
+    int SlotAt(int x, int y) { return gfxkit::ProbeSlotAt(*g.GetDrawBitmap(), x, y); }
+    // Centre of column c.
     int CellX(int c) const { return ed->mGridX + c * 29 + 29 / 2; }
-    int RowY(int D, int row) const { return ed->mGridY + kGridH * (D - 1 - row) / D + kGridH / (2 * D); }
     // Near the top of a brick in that row, above any brick text.
     int BrickY(int D, int row) const { return ed->mGridY + kGridH * (D - 1 - row) / D + 4; }
 
     gfxkit::KitGraphics g{800, 400};
-    Model model;
+    LaneModel model;
     cindral::StatusMessage_t status;
     std::unique_ptr<ICindMatrixEditor> ed;
 };

@@ -80,19 +80,6 @@ struct Bound {
 
 IRECT gRect{30, 40, 50, 60};
 
-int CellByte(EditSession& s, int index) {
-    return WithEngine(*s.plug, [&](ArpEngine& e) {
-        return int{static_cast<uint8_t>(e.mSteps[e.mProgram].rows[StepRowOf(index)][StepOf(index)])};
-    });
-}
-
-void SetCellByte(EditSession& s, int index, int byte) {
-    WithEngine(*s.plug, [&](ArpEngine& e) {
-        e.mSteps[e.mProgram].rows[StepRowOf(index)][StepOf(index)] = static_cast<int8_t>(byte);
-        return 0;
-    });
-}
-
 ParamInfo_t InfoOf(EditSession& s, int index) {
     return WithEngine(*s.plug, [&](ArpEngine& e) { return e.GetParamInfo(index); });
 }

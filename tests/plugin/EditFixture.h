@@ -12,6 +12,7 @@
 
 #include "PluginFixture.h"
 #include "engine/ArpEngine.h"
+#include "engine/ParamIndex.h"
 #include "platform/ScriptedUi.h"
 
 namespace cindral::test {
@@ -64,6 +65,21 @@ struct EditSession {
     ScriptedUi ui;
     PlugPtr plug;
 };
+
+// The stored byte of the step cell of parameter `index` in the current
+// program, and the byte written as it stands.
+inline int CellByte(EditSession& s, int index) {
+    return WithEngine(*s.plug, [&](ArpEngine& e) {
+        return int{static_cast<uint8_t>(e.mSteps[e.mProgram].rows[StepRowOf(index)][StepOf(index)])};
+    });
+}
+
+inline void SetCellByte(EditSession& s, int index, int byte) {
+    WithEngine(*s.plug, [&](ArpEngine& e) {
+        e.mSteps[e.mProgram].rows[StepRowOf(index)][StepOf(index)] = static_cast<int8_t>(byte);
+        return 0;
+    });
+}
 
 // The lines of a menu request at one level (1: the top level), without
 // their indentation.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "RecordingBinding.h"
+#include "WithEngine.h"
 #include "engine/ArpEngine.h"
 #include "plugin/Cindral.h"
 
@@ -42,13 +43,6 @@ struct BankRecords {
 inline BankRecords RecordsOf(Cindral& plug) {
     Cindral::CommitScope lock(plug);
     return BankRecords::Of(plug.CurrentEngine());
-}
-
-// Runs `f` on the object's engine under its lock.
-template <class F>
-auto WithEngine(Cindral& plug, F f) {
-    Cindral::CommitScope lock(plug);
-    return f(plug.CurrentEngine());
 }
 
 // One process call as a binding makes it: the incoming messages, the block

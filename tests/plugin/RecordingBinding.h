@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "PluginLockHeld.h"
 #include "plugin/IPlugBase.h"
 
 namespace cindral::test {
@@ -83,23 +84,12 @@ public:
 
 private:
     void Record(Call c) {
-        c.underLock = PluginLockHeld();
+        c.underLock = PluginLockHeld(*this);
         {
             std::lock_guard<std::mutex> lock(mMutex);
             mCalls.push_back(c);
         }
         if (onCall) onCall(c);
-    }
-
-    // Asked from another thread: the lock is recursive, so this thread's own
-    // try would succeed while it holds it.
-    bool PluginLockHeld() {
-        bool free = false;
-        std::thread([&] {
-            free = GetPluginLock().try_lock();
-            if (free) GetPluginLock().unlock();
-        }).join();
-        return !free;
     }
 
     mutable std::mutex mMutex;

@@ -30,19 +30,6 @@ int Cell(EditSession& s, int index, bool single = false) {
     return WithEngine(*s.plug, [&](ArpEngine& e) { return e.GetParam(index, e.mProgram, single); });
 }
 
-int CellByte(EditSession& s, int index) {
-    return WithEngine(*s.plug, [&](ArpEngine& e) {
-        return int{static_cast<uint8_t>(e.mSteps[e.mProgram].rows[StepRowOf(index)][StepOf(index)])};
-    });
-}
-
-void SetCellByte(EditSession& s, int index, int byte) {
-    WithEngine(*s.plug, [&](ArpEngine& e) {
-        e.mSteps[e.mProgram].rows[StepRowOf(index)][StepOf(index)] = static_cast<int8_t>(byte);
-        return 0;
-    });
-}
-
 int Velocity(EditSession& s, int index) {
     return WithEngine(*s.plug, [&](ArpEngine& e) { return e.GetDrumCellVelocity(index, e.mProgram); });
 }

@@ -18,6 +18,7 @@
 #include "platform/vst2/Vst2Effect.h"
 #include "platform/vst2/Vst2Records.h"
 #include "plugin/Cindral.h"
+#include "tests/plugin/PluginLockHeld.h"
 #include "vst2/IPlugVST.h"
 #include "vst2/VstEntry.h"
 
@@ -197,17 +198,7 @@ private:
         return answer;
     }
 
-    // Asked from another thread: the lock is recursive, so the calling
-    // thread's own try would succeed while it holds it.
-    static bool LockHeld(AEffect* effect) {
-        auto& plug = *IPlugVST::FromEffect(effect);
-        bool free = false;
-        std::thread([&] {
-            free = plug.GetPluginLock().try_lock();
-            if (free) plug.GetPluginLock().unlock();
-        }).join();
-        return !free;
-    }
+    static bool LockHeld(AEffect* effect) { return PluginLockHeld(*IPlugVST::FromEffect(effect)); }
 
     AEffect* mEffect = nullptr;
     mutable std::mutex mMutex;

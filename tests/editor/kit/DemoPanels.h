@@ -59,8 +59,6 @@ public:
     int LastTopChosen() const { return mTopChosen; }
     int LastSubChosen() const { return mSubChosen; }
 
-    // The controls in attach order (index 0, the background, first).
-    const std::vector<DemoControl*>& Controls() const { return mControls; }
     // The control of one of the design rectangles above, null for another.
     IControl* ControlAt(const IRECT& design) const;
 

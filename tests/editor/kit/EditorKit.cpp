@@ -80,6 +80,8 @@ bool TestEditor::OpenDemo(uintptr_t parent) {
     return Open([this](IGraphicsWin& g) { demo = std::make_unique<cindral::DemoPanels>(g); }, parent);
 }
 
+std::string TestEditor::SettingsText() const { return cindral::test::ReadWholeFile(cindral::gSettings.settings_file); }
+
 std::string TestEditor::ScreenDiffersFromDrawBitmap() {
     const LICE_SysBitmap& screen = window.Screen();
     const LICE_SysBitmap* draw = G().GetDrawBitmap();

@@ -76,6 +76,8 @@ public:
     IGraphicsWin& G() { return session->Graphics(); }
     // Where the screen first differs from the draw bitmap; empty when equal.
     std::string ScreenDiffersFromDrawBitmap();
+    // The settings file as it stands now.
+    std::string SettingsText() const;
 };
 
 }  // namespace gfxkit

@@ -94,4 +94,11 @@ public:
     std::vector<DrawTextRecord> records;
 };
 
+// The first draw of exactly this text in the log, null when none.
+inline const DrawTextRecord* FindText(const std::vector<DrawTextRecord>& log, const std::string& text) {
+    for (const DrawTextRecord& r : log)
+        if (r.text == text) return &r;
+    return nullptr;
+}
+
 }  // namespace gfxkit

@@ -74,6 +74,12 @@ int ProbeSlotOf(const IColor& color) {
     return -1;
 }
 
+int ProbeSlotAt(const LICE_SysBitmap& b, int x, int y) { return ProbeSlotOf(IColor::FromPixel(Probe(b, x, y))); }
+
+void PaintProbeColors(Skin_t& skin) {
+    for (int slot = 0; slot < kSkinColorSlots; ++slot) skin.colors[slot] = ProbeColor(slot);
+}
+
 namespace {
 
 std::string DollarValue(const IColor& c) {

@@ -4,6 +4,8 @@
 // fallback chain, and line-end conversion for CRLF files.
 #pragma once
 
+#include "editor/Skins.h"
+#include "platform/Bitmap.h"
 #include "platform/Kit.h"
 
 #include <string>
@@ -44,6 +46,10 @@ const std::vector<ProbeSlot>& ProbeSlots();
 // share one), and the slot a colour is the probe colour of (-1 for none).
 IColor ProbeColor(int slot);
 int ProbeSlotOf(const IColor& color);
+// The slot whose probe colour the bitmap holds at (x, y), -1 for none.
+int ProbeSlotAt(const LICE_SysBitmap& b, int x, int y);
+// Every colour slot of the skin record in its probe colour.
+void PaintProbeColors(Skin_t& skin);
 
 // A skin section that sets every keyed slot to its probe colour ($BBGGRR
 // values), LF line ends.
