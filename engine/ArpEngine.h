@@ -96,6 +96,16 @@ struct KeyStart_t {
     uint8_t what = 0;  // KeyStarted bits
     uint8_t thruNote = 0;
     uint8_t thruChannel = 0;  // as the note record holds it
+
+    // The key now sounds a thru note (bypass: it passed as an out-of-range
+    // key, so no latch keeps it).
+    // Thread: any, with the plug-in lock held.
+    void TookThruNote(uint8_t note, uint8_t channel, bool bypass) {
+        what = static_cast<uint8_t>((what | kStartedThruNote) & ~kStartedBypassNote);
+        if (bypass) what |= kStartedBypassNote;
+        thruNote = note;
+        thruChannel = channel;
+    }
 };
 
 // A repeat of a drum roll waiting for its musical time.
@@ -270,9 +280,9 @@ public:
     // What the held keys do now (RunMode).
     // Thread (each below): any, with the plug-in lock held.
     int32_t GetRunMode();
-    // Answers the record of a note-on it sent (valid until the list next
-    // changes), else null.
-    NoteRec_t* SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool bypass);
+    // The key's thru note sounds now; answers its record (valid until the
+    // list next changes), else null.
+    NoteRec_t* SendThruNote(uint8_t note, uint8_t velocity, bool bypass);
     void ThruHeldKeys();
     void ExpireOutputNotes();
     void StartInternalClock();
@@ -379,6 +389,9 @@ public:
     // Rebuilds mNotesText from the output notes; answers whether it changed.
     // Thread: any, with the plug-in lock held.
     bool RebuildNotesText();
+    // RebuildNotesText, and the display follows when the text changed.
+    // Thread: any, with the plug-in lock held.
+    void RefreshNotesText();
 
     // ---- Clock and step timing ---------------------------------------------
     // Beats of the sync, input-quantize and chain-quantize tables; an index
@@ -618,6 +631,9 @@ public:
     // Where the host's next sub-block starts when the transport runs on;
     // anything else is a jump.
     double mNextSongPos = 0;
+    // The host's song position at the block's first sample, read once per
+    // block while its transport runs: each read is a call into the host.
+    double mHostBlockPos = 0;
     // A parameter changed since the last block pass: the pattern's position
     // may have moved (clock offset, restart rule, chain, program).
     uint8_t mTimelineMoved = 0;
@@ -702,8 +718,11 @@ public:
     KeyStart_t mKeyStarts[16][128]{};
 
     // Incoming MIDI of the coming block, in offset order.
+    // Messages before mInputRead have acted; both go back to 0 once the
+    // queue is empty.
     InputEvent_t mInputQueue[kInputQueueSize]{};
     int32_t mInputCount = 0;
+    int32_t mInputRead = 0;
 
     // Chord state
     ChordInfo_t mChord = EmptyChord(), mPrevChord = EmptyChord();

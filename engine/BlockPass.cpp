@@ -466,6 +466,7 @@ void ArpEngine::ProcessBlock(int32_t n) {
     const double tempo = mPlug->GetTempo();
     if (tempo > 0) mTempo = tempo;
     mPosEpsilon = 120.0 / mTempo / mSampleRate;
+    if (mHostPlaying) mHostBlockPos = mPlug->GetSongPosPPQ();
 
     // The step length holds for the whole block; a chain slot or a program
     // change that loads another program updates it itself.
@@ -482,7 +483,7 @@ void ArpEngine::ProcessBlock(int32_t n) {
     // sub-blocks after it are measured in the new timeline.
     bool moved = mTimelineMoved || started || mSamplesPerBeat != samplesPerBeat;
     if (mHostPlaying && !moved && mSamplesPerBeat > 0)
-        moved = std::fabs(mPlug->GetSongPosPPQ() - mNextSongPos) * mSamplesPerBeat > 0.5;
+        moved = std::fabs(mHostBlockPos - mNextSongPos) * mSamplesPerBeat > 0.5;
     mTimelineMoved = 0;
 
     // Without sample-accurate timing everything sits on block starts.
@@ -495,7 +496,7 @@ void ArpEngine::ProcessBlock(int32_t n) {
     // Input acts on its own sample: the pass runs up to each message's
     // sample, then the message acts. Messages past the block act on its
     // last sample.
-    for (int i = 0; i < mInputCount; ++i) mInputQueue[i].offset = std::min(mInputQueue[i].offset, n - 1);
+    for (int i = mInputRead; i < mInputCount; ++i) mInputQueue[i].offset = std::min(mInputQueue[i].offset, n - 1);
     for (int32_t at = 0; at < n;) {
         mSubBlockStart = at;
         const bool input = ApplyQueuedInput(at);

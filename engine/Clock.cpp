@@ -92,7 +92,7 @@ void ArpEngine::TakeTransportChange() {
     ResetTiming();
     mOneShot.transportJump = 1;
     if (start) {
-        const double hostStart = mPlug->GetSongPosPPQ();
+        const double hostStart = mHostBlockPos;
         // The pass reached the sample before the start: the transport takes
         // up from its first sample, and a step that began before it waits.
         mSongPos = hostStart - (mSamplesPerBeat > 0 ? 1.0 / mSamplesPerBeat : 0.0);
@@ -166,7 +166,7 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
         }
     } else {
         // The host reports the block's start; a sub-block starts later.
-        first = mPlug->GetSongPosPPQ() + mSubBlockStart * sample;
+        first = mHostBlockPos + mSubBlockStart * sample;
         // Anything but the next sample is a jump: pending roll notes and
         // the chain position start over.
         if (std::fabs(first - mNextSongPos) > 0.5 * sample) {
