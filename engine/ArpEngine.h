@@ -410,9 +410,10 @@ public:
     // last key went up: the first sample more than 1.2 seconds later.
     // Thread: any, with the plug-in lock held.
     double ClockStopSamples() const;
-    // Whether the sample at `pos` (beats) is at or past the tolerance deadline.
+    // Whether the sample at `pos` (beats) is at or past the point `at` of the
+    // same timeline (song position, or the pattern's for the tolerance deadline).
     // Thread: any, with the plug-in lock held.
-    bool ToleranceDeadlineReached(double pos) const;
+    bool PointReached(double at, double pos) const;
     // The input-quantize tolerance of a key pressed late, at the
     // sub-block's first sample `first` (pattern position in beats). Answers
     // the grid point to restart from when the deadline asks for a restart,
@@ -511,9 +512,6 @@ public:
     // Beats between the repeats of the fastest roll a lane plays, 0 none.
     // Thread: any, with the plug-in lock held.
     double ShortestRollBeats() const;
-    // Whether the sample at song position `pos` is at or past `at`.
-    // Thread: any, with the plug-in lock held.
-    bool SongPointReached(double at, double pos) const;
     void PlayStrumStep(int32_t runMode, NoteList_t* out);
     // The dynamics curve of 'Velo amp: value' around 'Velo amp: base
     // velocity' (amp 64 keeps the velocity); the result lies in 1..127.

@@ -76,9 +76,9 @@ void ArpEngine::ResetTiming() {
     }
 }
 
-bool ArpEngine::ToleranceDeadlineReached(double pos) const {
-    // As FramesBeforeNextGrid finds the deadline's sample.
-    return (mToleranceDeadline - pos) * mSamplesPerBeat <= 1e-6;
+bool ArpEngine::PointReached(double at, double pos) const {
+    // As the block pass finds the point's sample.
+    return (at - pos) * mSamplesPerBeat <= 1e-6;
 }
 
 double ArpEngine::ClockStopSamples() const { return std::floor(1.2 * mSampleRate) + 1; }
@@ -266,7 +266,7 @@ double ArpEngine::TakeToleranceDeadline(double first) {
         const double late = first - base - mPosEpsilon;
         if (late > 0 && late < mTolerance) mToleranceDeadline = base + mTolerance;
     }
-    if (mToleranceDeadline != -1 && ToleranceDeadlineReached(first)) {
+    if (mToleranceDeadline != -1 && PointReached(mToleranceDeadline, first)) {
         mToleranceDeadline = -1;
         mOneShot.toleranceRetrigger = 1;
         // 'Restart On' "key": the pattern restarts from the grid point the
