@@ -323,6 +323,10 @@ public:
     static NoteRec_t* AppendNote(NoteList_t* list, const NoteRec_t& rec, NoteRec_t* dropped = nullptr,
                                  bool* wasDropped = nullptr);
     static void RemoveNoteAt(NoteList_t* list, int i);
+    // The record takes rec's note to be struck again; whether the old one
+    // sounds stays, so that the block pass ends it before the new note-on.
+    // Thread: any; works on its arguments only.
+    static void RetriggerNote(NoteRec_t* f, const NoteRec_t& rec);
     // Removes the first record whose inNote is key.
     // Thread: any; works on its arguments only.
     static bool RemoveNoteByPitch(NoteList_t* list, uint8_t key);
