@@ -96,6 +96,16 @@ struct KeyStart_t {
     uint8_t what = 0;  // KeyStarted bits
     uint8_t thruNote = 0;
     uint8_t thruChannel = 0;  // as the note record holds it
+
+    // The key now sounds a thru note (bypass: it passed as an out-of-range
+    // key, so no latch keeps it).
+    // Thread: any, with the plug-in lock held.
+    void TookThruNote(uint8_t note, uint8_t channel, bool bypass) {
+        what = static_cast<uint8_t>((what | kStartedThruNote) & ~kStartedBypassNote);
+        if (bypass) what |= kStartedBypassNote;
+        thruNote = note;
+        thruChannel = channel;
+    }
 };
 
 // A repeat of a drum roll waiting for its musical time.
@@ -270,9 +280,9 @@ public:
     // What the held keys do now (RunMode).
     // Thread (each below): any, with the plug-in lock held.
     int32_t GetRunMode();
-    // Answers the record of a note-on it sent (valid until the list next
-    // changes), else null.
-    NoteRec_t* SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool bypass);
+    // The key's thru note sounds now; answers its record (valid until the
+    // list next changes), else null.
+    NoteRec_t* SendThruNote(uint8_t note, uint8_t velocity, bool bypass);
     void ThruHeldKeys();
     void ExpireOutputNotes();
     void StartInternalClock();
@@ -313,6 +323,10 @@ public:
     static NoteRec_t* AppendNote(NoteList_t* list, const NoteRec_t& rec, NoteRec_t* dropped = nullptr,
                                  bool* wasDropped = nullptr);
     static void RemoveNoteAt(NoteList_t* list, int i);
+    // The record takes rec's note to be struck again; whether the old one
+    // sounds stays, so that the block pass ends it before the new note-on.
+    // Thread: any; works on its arguments only.
+    static void RetriggerNote(NoteRec_t* f, const NoteRec_t& rec);
     // Removes the first record whose inNote is key.
     // Thread: any; works on its arguments only.
     static bool RemoveNoteByPitch(NoteList_t* list, uint8_t key);
@@ -379,6 +393,9 @@ public:
     // Rebuilds mNotesText from the output notes; answers whether it changed.
     // Thread: any, with the plug-in lock held.
     bool RebuildNotesText();
+    // RebuildNotesText, and the display follows when the text changed.
+    // Thread: any, with the plug-in lock held.
+    void RefreshNotesText();
 
     // ---- Clock and step timing ---------------------------------------------
     // Beats of the sync, input-quantize and chain-quantize tables; an index
@@ -397,9 +414,10 @@ public:
     // last key went up: the first sample more than 1.2 seconds later.
     // Thread: any, with the plug-in lock held.
     double ClockStopSamples() const;
-    // Whether the sample at `pos` (beats) is at or past the tolerance deadline.
+    // Whether the sample at `pos` (beats) is at or past the point `at` of the
+    // same timeline (song position, or the pattern's for the tolerance deadline).
     // Thread: any, with the plug-in lock held.
-    bool ToleranceDeadlineReached(double pos) const;
+    bool PointReached(double at, double pos) const;
     // The input-quantize tolerance of a key pressed late, at the
     // sub-block's first sample `first` (pattern position in beats). Answers
     // the grid point to restart from when the deadline asks for a restart,
@@ -498,9 +516,6 @@ public:
     // Beats between the repeats of the fastest roll a lane plays, 0 none.
     // Thread: any, with the plug-in lock held.
     double ShortestRollBeats() const;
-    // Whether the sample at song position `pos` is at or past `at`.
-    // Thread: any, with the plug-in lock held.
-    bool SongPointReached(double at, double pos) const;
     void PlayStrumStep(int32_t runMode, NoteList_t* out);
     // The dynamics curve of 'Velo amp: value' around 'Velo amp: base
     // velocity' (amp 64 keeps the velocity); the result lies in 1..127.
@@ -618,6 +633,9 @@ public:
     // Where the host's next sub-block starts when the transport runs on;
     // anything else is a jump.
     double mNextSongPos = 0;
+    // The host's song position at the block's first sample, read once per
+    // block while its transport runs: each read is a call into the host.
+    double mHostBlockPos = 0;
     // A parameter changed since the last block pass: the pattern's position
     // may have moved (clock offset, restart rule, chain, program).
     uint8_t mTimelineMoved = 0;
@@ -702,8 +720,11 @@ public:
     KeyStart_t mKeyStarts[16][128]{};
 
     // Incoming MIDI of the coming block, in offset order.
+    // Messages before mInputRead have acted; both go back to 0 once the
+    // queue is empty.
     InputEvent_t mInputQueue[kInputQueueSize]{};
     int32_t mInputCount = 0;
+    int32_t mInputRead = 0;
 
     // Chord state
     ChordInfo_t mChord = EmptyChord(), mPrevChord = EmptyChord();

@@ -466,6 +466,7 @@ void ArpEngine::ProcessBlock(int32_t n) {
     const double tempo = mPlug->GetTempo();
     if (tempo > 0) mTempo = tempo;
     mPosEpsilon = 120.0 / mTempo / mSampleRate;
+    if (mHostPlaying) mHostBlockPos = mPlug->GetSongPosPPQ();
 
     // The step length holds for the whole block; a chain slot or a program
     // change that loads another program updates it itself.
@@ -482,7 +483,7 @@ void ArpEngine::ProcessBlock(int32_t n) {
     // sub-blocks after it are measured in the new timeline.
     bool moved = mTimelineMoved || started || mSamplesPerBeat != samplesPerBeat;
     if (mHostPlaying && !moved && mSamplesPerBeat > 0)
-        moved = std::fabs(mPlug->GetSongPosPPQ() - mNextSongPos) * mSamplesPerBeat > 0.5;
+        moved = std::fabs(mHostBlockPos - mNextSongPos) * mSamplesPerBeat > 0.5;
     mTimelineMoved = 0;
 
     // Without sample-accurate timing everything sits on block starts.
@@ -495,7 +496,7 @@ void ArpEngine::ProcessBlock(int32_t n) {
     // Input acts on its own sample: the pass runs up to each message's
     // sample, then the message acts. Messages past the block act on its
     // last sample.
-    for (int i = 0; i < mInputCount; ++i) mInputQueue[i].offset = std::min(mInputQueue[i].offset, n - 1);
+    for (int i = mInputRead; i < mInputCount; ++i) mInputQueue[i].offset = std::min(mInputQueue[i].offset, n - 1);
     for (int32_t at = 0; at < n;) {
         mSubBlockStart = at;
         const bool input = ApplyQueuedInput(at);
@@ -552,7 +553,7 @@ int32_t FramesBeforePoint(double pos, double at, double samplesPerBeat) {
     const double d = std::ceil((at - pos) * samplesPerBeat - 1e-6);
     // The next sub-block starts on the point already.
     if (d <= 1 || !(d - 1 < INT32_MAX)) return INT32_MAX;
-    return std::max<int32_t>(1, static_cast<int32_t>(d) - 1);
+    return static_cast<int32_t>(d) - 1;
 }
 
 }  // namespace
@@ -560,6 +561,12 @@ int32_t FramesBeforePoint(double pos, double at, double samplesPerBeat) {
 int32_t ArpEngine::FramesBeforeNextGrid() {
     // Positions are those of the last sample processed.
     const double spb = mSamplesPerBeat;
+    // A point whose sample comes next is a sub-block of its own (1).
+    auto beforePoint = [&](double pos, double at) {
+        if (!(spb > 0)) return INT32_MAX;
+        if (PointReached(at, pos + 1.0 / spb)) return 1;
+        return FramesBeforePoint(pos, at, spb);
+    };
     int32_t frames = FramesBeforeGrid(mStepPos, mInputQuant, spb);
     if (mChain >= 0 || mBank.b[bank::kCurChain] >= 0) {
         // Chain and variation switching follow the song position.
@@ -578,19 +585,10 @@ int32_t ArpEngine::FramesBeforeNextGrid() {
     }
     // Roll repeats: each repeat's sample is a sub-block of its own, so that
     // a step later in the block strikes after it, as in small blocks.
-    if (mRollCount > 0 && spb > 0) {
-        for (int i = 0; i < mRollCount; ++i) {
-            const double at = mRollRepeats[i].at;
-            if (SongPointReached(at, mSongPos + 1.0 / spb)) return 1;
-            frames = std::min(frames, FramesBeforePoint(mSongPos, at, spb));
-        }
-    }
-    if (mToleranceDeadline != -1) {
-        // The deadline's sample is a sub-block of its own: a restart it
-        // asks for starts on the sample after it, at every block size.
-        if (spb > 0 && ToleranceDeadlineReached(mStepPos + 1.0 / spb)) return 1;
-        frames = std::min(frames, FramesBeforePoint(mStepPos, mToleranceDeadline, spb));
-    }
+    for (int i = 0; i < mRollCount; ++i) frames = std::min(frames, beforePoint(mSongPos, mRollRepeats[i].at));
+    // The deadline's sample is a sub-block of its own: a restart it asks for
+    // starts on the sample after it, at every block size.
+    if (mToleranceDeadline != -1) frames = std::min(frames, beforePoint(mStepPos, mToleranceDeadline));
     // The clock's stop counts samples, not beats.
     if (!mHostPlaying && mClockState == kClockStopPending) {
         const double left = ClockStopSamples() - mStopSamples;

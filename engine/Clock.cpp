@@ -76,9 +76,9 @@ void ArpEngine::ResetTiming() {
     }
 }
 
-bool ArpEngine::ToleranceDeadlineReached(double pos) const {
-    // As FramesBeforeNextGrid finds the deadline's sample.
-    return (mToleranceDeadline - pos) * mSamplesPerBeat <= 1e-6;
+bool ArpEngine::PointReached(double at, double pos) const {
+    // As the block pass finds the point's sample.
+    return (at - pos) * mSamplesPerBeat <= 1e-6;
 }
 
 double ArpEngine::ClockStopSamples() const { return std::floor(1.2 * mSampleRate) + 1; }
@@ -92,7 +92,7 @@ void ArpEngine::TakeTransportChange() {
     ResetTiming();
     mOneShot.transportJump = 1;
     if (start) {
-        const double hostStart = mPlug->GetSongPosPPQ();
+        const double hostStart = mHostBlockPos;
         // The pass reached the sample before the start: the transport takes
         // up from its first sample, and a step that began before it waits.
         mSongPos = hostStart - (mSamplesPerBeat > 0 ? 1.0 / mSamplesPerBeat : 0.0);
@@ -166,7 +166,7 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
         }
     } else {
         // The host reports the block's start; a sub-block starts later.
-        first = mPlug->GetSongPosPPQ() + mSubBlockStart * sample;
+        first = mHostBlockPos + mSubBlockStart * sample;
         // Anything but the next sample is a jump: pending roll notes and
         // the chain position start over.
         if (std::fabs(first - mNextSongPos) > 0.5 * sample) {
@@ -266,7 +266,7 @@ double ArpEngine::TakeToleranceDeadline(double first) {
         const double late = first - base - mPosEpsilon;
         if (late > 0 && late < mTolerance) mToleranceDeadline = base + mTolerance;
     }
-    if (mToleranceDeadline != -1 && ToleranceDeadlineReached(first)) {
+    if (mToleranceDeadline != -1 && PointReached(mToleranceDeadline, first)) {
         mToleranceDeadline = -1;
         mOneShot.toleranceRetrigger = 1;
         // 'Restart On' "key": the pattern restarts from the grid point the

@@ -24,6 +24,11 @@ constexpr int kFirstMidiNoteValue = 6;
 
 int CellValue(uint8_t cell) { return cell & 7; }
 
+// A lane's roll byte as an index into kRollBeats, -1 for none. A loaded byte
+// outside -1..3 must not index the table; above 3 it plays as "1/32", and the
+// block pass sizes its sub-blocks by the same value.
+int RollIndex(int8_t byte) { return std::clamp<int>(byte, -1, 3); }
+
 int CellVelocity(uint8_t cell) {
     const int code = cell >> 3;
     return code == 31 ? 127 : 4 * code;
@@ -35,8 +40,8 @@ double ArpEngine::ShortestRollBeats() const {
     double shortest = 0;
     if (Mode() != kModeDrum) return 0;
     for (int lane = 0; lane < prog::drum::kNumLanes; ++lane) {
-        const int roll = mBank.b[bank::drum::kRoll + lane];
-        if (roll < 0 || roll > 3) continue;
+        const int roll = RollIndex(mBank.b[bank::drum::kRoll + lane]);
+        if (roll < 0) continue;
         if (shortest == 0 || kRollBeats[roll] < shortest) shortest = kRollBeats[roll];
     }
     return shortest;
@@ -71,13 +76,16 @@ void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
 
     // Solo plays the selected lane alone, whatever its 'Active'.
     const bool solo = bank[bank::drum::kSolo] != 0;
+    // The step's first sample on the song position: later roll repeats keep
+    // their place in musical time from there.
+    const double spb = mSamplesPerBeat;
+    const double stepAt = mSongPos - mBlockBeats + (spb > 0 ? mStepOffset / spb : 0.0);
 
     for (int lane = 0; lane < prog::drum::kNumLanes; ++lane) {
         if (solo ? lane != selected : bank[bank::drum::kActive + lane] == 0) continue;
         const int8_t* laneProg = prog + prog::drum::kLaneStride * lane;
         const uint8_t cell = static_cast<uint8_t>(block.rows[lane][step]);
-        // A loaded byte outside -1..3 must not index the roll table.
-        const int roll = std::clamp<int>(bank[bank::drum::kRoll + lane], -1, 3);
+        const int roll = RollIndex(bank[bank::drum::kRoll + lane]);
 
         // Which note, how long, how many repeats.
         int note = -1;
@@ -138,10 +146,6 @@ void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
         const int randVelo = laneProg[prog::drum::kRandVelocity];
         const bool dynamics = laneProg[prog::drum::kDynamics] != 0;
         const double noteLength = sps * length * gate / 100.0 / repeats;
-        // The step's first sample on the song position: later repeats keep
-        // their place in musical time from there.
-        const double spb = mSamplesPerBeat;
-        const double stepAt = mSongPos - mBlockBeats + (spb > 0 ? mStepOffset / spb : 0.0);
         int velocity = CellVelocity(cell);
         for (int i = 0; i < repeats; ++i) {
             double delay = i * sps / repeats;
@@ -169,11 +173,6 @@ void ArpEngine::QueueRollRepeat(const RollRepeat_t& r) {
     if (mRollCount < kMaxRollRepeats) mRollRepeats[mRollCount++] = r;
 }
 
-bool ArpEngine::SongPointReached(double at, double pos) const {
-    // As the block pass finds the point's sample.
-    return (at - pos) * mSamplesPerBeat <= 1e-6;
-}
-
 void ArpEngine::PlayRollRepeats() {
     if (mRollCount == 0) return;
     if (Mode() != kModeDrum) {
@@ -184,7 +183,7 @@ void ArpEngine::PlayRollRepeats() {
     const double first = mSongPos - mBlockBeats;
     for (int i = 0; i < mRollCount;) {
         const RollRepeat_t r = mRollRepeats[i];
-        if (!SongPointReached(r.at, first)) {
+        if (!PointReached(r.at, first)) {
             ++i;
             continue;
         }

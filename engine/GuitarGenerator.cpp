@@ -511,10 +511,7 @@ struct StrumPass {
         if (found && !n.struck) {
             if (rec.offCountdown > found->offCountdown) found->offCountdown = rec.offCountdown;
         } else if (found && found->outNote == n.note) {
-            const uint8_t sounding = found->sounding;
-            *found = rec;
-            found->state = kNoteRetrigger;
-            found->sounding = sounding;
+            ArpEngine::RetriggerNote(found, rec);
         } else if (n.struck) {
             if (found) EndAt(static_cast<int>(found - out->notes));
             e.AddOutputNote(out, &rec, nullptr, kAddRetrigger);

@@ -102,6 +102,13 @@ void ArpEngine::RemoveNoteAt(NoteList_t* list, int i) {
     list->count = static_cast<int8_t>(n - 1);
 }
 
+void ArpEngine::RetriggerNote(NoteRec_t* f, const NoteRec_t& rec) {
+    const uint8_t sounding = f->sounding;
+    *f = rec;
+    f->state = kNoteRetrigger;
+    f->sounding = sounding;
+}
+
 bool ArpEngine::RemoveNoteByPitch(NoteList_t* list, uint8_t key) {
     for (int i = 0; InNoteList(*list, i); ++i) {
         if (list->notes[i].inNote == key) {
@@ -152,10 +159,7 @@ NoteRec_t* ArpEngine::AddOutputNote(NoteList_t* list, const NoteRec_t* rec, int*
             if (rec->state == kNoteFree) {
                 f.state = kNoteFree;
             } else if (rec->state == kNoteRetrigger || mode == kAddRetrigger) {
-                const uint8_t sounding = f.sounding;
-                f = *rec;
-                f.state = kNoteRetrigger;
-                f.sounding = sounding;
+                RetriggerNote(&f, *rec);
             } else {
                 // A sounding note keeps where its note-on went out.
                 f.offCountdown = rec->offCountdown;

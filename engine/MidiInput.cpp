@@ -106,7 +106,7 @@ void ArpEngine::ExpireOutputNotes() {
     }
 }
 
-NoteRec_t* ArpEngine::SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, bool bypass) {
+NoteRec_t* ArpEngine::SendThruNote(uint8_t note, uint8_t velocity, bool bypass) {
     // The sounding note: transposed, never forced to scale.
     int out = TransformNote(note, false, 0, !bypass);
     const int steps = std::clamp<int>(CurProgram().b[prog::kSteps], 0, kNumSteps);
@@ -117,48 +117,28 @@ NoteRec_t* ArpEngine::SendThruNote(uint8_t note, uint8_t velocity, uint8_t on, b
     rec.outNote = static_cast<uint8_t>(out);
     rec.velocity = std::min<uint8_t>(velocity, 127);
     rec.channel = NoteChannel();
-    rec.state = on ? kNoteNew : kNoteFree;
-    rec.held = on ? kHeldByKey : kHeldNone;
+    rec.state = kNoteNew;
+    rec.held = kHeldByKey;
 
-    NoteRec_t* sent = nullptr;
-    if (on) {
-        // Into the output list (a dropped oldest note is ended there); a
-        // note of this pitch already sounding is struck again.
-        NoteRec_t* r = AddOutputNote(&mOutNotes, &rec, nullptr, kAddRetrigger);
-        if (r) {
-            const int ch = RecordChannel(*r);
-            if (r->state == kNoteRetrigger && r->sounding) SendOutMsg(0, 0x80 | ch, r->outNote, r->velocity);
-            r->state = kNoteSounding;
-            SendOutMsg(0, 0x90 | ch, r->outNote, r->velocity);
-            r->sounding = 1;
-            r->onDelay = 0;
-            sent = r;
-        }
-    } else {
-        // The key's note as it would be sent now first, else any note the
-        // key holds (the transposition or range may have changed). A key
-        // with no sounding note sends nothing: a note-off always ends a note.
-        NoteRec_t* r = nullptr;
-        for (int pass = 0; pass < 2 && !r; ++pass) {
-            for (int i = 0; InNoteList(mOutNotes, i); ++i) {
-                NoteRec_t& f = mOutNotes.notes[i];
-                if (f.inNote != note || f.held != kHeldByKey || f.state != kNoteSounding) continue;
-                if (pass == 0 && (f.outNote != rec.outNote || f.channel != rec.channel)) continue;
-                r = &f;
-                break;
-            }
-        }
-        // Removed once its note-off is out, latched or not: a record left
-        // in state 0 would send a second note-off from the block pass.
-        if (r) EndOutputNote(static_cast<int>(r - mOutNotes.notes));
+    // Into the output list (a dropped oldest note is ended there); a note of
+    // this pitch already sounding is struck again.
+    NoteRec_t* r = AddOutputNote(&mOutNotes, &rec, nullptr, kAddRetrigger);
+    if (r) {
+        const int ch = RecordChannel(*r);
+        if (r->state == kNoteRetrigger && r->sounding) SendOutMsg(0, 0x80 | ch, r->outNote, r->velocity);
+        r->state = kNoteSounding;
+        SendOutMsg(0, 0x90 | ch, r->outNote, r->velocity);
+        r->sounding = 1;
+        r->onDelay = 0;
     }
+    RefreshNotesText();
+    return r;
+}
 
-    // Sounding-notes text.
-    if (RebuildNotesText()) {
-        if (IsLiveEngine()) mPlug->RequestRefresh(kRefreshKeys | kRefreshNotesText);
-        mDisplayDirty = 1;
-    }
-    return sent;
+void ArpEngine::RefreshNotesText() {
+    if (!RebuildNotesText()) return;
+    if (IsLiveEngine()) mPlug->RequestRefresh(kRefreshKeys | kRefreshNotesText);
+    mDisplayDirty = 1;
 }
 
 void ArpEngine::EndOutputNote(int i) {
@@ -202,16 +182,12 @@ void ArpEngine::ThruHeldKeys() {
             }
         }
         if (!sounding) {
-            const NoteRec_t* r = SendThruNote(key.outNote, key.velocity, 1, false);
+            const NoteRec_t* r = SendThruNote(key.outNote, key.velocity, false);
             if (!r) continue;
             note = r->outNote;
             channel = r->channel;
         }
-        if (start) {
-            start->what = static_cast<uint8_t>((start->what | kStartedThruNote) & ~kStartedBypassNote);
-            start->thruNote = note;
-            start->thruChannel = channel;
-        }
+        if (start) start->TookThruNote(note, channel, false);
     }
 }
 
@@ -332,16 +308,13 @@ struct MidiInputPass {
     // The key's thru note sounds; the key remembers it. One it held at
     // another pitch (the transposition changed) ends.
     void StartThruNote(bool bypass) {
-        const NoteRec_t* r = e.SendThruNote(d1, d2, 1, bypass);
+        const NoteRec_t* r = e.SendThruNote(d1, d2, bypass);
         if (!r) return;
         const uint8_t note = r->outNote, channel = r->channel;
         KeyStart_t& k = Start();
         if ((k.what & kStartedThruNote) && (k.thruNote != note || k.thruChannel != channel))
             EndThruNote(k.thruNote, k.thruChannel);
-        k.what = static_cast<uint8_t>((k.what | kStartedThruNote) & ~kStartedBypassNote);
-        if (bypass) k.what |= kStartedBypassNote;
-        k.thruNote = note;
-        k.thruChannel = channel;
+        k.TookThruNote(note, channel, bypass);
     }
 
     // With a latch, notes of keys already up end before a new thru note.
@@ -431,10 +404,7 @@ struct MidiInputPass {
             if (r.inNote != d1 || r.outNote != note || r.channel != channel || r.held != kHeldByKey) continue;
             if (r.state == kNoteFree) continue;
             e.EndOutputNote(i);
-            if (e.RebuildNotesText()) {
-                if (e.IsLiveEngine()) e.mPlug->RequestRefresh(kRefreshKeys | kRefreshNotesText);
-                e.mDisplayDirty = 1;
-            }
+            e.RefreshNotesText();
             return;
         }
     }
@@ -482,8 +452,6 @@ struct MidiInputPass {
     }
 
     void NoteOn() {
-        // Note data above 127 would index key and note tables.
-        if (!validData) return;
         const int8_t* bank = Bank();
         const bool inRange = d1 >= bank[bank::kInRangeLow] && d1 <= bank[bank::kInRangeHigh];
         // Mode 1 has its own rule for keys outside the input range.
@@ -568,6 +536,13 @@ void ArpEngine::ProcessMidiInput(const IMidiMsg& msg) {
     const uint8_t type = msg.status & 0xF0;
     // System messages are not for the engine.
     if (msg.status < 0x80 || type == 0xF0) return;
+    // A message that comes while the block pass has taken some of the queue
+    // needs the room they leave at its front.
+    if (mInputRead > 0) {
+        for (int i = mInputRead; i < mInputCount; ++i) mInputQueue[i - mInputRead] = mInputQueue[i];
+        mInputCount -= mInputRead;
+        mInputRead = 0;
+    }
     if (mInputCount >= kInputQueueSize) ApplyQueuedInput(INT32_MAX);
     const int32_t offset = std::max<int32_t>(msg.offset, 0);
     // After every message queued for the same sample or an earlier one.
@@ -581,25 +556,29 @@ void ArpEngine::ProcessMidiInput(const IMidiMsg& msg) {
 }
 
 bool ArpEngine::ApplyQueuedInput(int32_t upTo) {
-    int taken = 0;
+    // Taken messages stay where they are, behind the read index: moving the
+    // rest forward on every take would cost a copy of the queue per sub-block.
+    const int32_t first = mInputRead;
     // A message may queue nothing, so the count is read once.
-    const int count = mInputCount;
-    while (taken < count && mInputQueue[taken].offset <= upTo) {
-        const InputEvent_t ev = mInputQueue[taken++];
+    const int32_t count = mInputCount;
+    while (mInputRead < count && mInputQueue[mInputRead].offset <= upTo) {
+        const InputEvent_t ev = mInputQueue[mInputRead++];
         ApplyMidiInput(ev.type, ev.channel, ev.data1, ev.data2);
     }
-    if (taken == 0) return false;
-    for (int i = taken; i < mInputCount; ++i) mInputQueue[i - taken] = mInputQueue[i];
-    mInputCount -= taken;
+    if (mInputRead == first) return false;
+    if (mInputRead >= mInputCount) mInputRead = mInputCount = 0;
     return true;
 }
 
-int32_t ArpEngine::NextInputOffset() const { return mInputCount > 0 ? mInputQueue[0].offset : INT32_MAX; }
+int32_t ArpEngine::NextInputOffset() const {
+    return mInputRead < mInputCount ? mInputQueue[mInputRead].offset : INT32_MAX;
+}
 
 void ArpEngine::ApplyMidiInput(uint8_t type, uint8_t channel, uint8_t d1, uint8_t d2) {
     if (type < 0x80 || type > 0xE0 || (type & 0x0F) || channel > 15) return;
     MidiInputPass in{*this, type, channel, d1, d2, IsData(d1) && IsData(d2)};
     if (type == 0x90 || type == 0x80) {
+        // Note data above 127 would index key and note tables.
         if (!in.validData) return;
         if (in.IsNoteOff()) {
             in.KeyRelease();

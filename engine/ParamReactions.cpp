@@ -171,10 +171,7 @@ void PreviewNote(ArpEngine& e, int index, int value) {
     for (int i = n - 1; i >= 0; --i) {
         NoteRec_t& r = out.notes[i];
         if (r.outNote == rec.outNote && r.channel == rec.channel) {
-            const uint8_t sounding = r.sounding;
-            r = rec;
-            r.state = kNoteRetrigger;
-            r.sounding = sounding;
+            ArpEngine::RetriggerNote(&r, rec);
             return;
         }
     }

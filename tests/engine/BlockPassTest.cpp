@@ -226,6 +226,30 @@ TEST_F(BlockPass, ADelayedNoteBeforeTheNextStepKeepsItsSample) {
     }
 }
 
+// A damaged roll byte above 3 plays as "1/32", and long blocks are cut into
+// sub-blocks for it as for a stored "1/32": the repeat after a step that
+// starts inside a sub-block (here one swung late) keeps its own sample.
+TEST_F(BlockPass, ADamagedRollByteIsCutIntoSubBlocksAsItPlays) {
+    for (int byte : {3, 5}) {
+        for (int n : {64, 8192}) {
+            SCOPED_TRACE("roll byte " + std::to_string(byte) + ", blocks of " + std::to_string(n));
+            SetUp();
+            host = test::RefreshHost{};
+            out.clear();
+            now = 0;
+            collected = 0;
+            test::SetOperationMode(*e, kModeDrum);
+            Param(kParamSwing, 20);  // 'Swing': step 1 at 7,200
+            e->mBank.b[bank::drum::kRoll] = static_cast<int8_t>(byte);
+            host.playing = true;
+            Run(24000, n);
+            std::vector<int64_t> ons;
+            for (const auto& t : Ons()) ons.push_back(t.sample);
+            EXPECT_EQ(ons, (std::vector<int64_t>{0, 3000, 7200, 10200, 12000, 15000, 19200, 22200}));
+        }
+    }
+}
+
 // A damaged 'MIDI Out Channel' byte (outside 0..15) sends every note and
 // the all-notes-off on the plug-in's MIDI output channel, whatever made them.
 void KeyOn(ArpEngine& e, int note) { e.ApplyMidiInput(0x90, 0, static_cast<uint8_t>(note), 100); }

@@ -57,14 +57,15 @@ const Golden kShortSteps[] = {
     {"strum_fast", "strum mode, \"1/64\" at 300 BPM: strums with strings across steps"},
 };
 
-class ShortStepGolden : public ::testing::TestWithParam<std::tuple<Golden, int>> {};
+// A golden example played at one block size gives its expected output.
+class GoldenAtBlockSize : public ::testing::TestWithParam<std::tuple<Golden, int>> {};
 
-TEST_P(ShortStepGolden, EveryStepPlaysAtEveryBlockSize) {
+TEST_P(GoldenAtBlockSize, SameEventsAtEveryBlockSize) {
     const auto& [g, block] = GetParam();
     ExpectGoldenAtBlock(g, block);
 }
 
-INSTANTIATE_TEST_SUITE_P(Examples, ShortStepGolden,
+INSTANTIATE_TEST_SUITE_P(ShortSteps, GoldenAtBlockSize,
                          ::testing::Combine(::testing::ValuesIn(kShortSteps),
                                             ::testing::Values(1, 64, 512, 4096, 8192)),
                          GoldenBlockName);
@@ -86,14 +87,7 @@ const Golden kPromises[] = {
     {"key_at_stop", "a key pressed as the transport stops is kept and played"},
 };
 
-class PromiseGolden : public ::testing::TestWithParam<std::tuple<Golden, int>> {};
-
-TEST_P(PromiseGolden, SameEventsAtEveryBlockSize) {
-    const auto& [g, block] = GetParam();
-    ExpectGoldenAtBlock(g, block);
-}
-
-INSTANTIATE_TEST_SUITE_P(Examples, PromiseGolden,
+INSTANTIATE_TEST_SUITE_P(Promises, GoldenAtBlockSize,
                          ::testing::Combine(::testing::ValuesIn(kPromises),
                                             ::testing::Values(1, 7, 64, 333, 512, 4096, 8192)),
                          GoldenBlockName);

@@ -423,21 +423,20 @@ TEST(MidiFile, ATempoTheFileCannotHoldIsRefused) {
 // each message on its own sample; the file written as the events come holds
 // the same bytes as the one built at once.
 TEST(MidiFile, StreamedFileHoldsEveryMessageOnItsSample) {
-    const ScriptResult r = RunScriptText("rate 44100\ntempo 137.3\ninit\nat 0 on 60 100\nrun 200000\n");
-    ASSERT_TRUE(r.ok) << r.error;
     ScriptRunner runner;
     std::istringstream in("rate 44100\ntempo 137.3\ninit\nat 0 on 60 100\nrun 200000\n");
     std::string error;
     ASSERT_TRUE(runner.Run(in, &error)) << error;
+    const std::vector<RenderEvent>& events = runner.Events();
     std::vector<uint8_t> built;
-    ASSERT_TRUE(BuildMidiFile(runner.Events(), runner.Tempos(), &built, &error)) << error;
+    ASSERT_TRUE(BuildMidiFile(events, runner.Tempos(), &built, &error)) << error;
 
     const std::string path = std::string(CINDRAL_BINARY_DIR) + "/streamed-test.mid";
     {
         MidiFileWriter w;
         ASSERT_TRUE(w.Open(path, &error)) << error;
         for (const TempoChange& t : runner.Tempos()) ASSERT_TRUE(w.Tempo(t, &error));
-        for (const RenderEvent& e : runner.Events()) w.Event(e);
+        for (const RenderEvent& e : events) w.Event(e);
         ASSERT_TRUE(w.Finish(&error)) << error;
     }
     const std::string streamed = ReadFile(path);
@@ -448,13 +447,13 @@ TEST(MidiFile, StreamedFileHoldsEveryMessageOnItsSample) {
     size_t k = 0;
     for (const FileEvent& f : track) {
         if (f.bytes[0] == 0xFF) continue;
-        ASSERT_LT(k, r.events.size());
+        ASSERT_LT(k, events.size());
         const double seconds = f.tick * microsPerQuarter / 1e6 / kMidiFileTicksPerQuarter;
-        EXPECT_NEAR(seconds * 44100, static_cast<double>(r.events[k].sample),
+        EXPECT_NEAR(seconds * 44100, static_cast<double>(events[k].sample),
                     44100.0 * microsPerQuarter / 1e6 / 960 / 2 + 1e-6);
         ++k;
     }
-    EXPECT_EQ(k, r.events.size());
+    EXPECT_EQ(k, events.size());
 }
 
 TEST(MidiFile, WriteReportsAnUnwritablePath) {
