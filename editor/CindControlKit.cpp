@@ -12,10 +12,10 @@ const GUIScale_t& ControlScale() {
     return s ? *s : kStartValues;
 }
 
-IColor SkinColor(int slot) {
+const IColor& SkinColor(int slot) {
+    static const IColor kOpaqueBlack(255, 0, 0, 0);
     const Skin_t* s = GetSkin();
-    if (!s || slot < 0 || slot >= kSkinColorSlots) return IColor(255, 0, 0, 0);
-    return s->colors[slot];
+    return s && slot >= 0 && slot < kSkinColorSlots ? s->colors[slot] : kOpaqueBlack;
 }
 
 int SkinFlag(int slot) {

@@ -28,8 +28,9 @@ constexpr int kValueTextSize = 128;
 const GUIScale_t& ControlScale();
 
 // The colour of a skin slot; opaque black while there is no skin record or
-// for a slot outside the table. Editor thread.
-IColor SkinColor(int slot);
+// for a slot outside the table. The reference stays valid while the skin
+// record lives, so callers may pass its address on. Editor thread.
+const IColor& SkinColor(int slot);
 // A style flag of the skin (slots 1..4), 0 without a record. Editor thread.
 int SkinFlag(int slot);
 // A corner radius of the skin (slots 1..6, design pixels), 0 without a record.

@@ -38,8 +38,6 @@ const ScaleBand& BandOf(float x) {
     return kBands[std::size(kBands) - 1];
 }
 
-int Scaled(float design, float x) { return static_cast<int>(design * x); }
-
 // One calibrated sample: where its size and measured pair go, its face,
 // its design size and its text.
 struct Sample {
