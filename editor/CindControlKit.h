@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class IControl;
 class IGraphics;
 
 // Writes a value: (param, engine, value).
@@ -46,3 +47,12 @@ int DragValueDelta(int count, float f, int dy);
 // Fills the rectangle, edges included, with the colour at alpha 1.0
 // honouring the colour's alpha byte. Editor thread.
 void FillRectSolid(IGraphics* graphics, const IRECT& r, const IColor& c);
+
+// Places a part of a compound control: its draw and target rectangles
+// become r, then it lays itself out. A null part is left alone. Editor
+// thread.
+void FitPart(IControl* part, const IRECT& r);
+
+// Sets a hover or highlight flag to `on`; true when that changed it, so
+// the caller repaints only on a change. Editor thread.
+bool SwitchHover(bool& flag, bool on);

@@ -115,15 +115,11 @@ void ICindButton::OnMouseUp(int, int, IMouseMod*) {
 }
 
 void ICindButton::OnMouseOver(int, int, IMouseMod*) {
-    if (mHover) return;
-    mHover = true;
-    SetDirty();
+    if (SwitchHover(mHover, true)) SetDirty();
 }
 
 void ICindButton::OnMouseOut() {
-    if (!mHover) return;
-    mHover = false;
-    SetDirty();
+    if (SwitchHover(mHover, false)) SetDirty();
 }
 
 void ICindButton::DrawTriangles(IGraphics* graphics, const IColor& color, float f) {
@@ -214,15 +210,11 @@ void ICindCheckBox::OnMouseDown(int, int, IMouseMod* mod) {
 }
 
 void ICindCheckBox::OnMouseOver(int, int, IMouseMod*) {
-    if (mHover) return;
-    mHover = true;
-    SetDirty();
+    if (SwitchHover(mHover, true)) SetDirty();
 }
 
 void ICindCheckBox::OnMouseOut() {
-    if (!mHover) return;
-    mHover = false;
-    SetDirty();
+    if (SwitchHover(mHover, false)) SetDirty();
 }
 
 bool ICindCheckBox::Draw(IGraphics* graphics) {

@@ -145,15 +145,11 @@ void ICindDragBox::OnMouseWheel(int, int, IMouseMod*, int delta) {
 }
 
 void ICindDragBox::OnMouseOver(int, int, IMouseMod*) {
-    if (mGreyed || mHover) return;
-    mHover = true;
-    SetDirtyUnlessEmbedded();
+    if (!mGreyed && SwitchHover(mHover, true)) SetDirtyUnlessEmbedded();
 }
 
 void ICindDragBox::OnMouseOut() {
-    if (!mHover) return;
-    mHover = false;
-    SetDirtyUnlessEmbedded();
+    if (SwitchHover(mHover, false)) SetDirtyUnlessEmbedded();
 }
 
 bool ICindDragBox::Draw(IGraphics* graphics) {
@@ -292,10 +288,10 @@ void ICindDragBoxBt::OnResize() {
     const int h = s.boxHeight, a = s.arrowWidth, w = s.lineWidth, m = s.markSize;
     mBox->mRadius = SkinRadius(kRadiusBox);
     if (mArrowMode == kArrowsNone || SkinFlag(kFlagNewStyle) != 0) {
-        mBox->mDrawRect = IRECT(L, B - h + 1, R, B);
+        FitPart(mBox, IRECT(L, B - h + 1, R, B));
     } else {
         const int g = s.factor >= 1.5f ? 2 : 1;
-        mBox->mDrawRect = IRECT(L + g + a, B - h + 1, R - g - a, B);
+        FitPart(mBox, IRECT(L + g + a, B - h + 1, R - g - a, B));
     }
     if (mArrowMode == kArrowsBoth) {
         mLeftArrow = IRECT(L, B - h + 1, L + a - 1, B);
@@ -303,14 +299,9 @@ void ICindDragBoxBt::OnResize() {
     } else {
         mLeftArrow = mRightArrow = IRECT();
     }
+    FitPart(mCaption, IRECT(L, B - w - s.captionHeight - s.captionTop - h + 1, R, B - h - w + 1));
     const int M = B - 2 * w - h;
-    mMark->mDrawRect = IRECT(R - m + 1, M - m + 1, R, M);
-    mCaption->mDrawRect = IRECT(L, B - w - s.captionHeight - s.captionTop - h + 1, R, B - h - w + 1);
-    for (IControl* part :
-         {static_cast<IControl*>(mBox), static_cast<IControl*>(mCaption), static_cast<IControl*>(mMark)}) {
-        part->mTargetRect = part->mDrawRect;
-        part->OnResize();
-    }
+    FitPart(mMark, IRECT(R - m + 1, M - m + 1, R, M));
 }
 
 bool ICindDragBoxBt::InValueZone(int x, int y) const {
@@ -359,8 +350,7 @@ void ICindDragBoxBt::OnMouseWheel(int x, int y, IMouseMod* mod, int delta) {
 }
 
 void ICindDragBoxBt::OnMouseOver(int x, int y, IMouseMod* mod) {
-    if (mHover) return;
-    mHover = true;
+    if (!SwitchHover(mHover, true)) return;
     mBox->OnMouseOver(x, y, mod);
     mCaption->mHighlight = mMark->mHighlight = true;
     mCaption->SetDirty();
@@ -369,8 +359,7 @@ void ICindDragBoxBt::OnMouseOver(int x, int y, IMouseMod* mod) {
 }
 
 void ICindDragBoxBt::OnMouseOut() {
-    if (!mHover) return;
-    mHover = false;
+    if (!SwitchHover(mHover, false)) return;
     mBox->OnMouseOut();
     mCaption->mHighlight = mMark->mHighlight = false;
     mCaption->SetDirty();

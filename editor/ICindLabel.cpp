@@ -221,7 +221,9 @@ void FitToWidth(IGraphics* graphics, IText* style, const char* text, int width, 
     size_t length = std::strlen(out);
     if (fits(length)) return;
     // Character starts: a byte that is not a UTF-8 continuation byte.
-    const auto start = [&](size_t n) { return n == 0 || n >= length || (static_cast<unsigned char>(out[n]) & 0xC0) != 0x80; };
+    const auto start = [&](size_t n) {
+        return n == 0 || n >= length || (static_cast<unsigned char>(out[n]) & 0xC0) != 0x80;
+    };
     size_t lo = 0, hi = length;  // fits(lo), !fits(hi)
     while (hi - lo > 1) {
         const size_t mid = (lo + hi) / 2;
@@ -344,15 +346,11 @@ void ICindMark::OnMouseDown(int, int, IMouseMod* mod) {
 }
 
 void ICindMark::OnMouseOver(int, int, IMouseMod*) {
-    if (mHover) return;
-    mHover = true;
-    SetDirty();
+    if (SwitchHover(mHover, true)) SetDirty();
 }
 
 void ICindMark::OnMouseOut() {
-    if (!mHover) return;
-    mHover = false;
-    SetDirty();
+    if (SwitchHover(mHover, false)) SetDirty();
 }
 
 void ICindMark::DrawFrame(IGraphics* graphics) {
