@@ -252,10 +252,9 @@ bool ICindCheckBox::Draw(IGraphics* graphics) {
 
 // ---- ICindCircle ----
 
-ICindCircle::ICindCircle(Cindral* plugin, IGraphics* graphics, int colorSlot, CindSetFunc set, CindGetFunc get)
+ICindCircle::ICindCircle(Cindral* plugin, IGraphics* graphics, int colorSlot, CindSetFunc set)
     : IControl(plugin, IRECT(), graphics, cindral::kParamChainVariation, 1, 0),
       mSet(std::move(set)),
-      mGet(std::move(get)),
       mPanelSlot(colorSlot) {
     mPageMask = kPageChain2;
     mModeMask = 15;

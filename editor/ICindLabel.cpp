@@ -184,7 +184,6 @@ ICindEdit::ICindEdit(Cindral* plugin, IGraphics* graphics, uint32_t pageMask, in
       mCommit(std::move(commit)),
       mEnabled(std::move(enabled)),
       mClickFunc(std::move(click)),
-      mOwnerGraphics(graphics),
       mPanelSlot(colorSlot) {
     mPageMask = pageMask;
     mTextEntryMaxLen = kMaxNameLen + 1;
@@ -198,7 +197,7 @@ bool ICindEdit::EntryStillOpen() {
     // The window closes a cancelled entry, or one it could not open, without
     // telling the field; a field that kept waiting would never draw again.
     if (mEntryOpen) {
-        if (auto* win = dynamic_cast<IGraphicsWin*>(mOwnerGraphics); win && win->mTextEntryControl != this)
+        if (auto* win = dynamic_cast<IGraphicsWin*>(mGraphics); win && win->mTextEntryControl != this)
             mEntryOpen = false;
     }
     return mEntryOpen;
@@ -260,7 +259,7 @@ bool ICindEdit::Draw(IGraphics* graphics) {
 void ICindEdit::OnMouseDown(int, int, IMouseMod* mod) {
     if (!mod) return;
     if (mod->L) {
-        if (!mEnabled || !mEnabled(mKind) || !mOwnerGraphics) return;
+        if (!mEnabled || !mEnabled(mKind) || !mGraphics) return;
         const GUIScale_t& s = ControlScale();
         mEntryOpen = true;
         IText text("Oxanium Medium", s.captionFontSizeUnscaled, SkinColor(kSlotBoxFontNrm), kAlignCenter,
@@ -268,7 +267,7 @@ void ICindEdit::OnMouseDown(int, int, IMouseMod* mod) {
         // The graphics object converts the area to the window's logical units.
         IRECT area(mDrawRect.L - static_cast<int>(2.5f * s.factor), mDrawRect.B - s.captionHeight - s.captionTop - 1,
                    mDrawRect.R, mDrawRect.B);
-        mOwnerGraphics->OpenTextEntry(this, &text, &area, mFieldText);
+        mGraphics->OpenTextEntry(this, &text, &area, mFieldText);
     } else if (mod->R && mClickFunc) {
         mClickFunc(mKind, &mDrawRect);
     }

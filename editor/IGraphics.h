@@ -20,10 +20,6 @@
 #include <thread>
 #include <vector>
 
-namespace cindral {
-class Cindral;
-}
-using cindral::Cindral;
 class IPopupMenu;
 
 // One entry of the parameter link table: a control and the next entry of
