@@ -2,6 +2,7 @@
 // styles and mouse state. No behaviour lives here beyond small helpers.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -23,6 +24,15 @@ struct IRECT {
     bool Empty() const { return L == 0 && T == 0 && R == 0 && B == 0; }
     bool operator==(const IRECT& o) const { return L == o.L && T == o.T && R == o.R && B == o.B; }
 };
+
+// The smallest rectangle that holds both. Any thread.
+inline IRECT Union(const IRECT& a, const IRECT& b) {
+    return IRECT(std::min(a.L, b.L), std::min(a.T, b.T), std::max(a.R, b.R), std::max(a.B, b.B));
+}
+
+// True when a window rectangle, whose right and bottom edges lie outside
+// it, covers no pixel. Any thread.
+inline bool EmptyArea(const IRECT& r) { return r.R <= r.L || r.B <= r.T; }
 
 // A colour of four bytes. Skin slots hold these; all four bytes 0 means unset.
 struct IColor {
