@@ -264,11 +264,7 @@ ICindDragBoxBt::ICindDragBoxBt(Cindral* plugin, IGraphics* graphics, int paramId
     mModeMask = modeMask;
     mColorSlot = colorSlot;
     mBox = new ICindDragBox(plugin, graphics, paramIdx, linkCount, linkStride, colorSlot, pageMask, modeMask);
-    mBox->mSet = std::move(set);
-    mBox->mGet = std::move(get);
-    mBox->mTextFunc = std::move(text);
-    mBox->mClick = std::move(click);
-    mBox->mMenu = std::move(menu);
+    mBox->SetCallbacks(std::move(set), std::move(get), std::move(text), std::move(click), std::move(menu));
     mBox->mEmbedded = true;
     mCaption = new ICindLabel(plugin, graphics, 0, kLabelCaption, pageMask, modeMask, kLabelLeft, 0, colorSlot, nullptr,
                               nullptr, nullptr);
@@ -304,11 +300,15 @@ void ICindDragBoxBt::OnResize() {
     FitPart(mMark, IRECT(R - m + 1, M - m + 1, R, M));
 }
 
+ICindDragBoxBt::ValueSpan ICindDragBoxBt::ValueColumns() const {
+    const int a = ControlScale().arrowWidth;
+    return {mArrowMode == kArrowsNone ? mDrawRect.L : mDrawRect.L + a,
+            mArrowMode != kArrowsBoth ? mDrawRect.R : mDrawRect.R - a};
+}
+
 bool ICindDragBoxBt::InValueZone(int x, int y) const {
-    const GUIScale_t& s = ControlScale();
-    const int lo = mArrowMode == kArrowsNone ? mDrawRect.L : mDrawRect.L + s.arrowWidth;
-    const int hi = mArrowMode != kArrowsBoth ? mDrawRect.R : mDrawRect.R - s.arrowWidth;
-    return y > mDrawRect.B - s.boxHeight && x >= lo && x <= hi;
+    const ValueSpan v = ValueColumns();
+    return y > mDrawRect.B - ControlScale().boxHeight && x >= v.lo && x <= v.hi;
 }
 
 void ICindDragBoxBt::StepValue(int step) {
@@ -319,13 +319,11 @@ void ICindDragBoxBt::StepValue(int step) {
 }
 
 void ICindDragBoxBt::OnMouseDown(int x, int y, IMouseMod* mod) {
-    const GUIScale_t& s = ControlScale();
-    if (y <= mDrawRect.B - s.boxHeight) return;
-    const int lo = mArrowMode == kArrowsNone ? mDrawRect.L : mDrawRect.L + s.arrowWidth;
-    const int hi = mArrowMode != kArrowsBoth ? mDrawRect.R : mDrawRect.R - s.arrowWidth;
-    if (x < lo)
+    if (y <= mDrawRect.B - ControlScale().boxHeight) return;
+    const ValueSpan v = ValueColumns();
+    if (x < v.lo)
         StepValue(-1);
-    else if (x > hi)
+    else if (x > v.hi)
         StepValue(1);
     else
         mBox->OnMouseDown(x, y, mod);

@@ -35,11 +35,7 @@ ICindDragBoxLine::ICindDragBoxLine(Cindral* plugin, IGraphics* graphics, uint32_
     for (int i = 0; i < mCount; ++i) {
         auto* box =
             new ICindDragBox(plugin, graphics, firstParam + i, linkCount, linkStride, colorSlot, pageMask, modeMask);
-        box->mSet = set;
-        box->mGet = get;
-        box->mTextFunc = text;
-        box->mClick = click;
-        box->mMenu = menu;
+        box->SetCallbacks(set, get, text, click, menu);
         mBoxes[i] = box;
         if (graphics) graphics->AttachControl(box);
     }
