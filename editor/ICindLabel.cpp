@@ -156,16 +156,15 @@ bool ICindLabel::Draw(IGraphics* graphics) {
     if (mGreyed) text.mColor = IGraphics::Mix(text.mColor, panel, 0.5f);
 
     IRECT box(r.L, r.T, r.R + 1, r.B);
-    if (mVerticalCentre == 1) {
-        IRECT m;
-        graphics->MeasureIText(&text, mLabelText, &m);
+    const bool centre = mVerticalCentre == 1, remeasure = mMeasuredWidth == 0 || mRemeasure;
+    IRECT m;
+    if (centre || remeasure) graphics->MeasureIText(&text, mLabelText, &m);
+    if (centre) {
         const float height = static_cast<float>(m.B - m.T);
         box.T = r.T + static_cast<int>((static_cast<float>(r.B - r.T) - height * 0.9f) * 0.5f);
     }
-    if (mMeasuredWidth == 0 || mRemeasure) {
+    if (remeasure) {
         mRemeasure = false;
-        IRECT m;
-        graphics->MeasureIText(&text, mLabelText, &m);
         mMeasuredWidth = m.R - m.L + 2;
     }
     graphics->DrawIText(&text, mLabelText, &box);
