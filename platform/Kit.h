@@ -65,7 +65,8 @@ enum ITextQuality { kQualityDefault = 0, kQualityNonAntiAliased = 1, kQualityCle
 
 enum ITextStyle { kStyleNormal = 0, kStyleBold = 1, kStyleItalic = 2 };
 
-// A text style: face, size (the em height in pixels), colours and placement.
+// A text style: face, size (the face's cell height in pixels, not its em;
+// see platform/Fonts.h), colours and placement.
 struct IText {
     static constexpr int kFaceLen = 64;
 
