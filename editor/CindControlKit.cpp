@@ -1,5 +1,6 @@
 #include "editor/CindControlKit.h"
 
+#include "editor/IControl.h"
 #include "editor/IGraphics.h"
 #include "editor/Skins.h"
 #include "platform/Lice.h"
@@ -12,10 +13,10 @@ const GUIScale_t& ControlScale() {
     return s ? *s : kStartValues;
 }
 
-IColor SkinColor(int slot) {
+const IColor& SkinColor(int slot) {
+    static const IColor kOpaqueBlack(255, 0, 0, 0);
     const Skin_t* s = GetSkin();
-    if (!s || slot < 0 || slot >= kSkinColorSlots) return IColor(255, 0, 0, 0);
-    return s->colors[slot];
+    return s && slot >= 0 && slot < kSkinColorSlots ? s->colors[slot] : kOpaqueBlack;
 }
 
 int SkinFlag(int slot) {
@@ -37,4 +38,16 @@ void FillRectSolid(IGraphics* graphics, const IRECT& r, const IColor& c) {
     if (!graphics) return;
     LICE_FillRect(graphics->GetDrawBitmap(), r.L, r.T, r.R - r.L + 1, r.B - r.T + 1, c.Pixel(), 1.0f,
                   LICE_BLIT_USE_ALPHA);
+}
+
+void FitPart(IControl* part, const IRECT& r) {
+    if (!part) return;
+    part->mDrawRect = part->mTargetRect = r;
+    part->OnResize();
+}
+
+bool SwitchHover(bool& flag, bool on) {
+    if (flag == on) return false;
+    flag = on;
+    return true;
 }

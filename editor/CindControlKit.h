@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class IControl;
 class IGraphics;
 
 // Writes a value: (param, engine, value).
@@ -28,8 +29,9 @@ constexpr int kValueTextSize = 128;
 const GUIScale_t& ControlScale();
 
 // The colour of a skin slot; opaque black while there is no skin record or
-// for a slot outside the table. Editor thread.
-IColor SkinColor(int slot);
+// for a slot outside the table. The reference stays valid while the skin
+// record lives, so callers may pass its address on. Editor thread.
+const IColor& SkinColor(int slot);
 // A style flag of the skin (slots 1..4), 0 without a record. Editor thread.
 int SkinFlag(int slot);
 // A corner radius of the skin (slots 1..6, design pixels), 0 without a record.
@@ -45,3 +47,12 @@ int DragValueDelta(int count, float f, int dy);
 // Fills the rectangle, edges included, with the colour at alpha 1.0
 // honouring the colour's alpha byte. Editor thread.
 void FillRectSolid(IGraphics* graphics, const IRECT& r, const IColor& c);
+
+// Places a part of a compound control: its draw and target rectangles
+// become r, then it lays itself out. A null part is left alone. Editor
+// thread.
+void FitPart(IControl* part, const IRECT& r);
+
+// Sets a hover or highlight flag to `on`; true when that changed it, so
+// the caller repaints only on a change. Editor thread.
+bool SwitchHover(bool& flag, bool on);

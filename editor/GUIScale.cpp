@@ -38,8 +38,6 @@ const ScaleBand& BandOf(float x) {
     return kBands[std::size(kBands) - 1];
 }
 
-int Scaled(float design, float x) { return static_cast<int>(design * x); }
-
 // One calibrated sample: where its size and measured pair go, its face,
 // its design size and its text.
 struct Sample {
@@ -96,6 +94,24 @@ void ResizeToRecord(GUIScaleHost& plug, IGraphics* g) {
     TakeScale(g, s);
     plug.RelayoutEditor();
     plug.ResizeHostFrame(g->mLogicalWidth, g->mLogicalHeight);
+}
+
+// A percentage (kept within 50..400) as the new scale. Following the system,
+// 952 must read -3 as well, so both settings are compared; otherwise only a
+// changed percentage is stored, under the record's own index.
+void ApplyScalePercent(GUIScaleHost& plug, int percent, bool followSystem) {
+    IGraphics* g = plug.ScaleGraphics();
+    if (!g) return;
+    percent = std::clamp(percent, kMinScalePercent, kMaxScalePercent);
+    SetGUIScale(g, static_cast<float>(percent) / 100.0f, followSystem);
+    if (followSystem) {
+        if (plug.ReadScaleSetting(kGuiScaleIndexParam) != kScaleIndexSystem ||
+            plug.ReadScaleSetting(kGuiScalePercentParam) != percent)
+            StoreScale(plug, kScaleIndexSystem, percent);
+    } else if (percent != plug.ReadScaleSetting(kGuiScalePercentParam)) {
+        StoreScale(plug, Record().index, percent);
+    }
+    ResizeToRecord(plug, g);
 }
 
 }  // namespace
@@ -226,25 +242,9 @@ void SetGUIScaleIndex(GUIScaleHost& plug, int index) {
     ResizeToRecord(plug, g);
 }
 
-void SetGUIScalePercent(GUIScaleHost& plug, int percent) {
-    IGraphics* g = plug.ScaleGraphics();
-    if (!g) return;
-    percent = std::clamp(percent, kMinScalePercent, kMaxScalePercent);
-    SetGUIScale(g, static_cast<float>(percent) / 100.0f, false);
-    if (percent != plug.ReadScaleSetting(kGuiScalePercentParam)) StoreScale(plug, Record().index, percent);
-    ResizeToRecord(plug, g);
-}
+void SetGUIScalePercent(GUIScaleHost& plug, int percent) { ApplyScalePercent(plug, percent, false); }
 
-void SetGUIScaleSystemPercent(GUIScaleHost& plug, int percent) {
-    IGraphics* g = plug.ScaleGraphics();
-    if (!g) return;
-    percent = std::clamp(percent, kMinScalePercent, kMaxScalePercent);
-    SetGUIScale(g, static_cast<float>(percent) / 100.0f, true);
-    if (plug.ReadScaleSetting(kGuiScaleIndexParam) != kScaleIndexSystem ||
-        plug.ReadScaleSetting(kGuiScalePercentParam) != percent)
-        StoreScale(plug, kScaleIndexSystem, percent);
-    ResizeToRecord(plug, g);
-}
+void SetGUIScaleSystemPercent(GUIScaleHost& plug, int percent) { ApplyScalePercent(plug, percent, true); }
 
 void ResizeDragGUIScale(GUIScaleHost& plug, int width, int height) {
     IGraphics* g = plug.ScaleGraphics();

@@ -77,6 +77,9 @@ struct GUIScale_t {
     void* parentWindow = nullptr;  // the parent given to the first editor open
 };
 
+// A design size at factor x, truncated toward zero. Any thread.
+inline int Scaled(float design, float x) { return static_cast<int>(design * x); }
+
 // The process-wide record, null until the first editor open creates it.
 // Any thread (audio threads read only rescaleSignal, through atomic_ref).
 GUIScale_t* GetGUIScale();

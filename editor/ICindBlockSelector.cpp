@@ -19,11 +19,6 @@ constexpr int kRadiusBar = 6;  // bar_OutlineRoundR
 // The pages the selector switches between.
 constexpr int kSelectorPages = kPageLeftMain | kPageLeftSettings | 8;
 
-void FitPart(IControl* part, const IRECT& r) {
-    part->mDrawRect = part->mTargetRect = r;
-    part->OnResize();
-}
-
 }  // namespace
 
 // ---- ICindBlockSelectorButton ----
@@ -50,14 +45,14 @@ void ICindBlockSelectorButton::OnMouseDown(int, int, IMouseMod*) {
 }
 
 void ICindBlockSelectorButton::OnMouseOver(int, int, IMouseMod*) {
-    if (mHoverLatch) return;
-    mHover = mHoverLatch = true;
+    if (!SwitchHover(mHoverLatch, true)) return;
+    mHover = true;
     SetDirty();
 }
 
 void ICindBlockSelectorButton::OnMouseOut() {
-    if (!mHoverLatch) return;
-    mHover = mHoverLatch = false;
+    if (!SwitchHover(mHoverLatch, false)) return;
+    mHover = false;
     SetDirty();
 }
 

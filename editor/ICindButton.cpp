@@ -115,15 +115,11 @@ void ICindButton::OnMouseUp(int, int, IMouseMod*) {
 }
 
 void ICindButton::OnMouseOver(int, int, IMouseMod*) {
-    if (mHover) return;
-    mHover = true;
-    SetDirty();
+    if (SwitchHover(mHover, true)) SetDirty();
 }
 
 void ICindButton::OnMouseOut() {
-    if (!mHover) return;
-    mHover = false;
-    SetDirty();
+    if (SwitchHover(mHover, false)) SetDirty();
 }
 
 void ICindButton::DrawTriangles(IGraphics* graphics, const IColor& color, float f) {
@@ -214,15 +210,11 @@ void ICindCheckBox::OnMouseDown(int, int, IMouseMod* mod) {
 }
 
 void ICindCheckBox::OnMouseOver(int, int, IMouseMod*) {
-    if (mHover) return;
-    mHover = true;
-    SetDirty();
+    if (SwitchHover(mHover, true)) SetDirty();
 }
 
 void ICindCheckBox::OnMouseOut() {
-    if (!mHover) return;
-    mHover = false;
-    SetDirty();
+    if (SwitchHover(mHover, false)) SetDirty();
 }
 
 bool ICindCheckBox::Draw(IGraphics* graphics) {
@@ -260,10 +252,9 @@ bool ICindCheckBox::Draw(IGraphics* graphics) {
 
 // ---- ICindCircle ----
 
-ICindCircle::ICindCircle(Cindral* plugin, IGraphics* graphics, int colorSlot, CindSetFunc set, CindGetFunc get)
+ICindCircle::ICindCircle(Cindral* plugin, IGraphics* graphics, int colorSlot, CindSetFunc set)
     : IControl(plugin, IRECT(), graphics, cindral::kParamChainVariation, 1, 0),
       mSet(std::move(set)),
-      mGet(std::move(get)),
       mPanelSlot(colorSlot) {
     mPageMask = kPageChain2;
     mModeMask = 15;

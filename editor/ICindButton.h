@@ -124,8 +124,8 @@ private:
 // One of the three round buttons that pick the chain variation.
 class ICindCircle : public IControl {
 public:
-    // get is kept for the builder's symmetry and never called. Editor thread.
-    ICindCircle(Cindral* plugin, IGraphics* graphics, int colorSlot, CindSetFunc set, CindGetFunc get);
+    // Editor thread.
+    ICindCircle(Cindral* plugin, IGraphics* graphics, int colorSlot, CindSetFunc set);
 
     // Editor thread, as every handler below.
     void OnMouseDown(int x, int y, IMouseMod* mod) override;
@@ -135,7 +135,6 @@ public:
     void SetValue(int value) { mValue = value; }
 
     CindSetFunc mSet;
-    CindGetFunc mGet;
     int mPanelSlot;
     // The refresh fills the circle of a variation that has content.
     bool mFilled = false;

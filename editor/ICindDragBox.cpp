@@ -145,15 +145,11 @@ void ICindDragBox::OnMouseWheel(int, int, IMouseMod*, int delta) {
 }
 
 void ICindDragBox::OnMouseOver(int, int, IMouseMod*) {
-    if (mGreyed || mHover) return;
-    mHover = true;
-    SetDirtyUnlessEmbedded();
+    if (!mGreyed && SwitchHover(mHover, true)) SetDirtyUnlessEmbedded();
 }
 
 void ICindDragBox::OnMouseOut() {
-    if (!mHover) return;
-    mHover = false;
-    SetDirtyUnlessEmbedded();
+    if (SwitchHover(mHover, false)) SetDirtyUnlessEmbedded();
 }
 
 bool ICindDragBox::Draw(IGraphics* graphics) {
@@ -268,11 +264,7 @@ ICindDragBoxBt::ICindDragBoxBt(Cindral* plugin, IGraphics* graphics, int paramId
     mModeMask = modeMask;
     mColorSlot = colorSlot;
     mBox = new ICindDragBox(plugin, graphics, paramIdx, linkCount, linkStride, colorSlot, pageMask, modeMask);
-    mBox->mSet = std::move(set);
-    mBox->mGet = std::move(get);
-    mBox->mTextFunc = std::move(text);
-    mBox->mClick = std::move(click);
-    mBox->mMenu = std::move(menu);
+    mBox->SetCallbacks(std::move(set), std::move(get), std::move(text), std::move(click), std::move(menu));
     mBox->mEmbedded = true;
     mCaption = new ICindLabel(plugin, graphics, 0, kLabelCaption, pageMask, modeMask, kLabelLeft, 0, colorSlot, nullptr,
                               nullptr, nullptr);
@@ -292,10 +284,10 @@ void ICindDragBoxBt::OnResize() {
     const int h = s.boxHeight, a = s.arrowWidth, w = s.lineWidth, m = s.markSize;
     mBox->mRadius = SkinRadius(kRadiusBox);
     if (mArrowMode == kArrowsNone || SkinFlag(kFlagNewStyle) != 0) {
-        mBox->mDrawRect = IRECT(L, B - h + 1, R, B);
+        FitPart(mBox, IRECT(L, B - h + 1, R, B));
     } else {
         const int g = s.factor >= 1.5f ? 2 : 1;
-        mBox->mDrawRect = IRECT(L + g + a, B - h + 1, R - g - a, B);
+        FitPart(mBox, IRECT(L + g + a, B - h + 1, R - g - a, B));
     }
     if (mArrowMode == kArrowsBoth) {
         mLeftArrow = IRECT(L, B - h + 1, L + a - 1, B);
@@ -303,21 +295,20 @@ void ICindDragBoxBt::OnResize() {
     } else {
         mLeftArrow = mRightArrow = IRECT();
     }
+    FitPart(mCaption, IRECT(L, B - w - s.captionHeight - s.captionTop - h + 1, R, B - h - w + 1));
     const int M = B - 2 * w - h;
-    mMark->mDrawRect = IRECT(R - m + 1, M - m + 1, R, M);
-    mCaption->mDrawRect = IRECT(L, B - w - s.captionHeight - s.captionTop - h + 1, R, B - h - w + 1);
-    for (IControl* part :
-         {static_cast<IControl*>(mBox), static_cast<IControl*>(mCaption), static_cast<IControl*>(mMark)}) {
-        part->mTargetRect = part->mDrawRect;
-        part->OnResize();
-    }
+    FitPart(mMark, IRECT(R - m + 1, M - m + 1, R, M));
+}
+
+ICindDragBoxBt::ValueSpan ICindDragBoxBt::ValueColumns() const {
+    const int a = ControlScale().arrowWidth;
+    return {mArrowMode == kArrowsNone ? mDrawRect.L : mDrawRect.L + a,
+            mArrowMode != kArrowsBoth ? mDrawRect.R : mDrawRect.R - a};
 }
 
 bool ICindDragBoxBt::InValueZone(int x, int y) const {
-    const GUIScale_t& s = ControlScale();
-    const int lo = mArrowMode == kArrowsNone ? mDrawRect.L : mDrawRect.L + s.arrowWidth;
-    const int hi = mArrowMode != kArrowsBoth ? mDrawRect.R : mDrawRect.R - s.arrowWidth;
-    return y > mDrawRect.B - s.boxHeight && x >= lo && x <= hi;
+    const ValueSpan v = ValueColumns();
+    return y > mDrawRect.B - ControlScale().boxHeight && x >= v.lo && x <= v.hi;
 }
 
 void ICindDragBoxBt::StepValue(int step) {
@@ -328,13 +319,11 @@ void ICindDragBoxBt::StepValue(int step) {
 }
 
 void ICindDragBoxBt::OnMouseDown(int x, int y, IMouseMod* mod) {
-    const GUIScale_t& s = ControlScale();
-    if (y <= mDrawRect.B - s.boxHeight) return;
-    const int lo = mArrowMode == kArrowsNone ? mDrawRect.L : mDrawRect.L + s.arrowWidth;
-    const int hi = mArrowMode != kArrowsBoth ? mDrawRect.R : mDrawRect.R - s.arrowWidth;
-    if (x < lo)
+    if (y <= mDrawRect.B - ControlScale().boxHeight) return;
+    const ValueSpan v = ValueColumns();
+    if (x < v.lo)
         StepValue(-1);
-    else if (x > hi)
+    else if (x > v.hi)
         StepValue(1);
     else
         mBox->OnMouseDown(x, y, mod);
@@ -359,8 +348,7 @@ void ICindDragBoxBt::OnMouseWheel(int x, int y, IMouseMod* mod, int delta) {
 }
 
 void ICindDragBoxBt::OnMouseOver(int x, int y, IMouseMod* mod) {
-    if (mHover) return;
-    mHover = true;
+    if (!SwitchHover(mHover, true)) return;
     mBox->OnMouseOver(x, y, mod);
     mCaption->mHighlight = mMark->mHighlight = true;
     mCaption->SetDirty();
@@ -369,8 +357,7 @@ void ICindDragBoxBt::OnMouseOver(int x, int y, IMouseMod* mod) {
 }
 
 void ICindDragBoxBt::OnMouseOut() {
-    if (!mHover) return;
-    mHover = false;
+    if (!SwitchHover(mHover, false)) return;
     mBox->OnMouseOut();
     mCaption->mHighlight = mMark->mHighlight = false;
     mCaption->SetDirty();

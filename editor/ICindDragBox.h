@@ -9,6 +9,8 @@
 #include "editor/CindControlKit.h"
 #include "editor/IControl.h"
 
+#include <utility>
+
 class ICindLabel;
 
 class ICindDragBox : public IControl {
@@ -26,6 +28,15 @@ public:
     void OnMouseOver(int x, int y, IMouseMod* mod) override;
     void OnMouseOut() override;
     bool Draw(IGraphics* graphics) override;
+
+    // Binds the box to its parameter functions. Editor thread.
+    void SetCallbacks(CindSetFunc set, CindGetFunc get, CindTextFunc text, CindClickFunc click, CindClickFunc menu) {
+        mSet = std::move(set);
+        mGet = std::move(get);
+        mTextFunc = std::move(text);
+        mClick = std::move(click);
+        mMenu = std::move(menu);
+    }
 
     // Marks dirty unless a parameter box owns this box. Editor thread.
     void SetDirtyUnlessEmbedded() {
@@ -110,6 +121,12 @@ public:
     IRECT mLeftArrow, mRightArrow;
 
 private:
+    // The columns of the value box: a press left of lo or right of hi is on
+    // an arrow.
+    struct ValueSpan {
+        int lo, hi;
+    };
+    ValueSpan ValueColumns() const;
     bool InValueZone(int x, int y) const;
     void StepValue(int step);
     void DrawFlatArrow(IGraphics* graphics, const IRECT& r, bool left);

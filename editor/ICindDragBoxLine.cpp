@@ -14,12 +14,6 @@ constexpr int kRadiusStepBox = 2;  // boxStp_OutlineRoundR
 constexpr int kRadiusBar = 6;      // bar_OutlineRoundR
 constexpr uint32_t kLaneModes = 15;
 
-void FitPart(IControl* part, const IRECT& r) {
-    if (!part) return;
-    part->mDrawRect = part->mTargetRect = r;
-    part->OnResize();
-}
-
 void DrawBarFrame(IGraphics* graphics, const IRECT& r, int fillSlot) {
     const GUIScale_t& s = ControlScale();
     const IColor border = SkinColor(kSlotBarOutline), fill = SkinColor(fillSlot), back = SkinColor(kSlotMainPanel);
@@ -41,11 +35,7 @@ ICindDragBoxLine::ICindDragBoxLine(Cindral* plugin, IGraphics* graphics, uint32_
     for (int i = 0; i < mCount; ++i) {
         auto* box =
             new ICindDragBox(plugin, graphics, firstParam + i, linkCount, linkStride, colorSlot, pageMask, modeMask);
-        box->mSet = set;
-        box->mGet = get;
-        box->mTextFunc = text;
-        box->mClick = click;
-        box->mMenu = menu;
+        box->SetCallbacks(set, get, text, click, menu);
         mBoxes[i] = box;
         if (graphics) graphics->AttachControl(box);
     }
@@ -143,20 +133,16 @@ void ICindBarLabel::OnMouseDown(int, int, IMouseMod*) {
 }
 
 void ICindBarLabel::OnMouseOver(int, int, IMouseMod*) {
-    if (mHover) return;
-    mHover = true;
-    if (!mLabel->mHighlight) {
-        mLabel->mHighlight = true;
+    if (!SwitchHover(mHover, true)) return;
+    if (SwitchHover(mLabel->mHighlight, true)) {
         mLabel->SetDirty();
         SetDirty();
     }
 }
 
 void ICindBarLabel::OnMouseOut() {
-    if (!mHover) return;
-    mHover = false;
-    if (mLabel->mHighlight) {
-        mLabel->mHighlight = false;
+    if (!SwitchHover(mHover, false)) return;
+    if (SwitchHover(mLabel->mHighlight, false)) {
         mLabel->SetDirty();
         SetDirty();
     }

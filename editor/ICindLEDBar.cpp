@@ -7,15 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-
-void FitPart(IControl* part, const IRECT& r) {
-    part->mDrawRect = part->mTargetRect = r;
-    part->OnResize();
-}
-
-}  // namespace
-
 ICindLEDBar::ICindLEDBar(Cindral* plugin, IGraphics* graphics, int count, bool ledFramed, bool frame, int offset,
                          int pitch, int size, int colorSlot, SwapFunc swapCallback)
     : IControl(plugin, IRECT(), graphics, -1, 1, 0),

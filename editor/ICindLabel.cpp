@@ -156,16 +156,15 @@ bool ICindLabel::Draw(IGraphics* graphics) {
     if (mGreyed) text.mColor = IGraphics::Mix(text.mColor, panel, 0.5f);
 
     IRECT box(r.L, r.T, r.R + 1, r.B);
-    if (mVerticalCentre == 1) {
-        IRECT m;
-        graphics->MeasureIText(&text, mLabelText, &m);
+    const bool centre = mVerticalCentre == 1, remeasure = mMeasuredWidth == 0 || mRemeasure;
+    IRECT m;
+    if (centre || remeasure) graphics->MeasureIText(&text, mLabelText, &m);
+    if (centre) {
         const float height = static_cast<float>(m.B - m.T);
         box.T = r.T + static_cast<int>((static_cast<float>(r.B - r.T) - height * 0.9f) * 0.5f);
     }
-    if (mMeasuredWidth == 0 || mRemeasure) {
+    if (remeasure) {
         mRemeasure = false;
-        IRECT m;
-        graphics->MeasureIText(&text, mLabelText, &m);
         mMeasuredWidth = m.R - m.L + 2;
     }
     graphics->DrawIText(&text, mLabelText, &box);
@@ -184,7 +183,6 @@ ICindEdit::ICindEdit(Cindral* plugin, IGraphics* graphics, uint32_t pageMask, in
       mCommit(std::move(commit)),
       mEnabled(std::move(enabled)),
       mClickFunc(std::move(click)),
-      mOwnerGraphics(graphics),
       mPanelSlot(colorSlot) {
     mPageMask = pageMask;
     mTextEntryMaxLen = kMaxNameLen + 1;
@@ -198,7 +196,7 @@ bool ICindEdit::EntryStillOpen() {
     // The window closes a cancelled entry, or one it could not open, without
     // telling the field; a field that kept waiting would never draw again.
     if (mEntryOpen) {
-        if (auto* win = dynamic_cast<IGraphicsWin*>(mOwnerGraphics); win && win->mTextEntryControl != this)
+        if (auto* win = dynamic_cast<IGraphicsWin*>(mGraphics); win && win->mTextEntryControl != this)
             mEntryOpen = false;
     }
     return mEntryOpen;
@@ -221,7 +219,9 @@ void FitToWidth(IGraphics* graphics, IText* style, const char* text, int width, 
     size_t length = std::strlen(out);
     if (fits(length)) return;
     // Character starts: a byte that is not a UTF-8 continuation byte.
-    const auto start = [&](size_t n) { return n == 0 || n >= length || (static_cast<unsigned char>(out[n]) & 0xC0) != 0x80; };
+    const auto start = [&](size_t n) {
+        return n == 0 || n >= length || (static_cast<unsigned char>(out[n]) & 0xC0) != 0x80;
+    };
     size_t lo = 0, hi = length;  // fits(lo), !fits(hi)
     while (hi - lo > 1) {
         const size_t mid = (lo + hi) / 2;
@@ -258,7 +258,7 @@ bool ICindEdit::Draw(IGraphics* graphics) {
 void ICindEdit::OnMouseDown(int, int, IMouseMod* mod) {
     if (!mod) return;
     if (mod->L) {
-        if (!mEnabled || !mEnabled(mKind) || !mOwnerGraphics) return;
+        if (!mEnabled || !mEnabled(mKind) || !mGraphics) return;
         const GUIScale_t& s = ControlScale();
         mEntryOpen = true;
         IText text("Oxanium Medium", s.captionFontSizeUnscaled, SkinColor(kSlotBoxFontNrm), kAlignCenter,
@@ -266,7 +266,7 @@ void ICindEdit::OnMouseDown(int, int, IMouseMod* mod) {
         // The graphics object converts the area to the window's logical units.
         IRECT area(mDrawRect.L - static_cast<int>(2.5f * s.factor), mDrawRect.B - s.captionHeight - s.captionTop - 1,
                    mDrawRect.R, mDrawRect.B);
-        mOwnerGraphics->OpenTextEntry(this, &text, &area, mFieldText);
+        mGraphics->OpenTextEntry(this, &text, &area, mFieldText);
     } else if (mod->R && mClickFunc) {
         mClickFunc(mKind, &mDrawRect);
     }
@@ -344,15 +344,11 @@ void ICindMark::OnMouseDown(int, int, IMouseMod* mod) {
 }
 
 void ICindMark::OnMouseOver(int, int, IMouseMod*) {
-    if (mHover) return;
-    mHover = true;
-    SetDirty();
+    if (SwitchHover(mHover, true)) SetDirty();
 }
 
 void ICindMark::OnMouseOut() {
-    if (!mHover) return;
-    mHover = false;
-    SetDirty();
+    if (SwitchHover(mHover, false)) SetDirty();
 }
 
 void ICindMark::DrawFrame(IGraphics* graphics) {

@@ -104,7 +104,6 @@ public:
     CommitFunc mCommit;
     EnabledFunc mEnabled;
     ClickFunc mClickFunc;
-    IGraphics* mOwnerGraphics;
     // From the press that opened the entry until it is committed; the field
     // draws nothing meanwhile so that the entry box stands alone.
     bool mEntryOpen = false;

@@ -39,7 +39,7 @@ ICindMatrixEditor::ICindMatrixEditor(Cindral* plugin, IGraphics* graphics, Curre
 }
 
 void ICindMatrixEditor::OnResize() {
-    const float s = ScaleFactor();
+    const float s = ControlScale().factor;
     mLabelWidth = Scaled(46, s);
     mTopMargin = Scaled(5, s);
     mBottomBand = Scaled(10, s);
@@ -111,17 +111,16 @@ bool ICindMatrixEditor::Draw(IGraphics* graphics) {
 }
 
 void ICindMatrixEditor::DrawColumnNumbers(IGraphics* g, int n, int page) {
-    const float s = ScaleFactor();
-    const GUIScale_t* gs = GetGUIScale();
-    const int inkH = gs ? gs->chordHeight : 0, inkTop = gs ? gs->chordTop : 0;
+    const float s = ControlScale().factor;
+    const int inkH = ControlScale().chordHeight, inkTop = ControlScale().chordTop;
     const IRECT& r = mDrawRect;
     const int top = (r.B + mGridY + mGridH - inkH) / 2 - inkTop + 1;
     for (int c = 0; c < n; ++c) {
         const int step = kColumns * page + c;
         char text[16];
         std::snprintf(text, sizeof text, "%d", step + 1);
-        DrawTextAt(g, Scaled(12, s), step % 4 == 0 ? kSlotScrLabelBright : kSlotScrLabelDark, kAlignCenter, text,
-                   IRECT(mGridX + c * mColumnW, top, mGridX + (c + 1) * mColumnW, r.B));
+        DrawTextAt(g, Scaled(12, s), SkinColor(step % 4 == 0 ? kSlotScrLabelBright : kSlotScrLabelDark), kAlignCenter,
+                   text, IRECT(mGridX + c * mColumnW, top, mGridX + (c + 1) * mColumnW, r.B));
     }
 }
 
@@ -178,9 +177,8 @@ void matrixdraw::RewriteRowLabel(int mode, int lane, char* text, size_t size) {
 }
 
 void ICindMatrixEditor::DrawRowLabels(IGraphics* g, const LaneScale& sc, int mode) {
-    const float s = ScaleFactor();
-    const GUIScale_t* gs = GetGUIScale();
-    const int inkH = gs ? gs->chordHeight : 0, inkTop = gs ? gs->chordTop : 0;
+    const float s = ControlScale().factor;
+    const int inkH = ControlScale().chordHeight, inkTop = ControlScale().chordTop;
     const int D = sc.divisions, h = mGridH, code = mBaseParamIdx;
     const int left = mDrawRect.L, right = mDrawRect.L + mLabelWidth - 5;
     for (int i = 0; i < D; ++i) {
@@ -195,7 +193,8 @@ void ICindMatrixEditor::DrawRowLabels(IGraphics* g, const LaneScale& sc, int mod
             top = mGridY + h * (D - 2 - i) / (D - 1) + h / (D - 1) - inkTop - inkH / 2;
         else
             top = (mGridY + h * (D - 1 - i) / D + mGridY + h * (D - i) / D - inkH) / 2 - inkTop;
-        DrawTextAt(g, Scaled(12, s), kSlotScrLabelBright, kAlignFar, text, IRECT(left, top, right, top + inkH));
+        DrawTextAt(g, Scaled(12, s), SkinColor(kSlotScrLabelBright), kAlignFar, text,
+                   IRECT(left, top, right, top + inkH));
     }
 }
 
@@ -205,14 +204,13 @@ void ICindMatrixEditor::DrawMatrixGrid(IGraphics* g) {
 
     const int n = Steps(), mode = Mode(), page = Page();
     const LaneScale sc = GetLaneScale(code);
-    const float s = ScaleFactor();
-    const int lw = LineWidth();
+    const float s = ControlScale().factor;
+    const int lw = ControlScale().lineWidth;
     LICE_SysBitmap* b = g->GetDrawBitmap();
     const IRECT& r = mDrawRect;
 
     // Frame.
-    const Skin_t* skin = GetSkin();
-    const float radius = (skin ? skin->radii[kRadiusBarOutline] : 0.0f) * s;
+    const float radius = SkinRadius(kRadiusBarOutline) * s;
     g->DrawRoundRectBordered(&SkinColor(kSlotBarOutline), &SkinColor(kSlotScrBack), &SkinColor(kSlotMainPanel), &r, lw,
                              radius);
 
@@ -269,7 +267,8 @@ void ICindMatrixEditor::DrawMatrixGrid(IGraphics* g) {
     if (steps == 0 || steps == 1) {
         const int x = mGridX + mGridW / 2 - 100, y = mGridY + mGridH / 2 - Scaled(15, s);
         const char* hint = steps == 1 ? "steps=1, quantized thru mode" : "steps=0, simple thru mode";
-        DrawTextAt(g, Scaled(16, s), kSlotScrLabelBright, kAlignCenter, hint, IRECT(x, y, x + 200, y + Scaled(30, s)));
+        DrawTextAt(g, Scaled(16, s), SkinColor(kSlotScrLabelBright), kAlignCenter, hint,
+                   IRECT(x, y, x + 200, y + Scaled(30, s)));
     }
     PaintLane(g, sc, info, mode);
 }

@@ -1,8 +1,8 @@
 #include "editor/ICindPanel.h"
 
+#include "editor/CindControlKit.h"
 #include "editor/GUIScale.h"
 #include "editor/IGraphics.h"
-#include "editor/Skins.h"
 #include "platform/Lice.h"
 #include "plugin/Version.h"
 
@@ -21,33 +21,11 @@ constexpr int kLeftPanelColor = 104;   // gui_LeftPanelColor
 constexpr int kPanelRadius = 4;        // gui_OutlineRoundR
 constexpr int kClearType = kQualityClearType;
 
-// The slot's colour; opaque black before any skin record exists.
-IColor SlotColor(int slot) {
-    const Skin_t* skin = GetSkin();
-    if (!skin || slot < 0 || slot >= kSkinColorSlots) return IColor(255, 0, 0, 0);
-    return skin->colors[slot];
-}
-
-// The scale factor and line width, as at 100 % before the first rescale.
-float Factor() {
-    const GUIScale_t* s = GetGUIScale();
-    return s ? s->factor : 1.0f;
-}
-int LineWidth() {
-    const GUIScale_t* s = GetGUIScale();
-    return s ? s->lineWidth : 1;
-}
-int Scaled(float design, float f) { return static_cast<int>(design * f); }
-
 // The width of the text in the style, 0 when no face opens.
 int TextWidth(IGraphics* g, IText* style, const char* text) {
     IRECT box;
     if (!g->MeasureIText(style, text, &box)) return 0;
     return box.R - box.L;
-}
-
-void FillWhole(IGraphics* g, const IRECT& r, int slot, int mode) {
-    LICE_FillRect(g->GetDrawBitmap(), r.L, r.T, r.R - r.L + 1, r.B - r.T + 1, SlotColor(slot).Pixel(), 1.0f, mode);
 }
 
 }  // namespace
@@ -59,7 +37,7 @@ ICindBGPanel::ICindBGPanel(Cindral* plugin, IGraphics* graphics) : IControl(plug
 }
 
 bool ICindBGPanel::Draw(IGraphics* graphics) {
-    FillWhole(graphics, mDrawRect, kBackColor, LICE_BLIT_USE_ALPHA);
+    FillRectSolid(graphics, mDrawRect, SkinColor(kBackColor));
     return true;
 }
 
@@ -73,11 +51,11 @@ ICindPanel::ICindPanel(Cindral* plugin, IGraphics* graphics, int kind, int color
 }
 
 bool ICindPanel::Draw(IGraphics* graphics) {
-    const float f = Factor();
-    const int w = LineWidth();
-    const Skin_t* skin = GetSkin();
-    const float radius = (skin ? skin->radii[kPanelRadius] : 0.0f) * f;
-    const IColor border = SlotColor(kOutlineColor), fill = SlotColor(mPanelColorSlot), back = SlotColor(kBackColor);
+    const GUIScale_t& scale = ControlScale();
+    const float f = scale.factor;
+    const int w = scale.lineWidth;
+    const float radius = SkinRadius(kPanelRadius) * f;
+    const IColor border = SkinColor(kOutlineColor), fill = SkinColor(mPanelColorSlot), back = SkinColor(kBackColor);
     graphics->DrawRoundRectBordered(&border, &fill, &back, &mDrawRect, w, radius);
 
     if (mKind == kTitle) {
@@ -85,20 +63,19 @@ bool ICindPanel::Draw(IGraphics* graphics) {
     } else if (mKind == kCorner) {
         const IRECT& r = mDrawRect;
         LICE_FillTriangle(graphics->GetDrawBitmap(), r.R - 2 * w, r.T + 2 * w, r.R - 2 * w, r.B - 2 * w, r.L + 2 * w,
-                          r.B - 2 * w, SlotColor(kLabelFontNormal).Pixel(), 1.0f, 0);
+                          r.B - 2 * w, SkinColor(kLabelFontNormal).Pixel(), 1.0f, 0);
     }
     return true;
 }
 
 void ICindPanel::DrawTitle(IGraphics* graphics, float f) {
-    const GUIScale_t* scale = GetGUIScale();
-    const int titleHeight = scale ? scale->titleHeight : 0;
-    const int titleTop = scale ? scale->titleTop : 0;
+    const int titleHeight = ControlScale().titleHeight;
+    const int titleTop = ControlScale().titleTop;
     const IRECT& r = mDrawRect;
     const int t = r.T + Scaled(10, f);
     const int s5 = Scaled(5, f), l90 = Scaled(90, f), l10 = Scaled(10, f);
     const int left = 2 * Scaled(50, f);
-    const IColor selected = SlotColor(kLabelFontSelected);
+    const IColor selected = SkinColor(kLabelFontSelected);
     LICE_SysBitmap* bmp = graphics->GetDrawBitmap();
 
     IText title("Oxanium Bold", Scaled(30, f), selected, kAlignCenter, kClearType);
@@ -125,7 +102,7 @@ void ICindPanel::DrawTitle(IGraphics* graphics, float f) {
     const int32_t v = cindral::kPluginVersion;
     std::snprintf(version, sizeof version, "v%d.%d.%d", cindral::VersionMajor(v), cindral::VersionMinor(v),
                   cindral::VersionPatch(v));
-    IText ver("Oxanium Medium", Scaled(14, f), SlotColor(kLabelFontNormal), kAlignFar, kClearType);
+    IText ver("Oxanium Medium", Scaled(14, f), SkinColor(kLabelFontNormal), kAlignFar, kClearType);
     IRECT verBox(xr + s5, subBox.T, xr + s5 + l90, r.B - 2);
     graphics->DrawIText(&ver, version, &verBox);
 }
@@ -143,11 +120,13 @@ ICindBlockLabel::ICindBlockLabel(Cindral* plugin, IGraphics* graphics, uint32_t 
 
 bool ICindBlockLabel::Draw(IGraphics* graphics) {
     if (!mVisible) return true;
-    const float f = Factor();
+    const float f = ControlScale().factor;
     const IRECT& r = mDrawRect;
-    FillWhole(graphics, r, kLeftPanelColor, 0);
+    // Copied, not blended: the label covers whatever lay under it.
+    LICE_FillRect(graphics->GetDrawBitmap(), r.L, r.T, r.R - r.L + 1, r.B - r.T + 1, SkinColor(kLeftPanelColor).Pixel(),
+                  1.0f, LICE_BLIT_MODE_COPY);
 
-    IText text("Oxanium Medium", Scaled(14, f), SlotColor(kBlockLabelColor), kAlignCenter, kClearType);
+    IText text("Oxanium Medium", Scaled(14, f), SkinColor(kBlockLabelColor), kAlignCenter, kClearType);
     const int tw = TextWidth(graphics, &text, mTitle);
     IRECT box = r;
     graphics->DrawIText(&text, mTitle, &box);
@@ -157,7 +136,7 @@ bool ICindBlockLabel::Draw(IGraphics* graphics) {
     // A title wider than its box leaves no room for rules; drawn anyway they
     // would run outward over the neighbouring controls.
     if (g < 0) return true;
-    const LICE_pixel rule = SlotColor(kBlockLabelColor).Pixel();
+    const LICE_pixel rule = SkinColor(kBlockLabelColor).Pixel();
     LICE_Line(graphics->GetDrawBitmap(), r.L, y, r.L + g, y, rule, 1.0f, LICE_BLIT_USE_ALPHA, false);
     LICE_Line(graphics->GetDrawBitmap(), r.R - g, y, r.R, y, rule, 1.0f, LICE_BLIT_USE_ALPHA, false);
     return true;

@@ -10,6 +10,7 @@
 // bitmap or this object. The plug-in lock is never held across drawing.
 #pragma once
 
+#include "editor/EditorMailbox.h"
 #include "editor/IControl.h"
 #include "platform/Bitmap.h"
 #include "platform/Kit.h"
@@ -20,10 +21,6 @@
 #include <thread>
 #include <vector>
 
-namespace cindral {
-class Cindral;
-}
-using cindral::Cindral;
 class IPopupMenu;
 
 // One entry of the parameter link table: a control and the next entry of
@@ -46,9 +43,11 @@ extern const char* const kManualFileName;
 
 class IGraphics {
 public:
-    static constexpr int kLinkedParams = 999;  // parameters 0..998 can be linked
+    // The mailbox posts for exactly the parameters that can be linked and
+    // the pending areas there are.
+    static constexpr int kLinkedParams = EditorMailbox::kParamCount;
     static constexpr int kLinkPoolSize = 100;
-    static constexpr int kPendingAreaCount = 3;
+    static constexpr int kPendingAreaCount = EditorMailbox::kPendingAreaCount;
 
     // Width and height in pixels; the frame rate of the GUI timer. Editor thread.
     IGraphics(Cindral* plugin, int width, int height, int fps = 60);

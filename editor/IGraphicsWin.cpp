@@ -20,8 +20,6 @@ constexpr int kApiVst3Code = 1;
 // The resize grip's side at scale 1.
 constexpr float kGripSide = 16.0f;
 
-bool IsEmpty(const IRECT& r) { return r.R <= r.L || r.B <= r.T; }
-
 // Window rectangles exclude their right and bottom edges; the editor's
 // include them.
 IRECT ToWindowRect(const IRECT& r) { return IRECT(r.L, r.T, r.R + 1, r.B + 1); }
@@ -78,7 +76,7 @@ bool IGraphicsWin::OnWindowMessage(const WindowMessage& m) {
         case WindowMessageType::kSetFocus:
         case WindowMessageType::kKillFocus: return true;
         case WindowMessageType::kPaint:
-            if (!IsEmpty(m.update)) {
+            if (!EmptyArea(m.update)) {
                 IRECT area(m.update.L, m.update.T, m.update.R - 1, m.update.B - 1);
                 DrawDirtyControls(&area);
             }
@@ -113,7 +111,7 @@ bool IGraphicsWin::OnWindowMessage(const WindowMessage& m) {
         }
         case WindowMessageType::kMouseLeave:
             for (IControl* c : mControlList)
-                if (c->mVisible && PassesMasks(c)) c->OnMouseOut();
+                if (IsShown(c)) c->OnMouseOut();
             mMouseOver = -1;
             return true;
         default: return false;
@@ -301,7 +299,7 @@ void IGraphicsWin::OnGuiTimer() {
     for (IControl* c : mControlList) {
         if (!c->mVisible || !c->IsDirty() || !PassesMasks(c) || c->mDrawRect.Empty()) continue;
         const IRECT& r = c->mDrawRect;
-        u = any ? IRECT(std::min(u.L, r.L), std::min(u.T, r.T), std::max(u.R, r.R), std::max(u.B, r.B)) : r;
+        u = any ? Union(u, r) : r;
         any = true;
     }
     if (!any) return;

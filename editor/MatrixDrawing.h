@@ -1,37 +1,17 @@
-// Small drawing helpers of the step matrix editor: the GUI scale and skin
-// colours it draws with, lines and fills in its modes, and text placed by
-// the top of its text box. Editor thread.
+// Small drawing helpers of the step matrix editor: lines and fills in skin
+// colours in its modes, and text placed by the top of its text box. Editor
+// thread.
 #pragma once
 
+#include "editor/CindControlKit.h"
 #include "editor/GUIScale.h"
 #include "editor/ICindMatrixEditor.h"
 #include "editor/IGraphics.h"
-#include "editor/Skins.h"
 #include "platform/Lice.h"
 
 #include <cstddef>
 
 namespace matrixdraw {
-
-// The GUI scale factor, 1 before the scale record exists.
-inline float ScaleFactor() {
-    const GUIScale_t* gs = GetGUIScale();
-    return gs ? gs->factor : 1.0f;
-}
-// The scaled line width, at least 1.
-inline int LineWidth() {
-    const GUIScale_t* gs = GetGUIScale();
-    return gs && gs->lineWidth > 0 ? gs->lineWidth : 1;
-}
-// A design size at scale s, truncated toward zero.
-inline int Scaled(float design, float s) { return static_cast<int>(design * s); }
-
-// The colour of a skin slot; opaque black before the skin record exists.
-inline const IColor& SkinColor(int slot) {
-    static const IColor kBlack(255, 0, 0, 0);
-    const Skin_t* skin = GetSkin();
-    return skin && slot >= 0 && slot < kSkinColorSlots ? skin->colors[slot] : kBlack;
-}
 
 // Lines and fills honour the colour's own alpha; lines are not anti-aliased.
 inline void Line(LICE_SysBitmap* b, int x1, int y1, int x2, int y2, int slot) {
@@ -41,11 +21,11 @@ inline void Fill(LICE_SysBitmap* b, int x, int y, int w, int h, int slot) {
     LICE_FillRect(b, x, y, w, h, SkinColor(slot).Pixel(), 1.0f, LICE_BLIT_USE_ALPHA);
 }
 
-// The text in "Oxanium SemiBold" at the size, its text box starting at
-// box.T; empty texts draw nothing.
-inline void DrawTextAt(IGraphics* g, int size, int slot, int align, const char* text, IRECT box) {
+// The text in "Oxanium SemiBold" at the size (at least 1), its text box
+// starting at box.T; empty texts draw nothing.
+inline void DrawTextAt(IGraphics* g, int size, const IColor& color, int align, const char* text, IRECT box) {
     if (!text || !*text) return;
-    IText t("Oxanium SemiBold", size > 0 ? size : 1, SkinColor(slot), align);
+    IText t("Oxanium SemiBold", size > 0 ? size : 1, color, align);
     g->DrawIText(&t, text, &box);
 }
 

@@ -22,7 +22,7 @@ bool ICindMatrixEditor::StepIsOn(int stepType, int mode) const {
 
 void ICindMatrixEditor::DrawBrick(IGraphics* g, const LaneScale& sc, int m, int v, int c, int ties, bool on,
                                   const char* text) {
-    const int D = sc.divisions, lw = LineWidth();
+    const int D = sc.divisions, lw = ControlScale().lineWidth;
     const float F = static_cast<float>(D) - static_cast<float>(v - sc.offset - m) / static_cast<float>(sc.step);
     const int top = static_cast<int>((F - 1.0f) * static_cast<float>(mGridH) / static_cast<float>(D) +
                                      static_cast<float>(mGridY + 1));
@@ -32,10 +32,9 @@ void ICindMatrixEditor::DrawBrick(IGraphics* g, const LaneScale& sc, int m, int 
     Fill(g->GetDrawBitmap(), x, top + lw, (ties + 1) * mColumnW - 2 * lw - 1, bottom - top - 2 * lw + 1,
          on ? kSlotScrBrickOn : kSlotScrBrickOff);
     if (!text || !*text) return;
-    const GUIScale_t* gs = GetGUIScale();
-    const int inkH = gs ? gs->valueHeight : 0, inkTop = gs ? gs->valueTop : 0;
+    const int inkH = ControlScale().valueHeight, inkTop = ControlScale().valueTop;
     const int boxTop = CentredTop(top + lw, bottom - lw, inkH, inkTop);
-    DrawTextAt(g, Scaled(14, ScaleFactor()), kSlotScrGridBack, kAlignCenter, text,
+    DrawTextAt(g, Scaled(14, ControlScale().factor), SkinColor(kSlotScrGridBack), kAlignCenter, text,
                IRECT(x, boxTop, mGridX + 1 + c * mColumnW + (ties + 1) * mColumnW - lw - 2, bottom - lw));
 }
 
@@ -89,7 +88,7 @@ void ICindMatrixEditor::DrawBitSetLane(IGraphics* g, const LaneScale& sc, const 
 }
 
 void ICindMatrixEditor::DrawBarLane(IGraphics* g, const LaneScale& sc) {
-    const int n = Steps(), mode = Mode(), page = Page(), code = mBaseParamIdx, lw = LineWidth();
+    const int n = Steps(), mode = Mode(), page = Page(), code = mBaseParamIdx, lw = ControlScale().lineWidth;
     const int cnt = sc.max - sc.min + 1;
     if (cnt <= 0) return;
     LICE_SysBitmap* b = g->GetDrawBitmap();
@@ -118,8 +117,8 @@ void ICindMatrixEditor::DrawBarLane(IGraphics* g, const LaneScale& sc) {
 }
 
 void ICindMatrixEditor::DrawDrumLane(IGraphics* g) {
-    const int n = Steps(), page = Page(), code = mBaseParamIdx, lw = LineWidth();
-    const float s = ScaleFactor();
+    const int n = Steps(), page = Page(), code = mBaseParamIdx, lw = ControlScale().lineWidth;
+    const float s = ControlScale().factor;
     LICE_SysBitmap* b = g->GetDrawBitmap();
     const int gx = mGridX, gy = mGridY, gh = mGridH, cw = mColumnW;
 
@@ -138,12 +137,11 @@ void ICindMatrixEditor::DrawDrumLane(IGraphics* g) {
         Line(b, x, yv, x, yv + hv, slot);
     }
 
-    const GUIScale_t* gs = GetGUIScale();
-    const int inkH = gs ? gs->chordHeight : 0, inkTop = gs ? gs->chordTop : 0;
+    const int inkH = ControlScale().chordHeight, inkTop = ControlScale().chordTop;
     const int labelL = mDrawRect.L, labelR = mDrawRect.L + mLabelWidth - 5;
     auto label = [&](int lineY, const char* text) {
         const int bottom = lineY - inkTop;
-        DrawTextAt(g, Scaled(12, s), kSlotScrLabelBright, kAlignFar, text,
+        DrawTextAt(g, Scaled(12, s), SkinColor(kSlotScrLabelBright), kAlignFar, text,
                    IRECT(labelL, bottom - inkH, labelR, bottom));
     };
 

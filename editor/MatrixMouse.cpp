@@ -81,7 +81,7 @@ void ICindMatrixEditor::EditValueLaneAt(int x, int y, IMouseMod* mod) {
 
 void ICindMatrixEditor::EditDrumLaneAt(int x, int y, IMouseMod* mod) {
     const int n = Steps(), page = Page(), code = mBaseParamIdx;
-    const float s = ScaleFactor();
+    const float s = ControlScale().factor;
     IRECT anchor(x, y, x + 1, y + 1);
 
     if (y <= mDrumValueTop) {

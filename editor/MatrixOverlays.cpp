@@ -24,25 +24,23 @@ bool Inside(const IRECT& r, int x, int y) {
 // the band from top to bottom; empty texts draw nothing.
 void DrawCentredText(IGraphics* g, int slot, const char* text, int left, int right, int top, int bottom) {
     if (!text || !*text) return;
-    IText t(kOverlayFace, Scaled(16, ScaleFactor()) > 0 ? Scaled(16, ScaleFactor()) : 1, SkinColor(slot), kAlignCenter);
+    const int size = Scaled(16, ControlScale().factor);
+    IText t(kOverlayFace, size > 0 ? size : 1, SkinColor(slot), kAlignCenter);
     IRECT m;
     g->MeasureIText(&t, text, &m);
     IRECT box(left, top + (bottom - top - (m.B - m.T)) / 2, right, bottom);
     g->DrawIText(&t, text, &box);
 }
 
-// The text with its top at `top`, centred horizontally.
+// The overlay text with its top at `top`, centred horizontally.
 void DrawTextFromTop(IGraphics* g, const IColor& color, const char* text, int left, int right, int top, int bottom) {
-    if (!text || !*text) return;
-    IText t(kOverlayFace, Scaled(16, ScaleFactor()) > 0 ? Scaled(16, ScaleFactor()) : 1, color, kAlignCenter);
-    IRECT box(left, top, right, bottom);
-    g->DrawIText(&t, text, &box);
+    DrawTextAt(g, Scaled(16, ControlScale().factor), color, kAlignCenter, text, IRECT(left, top, right, bottom));
 }
 
 }  // namespace
 
 ICindMatrixEditor::ConfirmBox ICindMatrixEditor::GetConfirmBox() const {
-    const float s = ScaleFactor();
+    const float s = ControlScale().factor;
     const IRECT& r = mDrawRect;
     const int h = Scaled(20, s);
     ConfirmBox c;
@@ -76,7 +74,7 @@ void ICindMatrixEditor::DrawOverlay(IGraphics* g) {
 const char* ICindMatrixEditor::StatusText() const { return mStatus ? mStatus->text : ""; }
 
 void ICindMatrixEditor::DrawMessageOverlay(IGraphics* g) {
-    const float s = ScaleFactor();
+    const float s = ControlScale().factor;
     const IRECT& r = mDrawRect;
     const int left = r.L + Scaled(40, s), right = r.R - Scaled(50, s);
     const int top = (r.T + r.B) / 2 - Scaled(25, s), height = Scaled(50, s);
@@ -90,7 +88,7 @@ void ICindMatrixEditor::DrawMessageOverlay(IGraphics* g) {
 }
 
 void ICindMatrixEditor::DrawPercentOverlay(IGraphics* g) {
-    const float s = ScaleFactor();
+    const float s = ControlScale().factor;
     const IRECT& r = mDrawRect;
     const int left = r.L + Scaled(60, s), right = r.R - Scaled(31, s);
     const int top = (r.T + r.B) / 2 - Scaled(50, s), bottom = top + Scaled(80, s);
@@ -128,8 +126,7 @@ void ICindMatrixEditor::DrawConfirmOverlay(IGraphics* g) {
     DrawTextFromTop(g, SkinColor(kSlotScrLabelBright), StatusText(), c.box.L, c.box.R,
                     c.box.T + (c.box.B - c.box.T) / 6, c.box.B);
 
-    const GUIScale_t* gs = GetGUIScale();
-    const int inkH = gs ? gs->buttonHeight : 0, inkTop = gs ? gs->buttonTop : 0;
+    const int inkH = ControlScale().buttonHeight, inkTop = ControlScale().buttonTop;
     auto button = [&](const IRECT& b, int slot, const char* label) {
         g->FillRoundRect(&SkinColor(slot), &b, &copy, 3, false);
         const int textTop = b.T + (b.B - inkH - b.T + 1) / 2 - inkTop;

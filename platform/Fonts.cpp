@@ -126,9 +126,16 @@ std::string FaceName(FT_Face face, FT_UShort nameId) {
     return best;
 }
 
-int FaceWeight(FT_Face face) {
+// The face's OS/2 table, null when it has none or only the placeholder
+// some old faces carry (version 0xFFFF).
+const TT_OS2* Os2Table(FT_Face face) {
     const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2));
-    if (os2 && os2->version != 0xFFFF && os2->usWeightClass > 0) return os2->usWeightClass;
+    return os2 && os2->version != 0xFFFF ? os2 : nullptr;
+}
+
+int FaceWeight(FT_Face face) {
+    const TT_OS2* os2 = Os2Table(face);
+    if (os2 && os2->usWeightClass > 0) return os2->usWeightClass;
     return (face->style_flags & FT_STYLE_FLAG_BOLD) ? 700 : 400;
 }
 
@@ -268,7 +275,7 @@ void DropFont(LICE_CachedFont* f) {
 double EmPerCell(FT_Face face) {
     if (face->units_per_EM == 0) return 1.0;
     double cell = 0.0;
-    if (const auto* os2 = static_cast<const TT_OS2*>(FT_Get_Sfnt_Table(face, FT_SFNT_OS2)); os2 && os2->version != 0xFFFF)
+    if (const TT_OS2* os2 = Os2Table(face))
         cell = static_cast<double>(os2->usWinAscent) + static_cast<double>(os2->usWinDescent);
     if (cell <= 0.0) cell = static_cast<double>(face->ascender) - static_cast<double>(face->descender);
     return cell > 0.0 ? face->units_per_EM / cell : 1.0;

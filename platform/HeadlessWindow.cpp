@@ -11,8 +11,6 @@ namespace {
 // Made-up window ids, distinct per window of the process.
 std::atomic<uintptr_t> gNextHandle{0x100001};
 
-bool IsEmpty(const IRECT& r) { return r.R <= r.L || r.B <= r.T; }
-
 uint32_t ButtonBit(MouseButton b) {
     switch (b) {
         case MouseButton::kLeft: return kKeyStateLeft;
@@ -95,7 +93,7 @@ bool HeadlessWindow::Present(const LICE_SysBitmap& bitmap, const IRECT& area) {
     IRECT a = Clip(area);
     a.R = std::min(a.R, bitmap.Width());
     a.B = std::min(a.B, bitmap.Height());
-    if (IsEmpty(a) || !bitmap.Bits()) return true;
+    if (EmptyArea(a) || !bitmap.Bits()) return true;
     mRecord.presents.push_back(a);
     for (int y = a.T; y < a.B; ++y)
         std::copy_n(bitmap.Bits() + static_cast<size_t>(y) * bitmap.RowSpan() + a.L, a.R - a.L,
@@ -107,14 +105,13 @@ void HeadlessWindow::Invalidate(const IRECT& area) {
     if (!mOpen) return;
     mRecord.invalidations.push_back(area);
     const IRECT a = Clip(area);
-    if (IsEmpty(a)) return;
+    if (EmptyArea(a)) return;
     if (!mHasDamage) {
         mDamage = a;
         mHasDamage = true;
         return;
     }
-    mDamage =
-        IRECT(std::min(mDamage.L, a.L), std::min(mDamage.T, a.T), std::max(mDamage.R, a.R), std::max(mDamage.B, a.B));
+    mDamage = Union(mDamage, a);
 }
 
 void HeadlessWindow::Validate(const IRECT& area) {
@@ -131,7 +128,7 @@ void HeadlessWindow::Validate(const IRECT& area) {
         if (a.L <= d.L && a.R > d.L) d.L = std::min(a.R, d.R);
         if (a.R >= d.R && a.L < d.R) d.R = std::max(a.L, d.L);
     }
-    if (IsEmpty(d)) mHasDamage = false;
+    if (EmptyArea(d)) mHasDamage = false;
 }
 
 void HeadlessWindow::PaintNow() {
@@ -176,7 +173,7 @@ void HeadlessWindow::ResizeWindow(int width, int height) {
     mHeight = height;
     if (mHasDamage) {
         mDamage = Clip(mDamage);
-        if (IsEmpty(mDamage)) mHasDamage = false;
+        if (EmptyArea(mDamage)) mHasDamage = false;
     }
 }
 

@@ -11,12 +11,8 @@ HostEditorWindow::HostEditorWindow()
       mLoop(std::make_unique<EditorLoop>(*mWindow)),
       mServices(std::make_unique<UiServicesX11>(*mLoop, *mWindow)) {}
 
-// The services and the loop reach the window: they go first.
-HostEditorWindow::~HostEditorWindow() {
-    mServices.reset();
-    mLoop.reset();
-    mWindow.reset();
-}
+// Out of line: the members' types are complete only here.
+HostEditorWindow::~HostEditorWindow() = default;
 
 Window& HostEditorWindow::BackEnd() { return *mWindow; }
 

@@ -42,6 +42,8 @@ public:
     void Pump();
 
 private:
+    // The services and the loop reach the window, so they are declared after
+    // it and destroyed before it.
     std::unique_ptr<X11Window> mWindow;
     std::unique_ptr<EditorLoop> mLoop;
     std::unique_ptr<UiServicesX11> mServices;

@@ -2,6 +2,7 @@
 // styles and mouse state. No behaviour lives here beyond small helpers.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -23,6 +24,15 @@ struct IRECT {
     bool Empty() const { return L == 0 && T == 0 && R == 0 && B == 0; }
     bool operator==(const IRECT& o) const { return L == o.L && T == o.T && R == o.R && B == o.B; }
 };
+
+// The smallest rectangle that holds both. Any thread.
+inline IRECT Union(const IRECT& a, const IRECT& b) {
+    return IRECT(std::min(a.L, b.L), std::min(a.T, b.T), std::max(a.R, b.R), std::max(a.B, b.B));
+}
+
+// True when a window rectangle, whose right and bottom edges lie outside
+// it, covers no pixel. Any thread.
+inline bool EmptyArea(const IRECT& r) { return r.R <= r.L || r.B <= r.T; }
 
 // A colour of four bytes. Skin slots hold these; all four bytes 0 means unset.
 struct IColor {
@@ -55,7 +65,8 @@ enum ITextQuality { kQualityDefault = 0, kQualityNonAntiAliased = 1, kQualityCle
 
 enum ITextStyle { kStyleNormal = 0, kStyleBold = 1, kStyleItalic = 2 };
 
-// A text style: face, size (the em height in pixels), colours and placement.
+// A text style: face, size (the face's cell height in pixels, not its em;
+// see platform/Fonts.h), colours and placement.
 struct IText {
     static constexpr int kFaceLen = 64;
 

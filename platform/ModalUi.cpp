@@ -21,10 +21,6 @@ int Trunc(float v) { return static_cast<int>(v); }
 
 IRECT BoxRect(int x, int y, int w, int h) { return IRECT(x, y, x + w - 1, y + h - 1); }
 
-IRECT Union(const IRECT& a, const IRECT& b) {
-    return IRECT(std::min(a.L, b.L), std::min(a.T, b.T), std::max(a.R, b.R), std::max(a.B, b.B));
-}
-
 bool Inside(const IRECT& r, int x, int y) { return x >= r.L && x <= r.R && y >= r.T && y <= r.B; }
 
 int TextWidth(IText* style, const std::string& s) {

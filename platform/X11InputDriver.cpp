@@ -334,25 +334,29 @@ bool X11InputDriver::WindowSize(uintptr_t window, int* width, int* height) {
     return true;
 }
 
-uintptr_t X11InputDriver::ParentOf(uintptr_t window) {
-    if (!Connected()) return 0;
+void X11InputDriver::QueryTree(uintptr_t window, uintptr_t* parent, std::vector<uintptr_t>* children) {
+    if (!Connected()) return;
     xcb_query_tree_reply_t* t =
         xcb_query_tree_reply(mConn->c, xcb_query_tree(mConn->c, static_cast<xcb_window_t>(window)), nullptr);
-    const uintptr_t parent = t ? t->parent : 0;
+    if (t != nullptr) {
+        if (parent) *parent = t->parent;
+        if (children) {
+            const xcb_window_t* ids = xcb_query_tree_children(t);
+            children->assign(ids, ids + xcb_query_tree_children_length(t));
+        }
+    }
     std::free(t);
+}
+
+uintptr_t X11InputDriver::ParentOf(uintptr_t window) {
+    uintptr_t parent = 0;
+    QueryTree(window, &parent, nullptr);
     return parent;
 }
 
 std::vector<uintptr_t> X11InputDriver::ChildrenOf(uintptr_t window) {
     std::vector<uintptr_t> children;
-    if (!Connected()) return children;
-    xcb_query_tree_reply_t* t =
-        xcb_query_tree_reply(mConn->c, xcb_query_tree(mConn->c, static_cast<xcb_window_t>(window)), nullptr);
-    if (t != nullptr) {
-        const xcb_window_t* ids = xcb_query_tree_children(t);
-        children.assign(ids, ids + xcb_query_tree_children_length(t));
-    }
-    std::free(t);
+    QueryTree(window, nullptr, &children);
     return children;
 }
 

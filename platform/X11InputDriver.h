@@ -91,6 +91,9 @@ private:
     bool FakeInput(uint8_t type, uint8_t detail, int delayMs, int rootX = 0, int rootY = 0);
     int KeycodeOf(uint32_t keysym, bool* shift);
     bool PressKeysym(uint32_t keysym);
+    // One tree query: the parent and the children (bottom first) into the
+    // non-null outputs, which stay as they are when the query fails.
+    void QueryTree(uintptr_t window, uintptr_t* parent, std::vector<uintptr_t>* children);
 
     std::unique_ptr<Conn> mConn;
     bool mXTest = false;

@@ -30,7 +30,6 @@ uint16_t ButtonMask(int button) { return static_cast<uint16_t>(0x100u << (button
 IRECT Clip(const IRECT& r, int w, int h) {
     return IRECT(std::max(r.L, 0), std::max(r.T, 0), std::min(r.R, w), std::min(r.B, h));
 }
-bool EmptyArea(const IRECT& r) { return r.R <= r.L || r.B <= r.T; }
 
 }  // namespace
 
@@ -486,9 +485,7 @@ void X11Window::Invalidate(const IRECT& area) {
     if (!IsOpen()) return;
     const IRECT a = Clip(area, mWidth, mHeight);
     if (EmptyArea(a)) return;
-    mDamage = mHasDamage ? IRECT(std::min(mDamage.L, a.L), std::min(mDamage.T, a.T), std::max(mDamage.R, a.R),
-                                 std::max(mDamage.B, a.B))
-                         : a;
+    mDamage = mHasDamage ? Union(mDamage, a) : a;
     mHasDamage = true;
 }
 

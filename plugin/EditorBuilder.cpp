@@ -598,7 +598,7 @@ void Cindral::BuildChainPanel(IGraphics* g, int mode) {
     // A press on circle or label v selects variation v.
     for (int v = 0; v < 3; ++v) {
         ParamCallbackSet cc = ParamCallbacks(this);
-        auto circle = hidden(std::make_unique<ICindCircle>(this, g, slot, std::move(cc.set), std::move(cc.get)));
+        auto circle = hidden(std::make_unique<ICindCircle>(this, g, slot, std::move(cc.set)));
         circle->SetValue(v);
         mChainControls[kChainFirstCircle + v] = Attach(g, std::move(circle));
 

@@ -330,16 +330,9 @@ TEST_F(CheckBoxTest, DrawsBackgroundOutlineCheckAndCaption) {
 
 TEST_F(ButtonTest, CirclesSelectTheirVariationWithEitherButton) {
     std::vector<std::string> sets;
-    bool read = false;
-    ICindCircle circle(
-        nullptr, &g, 107,
-        [&](int p, int e, int v) {
-            sets.push_back(std::to_string(p) + " " + std::to_string(e) + " " + std::to_string(v));
-        },
-        [&](int, int, bool*, int*) {
-            read = true;
-            return 0;
-        });
+    ICindCircle circle(nullptr, &g, 107, [&](int p, int e, int v) {
+        sets.push_back(std::to_string(p) + " " + std::to_string(e) + " " + std::to_string(v));
+    });
     EXPECT_EQ(circle.mPageMask, kPageChain2);
     circle.SetValue(2);
     circle.OnMouseDown(0, 0, &left);
@@ -350,14 +343,13 @@ TEST_F(ButtonTest, CirclesSelectTheirVariationWithEitherButton) {
     circle.mParamIdx = 0;
     circle.OnMouseDown(0, 0, &left);
     EXPECT_EQ(sets.size(), 2u);
-    EXPECT_FALSE(read);
 }
 
 // At factor 2 the ring is two pixels wide: radius 10.5 down to 8.5.
 TEST_F(ButtonTest, CirclesDrawARingOrADisc) {
     for (bool filled : {false, true}) {
         cindtest::SetUpLook(g, 2.0f);
-        ICindCircle circle(nullptr, &g, 107, {}, {});
+        ICindCircle circle(nullptr, &g, 107, {});
         circle.mDrawRect = IRECT(20, 20, 40, 40);
         circle.mFilled = filled;
         circle.Draw(&g);
