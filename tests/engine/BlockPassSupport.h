@@ -54,6 +54,14 @@ protected:
         e = MakeEngine(&host);
         e->InitBank(InitScope::kWholeBank, 0);
     }
+    // A fresh engine, host and output, for a case of a loop.
+    void Restart() {
+        SetUp();
+        host = RefreshHost{};
+        out.clear();
+        now = 0;
+        collected = 0;
+    }
 
     // As the editor stores a value: raw, then the change reaction.
     void Param(int index, int value) {

@@ -210,11 +210,7 @@ TEST_F(BlockPass, AStoppedTransportStartsNoChordOfTheFixedKeys) {
 TEST_F(BlockPass, ADelayedNoteBeforeTheNextStepKeepsItsSample) {
     for (int n : {64, 3000}) {
         SCOPED_TRACE(n);
-        SetUp();
-        host = test::RefreshHost{};
-        out.clear();
-        now = 0;
-        collected = 0;
+        Restart();
         test::SetOperationMode(*e, kModeDrum);
         Param(kParamSwing, -25);   // 'Swing': step 1 at 4,500
         Param(kParamDrumRoll, 3);  // 'Drum1: Roll' "1/32": notes 3,000 apart
@@ -233,11 +229,7 @@ TEST_F(BlockPass, ADamagedRollByteIsCutIntoSubBlocksAsItPlays) {
     for (int byte : {3, 5}) {
         for (int n : {64, 8192}) {
             SCOPED_TRACE("roll byte " + std::to_string(byte) + ", blocks of " + std::to_string(n));
-            SetUp();
-            host = test::RefreshHost{};
-            out.clear();
-            now = 0;
-            collected = 0;
+            Restart();
             test::SetOperationMode(*e, kModeDrum);
             Param(kParamSwing, 20);  // 'Swing': step 1 at 7,200
             e->mBank.b[bank::drum::kRoll] = static_cast<int8_t>(byte);
@@ -287,11 +279,7 @@ TEST_F(BlockPass, ADamagedOutChannelByteTakesThePlugInsChannel) {
     for (const Case& c : cases) {
         for (int byte : {16, 99, -3}) {
             SCOPED_TRACE(std::string(c.name) + ", byte " + std::to_string(byte));
-            SetUp();
-            host = test::RefreshHost{};
-            out.clear();
-            now = 0;
-            collected = 0;
+            Restart();
             test::SetOperationMode(*e, c.mode);
             host.midiOutChannel = 9;
             e->mBank.b[bank::kOutChannel] = static_cast<int8_t>(byte);
@@ -314,13 +302,6 @@ TEST_F(BlockPass, ADamagedOutChannelByteTakesThePlugInsChannel) {
 // must be that of 64-frame blocks, step for step.
 class LongBlocks : public test::EngineFixture {
 protected:
-    void Restart() {
-        SetUp();
-        host = test::RefreshHost{};
-        out.clear();
-        now = 0;
-        collected = 0;
-    }
     void PlayCase(const struct LongBlockCase& c, int n);
 };
 
