@@ -98,8 +98,7 @@ void ArpEngine::TakeHostPosition(double prevTempo, double prevRate) {
     const double reported = known ? mPlug->GetSongPosPPQ() : 0.0;
     // A start, a new tempo or a new rate takes the host's word.
     if (!mPrevHostPlaying || mTempo != prevTempo || mSampleRate != prevRate) {
-        mHostBlockPos = known ? reported : 0.0;
-        mHostReportedPos = mHostBlockPos;
+        mHostBlockPos = mHostReportedPos = reported;
         return;
     }
     // A host without a musical position, or one whose position stands
