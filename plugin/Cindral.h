@@ -323,6 +323,7 @@ public:
     double GetSampleRate() override;
     double GetTempo() override;
     double GetSongPosPPQ() override;
+    bool HasSongPosPPQ() override;
     bool IsTransportPlaying() override;
     int GetHostCode() override;
     void ShowStatusText(const char* text) override;

@@ -534,8 +534,15 @@ int64_t IPlugVST::GetSamplePos() {
 
 double IPlugVST::GetPPQPos() {
     const VstTimeInfo* t = HostTime(VstTimeInfo::kPpqPosValid);
-    if (t == nullptr || !(t->flags & VstTimeInfo::kPpqPosValid) || !(t->ppqPos >= 0.0)) return 0.0;
+    if (t == nullptr || !(t->flags & VstTimeInfo::kPpqPosValid) || !std::isfinite(t->ppqPos)) return 0.0;
+    // A negative position is a count-in before the song's start: kept, so
+    // that the pattern waits for position 0 as it does in the VST 3 module.
     return t->ppqPos;
+}
+
+bool IPlugVST::HasPPQPos() {
+    const VstTimeInfo* t = HostTime(VstTimeInfo::kPpqPosValid);
+    return t != nullptr && (t->flags & VstTimeInfo::kPpqPosValid) != 0 && std::isfinite(t->ppqPos);
 }
 
 bool IPlugVST::IsTransportPlaying() {
