@@ -152,6 +152,59 @@ TEST_F(HostWindowTest, Vst3ViewSurvivesTheHostDestroyingItsWindowFirst) {
     view->release();
 }
 
+// Every way a host closes the editor returns only once the server has
+// destroyed the editor's window, so the host's very next request (listing,
+// reparenting or destroying its own window) never meets it. The editor's
+// window lives on a connection of its own, so only a round trip there makes
+// this hold; many quick rounds, some after the editor has drawn, let a close
+// that merely flushes show.
+TEST_F(HostWindowTest, EveryCloseHasDestroyedTheEditorsWindowWhenItReturns) {
+    constexpr int kQuickRounds = 25;
+    enum class Close { kRemoved, kRemovedWithoutRunLoop, kReleasedWhileAttached, kVst2EditClose };
+    struct Case {
+        const char* name;
+        Close close;
+    } const cases[] = {
+        {"VST 3 removed()", Close::kRemoved},
+        {"VST 3 removed() without a run loop", Close::kRemovedWithoutRunLoop},
+        {"VST 3 view released while attached", Close::kReleasedWhileAttached},
+        {"VST 2 opcode 15", Close::kVst2EditClose},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.close == Close::kVst2EditClose) {
+            RecordingVstHost host;
+            ASSERT_NE(host.Create(), nullptr);
+            host.Start();
+            for (int round = 0; round < kQuickRounds; ++round) {
+                SCOPED_TRACE(round);
+                ASSERT_EQ(host.Dispatch(kEffEditOpen, 0, 0, AsParent(parent)), 1);
+                if (round % 2 == 1) host.Dispatch(kEffEditIdle);
+                ASSERT_EQ(host.Dispatch(kEffEditClose), 1);
+                ASSERT_TRUE(Children().empty());
+            }
+            continue;
+        }
+        auto p = MakeInstance();
+        host::PlugFrame frame;
+        frame.offerRunLoop = c.close != Close::kRemovedWithoutRunLoop;
+        for (int round = 0; round < kQuickRounds; ++round) {
+            SCOPED_TRACE(round);
+            vst3::IPlugView* view = p->controller->createView(vst3::kEditorViewType);
+            ASSERT_NE(view, nullptr);
+            view->setFrame(&frame);
+            ASSERT_EQ(view->attached(AsParent(parent), vst3::kPlatformTypeX11EmbedWindowID), vst3::kResultOk);
+            if (round % 2 == 1) frame.Serve(0);
+            if (c.close != Close::kReleasedWhileAttached) {
+                ASSERT_EQ(view->removed(), vst3::kResultOk);
+                view->setFrame(nullptr);
+            }
+            view->release();
+            ASSERT_TRUE(Children().empty());
+        }
+    }
+}
+
 TEST_F(HostWindowTest, Vst2EditorOpensInTheHostsWindowAndCloses) {
     RecordingVstHost host;
     ASSERT_NE(host.Create(), nullptr);
