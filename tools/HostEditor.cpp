@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/Bitmap.h"
+#include "platform/Fonts.h"
 #include "platform/Png.h"
 #include "platform/X11InputDriver.h"
 #include "platform/vst2/Vst2Effect.h"
@@ -539,7 +540,9 @@ const char* HostEditorOptions::Usage() {
 
 // ---- The run ------------------------------------------------------------------------------
 
-int RunWithEditor(render::ScriptTool& tool, const HostEditorOptions& options, const PluginLoader& load) {
+namespace {
+
+int RunInstances(render::ScriptTool& tool, const HostEditorOptions& options, const PluginLoader& load) {
     std::string error;
     std::istream* in = tool.OpenScript(&error);
     if (in == nullptr) return tool.Fail(error);
@@ -582,6 +585,18 @@ int RunWithEditor(render::ScriptTool& tool, const HostEditorOptions& options, co
     return tool.Finish(ok, error, [&](std::vector<uint8_t>* bytes, std::string* why) {
         return plugins[0]->SaveState(bytes, why);
     });
+}
+
+}  // namespace
+
+int RunWithEditor(render::ScriptTool& tool, const HostEditorOptions& options, const PluginLoader& load) {
+    const int status = RunInstances(tool, options, load);
+    // The modules are gone; fontconfig keeps the configuration their
+    // editors loaded for the life of the process. Let go of it at exit, as
+    // our other tools that draw do, so that the leak checker reports only
+    // what a module lost.
+    ReleaseFontCachesAtExit();
+    return status;
 }
 
 }  // namespace cindral::host

@@ -82,8 +82,24 @@ const Module kModules[] = {
 // A failure names the module, not the record's bytes.
 void PrintTo(const Module& m, std::ostream* os) { *os << m.name; }
 
+// The leak checker's suppressions for the tool's process. The VST 3
+// module keeps one FreeType library for the life of the process (cairo's
+// font faces may outlive any editor), and once the module is unloaded the
+// pointer to it is gone with the module's memory; FreeType's frames carry
+// no frame pointers, so the library itself is named, as the host-window
+// tests name it.
+const std::string& LeakSuppressions() {
+    static TempFolder folder;
+    static const std::string path = [] {
+        const std::string file = folder / "lsan.supp";
+        WriteWholeFile(file, "leak:libfreetype.so\n");
+        return file;
+    }();
+    return path;
+}
+
 std::string Command(const Module& m, const std::string& options) {
-    return m.command + " " + options + " '" + m.path + "'";
+    return "LSAN_OPTIONS=suppressions='" + LeakSuppressions() + "' " + m.command + " " + options + " '" + m.path + "'";
 }
 
 // A chord held for three seconds at 120 BPM, the keys let go, the transport
