@@ -6,7 +6,6 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <limits>
@@ -61,7 +60,6 @@ public:
     virtual bool Open(std::string* error) = 0;
     // Returns once the editor's window is gone from the host's.
     virtual void Close() = 0;
-    virtual bool IsOpen() const = 0;
     // The descriptors to poll, appended; Dispatch gets them back with their
     // results, in the same order.
     virtual void AddFds(std::vector<pollfd>* /*fds*/) {}
@@ -113,8 +111,6 @@ public:
         mView->removed();
         ReleaseView();
     }
-
-    bool IsOpen() const override { return mView != nullptr; }
 
     void AddFds(std::vector<pollfd>* fds) override {
         mPolled = mFds;
@@ -248,7 +244,6 @@ public:
         mPlugin.Dispatch(vst2::kEffEditClose);
     }
 
-    bool IsOpen() const override { return mOpen; }
     int64_t NextDue() const override { return mOpen ? mNextIdle : kNever; }
 
     void RunDue(int64_t now) override {
