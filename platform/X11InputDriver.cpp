@@ -338,6 +338,15 @@ void X11InputDriver::RaiseWindow(uintptr_t window) {
     RoundTrip();
 }
 
+void X11InputDriver::GrabServer(bool grab) {
+    if (!Connected()) return;
+    if (grab)
+        xcb_grab_server(mConn->c);
+    else
+        xcb_ungrab_server(mConn->c);
+    RoundTrip();
+}
+
 bool X11InputDriver::WindowSize(uintptr_t window, int* width, int* height) {
     if (!Connected() || !window) return false;
     xcb_get_geometry_reply_t* g =

@@ -75,6 +75,9 @@ public:
     void UnmapWindow(uintptr_t window);
     // Gives the window this size (no effect outside 1..32767).
     void ResizeWindow(uintptr_t window, int width, int height);
+    // While grabbed, the server serves this connection alone; the others
+    // wait (tests of what a close waits for).
+    void GrabServer(bool grab);
     // Puts the window above its siblings.
     void RaiseWindow(uintptr_t window);
     bool WindowSize(uintptr_t window, int* width, int* height);
