@@ -12,6 +12,7 @@
 #include "plugin/Cindral.h"
 #include "plugin/Version.h"
 #include "vst2/Vst2ParamTitles.h"
+#include "vst2/VstEntry.h"
 
 namespace cindral {
 
@@ -175,6 +176,7 @@ VstIntPtr IPlugVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
             // The effect record goes with the object: nothing of it is touched
             // after this.
             delete this;
+            VstEffectClosed();
             return 0;
         case kEffSetProgram:
             ChangeProgram(static_cast<int>(std::clamp<VstIntPtr>(value, INT_MIN, INT_MAX)));
