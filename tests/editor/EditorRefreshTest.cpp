@@ -16,11 +16,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -83,22 +85,49 @@ TEST(EditorRefresh, ParameterChangesShowTheInfoLine) {
     struct Case {
         int param, value;
         const char* info;
+        const char* end;  // how the line ends
     } const cases[] = {
-        {cindral::kParamArpState, 1, "P005: ARP State = 1 / "},
-        {cindral::kParamSteps, 9, "P040: "},
+        {cindral::kParamArpState, 1, "P005: ARP State = 1 / ", "= 1 / 16"},
+        {cindral::kParamSteps, 9, "P040: ", ""},
+        // A bit-set step shows its member (the octave row runs -3..3): the
+        // member 1 is x = ceil(4 * 127 / 7).
+        {256, 1, "P256: ", " = 1 / 73"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.param);
-        o.plug->ChangeParam(c.param, c.value, false, cindral::kChangeFromEditor, true);
+        o.plug->ChangeParam(c.param, c.value, true, cindral::kChangeFromEditor, true);
         o.plug->OnEditorIdle();
-        EXPECT_EQ(std::strncmp(o.plug->mInfoLabels[6]->GetText(), c.info, std::strlen(c.info)), 0)
-            << o.plug->mInfoLabels[6]->GetText();
+        const std::string line = o.plug->mInfoLabels[6]->GetText();
+        EXPECT_EQ(line.rfind(c.info, 0), 0u) << line;
+        EXPECT_TRUE(line.ends_with(c.end)) << line;
     }
     // Parameter 0 leaves the info line alone.
     const std::string before = o.plug->mInfoLabels[6]->GetText();
     o.plug->UpdateInfoLine(0);
     o.plug->OnEditorIdle();
     EXPECT_EQ(before, o.plug->mInfoLabels[6]->GetText());
+}
+
+TEST(EditorRefresh, GuitarStepTypeRowLabelsSpellOutTheEnginesTexts) {
+    gfxkit::OpenedEditor o(4);
+    ASSERT_TRUE(o.ok);
+    o.plug->ChangeParam(cindral::kParamSelectedLane, 3, false, cindral::kChangeFromEditor, true);
+    o.plug->OnEditorIdle();
+    auto* matrix = o.Slot<ICindMatrixEditor>(106);
+    ASSERT_NE(matrix, nullptr);
+    ASSERT_EQ(matrix->LaneCode(), 384);
+    gfxkit::TextLog log;
+    gfxkit::FullRedraw(o.G());
+    // The row labels: right-aligned in the label column at the matrix's left.
+    std::vector<std::string> texts;
+    for (const auto& r : log.records)
+        if (r.align == kAlignFar && r.box.L == matrix->mDrawRect.L) texts.push_back(r.text);
+    auto drawn = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+    // The row's value texts, -3 to 4, as the rewrite table shows them; the
+    // short pick included.
+    for (const char* shown : {"ChkDn", "ChkUp", "Mute", "---", "StrmDn", "StrmUp", "Pick", "ShrtPk"})
+        EXPECT_TRUE(drawn(shown)) << shown;
+    for (const char* raw : {"cDn", "cUp", "Mut", "Dn", "Up", "Pk", "sPk"}) EXPECT_FALSE(drawn(raw)) << raw;
 }
 
 TEST(EditorRefresh, GateLaneModeAndSelectedLaneRelabelTheLaneBars) {
