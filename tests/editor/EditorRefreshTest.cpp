@@ -9,7 +9,9 @@
 #include "editor/ICindLEDBar.h"
 #include "editor/ICindLabel.h"
 #include "editor/ICindMatrixEditor.h"
+#include "editor/GUIScale.h"
 #include "engine/BankLayout.h"
+#include "engine/BankRecords.h"
 #include "engine/ParamIndex.h"
 #include "tests/editor/BuiltEditor.h"
 #include "tests/editor/kit/EditorKit.h"
@@ -202,6 +204,66 @@ TEST(EditorRefresh, ChainSwitchRefreshesTheChainHeader) {
     EXPECT_STREQ(o.Chain<ICindButton>(6)->GetCaption(), "cond <<");
     EXPECT_NE(o.G().mActivePages & kPageChain3, 0u);
     EXPECT_EQ(o.G().mActivePages & kPageChain2, 0u);
+}
+
+TEST(EditorRefresh, ChainHeaderTextsMoveBetweenTheirLines) {
+    // Tops on the chain panel's row 2 (x the scale): the upper line + int(5x),
+    // the single line + int(12x), the line below + int(17x).
+    for (int scaleIndex : {0, 4}) {
+        SCOPED_TRACE(scaleIndex);
+        gfxkit::OpenedEditor o(1, scaleIndex);
+        ASSERT_TRUE(o.ok);
+        const float x = GetGUIScale()->factor;
+        const int row2 = o.plug->Layout().chainRow2Top;
+        const int upper = row2 + static_cast<int>(5 * x), single = row2 + static_cast<int>(12 * x),
+                  below = row2 + static_cast<int>(17 * x);
+        struct Case {
+            const char* name;
+            int chain, variation;
+            int input2;  // the second condition's input, -1 none
+            int headerTop, firstTop;
+            const char* second;
+        } const cases[] = {
+            {"no chain plays", -1, -1, -1, single, -1, nullptr},
+            {"a chain plays", 1, -1, -1, upper, -1, nullptr},
+            {"a variation with one condition", 1, 0, -1, upper, single, ""},
+            {"a variation with two conditions", 1, 0, 5, upper, upper, "num. in. keys = 2"},
+            {"back to one", 1, 0, -1, upper, single, ""},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            o.Engine([&](cindral::ArpEngine& e) {
+                e.mChain = static_cast<int8_t>(c.chain);
+                e.mVariation = static_cast<int8_t>(c.variation);
+                e.mVariationFlag = 0;
+                cindral::ChainVar_t& var = e.mChains[1].vars[0];
+                for (int k = 0; k < 2; ++k) {
+                    int8_t* cond = var.cond + cindral::kCondParamStride * k;
+                    cond[cindral::kCondPosInput] = static_cast<int8_t>(k == 0 ? 5 : c.input2);
+                    cond[cindral::kCondPosOperator] = 0;
+                    cond[cindral::kCondPosValueLo] = 2;
+                    cond[cindral::kCondPosValueMid] = -1;
+                    cond[cindral::kCondPosValueHi] = -1;
+                }
+            });
+            o.plug->RefreshChainHeader();
+            o.plug->OnEditorIdle();
+            EXPECT_EQ(o.plug->mChainControls[7]->mDrawRect.T, c.headerTop);
+            if (c.firstTop < 0) continue;
+            auto* first = dynamic_cast<ICindLabel*>(o.plug->mChainControls[10]);
+            auto* second = dynamic_cast<ICindLabel*>(o.plug->mChainControls[11]);
+            EXPECT_EQ(first->mDrawRect.T, c.firstTop);
+            EXPECT_EQ(std::string(second->GetText()).rfind(c.second, 0), 0u) << second->GetText();
+            if (*c.second) {
+                EXPECT_EQ(second->mDrawRect.T, below);
+            }
+            // Neither text runs over the header's line or out of row 2.
+            EXPECT_GE(first->mDrawRect.T, upper);
+            EXPECT_LE(first->mDrawRect.B, row2 + o.plug->Layout().rowHeight);
+            EXPECT_TRUE(first->mDrawRect.L > o.plug->mChainControls[7]->mDrawRect.R ||
+                        first->mDrawRect.T >= o.plug->mChainControls[7]->mDrawRect.B);
+        }
+    }
 }
 
 TEST(EditorRefresh, ChainAndVariationBoxesMarkAPendingSwitch) {

@@ -14,6 +14,7 @@
 #include "plugin/ControlCallbacks.h"
 #include "tests/editor/kit/EditorKit.h"
 #include "tests/plugin/WithEngine.h"
+#include "platform/Text.h"
 #include "tools/EditorScript.h"
 
 #include <gtest/gtest.h>
@@ -234,6 +235,76 @@ TEST(EditorWindowLearn, TheLearnedNoteTakesTheWaitingMessageAway) {
     EXPECT_EQ(u.Value(param), 62);
     const auto redrawn = TextsDrawnBy([&] { gfxkit::FullRedraw(u.ed.G()); });
     EXPECT_FALSE(Holds(redrawn, "waiting for MIDI note...")) << "the message is gone";
+}
+
+// ---- Two-line status texts ----
+
+// Where each record of the message's texts lands, checked against the
+// message box of the matrix editor (L, T, R, B its draw rectangle, s the
+// scale): left L + int(40 s), right R - int(50 s), top (T + B) / 2 -
+// int(25 s), height int(50 s).
+struct MessageLines {
+    std::vector<std::string> lines;
+    std::string outside;  // the first line that leaves the box, if any
+};
+
+MessageLines LinesInTheBox(UserEditor& u, const std::vector<DrawTextRecord>& records, const std::string& words) {
+    const IRECT& r = u.Matrix()->mDrawRect;
+    const float s = ControlScale().factor;
+    const int left = r.L + static_cast<int>(40 * s), right = r.R - static_cast<int>(50 * s);
+    const int top = (r.T + r.B) / 2 - static_cast<int>(25 * s), bottom = top + static_cast<int>(50 * s);
+    MessageLines out;
+    for (const DrawTextRecord& rec : records) {
+        // Only the message's own texts: every word of them is in `words`.
+        std::istringstream in(rec.text);
+        std::string word;
+        bool ours = !rec.text.empty();
+        while (in >> word) ours = ours && words.find(word) != std::string::npos;
+        if (!ours || rec.box.T < top - 1 || rec.box.T > bottom) continue;
+        out.lines.push_back(rec.text);
+        IText style(rec.face.c_str(), rec.size, rec.color, rec.align);
+        IRECT m(0, 0, 0, 0);
+        MeasureITextBox(&style, rec.text.c_str(), &m);
+        const int width = m.R - m.L, x = (rec.box.L + rec.box.R - width) / 2;
+        if ((x < left || x + width > right || rec.box.T < top || rec.box.T + (m.B - m.T) > bottom) &&
+            out.outside.empty())
+            out.outside = rec.text;
+    }
+    return out;
+}
+
+TEST(EditorWindowMessages, TwoLineTextsDrawOnTheirLinesInsideTheMessageBoxAtEveryScale) {
+    const char* scales[] = {"percent 50", "preset 0", "preset 4", "percent 400"};
+    const std::string refusal = "Can't change parameter,\r\nsince current Chain is '---'";
+    for (const char* scale : scales) {
+        SCOPED_TRACE(scale);
+        UserEditor u(1);
+        ASSERT_TRUE(u.ok);
+        u.Run(std::string(scale) + "\ntick 2\n");
+        // No chain plays: a right press on "variation" refuses.
+        gfxkit::TextLog log;
+        u.Run("down param:13 R\nup param:13 R\ntick\n");
+        ASSERT_EQ(u.Matrix()->mOverlayKind, 1);
+        ASSERT_EQ(std::string(u.P().GetStatusMessage().text), refusal);
+        const MessageLines shown = LinesInTheBox(u, log.records, refusal);
+        EXPECT_EQ(shown.lines, (std::vector<std::string>{"Can't change parameter,", "since current Chain is '---'"}));
+        EXPECT_EQ(shown.outside, "");
+        for (const DrawTextRecord& rec : log.records)
+            EXPECT_EQ(rec.text.find_first_of("\r\n"), std::string::npos) << rec.text;
+
+        // A line longer than the box breaks at its blanks.
+        std::string longLine;
+        for (int i = 0; i < 12; ++i) longLine += std::string(i ? " " : "") + "Duplicated";
+        log.records.clear();
+        u.P().ShowStatusText(longLine.c_str());
+        u.Run("tick\n");
+        const MessageLines broken = LinesInTheBox(u, log.records, longLine);
+        EXPECT_GE(broken.lines.size(), 2u);
+        EXPECT_EQ(broken.outside, "");
+        std::string joined;
+        for (const std::string& line : broken.lines) joined += (joined.empty() ? "" : " ") + line;
+        EXPECT_EQ(joined, longLine);
+    }
 }
 
 // ---- Menus at a scale other than 1 ----
