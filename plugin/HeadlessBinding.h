@@ -2,8 +2,9 @@
 // object runs with its editor in a tool's window or a test's headless one.
 // Reports to the host and MIDI out are dropped, the transport stands still,
 // and the editor's requests to resize the host's frame and for the host's
-// parameter menu are recorded. The API code is chosen at creation: 1 behaves as the
-// VST 3 module, 0 as the VST 2 module (whose host runs the idle work).
+// parameter menu are recorded. The API code is chosen at creation: 1
+// behaves as the VST 3 module, 0 as the VST 2 module (whose host runs the
+// idle work).
 #pragma once
 
 #include <utility>

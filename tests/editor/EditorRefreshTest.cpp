@@ -3,13 +3,13 @@
 // follow the playing step, drum notes light and dim, status messages raise
 // the matrix editor's overlays, and a hook called off the editor thread
 // touches no control before the tick.
+#include "editor/GUIScale.h"
 #include "editor/ICindButton.h"
 #include "editor/ICindDragBox.h"
 #include "editor/ICindDragBoxLine.h"
 #include "editor/ICindLEDBar.h"
 #include "editor/ICindLabel.h"
 #include "editor/ICindMatrixEditor.h"
-#include "editor/GUIScale.h"
 #include "engine/BankLayout.h"
 #include "engine/BankRecords.h"
 #include "engine/ParamIndex.h"

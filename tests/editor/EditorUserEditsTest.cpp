@@ -2,19 +2,19 @@
 // lane's controls after a lane is picked by its title, the polyphony marks
 // of the octave and key-select lanes, MIDI learn's waiting message, and the
 // host's menu item and the menu rectangles at a scale other than 1.
+#include "editor/GUIScale.h"
 #include "editor/ICindButton.h"
 #include "editor/ICindDragBox.h"
 #include "editor/ICindDragBoxLine.h"
 #include "editor/ICindLabel.h"
 #include "editor/ICindMatrixEditor.h"
-#include "editor/GUIScale.h"
 #include "engine/ArpEngine.h"
 #include "engine/BankLayout.h"
 #include "engine/ParamIndex.h"
+#include "platform/Text.h"
 #include "plugin/ControlCallbacks.h"
 #include "tests/editor/kit/EditorKit.h"
 #include "tests/plugin/WithEngine.h"
-#include "platform/Text.h"
 #include "tools/EditorScript.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +59,8 @@ struct UserEditor {
     ICindDragBoxBar* Bar(int lane) { return dynamic_cast<ICindDragBoxBar*>(P().mControls[97 + lane]); }
     ICindMatrixEditor* Matrix() { return dynamic_cast<ICindMatrixEditor*>(P().mControls[106]); }
     int Value(int param) {
-        return cindral::test::WithEngine(P(), [param](cindral::ArpEngine& e) { return e.GetParam(param, e.mProgram, true); });
+        return cindral::test::WithEngine(
+            P(), [param](cindral::ArpEngine& e) { return e.GetParam(param, e.mProgram, true); });
     }
     void Set(int param, int value) {
         cindral::test::WithEngine(P(), [&](cindral::ArpEngine& e) { e.SetParam(param, e.mProgram, value, true); });
@@ -97,8 +98,8 @@ std::vector<uint32_t> Pixels(IGraphics& g, const IRECT& r) {
 // hands it over.
 void PlayNoteOn(Cindral& plug, int note) {
     const int channel = std::max(0, cindral::test::WithEngine(plug, [](cindral::ArpEngine& e) {
-                                        return int{e.mBank.b[cindral::bank::kInChannel]};
-                                    }));
+                                     return int{e.mBank.b[cindral::bank::kInChannel]};
+                                 }));
     cindral::IMidiMsg m;
     m.offset = 0;
     m.status = static_cast<uint8_t>(0x90 | channel);
@@ -121,8 +122,8 @@ struct DrumControl {
     const char* input;  // what the user does to it
 };
 const DrumControl kDrumControls[] = {
-    {"active", 43, 99, "click"},        {"velo amp.", 44, 103, "click"}, {"rand. velo", 39, 101, "wheel"},
-    {"rand. start", 40, 102, "wheel"},  {"chance", 41, 100, "wheel"},    {"roll on n1", 42, 104, "wheel"},
+    {"active", 43, 99, "click"},       {"velo amp.", 44, 103, "click"}, {"rand. velo", 39, 101, "wheel"},
+    {"rand. start", 40, 102, "wheel"}, {"chance", 41, 100, "wheel"},    {"roll on n1", 42, 104, "wheel"},
 };
 
 TEST(EditorWindowDrumLane, ControlsEditTheLanePickedByItsTitle) {
@@ -152,9 +153,7 @@ TEST(EditorWindowDrumLane, TheLaneBoxAndAFullRedrawShowThePickedLane) {
     ASSERT_TRUE(u.ok);
     const int lane = 2;  // "3. HHATS"
     // The first lane and the picked one hold different values.
-    const struct {
-        int base, kick, hats;
-    } values[] = {{101, 77, 37}, {102, 78, 23}, {100, 79, 61}};
+    const struct { int base, kick, hats; } values[] = {{101, 77, 37}, {102, 78, 23}, {100, 79, 61}};
     for (const auto& v : values) {
         u.Set(v.base, v.kick);
         u.Set(v.base + 13 * lane, v.hats);
@@ -181,9 +180,7 @@ TEST(EditorWindowDrumLane, TheLaneBoxAndAFullRedrawShowThePickedLane) {
 TEST(EditorWindowPolyMarks, OctaveAndKeySelectLanesToggleTheirPolyphony) {
     // Lane 1 (OCTAVE, lane code 256) carries 'Polyphonic octave' (65), lane 2
     // (KEY SELECT, 320) 'Polyphonic key sel.' (66), in modes 1 and 2.
-    const struct {
-        int mode, lane, param;
-    } cases[] = {{1, 1, 65}, {1, 2, 66}, {2, 1, 65}, {2, 2, 66}};
+    const struct { int mode, lane, param; } cases[] = {{1, 1, 65}, {1, 2, 66}, {2, 1, 65}, {2, 2, 66}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.param));
         UserEditor u(c.mode);
@@ -220,8 +217,8 @@ TEST(EditorWindowLearn, TheLearnedNoteTakesTheWaitingMessageAway) {
     UserEditor u(1);
     ASSERT_TRUE(u.ok);
     const int param = cindral::kParamFixedKey;
-    u.Run("answer menu press MIDI key...\ndown param:" + std::to_string(param) + " R\nup param:" +
-          std::to_string(param) + " R\ntick\n");
+    u.Run("answer menu press MIDI key...\ndown param:" + std::to_string(param) +
+          " R\nup param:" + std::to_string(param) + " R\ntick\n");
     ICindMatrixEditor* matrix = u.Matrix();
     ASSERT_NE(matrix, nullptr);
     ASSERT_EQ(matrix->mOverlayKind, 1);
@@ -322,10 +319,9 @@ TEST(EditorWindowMenus, MenuRectanglesAreDividedByTheGraphicsObjectsScale) {
         ASSERT_NE(box, nullptr);
         const IRECT r = box->ValueBox()->mDrawRect;
         u.Run("answer menu dismiss\ndown param:42 R\nup param:42 R\n");
-        const std::string want = "menu " + std::to_string(static_cast<int>(r.L / f)) + "," +
-                                 std::to_string(static_cast<int>(r.T / f)) + "," +
-                                 std::to_string(static_cast<int>(r.R / f)) + "," +
-                                 std::to_string(static_cast<int>(r.B / f));
+        const std::string want =
+            "menu " + std::to_string(static_cast<int>(r.L / f)) + "," + std::to_string(static_cast<int>(r.T / f)) +
+            "," + std::to_string(static_cast<int>(r.R / f)) + "," + std::to_string(static_cast<int>(r.B / f));
         const std::string request = u.ed.ui.Requests().back();
         EXPECT_EQ(request.substr(0, request.find('\n')), want);
     }
