@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -33,8 +34,10 @@ using gfxkit::TestEditor;
 // A whole editor in operation mode `mode` with a script runner over its
 // window; lines run as the shot tool runs them.
 struct UserEditor {
-    explicit UserEditor(int mode = 1) {
+    // `beforeOpen` runs on the plug-in object before its editor opens.
+    explicit UserEditor(int mode = 1, const std::function<void(Cindral&)>& beforeOpen = nullptr) {
         if (mode != 1) ed.Plug().ChangeParam(cindral::kParamOperationMode, mode, false, cindral::kChangeRefresh);
+        if (beforeOpen) beforeOpen(ed.Plug());
         ok = ed.Open();
         script = std::make_unique<cindral::EditorScript>(*ed.session, &ed.window, &ed.ui, ed.module.SkinsFolder());
     }
@@ -173,6 +176,26 @@ TEST(EditorWindowDrumLane, TheLaneBoxAndAFullRedrawShowThePickedLane) {
         EXPECT_TRUE(Holds(redrawn, hats)) << v.base << ": the picked lane's value " << hats;
         EXPECT_FALSE(Holds(redrawn, kick)) << v.base << ": not the first lane's " << kick;
     }
+}
+
+TEST(EditorWindowDrumLane, AnEditorOpenedOnAPickedLaneShowsThatLane) {
+    // Lane 4 ("4. CRASH") was picked while the editor was closed.
+    const int lane = 3;
+    UserEditor u(3,
+                 [](Cindral& p) { p.ChangeParam(cindral::kParamDrumSelectedLane, 3, false, cindral::kChangeRefresh); });
+    ASSERT_TRUE(u.ok);
+    u.Set(101, 77);
+    u.Set(101 + 13 * lane, 37);
+    u.Run("tick\n");
+    char crash[kValueTextSize] = {};
+    cindral::ParamTextCallback(&u.P(), 101 + 13 * lane, -1, crash);
+    const auto redrawn = TextsDrawnBy([&] { gfxkit::FullRedraw(u.ed.G()); });
+    EXPECT_TRUE(Holds(redrawn, "4. CRASH"));
+    EXPECT_TRUE(Holds(redrawn, crash)) << "\"rand. velo\" of the picked lane: " << crash;
+    // A wheel on "rand. velo" edits the picked lane.
+    u.Run("wheel " + u.Slot(39) + " 120\ntick\n");
+    EXPECT_EQ(u.Value(101 + 13 * lane), 38);
+    EXPECT_EQ(u.Value(101), 77);
 }
 
 // ---- The polyphony marks ----
