@@ -923,6 +923,7 @@ void Cindral::OnLearnNote(int /*param*/, int /*kind*/, int note, int /*velocity*
     // Learning ends; the matrix editor's "waiting" overlay goes with it.
     e.mLearnParam = 0;
     e.mLearnKind = 0;
+    PostOverlay(kOverlayClosed);
 }
 
 }  // namespace cindral
