@@ -1,0 +1,65 @@
+# The 64-bit Windows build (scripts/windows.sh configures build-win/ with
+# cmake/mingw-w64-x86_64.cmake). Its programs and tests run under Wine
+# through scripts/wine-run.sh, with a Wine prefix of the build tree's own.
+# The Linux-only parts stay out: the X11 window layer, the sanitizer builds,
+# the fuzz targets and the allocation checks that interpose malloc.
+set(CINDRAL_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${CINDRAL_WINE_PREFIX})
+
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+add_subdirectory(engine)
+
+# The render tool, its script runner, MIDI file writer and state files.
+set(CINDRAL_TOOLS ${CMAKE_SOURCE_DIR}/tools)
+add_library(cindral_render STATIC ${CINDRAL_TOOLS}/ScriptParser.cpp ${CINDRAL_TOOLS}/RenderScript.cpp
+            ${CINDRAL_TOOLS}/MidiFile.cpp ${CINDRAL_TOOLS}/StateFile.cpp)
+target_link_libraries(cindral_render PUBLIC cindral_engine)
+add_executable(cindral-render ${CINDRAL_TOOLS}/cindral-render.cpp)
+target_link_libraries(cindral-render PRIVATE cindral_render)
+
+# The test programs. Each gtest case is a test of its own, listed by running
+# the program under Wine after it is built.
+set(CINDRAL_TESTS ${CMAKE_SOURCE_DIR}/tests)
+function(cindral_win_discover target)
+  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 TEST_PREFIX win. ${ARGN})
+endfunction()
+
+file(GLOB CINDRAL_ENGINE_TESTS CONFIGURE_DEPENDS ${CINDRAL_TESTS}/engine/*.cpp ${CINDRAL_TESTS}/support/*.cpp)
+add_executable(cindral_engine_tests ${CINDRAL_ENGINE_TESTS})
+target_include_directories(cindral_engine_tests PRIVATE ${CINDRAL_TESTS})
+target_link_libraries(cindral_engine_tests PRIVATE cindral_engine GTest::gtest_main)
+target_compile_definitions(cindral_engine_tests PRIVATE
+  CINDRAL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" CINDRAL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+# On Windows the developer's bank name is an absolute path on drive D:,
+# which the test machine does not have; the test that writes it by its
+# plain name holds on Linux.
+cindral_win_discover(cindral_engine_tests TEST_FILTER "-PresetFilesTest.DeveloperBankNameIsRunLengthCoded"
+                     PROPERTIES LABELS engine)
+
+# The render tool's runner, the golden scripts and the block pass's checks.
+# The block pass's allocation check stays Linux-only, as the module
+# allocation checks do: in the MinGW build its replaced operator new does not
+# see the allocations it must count (its own self-check counts none).
+file(GLOB CINDRAL_TOOLS_TESTS CONFIGURE_DEPENDS ${CINDRAL_TESTS}/tools/*.cpp)
+list(FILTER CINDRAL_TOOLS_TESTS EXCLUDE REGEX "/BlockPassAllocationTest\\.cpp$")
+add_executable(cindral_tools_tests ${CINDRAL_TOOLS_TESTS})
+target_link_libraries(cindral_tools_tests PRIVATE cindral_render GTest::gtest_main)
+target_compile_definitions(cindral_tools_tests PRIVATE
+  CINDRAL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" CINDRAL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+cindral_win_discover(cindral_tools_tests PROPERTIES LABELS tools)
+
+# cindral-render.exe prints each golden script's expected lines, as the
+# Linux tool does.
+file(GLOB CINDRAL_GOLDEN_SCRIPTS CONFIGURE_DEPENDS ${CINDRAL_TESTS}/golden/*.expected)
+foreach(expected ${CINDRAL_GOLDEN_SCRIPTS})
+  get_filename_component(name ${expected} NAME_WE)
+  add_test(NAME win.cindral_render.golden_${name}
+           COMMAND ${CMAKE_COMMAND} -DRUN=${CMAKE_SOURCE_DIR}/scripts/wine-run.sh -DPREFIX=${CINDRAL_WINE_PREFIX}
+                   -DPROGRAM=$<TARGET_FILE:cindral-render> -DARGS=${CINDRAL_TESTS}/golden/${name}.txt
+                   -DEXPECTED=${expected} -P ${CMAKE_SOURCE_DIR}/cmake/CompareOutput.cmake)
+  set_tests_properties(win.cindral_render.golden_${name} PROPERTIES LABELS tools)
+endforeach()
+add_test(NAME win.cindral_render.bad_line COMMAND cindral-render ${CINDRAL_TESTS}/golden/bad_line.txt)
+set_tests_properties(win.cindral_render.bad_line PROPERTIES WILL_FAIL TRUE LABELS tools)

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Cross-builds the 64-bit Windows build in build-win/ with MinGW-w64
+# (cmake/mingw-w64-x86_64.cmake), on the static libraries that
+# scripts/windows-deps.sh builds once per machine. Arguments go to the
+# build step (for example a target name). Exit code 3: the Windows
+# dependencies could not be had (a reason outside the project, which
+# test.sh reports and skips); anything else non-zero is a build failure.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs=${CINDRAL_JOBS:-$(nproc)}
+
+if ! deps_out=$(./scripts/windows-deps.sh); then
+  echo "windows: the Windows dependencies could not be built (see above)" >&2
+  exit 3
+fi
+deps=$(echo "$deps_out" | tail -n 1)
+cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCINDRAL_WIN_DEPS="$deps" -DCMAKE_PREFIX_PATH="$deps" >/dev/null
+cmake --build build-win -j "$jobs" "$@"
