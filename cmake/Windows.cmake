@@ -36,7 +36,7 @@ target_compile_definitions(cindral_engine_tests PRIVATE
 # which the test machine does not have; the test that writes it by its
 # plain name holds on Linux.
 cindral_win_discover(cindral_engine_tests TEST_FILTER "-PresetFilesTest.DeveloperBankNameIsRunLengthCoded"
-                     PROPERTIES LABELS engine)
+                     PROPERTIES LABELS engine TIMEOUT 120)
 
 # The render tool's runner, the golden scripts and the block pass's checks.
 # The block pass's allocation check stays Linux-only, as the module
@@ -48,7 +48,7 @@ add_executable(cindral_tools_tests ${CINDRAL_TOOLS_TESTS})
 target_link_libraries(cindral_tools_tests PRIVATE cindral_render GTest::gtest_main)
 target_compile_definitions(cindral_tools_tests PRIVATE
   CINDRAL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" CINDRAL_BINARY_DIR="${CMAKE_BINARY_DIR}")
-cindral_win_discover(cindral_tools_tests PROPERTIES LABELS tools)
+cindral_win_discover(cindral_tools_tests PROPERTIES LABELS tools TIMEOUT 120)
 
 # cindral-render.exe prints each golden script's expected lines, as the
 # Linux tool does.
@@ -63,3 +63,25 @@ foreach(expected ${CINDRAL_GOLDEN_SCRIPTS})
 endforeach()
 add_test(NAME win.cindral_render.bad_line COMMAND cindral-render ${CINDRAL_TESTS}/golden/bad_line.txt)
 set_tests_properties(win.cindral_render.bad_line PROPERTIES WILL_FAIL TRUE LABELS tools)
+
+# The operating-system services on Windows: the Win32 files of platform/
+# beside the shared ones, in the libraries the Linux build names.
+set(CINDRAL_PLATFORM ${CMAKE_SOURCE_DIR}/platform)
+add_library(cindral_platform_core STATIC ${CINDRAL_PLATFORM}/PathsWin32.cpp ${CINDRAL_PLATFORM}/ClockWin32.cpp
+            ${CINDRAL_PLATFORM}/Locks.cpp ${CINDRAL_PLATFORM}/SharedLibraryWin32.cpp ${CINDRAL_PLATFORM}/FilesWin32.cpp
+            ${CINDRAL_PLATFORM}/Win32Text.cpp)
+target_link_libraries(cindral_platform_core PUBLIC shell32)
+add_library(cindral_spawn STATIC ${CINDRAL_PLATFORM}/SpawnWin32.cpp)
+target_link_libraries(cindral_spawn PUBLIC cindral_platform_core shell32 wininet)
+
+# The plug-in core without the plug-in object.
+file(GLOB CINDRAL_PLUGIN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/plugin/*.cpp)
+list(FILTER CINDRAL_PLUGIN_SOURCES EXCLUDE REGEX
+     "/(Cindral|CindralEditor|ParamMenu|ProgramCommands|ChainCommands|StepRowCommands|FileCommands|ClipboardSource|MainMenu|ControlCallbacks|EditorBuilder|EditorLayout|EditorRefresh)\\.cpp$")
+add_library(cindral_plugin STATIC ${CINDRAL_PLUGIN_SOURCES})
+target_link_libraries(cindral_plugin PUBLIC cindral_engine cindral_platform_core)
+
+# The Win32 services as the plug-in meets them (label platform).
+add_executable(cindral_platform_win_tests ${CINDRAL_TESTS}/platform/win/PlatformWin32Test.cpp)
+target_link_libraries(cindral_platform_win_tests PRIVATE cindral_plugin cindral_spawn ole32 GTest::gtest_main)
+cindral_win_discover(cindral_platform_win_tests PROPERTIES LABELS platform TIMEOUT 120 RESOURCE_LOCK win-settings)

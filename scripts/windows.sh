@@ -14,6 +14,13 @@ if ! deps_out=$(./scripts/windows-deps.sh); then
   exit 3
 fi
 deps=$(echo "$deps_out" | tail -n 1)
+# The tests are listed by running the built programs, so Wine must run a
+# Windows program here (it makes the build tree's prefix the first time).
+mkdir -p build-win
+if [ "$(./scripts/wine-run.sh "$PWD/build-win/wine-prefix" cmd.exe /c echo wine-ok 2>/dev/null | tail -n 1)" != "wine-ok" ]; then
+  echo "windows: Wine cannot run Windows programs on this machine" >&2
+  exit 3
+fi
 cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
   -DCINDRAL_WIN_DEPS="$deps" -DCMAKE_PREFIX_PATH="$deps" >/dev/null
 cmake --build build-win -j "$jobs" "$@"
