@@ -85,3 +85,24 @@ target_link_libraries(cindral_plugin PUBLIC cindral_engine cindral_platform_core
 add_executable(cindral_platform_win_tests ${CINDRAL_TESTS}/platform/win/PlatformWin32Test.cpp)
 target_link_libraries(cindral_platform_win_tests PRIVATE cindral_plugin cindral_spawn ole32 GTest::gtest_main)
 cindral_win_discover(cindral_platform_win_tests PROPERTIES LABELS platform TIMEOUT 120 RESOURCE_LOCK win-settings)
+
+# With a Linux build beside it (CINDRAL_LINUX_BUILD, given by
+# scripts/windows.sh when build/ exists): the demo and the bank chunk are
+# the same on both platforms.
+set(CINDRAL_LINUX_BUILD "" CACHE PATH "A Linux build of this tree, for the comparisons across platforms")
+if(CINDRAL_LINUX_BUILD)
+  add_test(NAME win.cindral_render.same_as_linux
+           COMMAND ${CMAKE_COMMAND} -DLINUX_RENDER=${CINDRAL_LINUX_BUILD}/tools/cindral-render
+                   -DRUN=${CMAKE_SOURCE_DIR}/scripts/wine-run.sh -DPREFIX=${CINDRAL_WINE_PREFIX}
+                   -DWIN_RENDER=$<TARGET_FILE:cindral-render> -DDEMO=${CMAKE_SOURCE_DIR}/tools/demo.txt
+                   -DWORK=${CMAKE_BINARY_DIR}/same-as-linux -P ${CMAKE_SOURCE_DIR}/cmake/SameOnBothPlatforms.cmake)
+  set_tests_properties(win.cindral_render.same_as_linux PROPERTIES LABELS tools TIMEOUT 120)
+endif()
+
+# What is built needs nothing beside it but Windows: each program imports
+# Windows' system libraries only (objdump -p).
+add_test(NAME win.imports.system_libraries_only
+         COMMAND ${CMAKE_COMMAND} -DOBJDUMP=${CMAKE_OBJDUMP}
+                 "-DFILES=$<TARGET_FILE:cindral-render>;$<TARGET_FILE:cindral_engine_tests>;$<TARGET_FILE:cindral_platform_win_tests>"
+                 -P ${CMAKE_SOURCE_DIR}/cmake/CheckWindowsImports.cmake)
+set_tests_properties(win.imports.system_libraries_only PROPERTIES LABELS tools)
