@@ -4,6 +4,8 @@
 # The Linux-only parts stay out: the X11 window layer, the sanitizer builds,
 # the fuzz targets and the allocation checks that interpose malloc.
 set(CINDRAL_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+# MinGW's <cmath> names M_PI only when asked, under strict C++20.
+add_compile_definitions(_USE_MATH_DEFINES)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${CINDRAL_WINE_PREFIX})
 
 find_package(GTest REQUIRED)
@@ -106,3 +108,29 @@ add_test(NAME win.imports.system_libraries_only
                  "-DFILES=$<TARGET_FILE:cindral-render>;$<TARGET_FILE:cindral_engine_tests>;$<TARGET_FILE:cindral_platform_win_tests>"
                  -P ${CMAKE_SOURCE_DIR}/cmake/CheckWindowsImports.cmake)
 set_tests_properties(win.imports.system_libraries_only PROPERTIES LABELS tools)
+
+# The drawing, text, font and PNG layer on the cross-built cairo, pixman,
+# FreeType, libpng and zlib (scripts/windows-deps.sh), without fontconfig.
+add_library(cindral_win_gfx_deps INTERFACE)
+target_include_directories(cindral_win_gfx_deps INTERFACE ${CINDRAL_WIN_DEPS}/include/cairo
+                           ${CINDRAL_WIN_DEPS}/include/freetype2 ${CINDRAL_WIN_DEPS}/include/pixman-1
+                           ${CINDRAL_WIN_DEPS}/include)
+foreach(lib cairo pixman-1 freetype png16 z)
+  target_link_libraries(cindral_win_gfx_deps INTERFACE ${CINDRAL_WIN_DEPS}/lib/lib${lib}.a)
+endforeach()
+add_library(cindral_gfx STATIC ${CINDRAL_PLATFORM}/Bitmap.cpp ${CINDRAL_PLATFORM}/Lice.cpp
+            ${CINDRAL_PLATFORM}/Fonts.cpp ${CINDRAL_PLATFORM}/SystemFontsWin32.cpp ${CINDRAL_PLATFORM}/Text.cpp
+            ${CINDRAL_PLATFORM}/Png.cpp)
+target_link_libraries(cindral_gfx PRIVATE cindral_win_gfx_deps)
+include(${CMAKE_SOURCE_DIR}/cmake/CindralFonts.cmake)
+
+# The kit's popup menu and the scripted modal UI services.
+add_library(cindral_ui STATIC ${CINDRAL_PLATFORM}/IPopupMenu.cpp ${CINDRAL_PLATFORM}/ScriptedUi.cpp)
+target_link_libraries(cindral_ui PUBLIC cindral_spawn)
+
+# The editor's control base, graphics core, GUI scale and skins. Their
+# tests need the editor test kit's Windows side (temporary folders, the
+# environment), which is still to come; the libraries build here.
+file(GLOB CINDRAL_EDITOR_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/editor/*.cpp)
+add_library(cindral_editor STATIC ${CINDRAL_EDITOR_SOURCES})
+target_link_libraries(cindral_editor PUBLIC cindral_gfx cindral_ui cindral_platform_core cindral_engine)
