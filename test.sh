@@ -5,7 +5,9 @@
 # without a display), the threading tests and
 # the drawing and text tests once under ThreadSanitizer, then every fuzz
 # target for a short, bounded time.
-# Ends with one line: "N passed, M failed (ThreadSanitizer: T passed, U failed)".
+# Then the Windows build (MinGW-w64) and its tests under Wine.
+# Ends with one line: "N passed, M failed (ThreadSanitizer: T passed, U failed;
+# Windows under Wine: W passed, X failed)".
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/deps.sh
@@ -78,5 +80,27 @@ passed=$((passed + fuzz_ok))
 failed=$((failed + fuzz_bad))
 [ "$fuzz_ok" -gt 0 ] || failed=$((failed + 1))  # the fuzz build itself failed
 
-echo "$passed passed, $failed failed (ThreadSanitizer: $tsan_passed passed, $tsan_failed failed)"
+echo "== Windows build (MinGW-w64, under Wine)"
+# Its dependencies are built once per machine (~/.cache/cindral-win-deps).
+# When they or Wine cannot be had here, the section says so and is skipped:
+# that is the machine's matter; a build or test failure counts.
+before_passed=$passed
+before_failed=$failed
+win_status=0
+CINDRAL_JOBS=$jobs ./scripts/windows.sh >"$logs/windows-build.log" 2>&1 || win_status=$?
+if [ "$win_status" -eq 3 ]; then
+  tail -n 20 "$logs/windows-build.log"
+  echo "Windows build skipped: its dependencies or Wine are not available on this machine"
+elif [ "$win_status" -ne 0 ]; then
+  tail -n 60 "$logs/windows-build.log"
+  failed=$((failed + 1))
+else
+  (cd build-win && ctest --output-on-failure -j "$jobs") 2>&1 | tee "$logs/build-win.log" || true
+  count_ctest "$logs/build-win.log"
+fi
+win_passed=$((passed - before_passed))
+win_failed=$((failed - before_failed))
+
+echo "$passed passed, $failed failed (ThreadSanitizer: $tsan_passed passed, $tsan_failed failed;" \
+     "Windows under Wine: $win_passed passed, $win_failed failed)"
 [ "$failed" -eq 0 ]

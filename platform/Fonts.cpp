@@ -1,10 +1,10 @@
 #include "platform/Fonts.h"
 
 #include "platform/FontCache.h"
+#include "platform/SystemFonts.h"
 
 #include <cairo-ft.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_SFNT_NAMES_H
@@ -24,8 +24,6 @@
 
 namespace {
 
-constexpr const char* kFallbackRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-constexpr const char* kFallbackBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 constexpr int kFallbackBoldFrom = 600;
 
 struct RegisteredFace {
@@ -179,60 +177,14 @@ bool RegistryLookup(const std::string& key, int weight, ResolvedFace* out) {
     return true;
 }
 
-bool FontconfigHasFamily(const FcPattern* font, const std::string& lowerFamily) {
-    FcChar8* s = nullptr;
-    for (int i = 0; FcPatternGetString(font, FC_FAMILY, i, &s) == FcResultMatch; ++i)
-        if (Lower(reinterpret_cast<const char*>(s)) == lowerFamily) return true;
-    return false;
-}
-
-// A read-only match in fontconfig's default configuration; only a font of the
-// family asked for counts, never fontconfig's own substitute.
 bool SystemLookup(const std::string& lowerFamily, int weight, ResolvedFace* out) {
-    FcPattern* pat = FcPatternCreate();
-    if (!pat) return false;
-    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(lowerFamily.c_str()));
-    FcPatternAddInteger(pat, FC_WEIGHT, FcWeightFromOpenType(weight));
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pat, &result);
-    FcPatternDestroy(pat);
-    bool found = false;
-    FcChar8* file = nullptr;
-    int index = 0;
-    if (match && FontconfigHasFamily(match, lowerFamily) &&
-        FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
-        int fcWeight = 0;
-        out->weight = FcPatternGetInteger(match, FC_WEIGHT, 0, &fcWeight) == FcResultMatch
-                          ? FcWeightToOpenType(fcWeight)
-                          : weight;
-        out->path = reinterpret_cast<const char*>(file);
-        out->index = index;
-        out->source = ResolvedFace::kSystem;
-        found = true;
-    }
-    if (match) FcPatternDestroy(match);
-    return found;
-}
-
-bool SystemHasName(const char* name) {
-    bool found = false;
-    for (const char* object : {FC_FAMILY, FC_FULLNAME}) {
-        FcPattern* pat = FcPatternCreate();
-        FcObjectSet* os = FcObjectSetBuild(FC_FILE, nullptr);
-        if (pat && os) {
-            FcPatternAddString(pat, object, reinterpret_cast<const FcChar8*>(name));
-            FcFontSet* set = FcFontList(nullptr, pat, os);
-            found = set && set->nfont > 0;
-            if (set) FcFontSetDestroy(set);
-        }
-        if (os) FcObjectSetDestroy(os);
-        if (pat) FcPatternDestroy(pat);
-        if (found) break;
-    }
-    return found;
+    cindral::systemfonts::Match m;
+    if (!cindral::systemfonts::Lookup(lowerFamily, weight, &m)) return false;
+    out->path = m.path;
+    out->index = m.index;
+    out->weight = m.weight;
+    out->source = ResolvedFace::kSystem;
+    return true;
 }
 
 bool ResolveLocked(const char* name, ResolvedFace* out) {
@@ -244,7 +196,7 @@ bool ResolveLocked(const char* name, ResolvedFace* out) {
         if (SystemLookup(key, weight, out)) return true;
         if (family != key && SystemLookup(family, weight, out)) return true;
     }
-    out->path = weight >= kFallbackBoldFrom ? kFallbackBold : kFallbackRegular;
+    out->path = cindral::systemfonts::FallbackFile(weight >= kFallbackBoldFrom);
     out->index = 0;
     out->weight = weight >= kFallbackBoldFrom ? 700 : 400;
     out->source = ResolvedFace::kFallback;
@@ -400,7 +352,7 @@ bool IsFontInstalled(const char* name) {
         for (const RegisteredFace& f : gRegistry)
             if (std::find(f.keys.begin(), f.keys.end(), key) != f.keys.end()) return true;
     }
-    return gSystemFonts.load() && SystemHasName(name);
+    return gSystemFonts.load() && cindral::systemfonts::HasName(name);
 }
 
 void UseSystemFonts(bool on) { gSystemFonts.store(on); }
@@ -431,16 +383,7 @@ void ReleaseFont(FontUse* use) {
     use->font = nullptr;
 }
 
-std::vector<std::string> ApplicationFontFiles() {
-    std::vector<std::string> files;
-    FcFontSet* set = FcConfigGetFonts(nullptr, FcSetApplication);
-    for (int i = 0; set && i < set->nfont; ++i) {
-        FcChar8* file = nullptr;
-        if (FcPatternGetString(set->fonts[i], FC_FILE, 0, &file) == FcResultMatch)
-            files.emplace_back(reinterpret_cast<const char*>(file));
-    }
-    return files;
-}
+std::vector<std::string> ApplicationFontFiles() { return cindral::systemfonts::ApplicationFiles(); }
 
 void ReleaseFontCachesAtExit() {
     {
@@ -450,5 +393,5 @@ void ReleaseFontCachesAtExit() {
         gRegistry.clear();
     }
     cairo_debug_reset_static_data();
-    FcFini();
+    cindral::systemfonts::Release();
 }

@@ -1,7 +1,5 @@
 #include "plugin/SettingsFile.h"
 
-#include <unistd.h>
-
 #include <cerrno>
 #include <climits>
 #include <cstdint>
@@ -12,6 +10,7 @@
 
 #include "engine/GlobalSettings.h"
 #include "engine/RecordsMutex.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 
 namespace cindral {
@@ -157,7 +156,7 @@ void LoadSettingsFile() {
         std::snprintf(gSettings.settings_file, sizeof gSettings.settings_file, "%s", file);
     }
 
-    FILE* f = std::fopen(file, "r");
+    FILE* f = OpenFile(file, "r");
     if (f == nullptr) {
         // Only a missing file is made anew; one that exists but cannot be
         // read keeps the defaults in force and is left alone.
@@ -179,31 +178,20 @@ void SaveSettingsFile() {
     }
     if (file[0] == '\0') return;
 
-    char temp[sizeof file + 8];
-    if (!Fits(std::snprintf(temp, sizeof temp, "%s.XXXXXX", file), sizeof temp)) return;
-    const int fd = mkstemp(temp);
-    if (fd < 0) return;
-    FILE* f = fdopen(fd, "w");
-    if (f == nullptr) {
-        close(fd);
-        unlink(temp);
-        return;
-    }
     const char* lastPath = HasLineBreak(s.lastPath) ? "" : s.lastPath;
-    bool ok = std::fprintf(f,
-                           "[SETTINGS]\n"
-                           "skin_index=%d\n"
-                           "gui_scale_index=%d\n"
-                           "gui_scale_percent=%d\n"
-                           "octave_numbering=%d\n"
-                           "fixed_key_always_play=%d\n"
-                           "[PATH]\n"
-                           "last_path=%s\n",
-                           s.ints[0], s.ints[1], s.ints[6], s.ints[2], s.ints[5], lastPath) > 0;
-    ok = std::fflush(f) == 0 && ok;
-    ok = fsync(fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok || std::rename(temp, file) != 0) unlink(temp);
+    char text[kMaxLastPath + 256];
+    const int n = std::snprintf(text, sizeof text,
+                                "[SETTINGS]\n"
+                                "skin_index=%d\n"
+                                "gui_scale_index=%d\n"
+                                "gui_scale_percent=%d\n"
+                                "octave_numbering=%d\n"
+                                "fixed_key_always_play=%d\n"
+                                "[PATH]\n"
+                                "last_path=%s\n",
+                                s.ints[0], s.ints[1], s.ints[6], s.ints[2], s.ints[5], lastPath);
+    if (!Fits(n, sizeof text)) return;
+    ReplaceFileContents(file, std::string(text, static_cast<size_t>(n)));
 }
 
 bool SetLastPath(const char* path) {

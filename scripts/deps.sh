@@ -4,7 +4,11 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev pkg-config
           libcairo2-dev fonts-dejavu-core
-          libxcb1-dev libxcb-shm0-dev libxcb-xtest0-dev xvfb xauth)
+          libxcb1-dev libxcb-shm0-dev libxcb-xtest0-dev xvfb xauth
+          # The Windows build: MinGW-w64's x86-64 compilers with POSIX threads,
+          # Wine to run what it builds (wine puts the launcher on the PATH),
+          # dpkg-source for the dependencies' Debian sources.
+          gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev)
 # Debian's npm conflicts with the npm that another nodejs build brings along,
 # so it is only asked for where no npm command exists.
 command -v npm >/dev/null 2>&1 || packages+=(npm)

@@ -1,0 +1,23 @@
+# Fails unless every DLL that FILES (a ;-list of .exe and .dll files)
+# imports is one of Windows' own system libraries: never libstdc++,
+# libgcc or winpthread, which the build links statically.
+#   cmake -DOBJDUMP=... -DFILES=... -P CheckWindowsImports.cmake
+set(allowed "^(kernel32|user32|gdi32|shell32|ole32|oleaut32|comdlg32|wininet|advapi32|msvcrt|ucrtbase|api-ms-win-[a-z0-9-]+)\\.dll$")
+foreach(file ${FILES})
+  execute_process(COMMAND ${OBJDUMP} -p ${file} OUTPUT_VARIABLE dump RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${OBJDUMP} cannot read ${file}")
+  endif()
+  string(REGEX MATCHALL "DLL Name: [^\r\n]+" names "${dump}")
+  if(NOT names)
+    message(FATAL_ERROR "${file} imports no DLL at all: not a Windows program?")
+  endif()
+  foreach(entry ${names})
+    string(REPLACE "DLL Name: " "" dll "${entry}")
+    string(TOLOWER "${dll}" lower)
+    if(NOT lower MATCHES "${allowed}")
+      message(FATAL_ERROR "${file} imports ${dll}, which is not a Windows system library")
+    endif()
+    message(STATUS "${file}: ${dll}")
+  endforeach()
+endforeach()

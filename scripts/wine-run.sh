@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs a program of the Windows build under Wine: wine-run.sh PREFIX PROGRAM
+# [ARGUMENTS...]. PREFIX is the Wine prefix of this build tree, made here
+# once (wineboot) when it is missing, so no run touches the user's ~/.wine.
+# Wine's own messages are off and no display is used. Windows programs end
+# their text lines with CR LF; the CRs are dropped, so what the program
+# prints reads line for line as on Linux. The program's exit code is kept.
+set -uo pipefail
+prefix=$1
+shift
+export WINEPREFIX=$prefix
+export WINEDEBUG=${CINDRAL_WINEDEBUG:--all}
+export WINEDLLOVERRIDES="mscoree,mshtml="  # no .NET or Gecko install prompts
+unset DISPLAY WAYLAND_DISPLAY
+wine=$(command -v wine || command -v wine64 || true)
+if [ -z "$wine" ]; then
+  echo "wine-run: wine is missing (scripts/deps.sh installs it)" >&2
+  exit 127
+fi
+if [ ! -f "$prefix/system.reg" ]; then
+  mkdir -p "$(dirname "$prefix")"
+  (
+    # Tests run side by side: one of them makes the prefix, the others wait.
+    flock 9
+    if [ ! -f "$prefix/system.reg" ]; then
+      "$(dirname "$wine")/wineboot" -i >/dev/null 2>&1 || wineboot -i >/dev/null 2>&1
+      wineserver -w 2>/dev/null || true
+    fi
+  ) 9>"$prefix.lock"
+fi
+"$wine" "$@" | tr -d '\r'
