@@ -302,7 +302,8 @@ TEST(HostTool, ATypedNumberSetsTheValueShownAsThatNumber) {
 // A program change from each source reaches the host as a notice that the
 // values changed (VST 3: restartComponent, VST 2: update display), never
 // from inside a process call, once: the host's program parameter or an
-// incoming program change, 'Current program' set by value or by text.
+// incoming program change, 'Current program' set by value or by text, a
+// chain's slot.
 TEST(HostTool, EveryProgramChangeReachesTheHostAsValuesChanged) {
     const char* scripts[] = {
         // 'Flt: Prog. chnage msg' "select": a VST 2 host's program change selects.
@@ -310,6 +311,12 @@ TEST(HostTool, EveryProgramChangeReachesTheHostAsValuesChanged) {
         "param 8 6\nexpect values-changed 1\nrun 512\nexpect values-changed 0\n",
         "text 8 4\nexpect values-changed 1\nparam 8 3\nexpect values-changed 0\n",
         "param 42 4\nrun 512\nexpect values-changed 0\n",
+        // A chain's slots: selecting chain 1 loads its first slot's program
+        // at once; played, the chain starts at its first slot, now program 6
+        // (a block's change, told after it); then chain 2 follows.
+        "text 11 1\nexpect values-changed 1\ntext 31 6\ntext 24 2\nexpect values-changed 0\n"
+        "play\nposition 0\nat 0 on 60 100\nat 0 on 64 100\nrun 24000\nexpect values-changed 1\n"
+        "run 48000\nexpect values-changed 1\n",
     };
     for (const std::string& tool : {Host(), Vst2Host()}) {
         for (const char* script : scripts) {
