@@ -217,13 +217,13 @@ constexpr ParamInfo_t kGuitarRows[6] = {
     P("Velocity_", 0, 127, 1, 96, 96, 1, 0, 0, 1, ""),  // 5
 };
 
-// Host MIDI controllers 576-582.
+// Host MIDI controllers 576-582. Pitch bend rests at its centre: a host
+// that restores it untouched sends no bend.
 constexpr ParamInfo_t kHostCtrl[7] = {
     P("CtrlModWheel_VST3", 0, 127, 1, 0, -1, 7, 0, 0, 1, ""),       // 576
     P("CtrlSustain_VST3", 0, 127, 1, 0, -1, 7, 1, 0, 1, ""),        // 577
     P("CtrlAllNotesOff_VST3", 0, 127, 1, 0, -1, 7, 2, 0, 1, ""),    // 578
     P("CtrlAfterTouch_VST3", 0, 127, 1, 0, -1, 7, 3, 0, 1, ""),     // 579
-    // Pitch bend rests at its centre: a host that restores it untouched sends no bend.
     P("CtrlPitchBend_VST3", 0, 127, 1, 64, -1, 7, 4, 0, 1, ""),     // 580
     P("CtrlProgramChange_VST3", 0, 127, 1, 0, -1, 7, 5, 0, 1, ""),  // 581
     P("CtrlPolyPressure_VST3", 0, 127, 1, 0, -1, 7, 6, 0, 1, ""),   // 582

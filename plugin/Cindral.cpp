@@ -423,7 +423,8 @@ void Cindral::GetParamDisplayString(int index, char* out, size_t size) {
     const int v = e.GetParam(i, e.mProgram, true);
     // A plain value outside the current range shows as its nearest end, as
     // the host's value reads it.
-    if ((info.kind == kKindInt || info.kind == kKindPercent) && info.max >= info.min && (v < info.min || v > info.max)) {
+    if ((info.kind == kKindInt || info.kind == kKindPercent) && info.max >= info.min &&
+        (v < info.min || v > info.max)) {
         e.FormatBitmaskValue(i, out, size, std::clamp<int>(v, info.min, info.max) - info.min, true);
         return;
     }

@@ -30,7 +30,8 @@ public:
     void MarkValuesChanged() { mValuesChanged.store(true, std::memory_order_relaxed); }
     // Takes that mark out. Any thread.
     bool TakeValuesChanged() {
-        return mValuesChanged.load(std::memory_order_relaxed) && mValuesChanged.exchange(false, std::memory_order_relaxed);
+        return mValuesChanged.load(std::memory_order_relaxed) &&
+               mValuesChanged.exchange(false, std::memory_order_relaxed);
     }
 
     // Takes the marks out, ascending: f(index) for each parameter report;

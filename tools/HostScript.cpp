@@ -106,8 +106,8 @@ bool HostScriptRunner::Execute(const ScriptCommand& c, std::string* error) {
                 return fail(std::to_string(fromAudio) +
                             " of the module's notices that its values changed came from inside a process call");
             if (n != c.value)
-                return fail("the module told the host that its values changed " + std::to_string(n) +
-                            " time(s), not " + std::to_string(c.value));
+                return fail("the module told the host that its values changed " + std::to_string(n) + " time(s), not " +
+                            std::to_string(c.value));
             return true;
         }
         case Kind::kInput: {

@@ -129,7 +129,8 @@ void Vst2Plugin::Record(VstInt32 opcode, VstInt32 index, float value) {
 }
 
 bool Vst2Plugin::RestoreParams(std::string* /*error*/) {
-    for (VstInt32 i = 0; i < mEffect->numParams; ++i) mEffect->setParameter(mEffect, i, mEffect->getParameter(mEffect, i));
+    for (VstInt32 i = 0; i < mEffect->numParams; ++i)
+        mEffect->setParameter(mEffect, i, mEffect->getParameter(mEffect, i));
     return true;
 }
 

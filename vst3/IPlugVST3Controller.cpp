@@ -57,7 +57,7 @@ void IPlugVST3::AddParameters() {
         // pitch bend its centre, the others 0.
         if (index >= kFirstHostCtrlParam)
             mCtrlValue[static_cast<size_t>(index - kFirstHostCtrlParam)].store(p.info.defaultNormalizedValue,
-                                                                              std::memory_order_relaxed);
+                                                                               std::memory_order_relaxed);
     }
 }
 

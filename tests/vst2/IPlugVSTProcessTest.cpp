@@ -464,9 +464,12 @@ TEST(IPlugVSTProcess, AValueOutsideItsCurrentRangeReadsAsTheNearestEnd) {
         int end;            // the value the host reads
         float normalised;
     } cases[] = {
-        {"-12 under 0 ... +7", -12, 3, 0, 0.0f},          {"+12 under 0 ... +7", 12, 3, 7, 1.0f},
-        {"-12 under -7 ... +7", -12, 2, -7, 0.0f},        {"+12 under -7 ... +7", 12, 2, 7, 1.0f},
-        {"-12 under 0 ... +12", -12, 1, 0, 0.0f},         {"+5 under 0 ... +7 is in range", 5, 3, 5, 5.0f / 7.0f},
+        {"-12 under 0 ... +7", -12, 3, 0, 0.0f},
+        {"+12 under 0 ... +7", 12, 3, 7, 1.0f},
+        {"-12 under -7 ... +7", -12, 2, -7, 0.0f},
+        {"+12 under -7 ... +7", 12, 2, 7, 1.0f},
+        {"-12 under 0 ... +12", -12, 1, 0, 0.0f},
+        {"+5 under 0 ... +7 is in range", 5, 3, 5, 5.0f / 7.0f},
         {"-12 under -12 ... +12 is in range", -12, 0, -12, 0.0f},
     };
     for (const Case& c : cases) {
@@ -499,7 +502,8 @@ TEST(IPlugVSTProcess, AProgramChangeFromEachSourceUpdatesTheHostsDisplay) {
          [](RecordingVstHost& h) { h.Effect()->setParameter(h.Effect(), kParamCurrentProgram, 6 / 127.0f); }, false},
         {"'Current program' from the editor",
          [](RecordingVstHost& h) { h.Plug().ChangeParam(kParamCurrentProgram, 7, false, kChangeFromEditor); }, false},
-        {"an incoming program change", [](RecordingVstHost& h) {
+        {"an incoming program change",
+         [](RecordingVstHost& h) {
              VstMidiEvent e{};
              e.type = kVstMidiType;
              e.byteSize = sizeof e;
@@ -507,7 +511,8 @@ TEST(IPlugVSTProcess, AProgramChangeFromEachSourceUpdatesTheHostsDisplay) {
              e.midiData[1] = 8;
              h.SendEvents({e});
              h.Process(512);
-         }, true},
+         },
+         true},
     };
     for (const Case& c : cases) {
         RecordingVstHost host;

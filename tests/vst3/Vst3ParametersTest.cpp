@@ -326,7 +326,7 @@ TEST(Vst3Parameters, ATypedNumberIsReadAsTheValueTextsShowIt) {
         double plain;  // as normalizedParamToPlain answers (a list counts from 0)
     };
     const Case cases[] = {
-        {kParamCurrentProgram, "2", 1},      // shown "2"
+        {kParamCurrentProgram, "2", 1},  // shown "2"
         {kParamCurrentProgram, "2.0", 1},
         {kParamCurrentProgram, "02", 1},
         {kParamCurrentProgram, " 2 ", 1},

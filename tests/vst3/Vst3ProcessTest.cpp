@@ -580,16 +580,17 @@ TEST(Vst3Process, AProgramChangeFromEachSourceTellsTheHostThatItsValuesChanged) 
         bool inProcess;
     };
     const Case cases[] = {
-        {"the host's program parameter", [](host::Vst3Instance& p) {
-             p.controller->setParamNormalized(kParamCtrlProgramChange, 5 / 128.0);
-         }, false},
+        {"the host's program parameter",
+         [](host::Vst3Instance& p) { p.controller->setParamNormalized(kParamCtrlProgramChange, 5 / 128.0); }, false},
         {"'Current program'", [](host::Vst3Instance& p) { SetPlain(p, kParamCurrentProgram, 6); }, false},
-        {"the program parameter automated in the block", [](host::Vst3Instance& p) {
+        {"the program parameter automated in the block",
+         [](host::Vst3Instance& p) {
              const ParamID id = kParamCtrlProgramChange;
              int32 index = 0;
              p.inChanges.addParameterData(&id, &index)->addPoint(0, 7 / 128.0, &index);
              Play(p);
-         }, true},
+         },
+         true},
     };
     for (const Case& c : cases) {
         auto p = MakeInstance();
