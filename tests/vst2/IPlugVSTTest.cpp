@@ -10,6 +10,7 @@
 
 #include "Vst2HostFixture.h"
 #include "engine/ParamIndex.h"
+#include "platform/Fonts.h"
 #include "platform/HeadlessWindow.h"
 
 namespace cindral {
@@ -17,6 +18,14 @@ namespace {
 
 using namespace vst2;
 using test::RecordingVstHost;
+
+// The editor the rectangle test opens leaves the process-wide font caches
+// filled; they go when the tests end, so that the leak check sees none.
+class FontCaches : public ::testing::Environment {
+public:
+    void TearDown() override { ReleaseFontCachesAtExit(); }
+};
+[[maybe_unused]] ::testing::Environment* const kFontCaches = ::testing::AddGlobalTestEnvironment(new FontCaches);
 
 constexpr unsigned char kCanary = 0xA5;
 
@@ -255,6 +264,7 @@ TEST(IPlugVST, PinProperties) {
 // exists, once it is built and after every resize, and the size-window call
 // asks for that same size.
 TEST(IPlugVST, EditorRectangleIsTheEditorsSizeBeforeAndAfterTheEditorOpens) {
+    HeadlessWindow window;  // outlives the plug-in object that draws on it
     RecordingVstHost host;
     ASSERT_NE(host.Create(), nullptr);
     host.Start();
@@ -275,7 +285,6 @@ TEST(IPlugVST, EditorRectangleIsTheEditorsSizeBeforeAndAfterTheEditorOpens) {
     EXPECT_EQ(r.right, before.width) << before.name;
     EXPECT_EQ(r.bottom, before.height) << before.name;
 
-    HeadlessWindow window;
     host.Plug().OpenEditorOn(window, nullptr);
     ASSERT_NE(host.Plug().GetGUI(), nullptr);
     r = rectangle();
@@ -301,7 +310,6 @@ TEST(IPlugVST, EditorRectangleIsTheEditorsSizeBeforeAndAfterTheEditorOpens) {
         EXPECT_EQ(calls[0].index, c.width) << c.name;
         EXPECT_EQ(calls[0].value, c.height) << c.name;
     }
-    host.Plug().ReleaseEditor();
 }
 
 TEST(IPlugVST, SpeakerArrangements) {
