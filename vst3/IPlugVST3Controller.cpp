@@ -3,9 +3,7 @@
 // list, and the MIDI controller mapping. Every answer comes from the plug-in
 // object's hooks at the time of the call.
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
