@@ -43,6 +43,13 @@ void ReadFromHost(const void* ptr, char (&out)[N]) {
 
 bool IsHostParam(VstInt32 index) { return static_cast<uint32_t>(index) < static_cast<uint32_t>(kNumHostParams); }
 
+// The editor's rectangle as hosts read it: right - left is the width and
+// bottom - top the height, so right and bottom are the size itself, not the
+// last pixel (a host cuts the editor's last column and row otherwise).
+ERect EditorRectOf(int width, int height) {
+    return ERect{0, 0, static_cast<VstInt16>(height), static_cast<VstInt16>(width)};
+}
+
 VstInt32 ArrangementFor(int channels) {
     switch (channels) {
         case 0: return kSpeakerArrEmpty;
@@ -161,6 +168,11 @@ VstIntPtr IPlugVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
         // serve its events and its redraw timer, then the idle hook.
         if (HostEditorWindow* window = Plug().HostWindow()) window->Pump();
         OnEditorIdle();
+        // Update display belongs to the host's user-interface thread, never
+        // to a process callback: a block's program change is told here.
+        if (mBlockProgramChange.load(std::memory_order_acquire) &&
+            mBlockProgramChange.exchange(false, std::memory_order_acq_rel))
+            InformHostOfProgramChange();
         return 0;
     }
     if (opcode == kEffProcessEvents) return ProcessEvents(static_cast<const VstEvents*>(ptr));
@@ -218,9 +230,7 @@ VstIntPtr IPlugVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
         case kEffMainsChanged: OnActivate(value != 0); return 0;
         case kEffEditGetRect:
             if (ptr == nullptr) return 0;
-            if (GetGUI() == nullptr)
-                mEditRect = ERect{0, 0, static_cast<VstInt16>(GetEditorHeight()),
-                                  static_cast<VstInt16>(GetEditorWidth())};
+            if (GetGUI() == nullptr) mEditRect = EditorRectOf(GetEditorWidth(), GetEditorHeight());
             *static_cast<ERect**>(ptr) = &mEditRect;
             return 1;
         case kEffEditOpen:
@@ -394,14 +404,14 @@ void IPlugVST::RunBlock(int frames, Render render) {
     // holds its whole time, as one made between blocks does.
     CountDownEchoGuards(frames);
     int count = 0;
-    bool program = false;
+    bool program = false, valuesChanged = false;
     float programValue = 0.0f;
     {
         // The MIDI queued outside process callbacks goes to the host as this
         // scope opens, at delta 0.
         Cindral::BlockScope block(Plug());
         render();
-        count = Plug().TakeBlockReports(mReports.get(), kNumHostParams, &program);
+        count = Plug().TakeBlockReports(mReports.get(), kNumHostParams, &program, &valuesChanged);
         if (program) programValue = GetParamNormalizedRaw(kParamCurrentProgram);
     }
     // A program a chain slot loaded is the current-program parameter to the
@@ -412,6 +422,8 @@ void IPlugVST::RunBlock(int frames, Render render) {
     // audio thread.
     for (int i = 0; i < count; ++i) CallHost(kHostAutomate, mReports[i].index, 0, nullptr, mReports[i].value);
     if (program) CallHost(kHostAutomate, kParamCurrentProgram, 0, nullptr, programValue);
+    // The new program changed most values: told at the host's next idle call.
+    if (valuesChanged || program) mBlockProgramChange.store(true, std::memory_order_release);
 }
 
 void IPlugVST::AttachInputs(float** inputs, int offset) {
@@ -601,6 +613,10 @@ void IPlugVST::InformHostOfProgramParam() {
     if (GetHost() != kHostFruity) CallHost(kHostUpdateDisplay);
 }
 
+void IPlugVST::InformHostOfProgramChange() {
+    if (GetHost() != kHostFruity) CallHost(kHostUpdateDisplay);
+}
+
 bool IPlugVST::IsRenderingOffline() { return CallHost(kHostGetCurrentProcessLevel) == kProcessLevelOffline; }
 
 HostCode_t IPlugVST::GetHost() {
@@ -626,7 +642,7 @@ const char* IPlugVST::HostParamTitle(int index) { return Vst2FixedParamTitle(Get
 
 void IPlugVST::ResizeGraphics(int width, int height) {
     if (GetGUI() == nullptr) return;
-    mEditRect = ERect{0, 0, static_cast<VstInt16>(height - 1), static_cast<VstInt16>(width - 1)};
+    mEditRect = EditorRectOf(width, height);
     OnEditorResize(width, height);
     CallHost(kHostSizeWindow, width, height);
 }
@@ -652,8 +668,7 @@ void IPlugVST::AttachGraphics(IGraphics* graphics) {
     if (graphics == nullptr) return;
     IPlugBase::AttachGraphics(graphics);
     mEffect.flags |= kEffFlagsHasEditor;
-    mEditRect = ERect{0, 0, static_cast<VstInt16>(graphics->mLogicalHeight - 1),
-                      static_cast<VstInt16>(graphics->mLogicalWidth - 1)};
+    mEditRect = EditorRectOf(graphics->mLogicalWidth, graphics->mLogicalHeight);
 }
 
 void IPlugVST::SetLatency(int samples) {

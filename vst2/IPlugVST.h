@@ -23,6 +23,7 @@
 //   released. MIDI sent outside a process callback waits for the next one.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -90,7 +91,9 @@ public:
     void BeginInformHostOfParamChange(int index) override;
     void InformHostOfParamChange(int index) override;
     void EndInformHostOfParamChange(int index) override;
-    void InformHostOfProgramChange() override {}
+    // Most values changed at once (a program change): update display, except
+    // for host code 7. A block's change waits for the host's next idle call.
+    void InformHostOfProgramChange() override;
     // Update display, except for a host that answers it badly (code 7).
     void InformHostOfProgramParam() override;
     bool IsRenderingOffline() override;
@@ -169,6 +172,8 @@ private:
     vst2::AEffect mEffect{};
     // The block's reports, taken inside the block scope and sent after it.
     std::unique_ptr<ParamReport[]> mReports;
+    // A process callback changed the program; the idle call tells the host.
+    std::atomic<bool> mBlockProgramChange{false};
 };
 
 }  // namespace cindral
