@@ -30,9 +30,10 @@ namespace cindral::test {
 
 // Script variants that need the count-in and the missing-musical-position
 // handling of the engine clock: negative start positions (a host's pre-roll)
-// and a host that plays without musical positions. Off until the engine
-// handles both alike in the two modules; switch on to add them to every
-// script kind.
+// and a host that plays without musical positions ('position none'). Off
+// until the engine and both modules handle them alike and the script
+// language has 'position none'; switch on to add them to every script kind
+// (the lines they use are written by HostTimingStart and HostTimingChange).
 constexpr bool kHostTimingVariants = false;
 
 // What the maker plays its lines through.
@@ -196,10 +197,11 @@ private:
         if (Rand(0, 2) != 0) return true;
         return Emit("position " + std::to_string(-Rand(1, 8) / 2.0));
     }
-    // A host that plays on without musical positions, or gives them again.
+    // A host that plays on without musical positions ("position none", until
+    // the next position), or jumps back into a pre-roll.
     bool HostTimingChange() {
         if (Rand(0, 1)) return Emit("position " + std::to_string(-Rand(1, 16) / 4.0));
-        return Emit(Rand(0, 1) ? "musical-position off" : "musical-position on");
+        return Emit("position none");
     }
 
     bool Run(int samples) {
@@ -229,7 +231,6 @@ private:
             !Emit("param " + std::to_string(kParamLatch) + " 0"))
             return false;
         if (!Emit("stop")) return false;
-        if (kHostTimingVariants && !Emit("musical-position on")) return false;
         if (!Emit("block 4096")) return false;
         // Hostile scripts run until the longest note (8 steps of a bar at
         // 60 BPM and 8 kHz) has ended; plain ones need only their lines.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -141,6 +142,33 @@ TEST_P(ModuleScripts, TheSameScriptPlaysTheSameLinesThroughBothModules) {
     }
     // The scripts play: most of them sound.
     EXPECT_GT(linesCompared, 20 * CINDRAL_MODULE_SCRIPTS) << "mode " << mode;
+}
+
+// A state this version saves loads back to the same bytes, whatever the
+// scripts did to the bank before it was saved: through the module that
+// saved it and through the other one.
+TEST_P(ModuleScripts, ASavedStateLoadsBackToTheSameBytes) {
+    const int mode = GetParam();
+    for (int script = 1; script <= CINDRAL_MODULE_SCRIPTS / 10; ++script) {
+        const Binding saver = script % 2 ? Binding::kVst3 : Binding::kVst2;
+        ModuleRun played{saver, nullptr, {}, nullptr};
+        std::string error;
+        ASSERT_TRUE(played.Load(&error)) << error;
+        ModulesPlayer player({&played});
+        ModuleScriptMaker maker(SeedOf(script, mode) + 1u, mode, ModuleScriptMaker::Kind::kPlain);
+        ASSERT_TRUE(maker.Play(player, &error)) << error << "\n" << maker.Text();
+        std::vector<uint8_t> saved;
+        ASSERT_TRUE(played.plugin->SaveState(&saved, &error)) << error;
+        for (const Binding loader : {Binding::kVst3, Binding::kVst2}) {
+            ModuleRun fresh{loader, nullptr, {}, nullptr};
+            ASSERT_TRUE(fresh.Load(&error)) << error;
+            std::vector<uint8_t> again;
+            ASSERT_TRUE(fresh.plugin->LoadState(saved, &error) && fresh.plugin->SaveState(&again, &error)) << error;
+            ASSERT_TRUE(again == saved) << "saved through " << NameOf(saver) << ", loaded through " << NameOf(loader)
+                                        << ", mode " << mode << ", script " << script << "\n"
+                                        << maker.Text();
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, ModuleScripts, ::testing::Values(1, 2, 3, 4),
