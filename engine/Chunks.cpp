@@ -457,8 +457,7 @@ struct BankRead {
             uint8_t area[kBankExpandArea];
             Expand(whole.d + bnkc.payload, static_cast<int>(bnkc.length), area, kBankExpandArea);
             int64_t p = 0;
-            if (!ReadBankBody(View{area, kBankExpandArea}, &p, *img, loadMode, &stored, err, errSize))
-                return false;
+            if (!ReadBankBody(View{area, kBankExpandArea}, &p, *img, loadMode, &stored, err, errSize)) return false;
             programPos = bnkc.next;
             loadedVersion = stored.version;
         } else {

@@ -46,8 +46,8 @@ bool IsDeveloperPath(const char* path) { return std::strcmp(path, kDeveloperBank
 // announce lost its end; the text names the missing bytes, else it stays
 // empty. `kind` is "FXB" or "FXP".
 bool CutShort(const ChunkBuf_t* buf, int headerSize, const char* kind, char* text, size_t n) {
-    const int64_t announced = std::max<int64_t>(int64_t{ReadU32BE(buf, 4)} + 8,
-                                                int64_t{headerSize} + ReadU32BE(buf, headerSize - 4));
+    const int64_t announced =
+        std::max<int64_t>(int64_t{ReadU32BE(buf, 4)} + 8, int64_t{headerSize} + ReadU32BE(buf, headerSize - 4));
     if (announced <= buf->length) return false;
     char s[96];
     std::snprintf(s, sizeof s, "error: %s file cut short, missing bytes %02lld", kind,

@@ -253,7 +253,8 @@ TEST_F(ChunksTest, NumProgramsAfterALoad) {
         ASSERT_EQ(Load(BankWith(BankBody(), c.programs)), "");
         EXPECT_EQ(dst->mBank.b[bank::kNumPrograms], c.expected);
         // Saved again, it holds the programs that count names.
-        EXPECT_EQ(Save(*dst, false).size(), static_cast<size_t>(8 + kBankBodySize + (c.expected + 8) * kProgramChunkSize));
+        EXPECT_EQ(Save(*dst, false).size(),
+                  static_cast<size_t>(8 + kBankBodySize + (c.expected + 8) * kProgramChunkSize));
     }
 }
 

@@ -109,7 +109,8 @@ std::string FirstDifference(const std::vector<std::string>& vst3, const std::vec
     const size_t from = i >= 3 ? i - 3 : 0;
     for (const auto& [name, lines] : {std::pair{"VST 3", &vst3}, std::pair{"VST 2", &vst2}}) {
         s << name << ":\n";
-        for (size_t k = from; k < std::min(lines->size(), i + 4); ++k) s << (k == i ? "  > " : "    ") << (*lines)[k] << "\n";
+        for (size_t k = from; k < std::min(lines->size(), i + 4); ++k)
+            s << (k == i ? "  > " : "    ") << (*lines)[k] << "\n";
     }
     return s.str();
 }
@@ -192,17 +193,16 @@ TEST_P(HostileScripts, NoNoteIsLeftSoundingOnceKeysAndTransportStop) {
         ASSERT_TRUE(run.Load(&error)) << error;
         ModulesPlayer player({&run});
         ModuleScriptMaker maker(SeedOf(script, mode), mode, ModuleScriptMaker::Kind::kHostile);
-        ASSERT_TRUE(maker.Play(player, &error)) << NameOf(binding) << ", mode " << mode << ", script " << script
-                                                << ": " << error << "\n"
-                                                << maker.Text();
+        ASSERT_TRUE(maker.Play(player, &error))
+            << NameOf(binding) << ", mode " << mode << ", script " << script << ": " << error << "\n"
+            << maker.Text();
         OutputRules rules;
         rules.restrikes = Restrikes::kCounted;
         rules.cuts = maker.Cuts();
         // 'Sample-accurate timing' may go off: then notes sit on block starts.
         rules.blockGranular = true;
         const std::string broken = CheckOutput(run.sink.events, rules);
-        ASSERT_EQ(broken, "") << NameOf(binding) << ", mode " << mode << ", script " << script << "\n"
-                              << maker.Text();
+        ASSERT_EQ(broken, "") << NameOf(binding) << ", mode " << mode << ", script " << script << "\n" << maker.Text();
     }
 }
 
