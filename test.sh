@@ -45,20 +45,20 @@ run_suite() {
 }
 
 # The x11 label of a built tree, under an X server of its own (-noreset: the
-# server stays up between the test programs).
+# server stays up between the test programs); more arguments go to ctest.
 run_x11_suite() {
-  local dir=$1
+  local dir=$1; shift
   local log="$logs/$dir-x11.log"
   : >"$log"
-  (cd "$dir" && xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" ctest --output-on-failure -L x11) 2>&1 |
+  (cd "$dir" && xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" ctest --output-on-failure -L x11 "$@") 2>&1 |
     tee "$log" || true
   count_ctest "$log"
 }
 
 echo "== normal build"
 run_suite build
-echo "== normal build, X11 windows"
-run_x11_suite build
+echo "== normal build, X11 windows (each test three times: none may flake)"
+run_x11_suite build --repeat until-fail:3
 echo "== sanitizer build (ASan + UBSan)"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   run_suite build-san -DCINDRAL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug

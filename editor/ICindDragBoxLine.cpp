@@ -192,10 +192,10 @@ ICindDragBoxBar::ICindDragBoxBar(Cindral* plugin, IGraphics* graphics, int laneI
     };
     using namespace cindral;
     if (laneCode == kRowGateStep) mGateMark = mark(kParamGateLaneMode, kMarkGateView);
-    if (laneCode == kRowOctave || laneCode == kRowKeySelect) {
-        const int param = laneCode == kRowOctave ? kParamPolyOctave : kParamPolyKeySel;
-        if (GetBaseParamInfo(param).kind & kKindBits) mPolyMark = mark(param, kMarkToggle);
-    }
+    // A row whose steps are bit sets can play several members at once; its
+    // mark switches that on and off.
+    if ((laneCode == kRowOctave || laneCode == kRowKeySelect) && GetBaseParamInfo(laneCode).kind == kKindBits)
+        mPolyMark = mark(laneCode == kRowOctave ? kParamPolyOctave : kParamPolyKeySel, kMarkToggle);
     mSoloMark = mark(kParamDrumActive + kDrumLaneParams * laneIndex, kMarkSoloMute);
     mSoloMark->SetVisible(false, false);
     mRollMark = mark(kParamDrumRoll + kDrumLaneParams * laneIndex, kMarkRoll);

@@ -145,6 +145,9 @@ const LabelRewrite kLabelRewrites[] = {
     {kModeGuitar, kRowGuitarStepType, "Up", "StrmUp"},
     {kModeGuitar, kRowGuitarStepType, "Pk", "Pick"},
     {kModeGuitar, kRowGuitarStepType, "Sp", "ShrtPk"},
+    // The short pick's text in the step-type list is "sPk"; it reads as the
+    // entry above means it.
+    {kModeGuitar, kRowGuitarStepType, "sPk", "ShrtPk"},
     {kModeGuitar, kRowGuitarStepType, "Mut", "Mute"},
     {kModeGuitar, kRowGuitarStepType, "cUp", "ChkUp"},
     {kModeGuitar, kRowGuitarStepType, "cDn", "ChkDn"},

@@ -5,6 +5,8 @@
 #include "editor/MatrixDrawing.h"
 
 #include <cstdio>
+#include <string>
+#include <vector>
 
 using namespace matrixdraw;
 
@@ -20,21 +22,79 @@ bool Inside(const IRECT& r, int x, int y) {
     return x >= r.L && x < r.R && y >= r.T && y < r.B;
 }
 
-// The text centred horizontally in the box, its measured height centred in
-// the band from top to bottom; empty texts draw nothing.
-void DrawCentredText(IGraphics* g, int slot, const char* text, int left, int right, int top, int bottom) {
-    if (!text || !*text) return;
+// The overlay's face at its size for the current scale.
+IText OverlayText(const IColor& color) {
     const int size = Scaled(16, ControlScale().factor);
-    IText t(kOverlayFace, size > 0 ? size : 1, SkinColor(slot), kAlignCenter);
-    IRECT m;
-    g->MeasureIText(&t, text, &m);
-    IRECT box(left, top + (bottom - top - (m.B - m.T)) / 2, right, bottom);
-    g->DrawIText(&t, text, &box);
+    return IText(kOverlayFace, size > 0 ? size : 1, color, kAlignCenter);
 }
 
-// The overlay text with its top at `top`, centred horizontally.
-void DrawTextFromTop(IGraphics* g, const IColor& color, const char* text, int left, int right, int top, int bottom) {
-    DrawTextAt(g, Scaled(16, ControlScale().factor), color, kAlignCenter, text, IRECT(left, top, right, bottom));
+int TextWidth(IGraphics* g, IText* t, const std::string& text) {
+    IRECT m;
+    g->MeasureIText(t, text.c_str(), &m);
+    return m.R - m.L;
+}
+
+// The lines an overlay shows for a status text: it breaks at its "\r\n"
+// (the edit commands' two-line texts), and a line wider than the box
+// breaks at its last blank that lets the first part fit. A word wider than
+// the box stays whole.
+std::vector<std::string> OverlayLines(IGraphics* g, IText* t, const char* text, int width) {
+    std::vector<std::string> lines;
+    std::string rest = text ? text : "";
+    while (!rest.empty()) {
+        size_t end = rest.find('\n');
+        std::string line = rest.substr(0, end);
+        rest = end == std::string::npos ? std::string() : rest.substr(end + 1);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        while (TextWidth(g, t, line) > width) {
+            size_t cut = line.rfind(' ');
+            while (cut != std::string::npos && cut > 0 && TextWidth(g, t, line.substr(0, cut)) > width)
+                cut = line.rfind(' ', cut - 1);
+            if (cut == std::string::npos || cut == 0) break;
+            lines.push_back(line.substr(0, cut));
+            line = line.substr(cut + 1);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The side margin that keeps a text off the box's outline.
+int TextMargin() { return Scaled(6, ControlScale().factor); }
+
+// Draws the lines one cell below the other from `top`, each centred
+// horizontally between left and right.
+void DrawLines(IGraphics* g, IText* t, const std::vector<std::string>& lines, int left, int right, int top,
+               int lineHeight) {
+    for (const std::string& line : lines) {
+        IRECT box(left, top, right, top + lineHeight);
+        if (!line.empty()) g->DrawIText(t, line.c_str(), &box);
+        top += lineHeight;
+    }
+}
+
+// The text centred horizontally in the box, the measured height of its
+// lines centred in the band from top to bottom; empty texts draw nothing.
+void DrawCentredText(IGraphics* g, int slot, const char* text, int left, int right, int top, int bottom) {
+    if (!text || !*text) return;
+    IText t = OverlayText(SkinColor(slot));
+    const std::vector<std::string> lines = OverlayLines(g, &t, text, right - left - 2 * TextMargin());
+    IRECT m;
+    g->MeasureIText(&t, "", &m);
+    const int lineHeight = m.B - m.T;
+    const int height = lineHeight * static_cast<int>(lines.size());
+    DrawLines(g, &t, lines, left, right, top + (bottom - top - height) / 2, lineHeight);
+}
+
+// The overlay text with its top at `top`, centred horizontally, its lines
+// one below the other.
+void DrawTextFromTop(IGraphics* g, const IColor& color, const char* text, int left, int right, int top, int) {
+    if (!text || !*text) return;
+    IText t = OverlayText(color);
+    const std::vector<std::string> lines = OverlayLines(g, &t, text, right - left - 2 * TextMargin());
+    IRECT m;
+    g->MeasureIText(&t, "", &m);
+    DrawLines(g, &t, lines, left, right, top, m.B - m.T);
 }
 
 }  // namespace

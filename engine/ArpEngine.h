@@ -477,6 +477,10 @@ public:
     // the internal clock's stop each start a sub-block.
     // Thread: audio, inside the block pass.
     int32_t FramesBeforeNextGrid();
+    // Where the host's transport stands at the block's first sample
+    // (mHostBlockPos), from the host's song position and the running count.
+    // Thread: audio, inside the block pass.
+    void TakeHostPosition(double prevTempo, double prevRate);
     // The host's transport start or stop, at the block's first sample and
     // before the block's input acts.
     // Thread: audio, inside the block pass.
@@ -636,6 +640,9 @@ public:
     // The host's song position at the block's first sample, read once per
     // block while its transport runs: each read is a call into the host.
     double mHostBlockPos = 0;
+    // The song position the host itself reported for the last block it
+    // played: a host whose position stands still is counted on from here.
+    double mHostReportedPos = 0;
     // A parameter changed since the last block pass: the pattern's position
     // may have moved (clock offset, restart rule, chain, program).
     uint8_t mTimelineMoved = 0;

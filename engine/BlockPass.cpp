@@ -462,11 +462,12 @@ void ArpEngine::ProcessBlock(int32_t n) {
         ApplyQueuedInput(INT32_MAX);
         return;
     }
+    const double prevRate = mSampleRate, prevTempo = mTempo;
     mSampleRate = rate;
     const double tempo = mPlug->GetTempo();
     if (tempo > 0) mTempo = tempo;
     mPosEpsilon = 120.0 / mTempo / mSampleRate;
-    if (mHostPlaying) mHostBlockPos = mPlug->GetSongPosPPQ();
+    if (mHostPlaying) TakeHostPosition(prevTempo, prevRate);
 
     // The step length holds for the whole block; a chain slot or a program
     // change that loads another program updates it itself.

@@ -28,6 +28,16 @@ constexpr int kChainQuantOnePlusOne = 12;
 // Guards floor/ceil against the last bits of accumulated block lengths.
 constexpr double kPosTiny = 1e-9;
 
+// Hosts hand over song positions rounded to their own ticks (1/960 or
+// 1/1920 of a quarter and coarser), so consecutive blocks disagree by a few
+// samples with the sample count. A host position this close to where the
+// running count stands is the same place: the shortest input-quantize
+// tolerance, within which a late key already counts as on the grid, and the
+// shortest step ("1/64"). It is 60 ticks of a 960-per-quarter host at any
+// tempo and holds a millisecond of jitter up to 3,750 BPM; a real jump, a
+// loop, is longer than any step.
+constexpr double kSamePlaceBeats = kSyncTable[0];
+
 int StepsOf(const ProgramParams_t& p) { return std::clamp<int>(p.b[prog::kSteps], 0, kNumSteps); }
 
 }  // namespace
@@ -82,6 +92,23 @@ bool ArpEngine::PointReached(double at, double pos) const {
 }
 
 double ArpEngine::ClockStopSamples() const { return std::floor(1.2 * mSampleRate) + 1; }
+
+void ArpEngine::TakeHostPosition(double prevTempo, double prevRate) {
+    const bool known = mPlug->HasSongPosPPQ();
+    const double reported = known ? mPlug->GetSongPosPPQ() : 0.0;
+    // A start, a new tempo or a new rate takes the host's word.
+    if (!mPrevHostPlaying || mTempo != prevTempo || mSampleRate != prevRate) {
+        mHostBlockPos = mHostReportedPos = reported;
+        return;
+    }
+    // A host without a musical position, or one whose position stands
+    // still while it plays, is counted on from the samples, as the internal
+    // clock counts; so is a host within its rounding of the count.
+    const bool stands = !known || reported == mHostReportedPos;
+    const bool samePlace = std::fabs(reported - mNextSongPos) < kSamePlaceBeats - kPosTiny;
+    if (known) mHostReportedPos = reported;
+    mHostBlockPos = (stands || samePlace) ? mNextSongPos : reported;
+}
 
 void ArpEngine::TakeTransportChange() {
     if (mHostPlaying == mPrevHostPlaying) return;

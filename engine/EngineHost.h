@@ -45,6 +45,9 @@ public:
     virtual double GetSampleRate() { return 48000.0; }
     virtual double GetTempo() { return 120.0; }
     virtual double GetSongPosPPQ() { return 0.0; }
+    // Whether the host gave a musical position for this block at all (a
+    // host may play without one); without it GetSongPosPPQ means nothing.
+    virtual bool HasSongPosPPQ() { return true; }
     virtual bool IsTransportPlaying() { return false; }
     virtual int GetHostCode() { return 0; }
 

@@ -323,6 +323,30 @@ void X11InputDriver::UnmapWindow(uintptr_t window) {
     RoundTrip();
 }
 
+void X11InputDriver::ResizeWindow(uintptr_t window, int width, int height) {
+    if (!Connected() || width <= 0 || height <= 0 || width > 32767 || height > 32767) return;
+    const uint32_t size[2] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
+    xcb_configure_window(mConn->c, static_cast<xcb_window_t>(window), XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         size);
+    RoundTrip();
+}
+
+void X11InputDriver::RaiseWindow(uintptr_t window) {
+    if (!Connected()) return;
+    const uint32_t above = XCB_STACK_MODE_ABOVE;
+    xcb_configure_window(mConn->c, static_cast<xcb_window_t>(window), XCB_CONFIG_WINDOW_STACK_MODE, &above);
+    RoundTrip();
+}
+
+void X11InputDriver::GrabServer(bool grab) {
+    if (!Connected()) return;
+    if (grab)
+        xcb_grab_server(mConn->c);
+    else
+        xcb_ungrab_server(mConn->c);
+    RoundTrip();
+}
+
 bool X11InputDriver::WindowSize(uintptr_t window, int* width, int* height) {
     if (!Connected() || !window) return false;
     xcb_get_geometry_reply_t* g =

@@ -73,6 +73,13 @@ public:
     void DestroyWindow(uintptr_t window);
     void MapWindow(uintptr_t window);
     void UnmapWindow(uintptr_t window);
+    // Gives the window this size (no effect outside 1..32767).
+    void ResizeWindow(uintptr_t window, int width, int height);
+    // While grabbed, the server serves this connection alone; the others
+    // wait (tests of what a close waits for).
+    void GrabServer(bool grab);
+    // Puts the window above its siblings.
+    void RaiseWindow(uintptr_t window);
     bool WindowSize(uintptr_t window, int* width, int* height);
     uintptr_t ParentOf(uintptr_t window);
     // The window's children, bottom first; empty when it has none or is gone.

@@ -295,7 +295,11 @@ void X11Window::Destroy() {
     if (windowAlive) {
         xcb_destroy_window(mConn->c, mConn->window);
         if (mConn->seg) xcb_shm_detach(mConn->c, mConn->seg);
-        xcb_flush(mConn->c);
+        // Answered on this connection: the server has destroyed the window
+        // before we return. A flush alone leaves it to the server's
+        // scheduling, so a host that lists, reparents or destroys its window
+        // right after the close could still find our window in it.
+        mConn->RoundTrip();
     }
     WindowProc* proc = mProc;
     mProc = nullptr;

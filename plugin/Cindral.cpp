@@ -848,6 +848,7 @@ void Cindral::SendMidiMsg(const IMidiMsg& msg) {
 double Cindral::GetSampleRate() { return CindralBinding::GetSampleRate(); }
 double Cindral::GetTempo() { return CindralBinding::GetTempo(); }
 double Cindral::GetSongPosPPQ() { return CindralBinding::GetPPQPos(); }
+bool Cindral::HasSongPosPPQ() { return CindralBinding::HasPPQPos(); }
 bool Cindral::IsTransportPlaying() { return CindralBinding::IsTransportPlaying(); }
 // The virtual GetHost, so that a binding may ask its host the first time.
 int Cindral::GetHostCode() { return GetHost(); }
@@ -922,6 +923,7 @@ void Cindral::OnLearnNote(int /*param*/, int /*kind*/, int note, int /*velocity*
     // Learning ends; the matrix editor's "waiting" overlay goes with it.
     e.mLearnParam = 0;
     e.mLearnKind = 0;
+    PostOverlay(kOverlayClosed);
 }
 
 }  // namespace cindral

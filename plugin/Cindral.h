@@ -323,6 +323,7 @@ public:
     double GetSampleRate() override;
     double GetTempo() override;
     double GetSongPosPPQ() override;
+    bool HasSongPosPPQ() override;
     bool IsTransportPlaying() override;
     int GetHostCode() override;
     void ShowStatusText(const char* text) override;
@@ -522,6 +523,7 @@ private:
     };
     static constexpr int32_t kNothingPosted = INT32_MIN;
     static constexpr int kDrumNotes = 5;
+    static constexpr int kOverlayClosed = 0;
     static constexpr int kOverlayMessageBox = 1;
     static constexpr int kOverlayValueBox = 2;
     struct RefreshPosts {
@@ -769,7 +771,11 @@ public:
         int selectorTop = 0, firstRowTop = 0;
         int chainLeft = 0, chainRight = 0, chainRow1Top = 0, chainRow2Top = 0;
         int slotRowLeft = 0, slotRowWidth = 0;
-        int headerLabelHeight = 0, headerLabelTop = 0, headerLabelBelowTop = 0;
+        // The chain panel's text lines on row 2: the upper one, the one
+        // below it, and the single line centred between them.
+        int headerLabelHeight = 0, headerLabelTop = 0, headerLabelBelowTop = 0, headerLabelSingleTop = 0;
+        // The column right of the slot row (the chain's sends and name).
+        int sendLeft = 0, sendWidth = 0;
         int cond2Left = 0, condGap = 0, inputWidth = 0, operatorWidth = 0, condSpan = 0;
         int narrow3 = 0, middle3 = 0, wide2 = 0, other2 = 0;
         // The left edge of condition `cond`'s boxes (0: the first condition).
@@ -785,6 +791,9 @@ public:
     // Places the three value boxes of a condition (0 or 1) from the stored
     // metrics. Editor thread.
     void PlaceCondValues(int cond);
+    // Places the program-sequence header for whether a chain plays, and the
+    // condition texts for one condition or two. Editor thread.
+    void PlaceChainHeaderTexts(int conditions);
 
 private:
     void PlaceGrid(const void* rowTable, int rowCount);
@@ -829,10 +838,6 @@ private:
 
     // The generic menu's record (editor thread).
     ParamMenuRecord mParamMenu;
-    // The parameter and position of the right press that opened the menu
-    // being shown; -1 outside such a menu (editor thread).
-    int mClickedParam = -1;
-    int mClickedX = 0, mClickedY = 0;
 };
 
 // A process call opens one of these on every block: inline, it costs no call.

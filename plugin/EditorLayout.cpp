@@ -232,6 +232,9 @@ void Cindral::LayoutControls() {
     m.headerLabelHeight = s.captionHeight + s.captionTop + 1;
     m.headerLabelTop = m.chainRow2Top + Px(x, 5);
     m.headerLabelBelowTop = m.chainRow2Top + Px(x, 17);
+    m.headerLabelSingleTop = m.chainRow2Top + Px(x, 12);
+    m.sendLeft = m.slotRowLeft + m.slotRowWidth + m.gap9;
+    m.sendWidth = m.chainRight - s.lineWidth - m.gap9 - m.sendLeft + 1;
     m.cond2Left = laneL + Px(x, 416);
     m.condGap = 4;
     m.inputWidth = m.narrow + Px(x, 44);
@@ -461,13 +464,11 @@ void Cindral::LayoutChainPanel() {
         row->mGap = s.smallStep;
     }
     Place(mChainControls[kChainProgramRow], m.slotRowLeft, r1 + h - m.boxHeight, m.slotRowWidth, m.boxHeight);
-    Place(mChainControls[kChainSequenceText], m.slotRowLeft, m.headerLabelTop, m.slotRowWidth, m.headerLabelHeight);
-    Place(mChainControls[kChainCondText], m.slotRowLeft, m.headerLabelBelowTop, m.slotRowWidth / 2,
-          m.headerLabelHeight);
-    Place(mChainControls[kChainFollowText], m.slotRowLeft + m.slotRowWidth / 2, m.headerLabelBelowTop,
-          m.slotRowWidth - m.slotRowWidth / 2, m.headerLabelHeight);
-    const int sendL = m.slotRowLeft + m.slotRowWidth + m.gap9;
-    const int sendR = m.chainRight - s.lineWidth - m.gap9;
+    // The header and the condition texts move between their lines with
+    // what plays; the refresh places them again.
+    PlaceChainHeaderTexts(1);
+    const int sendL = m.sendLeft;
+    const int sendR = m.sendLeft + m.sendWidth - 1;
     // The volume box is as wide as its caption; bank and patch share the rest.
     const int volumeW = Px(x, 54);
     const int sendW = (sendR - sendL + 1 - volumeW - 2 * m.gap4) / 2;
@@ -484,6 +485,25 @@ void Cindral::LayoutChainPanel() {
         Place(mCondBoxes[1][c], origin + m.inputWidth + m.condGap, r1, m.operatorWidth, h);
         PlaceCondValues(c);
     }
+}
+
+void Cindral::PlaceChainHeaderTexts(int conditions) {
+    const LayoutMetrics& m = mLayout;
+    bool chainPlays = false;
+    {
+        CommitScope lock(*this);
+        chainPlays = mCurEngine->mChain != kNone;
+    }
+    // Alone in its column while no chain plays, the header takes the single
+    // line; otherwise the upper one.
+    Place(mChainControls[kChainSequenceText], m.slotRowLeft, chainPlays ? m.headerLabelTop : m.headerLabelSingleTop,
+          m.slotRowWidth, m.headerLabelHeight);
+    // A variation's conditions show where the chain's name is while the
+    // default variation plays: one condition on the single line, two on
+    // the upper line and the one below it.
+    Place(mChainControls[kChainCondText], m.sendLeft, conditions > 1 ? m.headerLabelTop : m.headerLabelSingleTop,
+          m.sendWidth, m.headerLabelHeight);
+    Place(mChainControls[kChainFollowText], m.sendLeft, m.headerLabelBelowTop, m.sendWidth, m.headerLabelHeight);
 }
 
 void Cindral::PlaceCondValues(int cond) {

@@ -47,6 +47,21 @@ ICindDragBoxBar* LaneBar(IControl* const* controls, int lane) {
                                         : nullptr;
 }
 
+// The left panel's controls of one drum lane's parameters ("active", "velo
+// amp.", "rand. velo", "rand. start", "chance", "roll on n1"), which follow
+// the selected lane; "drum lane solo" is one switch for every lane and stays.
+constexpr int kDrumLaneSlots[] = {43, 44, 39, 40, 41, 42};
+
+// Binds a control made over the six drum lanes (its base parameter and the
+// lanes' stride) to one lane; a parameter box's value box goes with it.
+void BindToLane(IControl* control, int lane) {
+    if (control == nullptr) return;
+    control->mParamIdx = control->mBaseParamIdx + lane * control->mLinkStride;
+    if (auto* box = dynamic_cast<ICindDragBoxBt*>(control))
+        if (ICindDragBox* value = box->ValueBox()) value->mParamIdx = value->mBaseParamIdx + lane * value->mLinkStride;
+    control->SetDirty();
+}
+
 // A box whose pending mark follows `pending`: the box and its value part
 // take the highlight together.
 void MarkPending(IControl* control, bool pending) {
@@ -117,7 +132,12 @@ void Cindral::MatrixSetLit(int step) { PostValue(mPosted.stepLit, step); }
 void Cindral::MatrixSetPage(int page) { PostValue(mPosted.lanePage, page); }
 void Cindral::PageLedSetLit(int page) { PostValue(mPosted.editPageLit, page); }
 void Cindral::PlayPageLedSetLit(int page) { PostValue(mPosted.playPageLit, page); }
-void Cindral::BindDrumLaneControls(int lane) { PostValue(mPosted.drumLane, lane); }
+void Cindral::BindDrumLaneControls(int lane) {
+    PostValue(mPosted.drumLane, lane);
+    // 'Drum lane (selected)' follows a lane picked by its title without a
+    // refresh of its own.
+    if (RefreshWanted()) mMailbox.PostParamDirty(kParamDrumSelectedLane);
+}
 
 void Cindral::MarkLaneBarDirty(int row) {
     if (row >= 0 && row < kNumRows) PostRefresh(kPostLaneBar0 << row);
@@ -169,7 +189,8 @@ void Cindral::DrainRefreshPosts() {
     if (work & kPostLaneGroups) ShowLaneGroups();
     if (work & kPostGateCaption) ShowLaneCaption(kGateLane);
     if (work & kPostScaleCaption) ShowLaneCaption(kScaleLane);
-    if (const int lane = take(mPosted.drumLane); lane != kNothingPosted) {
+    if (const int lane = take(mPosted.drumLane); lane != kNothingPosted && lane >= 0 && lane < prog::drum::kNumLanes) {
+        for (int slot : kDrumLaneSlots) BindToLane(mControls[slot], lane);
         if (auto* row = dynamic_cast<ICindDragBoxLine*>(mControls[kSlotDrumNotes])) row->SetPage(lane);
         if (IControl* matrix = mControls[kSlotMatrix]) matrix->SetDirty();
     }
@@ -349,10 +370,12 @@ void Cindral::ShowChainHeader() {
 
     Show(mChainControls[kChainCondText], variationPlays);
     Show(mChainControls[kChainFollowText], variationPlays);
+    const bool secondCondition = cond2[0] != '-' && cond2[0] != '\0';
     if (variationPlays && !condView) {
         SetLabelText(dynamic_cast<ICindLabel*>(mChainControls[kChainCondText]), cond1);
-        SetLabelText(dynamic_cast<ICindLabel*>(mChainControls[kChainFollowText]), cond2[0] == '-' ? "" : cond2);
+        SetLabelText(dynamic_cast<ICindLabel*>(mChainControls[kChainFollowText]), secondCondition ? cond2 : "");
     }
+    PlaceChainHeaderTexts(secondCondition ? 2 : 1);
 
     Show(mChainControls[kChainFirstArrow + 1], variationPlays);
     Show(mChainControls[kChainFirstArrow + 2], chainPlays && !condView);
@@ -492,7 +515,8 @@ void Cindral::ShowInfoLine(int param) {
         const ParamInfo_t info = e.GetParamInfo(param);
         char name[64];
         e.GetParamName(param, name, sizeof name);
-        const int v = e.GetParam(param, e.mProgram, false);
+        // A bit-set step shows its member, not the stored bits.
+        const int v = e.GetParam(param, e.mProgram, true);
         const float x =
             std::ceil(static_cast<float>(v - info.min) * 127.0f / static_cast<float>(info.max - info.min + 1));
         std::snprintf(text, sizeof text, "P%03d: %s = %d / %.0f", param, name, v, static_cast<double>(x));

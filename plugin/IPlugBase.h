@@ -210,6 +210,8 @@ public:
     virtual double GetSampleRate() { return mSampleRate.load(std::memory_order_relaxed); }
     virtual int64_t GetSamplePos() { return 0; }
     virtual double GetPPQPos() { return 0.0; }
+    // Whether the host gave a musical position for this block.
+    virtual bool HasPPQPos() { return true; }
     virtual bool IsTransportPlaying() { return false; }
     virtual double GetTempo() { return 0.0; }
     virtual void GetTime(ITimeInfo* /*info*/) {}

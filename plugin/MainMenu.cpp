@@ -44,11 +44,11 @@ enum ManualItem : int { kManualEn = 0, kManualRu, kManualDe, kManualVideo };
 // The chain and variation items come before the commands' own codes.
 constexpr int kChainCodeOffset = 3;
 
-// Every target the main menu opens, a local file or folder as well as a
-// web address, waits for a reported connection; without one the error text
-// is shown with the caption.
+// A web address waits for a reported connection; without one the error
+// text is shown with the caption. The local manual and the settings folder
+// open offline too.
 void OpenTarget(Cindral& plug, IGraphics* g, const std::string& target, const char* caption, const std::string& error) {
-    if (!plug.Ui().InternetAvailable()) {
+    if (IsWebAddress(target) && !plug.Ui().InternetAvailable()) {
         g->ShowMessageBox(error.c_str(), caption, kMessageBoxTypeOk);
         return;
     }

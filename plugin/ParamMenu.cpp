@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "editor/IGraphicsWin.h"
 #include "engine/BankLayout.h"
 #include "engine/EngineEnums.h"
 #include "engine/ParamIndex.h"
@@ -51,15 +52,23 @@ bool StartsOctave(const std::string& text) { return text.size() >= 2 && text[0] 
 }  // namespace
 
 IRECT Cindral::MenuRect(const IRECT& rect) const {
-    // The editor's GUI scale; 1 until the editor's graphics object exists.
-    constexpr double kScale = 1.0;
-    return IRECT(static_cast<int>(rect.L / kScale), static_cast<int>(rect.T / kScale),
-                 static_cast<int>(rect.R / kScale), static_cast<int>(rect.B / kScale));
+    // Menus take design units; the UI services scale them back.
+    IRECT r = rect;
+    if (mEditorWindow != nullptr) mEditorWindow->UnscaleRect(&r);
+    return r;
 }
 
 void Cindral::PopupHostParamMenu() {
-    if (mClickedParam < 0) return;
-    PopupHostContextMenuForParam(mClickedParam, mClickedX, mClickedY);
+    // The host's menu names the parameter of the control pressed last, at
+    // the press. Opened from the main menu the press was on its button,
+    // which has no parameter.
+    IGraphicsWin* g = mEditorWindow;
+    if (g == nullptr || g->mPressParam < 0) return;
+    // The host's menu takes the mouse; the editor must not carry on a drag
+    // or a hover it started.
+    g->mMouseCapture = -1;
+    g->mMouseOver = -1;
+    PopupHostContextMenuForParam(g->mPressParam, g->mPressX, g->mPressY);
 }
 
 // ---- The right press ------------------------------------------------------------
@@ -68,15 +77,6 @@ void Cindral::OnParamContextMenu(ArpEngine* engine, const IRECT& rect, int param
     ArpEngine* e = engine != nullptr ? engine : mCurEngine;
     if (e != mCurEngine) return;  // the editor shows this object's engine only
     const int p = param;
-    // The press is what the host's menu item of any menu opened from here
-    // refers to, and only while that menu is open.
-    mClickedParam = p;
-    mClickedX = rect.L;
-    mClickedY = rect.T;
-    struct ClickEnds {
-        int& clicked;
-        ~ClickEnds() { clicked = -1; }
-    } clickEnds{mClickedParam};
 
     int chain = kNone, mode = kModeArp;
     {

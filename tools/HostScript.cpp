@@ -26,6 +26,15 @@ double HostScriptRunner::SongPosAt(int64_t sample) const {
     return mAnchorPos + static_cast<double>(sample - mAnchorSample) / mRate * mTempo / 60.0;
 }
 
+double HostScriptRunner::ReportedPosAt(int64_t sample) const {
+    if (!mPositionKnown) return 0.0;
+    // A start, a locate and a new tempo land where they say; blocks after
+    // them are rounded.
+    const bool runsOn = mPlaying && sample != mAnchorSample;
+    const double jitter = runsOn ? render::PositionJitterMs(sample, mJitterMs) / 60000.0 * mTempo : 0.0;
+    return SongPosAt(sample) + jitter;
+}
+
 int64_t HostScriptRunner::ProjectSampleAt(int64_t sample) const {
     return mPlaying ? mAnchorProjectSample + (sample - mAnchorSample) : mAnchorProjectSample;
 }
@@ -48,7 +57,8 @@ bool HostScriptRunner::RunSamples(int64_t samples) {
         HostTransport t;
         t.sampleRate = mRate;
         t.tempo = mTempo;
-        t.ppq = SongPosAt(mNow);
+        t.ppq = ReportedPosAt(mNow);
+        t.ppqKnown = mPositionKnown;
         t.samplePos = ProjectSampleAt(mNow);
         t.playing = mPlaying;
         mPlugin.Process(t, n, input, &output);
@@ -95,7 +105,10 @@ bool HostScriptRunner::Execute(const ScriptCommand& c, std::string* error) {
             mAnchorPos = c.number;
             mAnchorProjectSample = std::llround(c.number * 60.0 / mTempo * mRate);
             mAnchorSample = mNow;
+            mPositionKnown = true;
             return true;
+        case Kind::kPositionNone: mPositionKnown = false; return true;
+        case Kind::kJitter: mJitterMs = c.number; return true;
         case Kind::kRun: return RunSamples(c.value);
         case Kind::kInput: {
             render::ScriptInput in;

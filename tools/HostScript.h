@@ -44,6 +44,9 @@ public:
 private:
     bool RunSamples(int64_t samples);
     double SongPosAt(int64_t sample) const;
+    // The song position the host reports for the block at `sample`: with
+    // its jitter, 0 without a musical position.
+    double ReportedPosAt(int64_t sample) const;
     int64_t ProjectSampleAt(int64_t sample) const;
     void Anchor();
     bool NoteTempo(std::string* error);
@@ -54,6 +57,8 @@ private:
     double mTempo = kDefaultTempo;
     int32_t mBlock = kDefaultBlock;
     bool mPlaying = false;
+    bool mPositionKnown = true;  // false after 'position none'
+    double mJitterMs = 0;
     int64_t mNow = 0;
     // The transport's position is the anchor's plus the samples since it.
     int64_t mAnchorSample = 0;

@@ -23,6 +23,7 @@ struct HostTransport {
     double sampleRate = 48000.0;
     double tempo = 120.0;
     double ppq = 0.0;       // project time in quarter notes
+    bool ppqKnown = true;   // false: the host gives no musical position (ppq 0)
     int64_t samplePos = 0;  // project time in samples
     bool playing = false;
 };

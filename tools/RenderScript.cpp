@@ -48,6 +48,15 @@ double ScriptRunner::SongPosAt(int64_t sample) const {
     return mAnchorPos + static_cast<double>(sample - mAnchorSample) / mHost.sampleRate * mHost.tempo / 60.0;
 }
 
+double ScriptRunner::ReportedPosAt(int64_t sample) const {
+    if (!mHost.songPosKnown) return 0.0;
+    // A start, a locate and a new tempo land where they say; blocks after
+    // them are rounded.
+    const bool runsOn = mHost.playing && sample != mAnchorSample;
+    const double jitter = runsOn ? PositionJitterMs(sample, mJitterMs) / 60000.0 * mHost.tempo : 0.0;
+    return SongPosAt(sample) + jitter;
+}
+
 void ScriptRunner::Anchor() {
     mAnchorPos = SongPosAt(mNow);
     mAnchorSample = mNow;
@@ -77,7 +86,7 @@ bool ScriptRunner::RunSamples(int64_t samples, std::string* /*error*/) {
     while (mNow < end) {
         const int32_t n = static_cast<int32_t>(std::min<int64_t>(mBlock, end - mNow));
         mHost.blockStart = mNow;
-        mHost.songPos = SongPosAt(mNow);
+        mHost.songPos = ReportedPosAt(mNow);
         mPending.TakeBlock(mNow, n, [&](const IMidiMsg& m) { mEngine->ProcessMidiInput(m); });
         mHost.blockFrames = n;
         mEngine->ProcessBlock(n);
@@ -155,7 +164,10 @@ bool ScriptRunner::Execute(const ScriptCommand& c, std::string* error) {
         case Kind::kPosition:
             mAnchorPos = c.number;
             mAnchorSample = mNow;
+            mHost.songPosKnown = true;
             break;
+        case Kind::kPositionNone: mHost.songPosKnown = false; break;
+        case Kind::kJitter: mJitterMs = c.number; break;
         case Kind::kRun: ok = RunSamples(c.value, error); break;
         case Kind::kInput: {
             ScriptInput in;

@@ -75,6 +75,7 @@ public:
     double sampleRate = 48000.0;
     double tempo = 120.0;
     double songPos = 0.0;  // quarter notes at the start of the coming block
+    bool songPosKnown = true;  // false: the host plays without a musical position
     bool playing = false;
     int64_t blockStart = 0;
     int32_t blockFrames = 0;
@@ -89,6 +90,7 @@ public:
     double GetSampleRate() override { return sampleRate; }
     double GetTempo() override { return tempo; }
     double GetSongPosPPQ() override { return songPos; }
+    bool HasSongPosPPQ() override { return songPosKnown; }
     bool IsTransportPlaying() override { return playing; }
     ModeBank* GetModeBank() override { return &modeBank; }
 };
@@ -125,6 +127,9 @@ public:
     int64_t Now() const { return mNow; }
     // The host's song position at `sample` (from the current anchor).
     double SongPosAt(int64_t sample) const;
+    // The song position the host reports for the block at `sample`: with
+    // its jitter, 0 without a musical position.
+    double ReportedPosAt(int64_t sample) const;
 
 private:
     bool RunSamples(int64_t samples, std::string* error);
@@ -147,6 +152,7 @@ private:
     // never a sum of block lengths.
     int64_t mAnchorSample = 0;
     double mAnchorPos = 0;
+    double mJitterMs = 0;
 };
 
 // "SAMPLE STATUS DATA1 DATA2", decimal.

@@ -16,6 +16,7 @@ namespace {
 
 constexpr int64_t kMaxBlock = 1 << 20;
 constexpr int64_t kMaxRun = INT64_C(1) << 40;
+constexpr double kMaxJitterMs = 100.0;
 
 std::vector<std::string> Tokens(const std::string& line) {
     std::string text = line.substr(0, line.find('#'));
@@ -187,10 +188,21 @@ bool ParseScriptLine(const std::string& line, ScriptCommand* out, std::string* e
         return true;
     }
     if (cmd == "position") {
-        if (!count(2, 2, "position PPQ")) return false;
+        if (!count(2, 2, "position PPQ | position none")) return false;
+        if (t[1] == "none") {
+            out->kind = Kind::kPositionNone;
+            return true;
+        }
         if (!ParseNumber(t[1], &out->number))
-            return Fail(error, "position must be a number of quarter notes, got '" + t[1] + "'");
+            return Fail(error, "position must be a number of quarter notes or 'none', got '" + t[1] + "'");
         out->kind = Kind::kPosition;
+        return true;
+    }
+    if (cmd == "jitter") {
+        if (!count(2, 2, "jitter MS")) return false;
+        if (!ParseNumber(t[1], &out->number) || !(out->number >= 0) || out->number > kMaxJitterMs)
+            return Fail(error, "jitter must be a number of milliseconds from 0 to 100, got '" + t[1] + "'");
+        out->kind = Kind::kJitter;
         return true;
     }
     if (cmd == "run") {
@@ -240,6 +252,17 @@ bool RunScriptLines(std::istream& in,
             return false;
         }
     }
+}
+
+double PositionJitterMs(int64_t blockStart, double maxMs) {
+    // A hash of the block's start (splitmix64): no state, so a runner that
+    // splits or replays a run finds the same offsets.
+    uint64_t z = static_cast<uint64_t>(blockStart) + 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    z ^= z >> 31;
+    const double unit = static_cast<double>(z >> 11) / static_cast<double>(UINT64_C(1) << 53);  // 0 .. 1
+    return (2.0 * unit - 1.0) * maxMs;
 }
 
 bool InputAt(const ScriptCommand& c, int64_t now, ScriptInput* in, std::string* error) {

@@ -14,7 +14,15 @@
 //   param INDEX VALUE                          SetParam raw, then OnParamChange with flags 7
 //                                              ('param 6 N' switches as the plug-in does,
 //                                              with its mode bank)
-//   play | stop | position PPQ                 host transport
+//   play | stop | position PPQ                 host transport (PPQ may be negative: a
+//                                              count-in before the song's start)
+//   position none                              the host plays without a musical position
+//                                              until the next 'position PPQ'
+//   jitter MS                                  the song position of each block the transport
+//                                              runs on into (not a start, a 'position' or a
+//                                              tempo change) off by up to +-MS milliseconds,
+//                                              as hosts round it to their ticks (0 to 100;
+//                                              0 ends it); the same offsets in every tool
 //   at SAMPLE on NOTE VELOCITY [CHANNEL]       MIDI input at exactly SAMPLE, channel
 //   at SAMPLE off NOTE [CHANNEL]               1-16 (default 1)
 //   at SAMPLE cc NUMBER VALUE [CHANNEL]
@@ -48,11 +56,13 @@ struct ScriptCommand {
         kPlay,
         kStop,
         kPosition,
+        kPositionNone,
+        kJitter,
         kRun,
         kInput
     };
     Kind kind = Kind::kNone;  // kNone: an empty or comment line
-    double number = 0;        // rate, tempo, position
+    double number = 0;        // rate, tempo, position, jitter
     int64_t value = 0;        // block, mode, run: its number; param: the index
     int64_t value2 = 0;       // param: the value
     int64_t sample = 0;       // input: its sample
@@ -87,6 +97,10 @@ private:
 bool RunScriptLines(std::istream& in,
                     const std::function<bool(const ScriptCommand& c, int line, std::string* error)>& execute,
                     std::string* error);
+
+// The song position's jitter for the block that starts at `blockStart`:
+// up to +-maxMs milliseconds, at random but the same for every runner.
+double PositionJitterMs(int64_t blockStart, double maxMs);
 
 // An input line's message at its sample.
 struct ScriptInput {

@@ -197,8 +197,8 @@ void Vst2Plugin::Process(const HostTransport& t, int32_t frames, const std::vect
     mTime.barStartPos = std::floor(t.ppq / 4.0) * 4.0;
     mTime.timeSigNumerator = 4;
     mTime.timeSigDenominator = 4;
-    mTime.flags =
-        VstTimeInfo::kPpqPosValid | VstTimeInfo::kTempoValid | VstTimeInfo::kBarsValid | VstTimeInfo::kTimeSigValid;
+    mTime.flags = VstTimeInfo::kTempoValid | VstTimeInfo::kTimeSigValid;
+    if (t.ppqKnown) mTime.flags |= VstTimeInfo::kPpqPosValid | VstTimeInfo::kBarsValid;
     if (t.playing) mTime.flags |= VstTimeInfo::kTransportPlaying;
 
     mSent.clear();

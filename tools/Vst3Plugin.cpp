@@ -106,8 +106,8 @@ void Vst3Plugin::Process(const HostTransport& t, int32_t frames, const std::vect
     }
     ProcessContext& c = p.context;
     c = ProcessContext{};
-    c.state = ProcessContext::kProjectTimeMusicValid | ProcessContext::kTempoValid | ProcessContext::kBarPositionValid |
-              ProcessContext::kTimeSigValid;
+    c.state = ProcessContext::kTempoValid | ProcessContext::kTimeSigValid;
+    if (t.ppqKnown) c.state |= ProcessContext::kProjectTimeMusicValid | ProcessContext::kBarPositionValid;
     if (t.playing) c.state |= ProcessContext::kPlaying;
     c.sampleRate = t.sampleRate;
     c.projectTimeSamples = t.samplePos;

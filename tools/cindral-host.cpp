@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/HostEditor.h"
 #include "tools/HostScript.h"
 #include "tools/ScriptTool.h"
 #include "tools/Vst2Plugin.h"
@@ -57,6 +58,7 @@ void Usage() {
                  "  --state-out FILE  save the module's state to FILE after the script\n"
                  "  --host-name TEXT  the name our host gives the module (default \"%s\")\n",
                  kDefaultHostName);
+    std::fputs(host::HostEditorOptions::Usage(), stderr);
 }
 
 }  // namespace
@@ -65,8 +67,12 @@ int main(int argc, char** argv) {
     ScriptTool tool("cindral-host");
     const ModuleKind* kind = &kKinds[0];
     std::string modulePath, hostName = kDefaultHostName;
+    host::HostEditorOptions editor;
+    std::string optionError;
     for (int i = 1; i < argc; ++i) {
         if (tool.TakeOption(argc, argv, &i)) continue;
+        if (editor.TakeOption(argc, argv, &i, &optionError)) continue;
+        if (!optionError.empty()) return tool.Fail(optionError);
         const ModuleKind* chosen = nullptr;
         for (const ModuleKind& k : kKinds)
             if (std::strcmp(argv[i], k.option) == 0) chosen = &k;
@@ -93,6 +99,14 @@ int main(int argc, char** argv) {
         Usage();
         return 2;
     }
+
+    if (const std::string conflict = editor.Conflict(); !conflict.empty()) return tool.Fail(conflict);
+    if (editor.editor)
+        return host::RunWithEditor(tool, editor, [&](std::string* why) {
+            std::unique_ptr<host::HostedPlugin> plugin = kind->load(modulePath, hostName, why);
+            if (!plugin) *why = modulePath + ": " + *why;
+            return plugin;
+        });
 
     std::string error;
     std::istream* in = tool.OpenScript(&error);

@@ -12,6 +12,7 @@
 #include "plugin/Cindral.h"
 #include "plugin/Version.h"
 #include "vst2/Vst2ParamTitles.h"
+#include "vst2/VstEntry.h"
 
 namespace cindral {
 
@@ -187,6 +188,7 @@ VstIntPtr IPlugVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
             // The effect record goes with the object: nothing of it is touched
             // after this.
             delete this;
+            VstEffectClosed();
             return 0;
         case kEffSetProgram:
             ChangeProgram(static_cast<int>(std::clamp<VstIntPtr>(value, INT_MIN, INT_MAX)));
@@ -549,8 +551,15 @@ int64_t IPlugVST::GetSamplePos() {
 
 double IPlugVST::GetPPQPos() {
     const VstTimeInfo* t = HostTime(VstTimeInfo::kPpqPosValid);
-    if (t == nullptr || !(t->flags & VstTimeInfo::kPpqPosValid) || !(t->ppqPos >= 0.0)) return 0.0;
+    if (t == nullptr || !(t->flags & VstTimeInfo::kPpqPosValid) || !std::isfinite(t->ppqPos)) return 0.0;
+    // A negative position is a count-in before the song's start: kept, so
+    // that the pattern waits for position 0 as it does in the VST 3 module.
     return t->ppqPos;
+}
+
+bool IPlugVST::HasPPQPos() {
+    const VstTimeInfo* t = HostTime(VstTimeInfo::kPpqPosValid);
+    return t != nullptr && (t->flags & VstTimeInfo::kPpqPosValid) != 0 && std::isfinite(t->ppqPos);
 }
 
 bool IPlugVST::IsTransportPlaying() {

@@ -81,6 +81,7 @@ public:
     // inside a block (any thread may ask).
     int64_t GetSamplePos() override;
     double GetPPQPos() override;
+    bool HasPPQPos() override;
     bool IsTransportPlaying() override;
     double GetTempo() override;
     void GetTime(ITimeInfo* info) override;

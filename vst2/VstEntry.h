@@ -13,4 +13,9 @@ namespace cindral {
 // runs out or when anything else fails; nothing is thrown. Any host thread.
 vst2::AEffect* CreateVstEffect(vst2::HostCallback host) noexcept;
 
+// An effect made by CreateVstEffect has been closed and freed; the last one
+// frees the editor's scale and skin records, which the VST 3 module frees
+// at its exit. The host's main thread.
+void VstEffectClosed() noexcept;
+
 }  // namespace cindral

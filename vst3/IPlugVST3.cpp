@@ -11,6 +11,7 @@
 #include "platform/vst3/Vst3Strings.h"
 #include "plugin/Cindral.h"
 #include "plugin/HostCode.h"
+#include "vst3/IPlugVST3View.h"
 #include "vst3/Vst3MidiEvents.h"
 
 namespace cindral {
@@ -510,6 +511,8 @@ bool IPlugVST3::IsRenderingOffline() { return mProcessMode.load(std::memory_orde
 
 void IPlugVST3::ResizeGraphics(int width, int height) {
     if (GetGUI() == nullptr || mOpenView == nullptr) return;
+    // Only createView makes the open view.
+    static_cast<IPlugVST3View*>(mOpenView)->RequestResize();
     if (mViewFrame != nullptr) {
         ViewRect rect{0, 0, width, height};
         mViewFrame->resizeView(mOpenView, &rect);

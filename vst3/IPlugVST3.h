@@ -183,6 +183,7 @@ public:
     int64_t GetSamplePos() override;
     // Inline: the engine asks each block, through the plug-in object.
     double GetPPQPos() override { return mContext.projectTimeMusic; }
+    bool HasPPQPos() override { return (mContext.state & vst3::ProcessContext::kProjectTimeMusicValid) != 0; }
     bool IsTransportPlaying() override { return (mContext.state & vst3::ProcessContext::kPlaying) != 0; }
     double GetTempo() override { return mContext.tempo; }
     void GetTime(ITimeInfo* info) override;

@@ -125,7 +125,11 @@ tresult IPlugVST3View::getSize(ViewRect* size) {
     return kResultOk;
 }
 
-tresult IPlugVST3View::onSize(ViewRect* /*newSize*/) { return kResultOk; }
+tresult IPlugVST3View::onSize(ViewRect* newSize) {
+    if (newSize != nullptr) mRect = *newSize;
+    mResizeRequested = false;
+    return kResultOk;
+}
 
 tresult IPlugVST3View::setFrame(IPlugFrame* frame) {
     mFrame = frame;

@@ -43,7 +43,8 @@ public:
     vst3::tresult onKeyDown(vst3::char16 key, vst3::int16 keyCode, vst3::int16 modifiers) override;
     vst3::tresult onKeyUp(vst3::char16 key, vst3::int16 keyCode, vst3::int16 modifiers) override;
     vst3::tresult getSize(vst3::ViewRect* size) override;
-    // Accepted and left alone: the editor keeps its own size.
+    // The host's rectangle is kept as the view's, and a resize the editor
+    // asked for is answered; the editor keeps its own size.
     vst3::tresult onSize(vst3::ViewRect* newSize) override;
     vst3::tresult onFocus(vst3::TBool state) override;
     vst3::tresult setFrame(vst3::IPlugFrame* frame) override;
@@ -54,6 +55,13 @@ public:
     // The editor takes its scale from the display's DPI: a valid factor is
     // accepted and left alone.
     vst3::tresult setContentScaleFactor(float factor) override;
+
+    // The rectangle the host gave the view last (all 0 before onSize).
+    const vst3::ViewRect& Rect() const { return mRect; }
+    // Set when the editor asks the host's frame for a size, cleared by the
+    // host's onSize.
+    bool ResizeRequested() const { return mResizeRequested; }
+    void RequestResize() { mResizeRequested = true; }
 
 private:
     // What the host's run loop calls; they live and die with the view.
@@ -94,6 +102,8 @@ private:
     vst3::IPlugFrame* mFrame = nullptr;         // as the host set it, no reference
     vst3::Linux::IRunLoop* mRunLoop = nullptr;  // one reference while registered
     bool mAttached = false;
+    vst3::ViewRect mRect{};
+    bool mResizeRequested = false;
     FdHandler mFdHandler{*this};
     TimerHandler mTimerHandler{*this};
 };

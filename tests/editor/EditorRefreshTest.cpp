@@ -3,6 +3,7 @@
 // follow the playing step, drum notes light and dim, status messages raise
 // the matrix editor's overlays, and a hook called off the editor thread
 // touches no control before the tick.
+#include "editor/GUIScale.h"
 #include "editor/ICindButton.h"
 #include "editor/ICindDragBox.h"
 #include "editor/ICindDragBoxLine.h"
@@ -10,17 +11,20 @@
 #include "editor/ICindLabel.h"
 #include "editor/ICindMatrixEditor.h"
 #include "engine/BankLayout.h"
+#include "engine/BankRecords.h"
 #include "engine/ParamIndex.h"
 #include "tests/editor/BuiltEditor.h"
 #include "tests/editor/kit/EditorKit.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -83,22 +87,49 @@ TEST(EditorRefresh, ParameterChangesShowTheInfoLine) {
     struct Case {
         int param, value;
         const char* info;
+        const char* end;  // how the line ends
     } const cases[] = {
-        {cindral::kParamArpState, 1, "P005: ARP State = 1 / "},
-        {cindral::kParamSteps, 9, "P040: "},
+        {cindral::kParamArpState, 1, "P005: ARP State = 1 / ", "= 1 / 16"},
+        {cindral::kParamSteps, 9, "P040: ", ""},
+        // A bit-set step shows its member (the octave row runs -3..3): the
+        // member 1 is x = ceil(4 * 127 / 7).
+        {256, 1, "P256: ", " = 1 / 73"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.param);
-        o.plug->ChangeParam(c.param, c.value, false, cindral::kChangeFromEditor, true);
+        o.plug->ChangeParam(c.param, c.value, true, cindral::kChangeFromEditor, true);
         o.plug->OnEditorIdle();
-        EXPECT_EQ(std::strncmp(o.plug->mInfoLabels[6]->GetText(), c.info, std::strlen(c.info)), 0)
-            << o.plug->mInfoLabels[6]->GetText();
+        const std::string line = o.plug->mInfoLabels[6]->GetText();
+        EXPECT_EQ(line.rfind(c.info, 0), 0u) << line;
+        EXPECT_TRUE(line.ends_with(c.end)) << line;
     }
     // Parameter 0 leaves the info line alone.
     const std::string before = o.plug->mInfoLabels[6]->GetText();
     o.plug->UpdateInfoLine(0);
     o.plug->OnEditorIdle();
     EXPECT_EQ(before, o.plug->mInfoLabels[6]->GetText());
+}
+
+TEST(EditorRefresh, GuitarStepTypeRowLabelsSpellOutTheEnginesTexts) {
+    gfxkit::OpenedEditor o(4);
+    ASSERT_TRUE(o.ok);
+    o.plug->ChangeParam(cindral::kParamSelectedLane, 3, false, cindral::kChangeFromEditor, true);
+    o.plug->OnEditorIdle();
+    auto* matrix = o.Slot<ICindMatrixEditor>(106);
+    ASSERT_NE(matrix, nullptr);
+    ASSERT_EQ(matrix->LaneCode(), 384);
+    gfxkit::TextLog log;
+    gfxkit::FullRedraw(o.G());
+    // The row labels: right-aligned in the label column at the matrix's left.
+    std::vector<std::string> texts;
+    for (const auto& r : log.records)
+        if (r.align == kAlignFar && r.box.L == matrix->mDrawRect.L) texts.push_back(r.text);
+    auto drawn = [&](const std::string& t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+    // The row's value texts, -3 to 4, as the rewrite table shows them; the
+    // short pick included.
+    for (const char* shown : {"ChkDn", "ChkUp", "Mute", "---", "StrmDn", "StrmUp", "Pick", "ShrtPk"})
+        EXPECT_TRUE(drawn(shown)) << shown;
+    for (const char* raw : {"cDn", "cUp", "Mut", "Dn", "Up", "Pk", "sPk"}) EXPECT_FALSE(drawn(raw)) << raw;
 }
 
 TEST(EditorRefresh, GateLaneModeAndSelectedLaneRelabelTheLaneBars) {
@@ -173,6 +204,66 @@ TEST(EditorRefresh, ChainSwitchRefreshesTheChainHeader) {
     EXPECT_STREQ(o.Chain<ICindButton>(6)->GetCaption(), "cond <<");
     EXPECT_NE(o.G().mActivePages & kPageChain3, 0u);
     EXPECT_EQ(o.G().mActivePages & kPageChain2, 0u);
+}
+
+TEST(EditorRefresh, ChainHeaderTextsMoveBetweenTheirLines) {
+    // Tops on the chain panel's row 2 (x the scale): the upper line + int(5x),
+    // the single line + int(12x), the line below + int(17x).
+    for (int scaleIndex : {0, 4}) {
+        SCOPED_TRACE(scaleIndex);
+        gfxkit::OpenedEditor o(1, scaleIndex);
+        ASSERT_TRUE(o.ok);
+        const float x = GetGUIScale()->factor;
+        const int row2 = o.plug->Layout().chainRow2Top;
+        const int upper = row2 + static_cast<int>(5 * x), single = row2 + static_cast<int>(12 * x),
+                  below = row2 + static_cast<int>(17 * x);
+        struct Case {
+            const char* name;
+            int chain, variation;
+            int input2;  // the second condition's input, -1 none
+            int headerTop, firstTop;
+            const char* second;
+        } const cases[] = {
+            {"no chain plays", -1, -1, -1, single, -1, nullptr},
+            {"a chain plays", 1, -1, -1, upper, -1, nullptr},
+            {"a variation with one condition", 1, 0, -1, upper, single, ""},
+            {"a variation with two conditions", 1, 0, 5, upper, upper, "num. in. keys = 2"},
+            {"back to one", 1, 0, -1, upper, single, ""},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            o.Engine([&](cindral::ArpEngine& e) {
+                e.mChain = static_cast<int8_t>(c.chain);
+                e.mVariation = static_cast<int8_t>(c.variation);
+                e.mVariationFlag = 0;
+                cindral::ChainVar_t& var = e.mChains[1].vars[0];
+                for (int k = 0; k < 2; ++k) {
+                    int8_t* cond = var.cond + cindral::kCondParamStride * k;
+                    cond[cindral::kCondPosInput] = static_cast<int8_t>(k == 0 ? 5 : c.input2);
+                    cond[cindral::kCondPosOperator] = 0;
+                    cond[cindral::kCondPosValueLo] = 2;
+                    cond[cindral::kCondPosValueMid] = -1;
+                    cond[cindral::kCondPosValueHi] = -1;
+                }
+            });
+            o.plug->RefreshChainHeader();
+            o.plug->OnEditorIdle();
+            EXPECT_EQ(o.plug->mChainControls[7]->mDrawRect.T, c.headerTop);
+            if (c.firstTop < 0) continue;
+            auto* first = dynamic_cast<ICindLabel*>(o.plug->mChainControls[10]);
+            auto* second = dynamic_cast<ICindLabel*>(o.plug->mChainControls[11]);
+            EXPECT_EQ(first->mDrawRect.T, c.firstTop);
+            EXPECT_EQ(std::string(second->GetText()).rfind(c.second, 0), 0u) << second->GetText();
+            if (*c.second) {
+                EXPECT_EQ(second->mDrawRect.T, below);
+            }
+            // Neither text runs over the header's line or out of row 2.
+            EXPECT_GE(first->mDrawRect.T, upper);
+            EXPECT_LE(first->mDrawRect.B, row2 + o.plug->Layout().rowHeight);
+            EXPECT_TRUE(first->mDrawRect.L > o.plug->mChainControls[7]->mDrawRect.R ||
+                        first->mDrawRect.T >= o.plug->mChainControls[7]->mDrawRect.B);
+        }
+    }
 }
 
 TEST(EditorRefresh, ChainAndVariationBoxesMarkAPendingSwitch) {

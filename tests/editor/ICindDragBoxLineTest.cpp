@@ -116,8 +116,10 @@ TEST_F(LaneTest, EachLaneGetsItsMarks) {
         int gateParam, polyParam, oneStringParam;  // -1: absent
     } cases[] = {
         {0, -1, -1, 91},
-        {1, -1, cindral::GetBaseParamInfo(65).kind & cindral::kKindBits ? 65 : -1, -1},
-        {2, -1, cindral::GetBaseParamInfo(66).kind & cindral::kKindBits ? 66 : -1, -1},
+        // The octave and key-select rows hold bit sets: their polyphony marks.
+        {1, -1, 65, -1},
+        {2, -1, 66, -1},
+        {3, -1, -1, -1},
         {4, 69, -1, -1},
         {5, -1, -1, -1},
     };

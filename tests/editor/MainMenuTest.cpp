@@ -1,7 +1,7 @@
 // The editor's main menu on a whole editor: the tree as shown, each item
 // doing what its command does when called directly, the file dialogs, the
-// debug information, and the manuals and web pages behind the connection
-// test, which also guards the local manual and the settings folder.
+// debug information, the web pages behind the connection test, and the
+// local manual and the settings folder, which open offline too.
 #include "engine/BankLayout.h"
 #include "engine/GlobalSettings.h"
 #include "engine/ParamIndex.h"
@@ -263,46 +263,50 @@ TEST_F(EditorWindowMainMenu, DebugItemsShowTheirValuesInMessageBoxes) {
     EXPECT_TRUE(ed.ui.Clean());
 }
 
-// Every target waits for the connection test: web pages, the local manual
-// (even when its file exists) and the settings folder.
-TEST_F(EditorWindowMainMenu, ManualsPagesAndTheSettingsFolderOpenOnlyOnline) {
+// Only web pages wait for the connection test: offline they are refused
+// with their message, while the local manual (when its file exists) and the
+// settings folder open all the same. Online every target opens.
+TEST_F(EditorWindowMainMenu, WebPagesWaitForAConnectionAndLocalTargetsOpenOffline) {
     const std::string manual = ed.module.Path() + "Cindral_Manual_v287_EN.pdf";
     std::ofstream(manual) << "%PDF-1.4\n";
     const std::string folder = cindral::gSettings.settings_folder;
     ASSERT_FALSE(folder.empty());
     struct Case {
         std::vector<std::string> path;
-        std::string caption;
-        std::string error;
+        std::string error;   // offline: the refusal's text; empty: it opens offline
         std::string target;  // empty: a web address of the project
     } const cases[] = {
-        {{"Open Manual", "PDF, English (EN)"}, "OpenURL", "Can't open file " + manual, manual},
-        {{"Open Manual", "PDF, Pycckuu (RU)"}, "OpenURL", "Can't open URL: no internet connection detected", ""},
-        {{"Open Manual", "PDF, Deutsch (DE)"}, "OpenURL", "Can't open URL: no internet connection detected", ""},
-        {{"Open Manual", "Video manual (YouTube)"}, "OpenURL", "Can't open URL: no internet connection detected", ""},
-        {{"Make a Donation"}, "OpenURL", "Can't open URL: no internet connection", ""},
-        {{"Developer's website"}, "OpenURL", "Can't open URL: no internet connection detected", ""},
-        {{"Debug info", "Open Cindral.ini location"}, "Cindral.ini location", "", folder},
+        {{"Open Manual", "PDF, English (EN)"}, "", manual},
+        {{"Open Manual", "PDF, Pycckuu (RU)"}, "Can't open URL: no internet connection detected", ""},
+        {{"Open Manual", "PDF, Deutsch (DE)"}, "Can't open URL: no internet connection detected", ""},
+        {{"Open Manual", "Video manual (YouTube)"}, "Can't open URL: no internet connection detected", ""},
+        {{"Make a Donation"}, "Can't open URL: no internet connection", ""},
+        {{"Developer's website"}, "Can't open URL: no internet connection detected", ""},
+        {{"Debug info", "Open Cindral.ini location"}, "", folder},
+    };
+    // The target of the last request, which must be an opening.
+    auto opened = [this]() {
+        const std::string request = ed.ui.Requests().back();
+        EXPECT_EQ(request.rfind("url \"", 0), 0u) << request;
+        return request.size() > 6 ? request.substr(5, request.size() - 6) : std::string();
     };
     std::vector<std::string> targets;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.back());
         ed.ui.SetInternetAvailable(false);
         ed.ui.AnswerMenu(c.path);
-        ed.ui.AnswerOk();
+        if (!c.error.empty()) ed.ui.AnswerOk();
         Plug().ShowMainMenu(&ed.G(), kButton);
-        const std::string offline = ed.ui.Requests().back();
-        EXPECT_EQ(offline.rfind("message \"" + c.caption + "\" \"", 0), 0u) << offline;
-        if (!c.error.empty()) {
-            EXPECT_EQ(offline, "message \"" + c.caption + "\" \"" + c.error + "\"");
+        if (c.error.empty()) {
+            EXPECT_EQ(opened(), c.target) << "opened offline";
+        } else {
+            EXPECT_EQ(ed.ui.Requests().back(), "message \"OpenURL\" \"" + c.error + "\"");
         }
 
         ed.ui.SetInternetAvailable(true);
         ed.ui.AnswerMenu(c.path);
         Plug().ShowMainMenu(&ed.G(), kButton);
-        const std::string online = ed.ui.Requests().back();
-        ASSERT_EQ(online.rfind("url \"", 0), 0u) << online;
-        const std::string target = online.substr(5, online.size() - 6);
+        const std::string target = opened();
         if (!c.target.empty()) {
             EXPECT_EQ(target, c.target);
         } else {

@@ -330,6 +330,77 @@ TEST_F(ClockTest, JumpBackByRestartRule) {
     }
 }
 
+// Hosts round their song position to their own ticks; some give none, or one
+// that stands still while they play. Within the rounding (a "1/64" step,
+// the shortest input-quantize tolerance) the host's position is where the
+// count stands; a position that stands still or is missing is counted on
+// from the samples; a real jump, a loop or a new tempo takes the host's.
+TEST_F(ClockTest, HostPositionsWithinTheirRoundingAreTheSamePlace) {
+    constexpr double kSample = 1.0 / 24000;  // beats per sample at 120 BPM, 48 kHz
+    constexpr double kCount = 24576 * kSample;  // where 48 blocks of 512 bring the count
+    constexpr double kStandsStill = -1000;      // the position the host gave the block before
+    struct Case {
+        const char* name;
+        double reported;  // the host's position for the block at 24,576
+        bool known;
+        double tempo;
+        double start;  // where the block's first sample stands
+    } cases[] = {
+        {"six samples early (a host's 1/1920 tick)", kCount - 6 * kSample, true, 120, kCount},
+        {"a millisecond late", kCount + 48 * kSample, true, 120, kCount},
+        {"one 1/960 tick early", kCount - 1.0 / 960, true, 120, kCount},
+        {"the exact position", kCount, true, 120, kCount},
+        {"a 1/64 step back is a jump", kCount - 1.0 / 16, true, 120, kCount - 1.0 / 16},
+        {"two beats ahead", kCount + 2, true, 120, kCount + 2},
+        {"a loop back to 0", 0, true, 120, 0},
+        {"standing still at the last block's position", kStandsStill, true, 120, kCount},
+        {"no musical position", 0, false, 120, kCount},
+        {"a new tempo takes the host's word", kCount - 6 * kSample, true, 121, kCount - 6 * kSample},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        host.playing = true;
+        host.songPos = 0;
+        Run(24576 - 512);
+        const double before = host.songPos;
+        Block(512);
+        host.songPos = c.reported == kStandsStill ? before : c.reported;
+        host.songPosKnown = c.known;
+        host.tempo = c.tempo;
+        Block(512);
+        // Positions are those of the block's last sample.
+        EXPECT_NEAR(e->mSongPos, c.start + 511 * c.tempo / 60.0 / 48000, 1e-9);
+    }
+}
+
+// A host without a musical position, or one that stands still, plays every
+// step once, as the internal clock does: one note-on per step of 6,000
+// samples, never one per block.
+TEST_F(ClockTest, AHostWithoutAMovingPositionCountsOnFromItsSamples) {
+    struct Case {
+        const char* name;
+        bool known;
+    } cases[] = {{"no musical position", false}, {"position standing at 0", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        hits.clear();
+        now = 0;
+        host.playing = true;
+        host.songPosKnown = c.known;
+        KeyOn(60);
+        for (int i = 0; i < 40; ++i) {
+            host.songPos = 0;
+            Block(512);
+        }
+        ASSERT_FALSE(hits.empty());
+        std::vector<int64_t> at;
+        for (const StepHit& h : hits) at.push_back(h.sample);
+        EXPECT_EQ(at, (std::vector<int64_t>{0, 6000, 12000, 18000}));
+    }
+}
+
 TEST_F(ClockTest, KeyRestartStartsOnTheNextGridPointAtStepZero) {
     Bank(bank::kRestartOn) = 1;   // "key"
     Bank(bank::kInputQuant) = 6;  // 1 beat

@@ -10,11 +10,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "TestFolders.h"
+#include "engine/ParamIndex.h"
 
 #ifndef CINDRAL_HOST_TOOL
 #error "the build names the tools (CINDRAL_HOST_TOOL, CINDRAL_RENDER_TOOL) and the bundle"
@@ -423,6 +425,127 @@ TEST(HostTool, TheHostNameReachesBothModules) {
     const Result missing = RunTool(std::string(CINDRAL_HOST_TOOL) + " --host-name", "");
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("--host-name TEXT"), std::string::npos) << missing.err;
+}
+
+// ---- The host's song position ---------------------------------------------------------
+
+std::string GoldenText(const std::string& file) {
+    return ReadWholeFile(std::string(CINDRAL_SOURCE_DIR) + "/tests/golden/" + file);
+}
+
+// The golden scripts of a host's rounded song position play their expected
+// lines through the engine and through both modules, at every block size.
+TEST(HostTool, RoundedSongPositionsPlayEveryStepOnceThroughBothModules) {
+    struct Case {
+        const char* name;
+        std::vector<int> blocks;  // 0: the script's own
+    } cases[] = {
+        {"song_position_rounded", {0}},
+        {"song_position_jitter", {64, 333, 4096}},
+    };
+    for (const Case& c : cases) {
+        const std::string script = GoldenText(std::string(c.name) + ".txt");
+        const std::string expected = GoldenText(std::string(c.name) + ".expected");
+        ASSERT_FALSE(script.empty() || expected.empty()) << c.name;
+        for (int block : c.blocks) {
+            const std::string text = (block > 0 ? "block " + std::to_string(block) + "\n" : "") + script;
+            for (const std::string& tool : {Render(), Host(), Vst2Host()}) {
+                const Result r = RunTool(tool, text);
+                ASSERT_EQ(r.status, 0) << c.name << ", " << tool << ": " << r.err;
+                EXPECT_EQ(r.out, expected) << c.name << ", block " << block << ", " << tool;
+            }
+        }
+    }
+}
+
+// A bar of count-in: the transport plays from quarter note -4 with a chord
+// held. Nothing sounds before position 0 (sample 96,000 at 120 BPM); the
+// first step plays there, the same in the engine and in both modules.
+TEST(HostTool, ACountInStaysSilentThroughBothModules) {
+    const std::string script =
+        "rate 48000\ntempo 120\nblock 512\nposition -4\nplay\nat 0 on 60 100\nat 0 on 64 100\nat 0 on 67 100\n"
+        "run 120000\nstop\nrun 24000\n";
+    const Result render = RunTool(Render(), script);
+    ASSERT_EQ(render.status, 0) << render.err;
+    ASSERT_EQ(render.out.rfind("96000 144 ", 0), 0u) << render.out;
+    for (const std::string& tool : {Host(), Vst2Host()}) {
+        const Result r = RunTool(tool, script);
+        ASSERT_EQ(r.status, 0) << tool << ": " << r.err;
+        EXPECT_EQ(r.out, render.out) << tool;
+    }
+}
+
+// A host that plays without a musical position (VST 3 without
+// kProjectTimeMusicValid, VST 2 without kPpqPosValid): the pattern counts on
+// from the samples, one note-on per step, as exact positions from 0 play it.
+TEST(HostTool, AHostWithoutAMusicalPositionPlaysEveryStepOnce) {
+    const std::string tail = "play\nat 0 on 60 100\nat 0 on 64 100\nrun 20480\nstop\nrun 24000\n";
+    const Result exact = RunTool(Render(), "block 512\nposition 0\n" + tail);
+    ASSERT_EQ(exact.status, 0) << exact.err;
+    ASSERT_EQ(std::count(exact.out.begin(), exact.out.end(), '\n'), 8) << "four steps of 6,000 samples";
+    for (const std::string& tool : {Render(), Host(), Vst2Host()}) {
+        const Result r = RunTool(tool, "block 512\nposition none\n" + tail);
+        ASSERT_EQ(r.status, 0) << tool << ": " << r.err;
+        EXPECT_EQ(r.out, exact.out) << tool;
+    }
+}
+
+// A held chord under random timing: rate, tempo and block size, 'Sync' and
+// 'Swing', locates, tempo changes, starts and stops, in both clock modes
+// (the host's transport, and the keys' own clock while it is stopped).
+std::string TimingScript(uint32_t seed) {
+    std::mt19937 rng(seed);
+    auto rand = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+    const int rates[] = {44100, 48000, 96000};
+    const int blocks[] = {7, 64, 100, 333, 512, 1000, 4096};
+    std::ostringstream s;
+    s << "rate " << rates[rand(0, 2)] << "\ntempo " << rand(60, 300) << "\nblock " << blocks[rand(0, 6)] << "\n";
+    s << "param " << kParamSync << " " << rand(0, 11) << "\nparam " << kParamSwing << " " << rand(-50, 50) << "\n";
+    int64_t now = 0;
+    auto press = [&] {
+        for (int key : {60, 64, 67}) s << "at " << now << " on " << key << " 100\n";
+    };
+    bool playing = rand(0, 1) == 1;
+    if (playing) s << "position " << rand(0, 16) / 4.0 << "\nplay\n";
+    press();
+    for (int i = rand(4, 12); i > 0; --i) {
+        switch (rand(0, 5)) {
+            case 0: s << "position " << rand(0, 64) / 4.0 << "\n"; break;
+            case 1: s << "tempo " << rand(60, 300) << "\n"; break;
+            case 2: s << "block " << blocks[rand(0, 6)] << "\n"; break;
+            case 3:
+                // A stop lets the keys go; pressed again, they run the clock.
+                s << (playing ? "stop\n" : "play\n");
+                if (playing) press();
+                playing = !playing;
+                break;
+            default: {
+                const int n = rand(1000, 40000);
+                s << "run " << n << "\n";
+                now += n;
+            }
+        }
+    }
+    for (int key : {60, 64, 67}) s << "at " << now << " off " << key << "\n";
+    s << "stop\nrun 200000\n";
+    return s.str();
+}
+
+// Song positions jittered by up to a millisecond at every block: the engine
+// and both modules play exactly what exact positions play.
+TEST(HostTool, JitteredSongPositionsPlayAsExactOnesThroughBothModules) {
+    for (uint32_t seed = 1; seed <= 12; ++seed) {
+        const std::string script = TimingScript(seed);
+        // The engine alone starts from the built-in bank, as a plug-in object does.
+        const Result exact = RunTool(Render(), "builtin\n" + script);
+        ASSERT_EQ(exact.status, 0) << exact.err << "\n" << script;
+        for (const std::string& tool : {Render(), Host(), Vst2Host()}) {
+            const std::string own = tool == Render() ? "builtin\n" : "";
+            const Result r = RunTool(tool, own + "jitter 1\n" + script);
+            ASSERT_EQ(r.status, 0) << tool << ": " << r.err;
+            EXPECT_EQ(r.out, exact.out) << "seed " << seed << ", " << tool << "\n" << script;
+        }
+    }
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 // ./test.sh runs them under xvfb-run.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -150,6 +152,75 @@ TEST_F(HostWindowTest, Vst3ViewSurvivesTheHostDestroyingItsWindowFirst) {
     ExpectOneChildOfSize(964, 591, "attached again");
     EXPECT_EQ(view->removed(), vst3::kResultOk);
     view->release();
+}
+
+// Every way a host closes the editor returns only once the server has
+// destroyed the editor's window, so the host's very next request (listing,
+// reparenting or destroying its own window) never meets it. The editor's
+// window lives on a connection of its own, which the server may serve after
+// the host's; a second connection holds the server for a moment, as a busy
+// server would serve others first, and the close must still be waiting when
+// it lets go.
+TEST_F(HostWindowTest, EveryCloseReturnsOnlyOnceTheServerHasDestroyedTheEditorsWindow) {
+    enum class Close { kRemoved, kRemovedWithoutRunLoop, kReleasedWhileAttached, kVst2EditClose };
+    struct Case {
+        const char* name;
+        Close close;
+    } const cases[] = {
+        {"VST 3 removed()", Close::kRemoved},
+        {"VST 3 removed() without a run loop", Close::kRemovedWithoutRunLoop},
+        {"VST 3 view released while attached", Close::kReleasedWhileAttached},
+        {"VST 2 opcode 15", Close::kVst2EditClose},
+    };
+    // Runs `close` while the server serves another connection alone for a
+    // moment; answers whether it returned before the server was let go.
+    auto returnsWhileServerHeld = [](const std::function<void()>& close) {
+        X11InputDriver busy;
+        if (!busy.Connected()) return true;
+        busy.GrabServer(true);
+        std::atomic<bool> returned{false};
+        bool returnedWhileHeld = true;
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            returnedWhileHeld = returned.load();
+            busy.GrabServer(false);
+        });
+        close();
+        returned = true;
+        release.join();
+        return returnedWhileHeld;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.close == Close::kVst2EditClose) {
+            RecordingVstHost host;
+            ASSERT_NE(host.Create(), nullptr);
+            host.Start();
+            ASSERT_EQ(host.Dispatch(kEffEditOpen, 0, 0, AsParent(parent)), 1);
+            host.Dispatch(kEffEditIdle);
+            const auto close = [&] { EXPECT_EQ(host.Dispatch(kEffEditClose), 1); };
+            EXPECT_FALSE(returnsWhileServerHeld(close)) << "the close returned before the server had carried it out";
+            EXPECT_TRUE(Children().empty());
+            continue;
+        }
+        auto p = MakeInstance();
+        host::PlugFrame frame;
+        frame.offerRunLoop = c.close != Close::kRemovedWithoutRunLoop;
+        vst3::IPlugView* view = p->controller->createView(vst3::kEditorViewType);
+        ASSERT_NE(view, nullptr);
+        view->setFrame(&frame);
+        ASSERT_EQ(view->attached(AsParent(parent), vst3::kPlatformTypeX11EmbedWindowID), vst3::kResultOk);
+        frame.Serve(0);
+        const auto close = [&] {
+            if (c.close != Close::kReleasedWhileAttached) {
+                EXPECT_EQ(view->removed(), vst3::kResultOk);
+                view->setFrame(nullptr);
+            }
+            view->release();
+        };
+        EXPECT_FALSE(returnsWhileServerHeld(close)) << "the close returned before the server had carried it out";
+        EXPECT_TRUE(Children().empty());
+    }
 }
 
 TEST_F(HostWindowTest, Vst2EditorOpensInTheHostsWindowAndCloses) {

@@ -310,21 +310,11 @@ TEST(ParamMenu, TheHostsItemComesLastInTheVst3ModuleOnly) {
         ASSERT_GE(top.size(), 2u);
         const bool last = top.back() == kHost && top[top.size() - 2] == kSep;
         EXPECT_EQ(last, c.offered);
+        // Without an editor no control was pressed: the host is not asked
+        // (the editor's tests press one).
         const auto calls = static_cast<test::RecordingBinding&>(*s.plug).Calls();
-        const bool asked = std::count(calls.begin(), calls.end(), Call{"host menu", c.param, 0.0f, false, 10, 20}) == 1;
-        EXPECT_EQ(asked, c.offered) << "asked for the parameter at the rectangle's top-left, outside the lock";
+        EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const Call& k) { return k.what == "host menu"; }), 0);
     }
-}
-
-TEST(ParamMenu, TheHostsItemOfASpecialisedMenuNamesThePressedParameter) {
-    EditSession s;
-    s.ui.AnswerMenu({kHost});
-    s.plug->OnParamContextMenu(nullptr, kRect, kParamCurrentChain);
-    // Opened from the main menu there is no pressed parameter to name.
-    s.plug->DoChainCommand(13);
-    const auto calls = static_cast<test::RecordingBinding&>(*s.plug).Calls();
-    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const Call& c) { return c.what == "host menu"; }), 1);
-    EXPECT_EQ(std::count(calls.begin(), calls.end(), Call{"host menu", kParamCurrentChain, 0.0f, false, 10, 20}), 1);
 }
 
 TEST(ParamMenu, TheGuitarParametersHaveTheirOwnMenuWithoutTheHostsItem) {

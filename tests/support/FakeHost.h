@@ -25,6 +25,7 @@ public:
     int hostCode = 0;
     double sampleRate = 48000.0, tempo = 120.0, songPos = 0.0;
     bool playing = false;
+    bool songPosKnown = true;  // false: a host that plays without a musical position
     bool editorBuilt = false;
     // The plug-in object's mode bank, once UseModeBank gave it one; copies of
     // the host share its buffer.
@@ -46,6 +47,7 @@ public:
     double GetSampleRate() override { return sampleRate; }
     double GetTempo() override { return tempo; }
     double GetSongPosPPQ() override { return songPos; }
+    bool HasSongPosPPQ() override { return songPosKnown; }
     bool IsTransportPlaying() override { return playing; }
     void ShowStatusText(const char* t) override { status.emplace_back(t); }
     void ShowStatusTextTimed(const char* t) override { status.emplace_back(t); }

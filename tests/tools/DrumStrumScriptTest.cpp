@@ -1,7 +1,8 @@
 // The drum sequencer and guitar strum modes through the render tool's
 // scripts: the worked examples as golden scripts at several block sizes, and
 // the invariants of the output over random scripts, with stored bytes out
-// of their ranges as a loaded bank may hold them.
+// of their ranges as a loaded bank may hold them, and with the host's song
+// position jittered.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -176,6 +177,16 @@ TEST_P(DrumStrumInvariants, RandomScriptsLeaveNothingSounding) {
         rules.blockGranular = script.find("param " + std::to_string(kParamSampleAccurate) + " 0") != std::string::npos;
         ASSERT_EQ(cindral::test::CheckOutput(runner.Events(), rules), "")
             << "mode " << mode << ", seed " << seed << "\n"
+            << script;
+        // The host's song position jittered by up to a millisecond at every
+        // block it runs on into, as hosts round it: the same messages.
+        if (poke) continue;
+        ArpSeed(seed * 7919u + static_cast<uint32_t>(mode));
+        RandomScript(mode);  // the same draws as above, so the engine's own start alike
+        const ScriptResult jittered = RunScriptText("jitter 1\n" + script);
+        ASSERT_TRUE(jittered.ok) << jittered.error;
+        ASSERT_EQ(FormatAll(jittered.events), FormatAll(runner.Events()))
+            << "jittered positions, mode " << mode << ", seed " << seed << "\n"
             << script;
     }
 }

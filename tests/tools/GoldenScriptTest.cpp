@@ -23,6 +23,7 @@ const Golden kGoldens[] = {
     {"rest_tie_gate", "rest and tie read-ahead, 'GateStep_' 16"},
     {"transport_stop", "a transport stop ends the sounding note"},
     {"mode_bank", "a switch to drum mode and back restores the edited bank"},
+    {"song_position_rounded", "a song position six samples early plays the step once, on its own sample"},
 };
 
 class GoldenScript : public ::testing::TestWithParam<Golden> {};
@@ -68,6 +69,14 @@ TEST_P(GoldenAtBlockSize, SameEventsAtEveryBlockSize) {
 INSTANTIATE_TEST_SUITE_P(ShortSteps, GoldenAtBlockSize,
                          ::testing::Combine(::testing::ValuesIn(kShortSteps),
                                             ::testing::Values(1, 64, 512, 4096, 8192)),
+                         GoldenBlockName);
+
+// A host's song position jittered by up to a millisecond at every block
+// plays what exact positions play, at every block size.
+INSTANTIATE_TEST_SUITE_P(HostRounding, GoldenAtBlockSize,
+                         ::testing::Combine(::testing::Values(Golden{"song_position_jitter",
+                                                                     "every step once, on its exact sample"}),
+                                            ::testing::Values(64, 333, 512, 4096)),
                          GoldenBlockName);
 
 // The three promises: no stuck note, every event on its own sample, the

@@ -6,7 +6,10 @@
 // samples, and nothing sounding once the keys are released and the
 // transport has stopped. While keys are held the scripts change what keys
 // start: 'MIDI In Channel', 'MIDI Thru Mode', 'Out of range keys', the
-// operation mode and the program.
+// operation mode and the program. Each script plays again with the host's
+// song position jittered by up to a millisecond at every block it runs on
+// into, as hosts round it to their ticks: the same messages on the same
+// samples.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -232,6 +235,11 @@ TEST_P(RandomScripts, OutputKeepsTheInvariants) {
         rules.blockGranular = maker.BlockGranular();
         const std::string broken = CheckOutput(r.events, rules);
         ASSERT_EQ(broken, "") << "mode " << mode << ", seed " << seed << "\n" << script;
+        ArpSeed(1);
+        const ScriptResult jittered = RunScriptText("jitter 1\n" + script);
+        ASSERT_TRUE(jittered.ok) << jittered.error;
+        ASSERT_EQ(FormatAll(jittered.events), FormatAll(r.events))
+            << "jittered positions, mode " << mode << ", seed " << seed << "\n" << script;
     }
 }
 

@@ -47,7 +47,10 @@ const BadScript kBadScripts[] = {
     {"play_with_value", "play 1", "line 1: usage: play"},
     {"init_with_value", "init 2", "line 1: usage: init"},
     {"builtin_with_value", "builtin 1", "line 1: usage: builtin"},
-    {"position_text", "position here", "position must be a number of quarter notes"},
+    {"position_text", "position here", "position must be a number of quarter notes or 'none'"},
+    {"jitter_negative", "jitter -1", "jitter must be a number of milliseconds from 0 to 100"},
+    {"jitter_too_large", "jitter 101", "jitter must be a number of milliseconds from 0 to 100"},
+    {"jitter_without_value", "jitter", "usage: jitter MS"},
     {"line_after_comments", "# a comment\n\n   # another\nfoo", "line 4: unknown command 'foo'"},
 };
 

@@ -7,9 +7,12 @@
 
 #include <sys/socket.h>
 #include <unistd.h>
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace x11kit {
 namespace {
@@ -203,6 +206,45 @@ TEST_F(X11Test, ScreenDpiComesFromXftDpiElse96) {
         w.Destroy();
     }
     driver->SetRootResources("");
+}
+
+// The window lives on a connection of its own, and the server serves
+// connections in no fixed order: a destroy that is only flushed may not
+// have been carried out when the host, on its own connection, lists,
+// reparents or destroys its window right after the close. So Destroy
+// returns only once the server has destroyed the window. A second
+// connection holds the server for a moment, as a busy server would serve
+// others first: Destroy must still be waiting when it lets go.
+TEST_F(X11Test, DestroyReturnsOnlyOnceTheServerHasDestroyedTheWindow) {
+    const uintptr_t parent = driver->MakeWindow(0, 0, 0, 800, 500);
+    ASSERT_NE(parent, 0u);
+    for (const bool embedded : {true, false}) {
+        SCOPED_TRACE(embedded ? "child of a host window" : "top-level");
+        cindral::X11Window w;
+        TestPanel p(w);
+        ASSERT_TRUE(embedded ? w.CreateChild(parent, kPanelWidth, kPanelHeight, &p)
+                             : w.CreateTopLevel("destroy", kPanelWidth, kPanelHeight, &p))
+            << w.LastError();
+        const uintptr_t ours = w.NativeHandle();
+        cindral::X11InputDriver busy;
+        ASSERT_TRUE(busy.Connected()) << busy.Error();
+        busy.GrabServer(true);
+        std::atomic<bool> returned{false};
+        bool returnedWhileHeld = true;
+        std::thread release([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            returnedWhileHeld = returned.load();
+            busy.GrabServer(false);
+        });
+        w.Destroy();
+        returned = true;
+        release.join();
+        EXPECT_FALSE(returnedWhileHeld) << "Destroy returned before the server had carried it out";
+        int width = 0, height = 0;
+        EXPECT_FALSE(driver->WindowSize(ours, &width, &height)) << "the window still exists";
+        EXPECT_TRUE(driver->ChildrenOf(parent).empty());
+    }
+    driver->DestroyWindow(parent);
 }
 
 TEST_F(X11Test, OpenCloseCyclesLeaveNoSegmentsOrWindows) {

@@ -1,0 +1,206 @@
+// cindral-host with the module's editor open in windows of the host's own
+// while a script plays in real time (--editor), through both modules: the
+// editors are closed and reopened while several plug-in objects play, and
+// the run must print what the module prints without an editor, leave no
+// note sounding and, in the sanitizer build, end without a sanitizer report
+// or a leak (the VST 2 module frees its editor records when its last effect
+// closes, before the host unloads it). Without an X display every test
+// skips; ./test.sh runs them under xvfb-run.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <ostream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+
+#include "TestFolders.h"
+#include "platform/Bitmap.h"
+#include "platform/Png.h"
+
+#ifndef CINDRAL_HOST_TOOL
+#error "the build names the host tool (CINDRAL_HOST_TOOL) and the modules"
+#endif
+
+namespace cindral::test {
+namespace {
+
+class ToolEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        mConfig = std::make_unique<TempFolder>();
+        // The module's settings file goes here, not to the user's.
+        setenv("XDG_CONFIG_HOME", mConfig->Path().c_str(), 1);
+    }
+    void TearDown() override { mConfig.reset(); }
+
+private:
+    std::unique_ptr<TempFolder> mConfig;
+};
+
+[[maybe_unused]] ::testing::Environment* const kTools = ::testing::AddGlobalTestEnvironment(new ToolEnvironment);
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+Result RunTool(const std::string& command, const std::string& script) {
+    TempFolder tmp;
+    WriteWholeFile(tmp / "in", script);
+    Result r;
+    const std::string full = command + " < '" + (tmp / "in") + "' 2> '" + (tmp / "err") + "'";
+    FILE* f = popen(full.c_str(), "r");
+    if (f == nullptr) return r;
+    char buf[4096];
+    size_t n = 0;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) r.out.append(buf, n);
+    const int status = pclose(f);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.err = ReadWholeFile(tmp / "err");
+    return r;
+}
+
+struct Module {
+    const char* name;
+    std::string command;  // the tool with the module's kind, before the options
+    std::string path;
+};
+
+const Module kModules[] = {
+    {"Vst3", std::string(CINDRAL_HOST_TOOL), CINDRAL_VST3_BUNDLE},
+    {"Vst2", std::string(CINDRAL_HOST_TOOL) + " --vst2", CINDRAL_VST2_MODULE},
+};
+
+// A failure names the module, not the record's bytes.
+void PrintTo(const Module& m, std::ostream* os) { *os << m.name; }
+
+// The leak checker's suppressions for the tool's process. The VST 3
+// module keeps one FreeType library for the life of the process (cairo's
+// font faces may outlive any editor), and once the module is unloaded the
+// pointer to it is gone with the module's memory; FreeType's frames carry
+// no frame pointers, so the library itself is named, as the host-window
+// tests name it.
+const std::string& LeakSuppressions() {
+    static TempFolder folder;
+    static const std::string path = [] {
+        const std::string file = folder / "lsan.supp";
+        WriteWholeFile(file, "leak:libfreetype.so\n");
+        return file;
+    }();
+    return path;
+}
+
+std::string Command(const Module& m, const std::string& options) {
+    return "LSAN_OPTIONS=suppressions='" + LeakSuppressions() + "' " + m.command + " " + options + " '" + m.path + "'";
+}
+
+// A chord held for three seconds at 120 BPM, the keys let go, the transport
+// stopped: the built-in program arpeggiates it in sixteenths.
+const std::string kChord =
+    "play\nposition 0\n"
+    "at 0 on 60 100\nat 0 on 64 100\nat 0 on 67 100\n"
+    "run 144000\n"
+    "at 144000 off 60\nat 144000 off 64\nat 144000 off 67\n"
+    "run 4800\nstop\nrun 4800\n";
+
+// The notes still sounding at the end of the printed lines.
+std::set<std::pair<int, int>> Sounding(const std::string& out) {
+    std::map<std::pair<int, int>, int> on;
+    std::istringstream in(out);
+    long long sample = 0;
+    int status = 0, d1 = 0, d2 = 0;
+    while (in >> sample >> status >> d1 >> d2) {
+        const int kind = status & 0xF0;
+        const std::pair<int, int> key{status & 0x0F, d1};
+        if (kind == 0x90 && d2 > 0) ++on[key];
+        if ((kind == 0x80 || (kind == 0x90 && d2 == 0)) && on[key] > 0) --on[key];
+    }
+    std::set<std::pair<int, int>> left;
+    for (const auto& [key, count] : on)
+        if (count > 0) left.insert(key);
+    return left;
+}
+
+// What a sanitizer or the leak checker prints when it finds something.
+bool HasSanitizerReport(const std::string& err) {
+    return err.find("Sanitizer") != std::string::npos || err.find("runtime error") != std::string::npos;
+}
+
+class HostEditorTool : public ::testing::TestWithParam<Module> {
+public:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Modules, HostEditorTool, ::testing::ValuesIn(kModules),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Four plug-in objects, each editor closed and reopened twenty times while
+// the chord plays: the same lines as without an editor, no note left on.
+TEST_P(HostEditorTool, EditorsClosedAndReopenedWhilePlayingChangeNothingHeardAndLeakNothing) {
+    const Result plain = RunTool(Command(GetParam(), ""), kChord);
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    ASSERT_GT(std::count(plain.out.begin(), plain.out.end(), '\n'), 32) << "an arpeggio, not a chord";
+    ASSERT_TRUE(Sounding(plain.out).empty());
+
+    const Result r = RunTool(Command(GetParam(), "--editor --instances 4 --cycles 20"), kChord);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(HasSanitizerReport(r.err)) << r.err;
+    EXPECT_EQ(r.out, plain.out);
+    EXPECT_TRUE(Sounding(r.out).empty());
+}
+
+// The grabbed host window shows the editor: a picture of many colours, at
+// the editor's size for the VST 3 module, whose view gives the host its
+// size (964 x 591 at 100 %).
+TEST_P(HostEditorTool, TheGrabShowsTheEditorInTheHostsWindow) {
+    TempFolder tmp;
+    const std::string png = tmp / "host.png";
+    const Result r = RunTool(Command(GetParam(), "--editor --grab-after-ms 400 '" + png + "'"), "run 4800\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(HasSanitizerReport(r.err)) << r.err;
+    LICE_SysBitmap pixels;
+    std::string error;
+    ASSERT_TRUE(ReadPng(png.c_str(), &pixels, &error)) << error;
+    if (std::string(GetParam().name) == "Vst3") {
+        EXPECT_EQ(pixels.Width(), 964);
+        EXPECT_EQ(pixels.Height(), 591);
+    }
+    std::set<LICE_pixel> colours;
+    for (int y = 0; y < pixels.Height(); y += 3)
+        for (int x = 0; x < pixels.Width(); x += 3) colours.insert(pixels.Bits()[y * pixels.RowSpan() + x]);
+    EXPECT_GT(colours.size(), 20u) << "a drawn editor, not an empty window";
+}
+
+TEST(HostEditorToolOptions, EditorOptionsWithoutTheEditorOrWithBadCountsAreRefused) {
+    struct Case {
+        const char* options;
+        const char* message;
+    } const cases[] = {
+        {"--cycles 2", "--cycles needs --editor"},
+        {"--instances 2", "--instances needs --editor"},
+        {"--grab-after-ms 10 x.png", "--grab-after-ms needs --editor"},
+        {"--editor --instances 0", "--instances takes a count of 1 or more"},
+        {"--editor --cycles -1", "--cycles takes a count of 0 or more"},
+        {"--editor --grab-after-ms soon x.png", "--grab-after-ms takes a time"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        const Result r = RunTool(Command(kModules[0], c.options), "run 512\n");
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
+}  // namespace
+}  // namespace cindral::test

@@ -1,0 +1,597 @@
+#include "tools/HostEditor.h"
+
+#include <poll.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <limits>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+#include "platform/Bitmap.h"
+#include "platform/Fonts.h"
+#include "platform/Png.h"
+#include "platform/X11InputDriver.h"
+#include "platform/vst2/Vst2Effect.h"
+#include "platform/vst3/Vst3View.h"
+#include "tools/HostScript.h"
+#include "tools/ScriptParser.h"
+#include "tools/Vst2Plugin.h"
+#include "tools/Vst3Plugin.h"
+
+namespace cindral::host {
+
+namespace {
+
+using namespace vst3;
+using SteadyClock = std::chrono::steady_clock;
+
+constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
+// The pace of a VST 2 host's editor idle calls.
+constexpr int64_t kIdleMs = 16;
+// Where the first host window opens, and how far each next one is moved.
+constexpr int kWindowStep = 40;
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now().time_since_epoch()).count();
+}
+
+bool ParseCount(const char* text, int minimum, int* out) {
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || v < minimum || v > 1000000) return false;
+    *out = static_cast<int>(v);
+    return true;
+}
+
+// ---- One editor in one host window -----------------------------------------------------
+
+// What the host's loop needs of an editor, whichever kind. Main thread.
+class HostedEditor {
+public:
+    HostedEditor(X11InputDriver& driver, uintptr_t window) : mDriver(driver), mWindow(window) {}
+    virtual ~HostedEditor() = default;
+
+    virtual bool Open(std::string* error) = 0;
+    // Returns once the editor's window is gone from the host's.
+    virtual void Close() = 0;
+    // The descriptors to poll, appended; Dispatch gets them back with their
+    // results, in the same order.
+    virtual void AddFds(std::vector<pollfd>* /*fds*/) {}
+    virtual void Dispatch(const pollfd* /*fds*/, size_t /*count*/) {}
+    // When the next timer or idle call is due (kNever: none), and calls
+    // those due at `now`.
+    virtual int64_t NextDue() const = 0;
+    virtual void RunDue(int64_t now) = 0;
+
+    uintptr_t Window() const { return mWindow; }
+
+protected:
+    // The host's window takes the editor's size.
+    void FitWindow(int width, int height) { mDriver.ResizeWindow(mWindow, width, height); }
+
+private:
+    X11InputDriver& mDriver;
+    uintptr_t mWindow;
+};
+
+// The VST 3 editor: a new view each time it opens, as hosts make one, with
+// this object as its frame and run loop.
+class Vst3Editor final : public HostedEditor, public IPlugFrame, public Linux::IRunLoop {
+public:
+    Vst3Editor(X11InputDriver& driver, uintptr_t window, IEditController* controller)
+        : HostedEditor(driver, window), mController(controller) {}
+    ~Vst3Editor() override { Close(); }
+
+    bool Open(std::string* error) override {
+        if (mView != nullptr) return true;
+        mView = mController->createView(kEditorViewType);
+        if (mView == nullptr) {
+            *error = "the module made no editor view";
+            return false;
+        }
+        mView->setFrame(this);
+        ViewRect size{};
+        if (mView->getSize(&size) == kResultOk) FitWindow(size.right - size.left, size.bottom - size.top);
+        if (mView->attached(reinterpret_cast<void*>(Window()), kPlatformTypeX11EmbedWindowID) != kResultOk) {
+            *error = "the editor view refused the host's window";
+            ReleaseView();
+            return false;
+        }
+        return true;
+    }
+
+    void Close() override {
+        if (mView == nullptr) return;
+        mView->removed();
+        ReleaseView();
+    }
+
+    void AddFds(std::vector<pollfd>* fds) override {
+        mPolled = mFds;
+        for (const Fd& f : mPolled) fds->push_back(pollfd{f.fd, POLLIN, 0});
+    }
+
+    void Dispatch(const pollfd* fds, size_t count) override {
+        for (size_t i = 0; i < count && i < mPolled.size(); ++i) {
+            if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+            // A handler may have been unregistered by an earlier one.
+            if (std::none_of(mFds.begin(), mFds.end(), [&](const Fd& f) { return f.handler == mPolled[i].handler; }))
+                continue;
+            mPolled[i].handler->onFDIsSet(mPolled[i].fd);
+        }
+    }
+
+    int64_t NextDue() const override {
+        int64_t due = kNever;
+        for (const Timer& t : mTimers) due = std::min(due, t.due);
+        return due;
+    }
+
+    void RunDue(int64_t now) override {
+        std::vector<ITimerHandler*> due;
+        for (Timer& t : mTimers) {
+            if (t.due > now) continue;
+            due.push_back(t.handler);
+            t.due = now + t.ms;
+        }
+        for (ITimerHandler* h : due)
+            if (std::any_of(mTimers.begin(), mTimers.end(), [&](const Timer& t) { return t.handler == h; }))
+                h->onTimer();
+    }
+
+    // ---- FUnknown: host-owned, counted, never freed ----
+    tresult queryInterface(const TUID iid, void** obj) override {
+        if (obj == nullptr) return kInvalidArgument;
+        void* found = nullptr;
+        if (SameTuid(iid, FUnknown::iid) || SameTuid(iid, IPlugFrame::iid))
+            found = static_cast<IPlugFrame*>(this);
+        else if (SameTuid(iid, Linux::IRunLoop::iid))
+            found = static_cast<Linux::IRunLoop*>(this);
+        *obj = found;
+        if (found == nullptr) return kNoInterface;
+        addRef();
+        return kResultOk;
+    }
+    uint32 addRef() override { return ++mRefs; }
+    uint32 release() override { return mRefs > 0 ? --mRefs : 0; }
+
+    // ---- IPlugFrame: the host's window follows the editor's size ----
+    tresult resizeView(IPlugView* view, ViewRect* newSize) override {
+        if (view == nullptr || newSize == nullptr) return kInvalidArgument;
+        FitWindow(newSize->right - newSize->left, newSize->bottom - newSize->top);
+        return view->onSize(newSize);
+    }
+
+    // ---- Linux::IRunLoop ----
+    tresult registerEventHandler(Linux::IEventHandler* handler, Linux::FileDescriptor fd) override {
+        if (handler == nullptr || fd < 0) return kInvalidArgument;
+        mFds.push_back(Fd{handler, fd});
+        return kResultOk;
+    }
+    tresult unregisterEventHandler(Linux::IEventHandler* handler) override {
+        return std::erase_if(mFds, [&](const Fd& f) { return f.handler == handler; }) > 0 ? kResultOk
+                                                                                           : kInvalidArgument;
+    }
+    tresult registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval ms) override {
+        if (handler == nullptr || ms == 0) return kInvalidArgument;
+        mTimers.push_back(Timer{handler, static_cast<int64_t>(ms), NowMs() + static_cast<int64_t>(ms)});
+        return kResultOk;
+    }
+    tresult unregisterTimer(Linux::ITimerHandler* handler) override {
+        return std::erase_if(mTimers, [&](const Timer& t) { return t.handler == handler; }) > 0 ? kResultOk
+                                                                                               : kInvalidArgument;
+    }
+
+private:
+    using ITimerHandler = Linux::ITimerHandler;
+    struct Fd {
+        Linux::IEventHandler* handler;
+        int fd;
+    };
+    struct Timer {
+        ITimerHandler* handler;
+        int64_t ms;
+        int64_t due;
+    };
+
+    void ReleaseView() {
+        mView->setFrame(nullptr);
+        mView->release();
+        mView = nullptr;
+        // A view that forgot its handlers leaves none behind in our loop.
+        mFds.clear();
+        mTimers.clear();
+    }
+
+    IEditController* mController;
+    IPlugView* mView = nullptr;
+    uint32 mRefs = 1;
+    std::vector<Fd> mFds, mPolled;
+    std::vector<Timer> mTimers;
+};
+
+// The VST 2 editor through its opcodes: the rectangle, the open with the
+// window's id, the idle calls and the close.
+class Vst2Editor final : public HostedEditor {
+public:
+    Vst2Editor(X11InputDriver& driver, uintptr_t window, Vst2Plugin& plugin)
+        : HostedEditor(driver, window), mPlugin(plugin) {}
+    ~Vst2Editor() override { Close(); }
+
+    bool Open(std::string* error) override {
+        if (mOpen) return true;
+        FitToRect();
+        if (mPlugin.Dispatch(vst2::kEffEditOpen, 0, 0, reinterpret_cast<void*>(Window())) == 0) {
+            *error = "the module's editor did not open in the host's window";
+            return false;
+        }
+        // The rectangle holds the editor's own size from the open on.
+        FitToRect();
+        mOpen = true;
+        mNextIdle = NowMs();
+        return true;
+    }
+
+    void Close() override {
+        if (!mOpen) return;
+        mOpen = false;
+        mPlugin.Dispatch(vst2::kEffEditClose);
+    }
+
+    int64_t NextDue() const override { return mOpen ? mNextIdle : kNever; }
+
+    void RunDue(int64_t now) override {
+        if (!mOpen || now < mNextIdle) return;
+        mPlugin.Dispatch(vst2::kEffEditIdle);
+        // A late call is not made up for: the next comes a period later.
+        mNextIdle = std::max(mNextIdle + kIdleMs, now + 1);
+    }
+
+private:
+    // Hosts take right - left as the width.
+    void FitToRect() {
+        vst2::ERect* rect = nullptr;
+        if (mPlugin.Dispatch(vst2::kEffEditGetRect, 0, 0, &rect) != 0 && rect != nullptr)
+            FitWindow(rect->right - rect->left, rect->bottom - rect->top);
+    }
+
+    Vst2Plugin& mPlugin;
+    bool mOpen = false;
+    int64_t mNextIdle = 0;
+};
+
+// ---- The instances as one plug-in for the script runner --------------------------------
+
+// Hands every call to each instance; before each block the host's loop
+// serves the editors until the block's time has come.
+class InstanceGroup final : public HostedPlugin {
+public:
+    using Pace = std::function<void(double playedSeconds)>;
+
+    InstanceGroup(std::vector<std::unique_ptr<HostedPlugin>>& plugins, Pace pace)
+        : mPlugins(plugins), mPace(std::move(pace)) {}
+
+    bool CanTake(const IMidiMsg& msg, std::string* error) override { return mPlugins[0]->CanTake(msg, error); }
+    bool SetParam(int index, int64_t value, std::string* error) override {
+        for (auto& p : mPlugins)
+            if (!p->SetParam(index, value, error)) return false;
+        return true;
+    }
+    bool Configure(double sampleRate, int32_t maxBlock, std::string* error) override {
+        for (auto& p : mPlugins)
+            if (!p->Configure(sampleRate, maxBlock, error)) return false;
+        return true;
+    }
+    void Process(const HostTransport& t, int32_t frames, const std::vector<IMidiMsg>& input,
+                 std::vector<IMidiMsg>* output) override {
+        mPace(mPlayed);
+        const size_t first = output->size();
+        mPlugins[0]->Process(t, frames, input, output);
+        for (size_t k = 1; k < mPlugins.size(); ++k) {
+            mOther.clear();
+            mPlugins[k]->Process(t, frames, input, &mOther);
+            const bool same = mOther.size() == output->size() - first &&
+                              std::equal(mOther.begin(), mOther.end(), output->begin() + static_cast<long>(first),
+                                         [](const IMidiMsg& a, const IMidiMsg& b) {
+                                             return a.offset == b.offset && a.status == b.status &&
+                                                    a.data1 == b.data1 && a.data2 == b.data2;
+                                         });
+            if (!same && mDiffering == 0) mDiffering = static_cast<int>(k) + 1;
+        }
+        mPlayed += frames / t.sampleRate;
+    }
+    bool SaveState(std::vector<uint8_t>* bytes, std::string* error) override {
+        return mPlugins[0]->SaveState(bytes, error);
+    }
+    bool LoadState(const std::vector<uint8_t>& bytes, std::string* error) override {
+        for (auto& p : mPlugins)
+            if (!p->LoadState(bytes, error)) return false;
+        return true;
+    }
+
+    double Played() const { return mPlayed; }
+    // The first instance (counted from 1) whose messages differed from the
+    // first one's, 0 while none did.
+    int Differing() const { return mDiffering; }
+
+private:
+    std::vector<std::unique_ptr<HostedPlugin>>& mPlugins;
+    Pace mPace;
+    double mPlayed = 0.0;
+    std::vector<IMidiMsg> mOther;
+    int mDiffering = 0;
+};
+
+// The script's playing time in seconds: its runs at the rate each was made at.
+double PlayingSeconds(const std::string& script) {
+    std::istringstream in(script);
+    render::ScriptReader reader(in);
+    render::ScriptCommand c;
+    std::string error;
+    double rate = HostScriptRunner::kDefaultRate, seconds = 0.0;
+    while (reader.Next(&c, &error) == render::ScriptReader::Result::kCommand) {
+        if (c.kind == render::ScriptCommand::Kind::kRate && c.number > 0) rate = c.number;
+        if (c.kind == render::ScriptCommand::Kind::kRun) seconds += static_cast<double>(c.value) / rate;
+    }
+    return seconds;
+}
+
+// The host's user-interface side: its windows, the editors in them, the
+// loop that serves them, the close-and-reopen cycles and the grab.
+class EditorHost {
+public:
+    EditorHost(const HostEditorOptions& options, double playingSeconds)
+        : mOptions(options), mPlayingSeconds(playingSeconds) {}
+    ~EditorHost() { CloseAll(); }
+
+    bool Connect(std::string* error) {
+        if (!mDriver.Connected()) {
+            *error = "cannot connect to the X display: " + mDriver.Error();
+            return false;
+        }
+        return true;
+    }
+
+    // A window of the host's own for the instance, and its editor in it.
+    bool Add(HostedPlugin& plugin, std::string* error) {
+        const int k = static_cast<int>(mEditors.size());
+        const uintptr_t window = mDriver.MakeWindow(0, kWindowStep * k, kWindowStep * k, 964, 591);
+        if (window == 0) {
+            *error = "the host's window could not be made";
+            return false;
+        }
+        mWindows.push_back(window);
+        if (auto* p = dynamic_cast<Vst3Plugin*>(&plugin))
+            mEditors.push_back(std::make_unique<Vst3Editor>(mDriver, window, p->Instance().controller));
+        else if (auto* p2 = dynamic_cast<Vst2Plugin*>(&plugin))
+            mEditors.push_back(std::make_unique<Vst2Editor>(mDriver, window, *p2));
+        else {
+            *error = "this kind of module has no editor to show";
+            return false;
+        }
+        return true;
+    }
+
+    bool OpenAll(std::string* error) {
+        for (auto& e : mEditors)
+            if (!e->Open(error)) return false;
+        if (mOpenedAt < 0) mOpenedAt = NowMs();
+        return true;
+    }
+
+    void CloseAll() {
+        for (auto& e : mEditors) e->Close();
+    }
+
+    // Serves the editors until `until` (steady milliseconds), at least once;
+    // closes and reopens them when a cycle falls due at `played` seconds of
+    // playing time, and grabs when its time has come.
+    bool ServeUntil(int64_t until, double played, std::string* error) {
+        while (mCyclesDone < mOptions.cycles && played >= mPlayingSeconds * (mCyclesDone + 1) / (mOptions.cycles + 1))
+            if (!Cycle(error)) return false;
+        for (;;) {
+            int64_t now = NowMs();
+            if (!Grab(now, error)) return false;
+            for (auto& e : mEditors) e->RunDue(now);
+            now = NowMs();
+            if (now >= until) {
+                Poll(0);
+                return true;
+            }
+            int64_t next = until;
+            for (auto& e : mEditors) next = std::min(next, e->NextDue());
+            if (GrabPending()) next = std::min(next, mOpenedAt + mOptions.grabAfterMs);
+            Poll(static_cast<int>(std::clamp<int64_t>(next - now, 0, 1000)));
+        }
+    }
+
+    // Serves the editors to the script's end at `end` (steady
+    // milliseconds), then does what is left: the cycles a script with fewer
+    // blocks than cycles had no time for, and the grab.
+    bool Finish(int64_t end, std::string* error) {
+        if (!ServeUntil(end, mPlayingSeconds, error)) return false;
+        while (GrabPending())
+            if (!ServeUntil(mOpenedAt + mOptions.grabAfterMs, mPlayingSeconds, error)) return false;
+        CloseAll();
+        for (uintptr_t w : mWindows) mDriver.DestroyWindow(w);
+        mWindows.clear();
+        return true;
+    }
+
+private:
+    bool Cycle(std::string* error) {
+        ++mCyclesDone;
+        CloseAll();
+        return OpenAll(error);
+    }
+
+    bool GrabPending() const { return mOptions.grabAfterMs >= 0 && !mGrabbed && mOpenedAt >= 0; }
+
+    bool Grab(int64_t now, std::string* error) {
+        if (!GrabPending() || now < mOpenedAt + mOptions.grabAfterMs) return true;
+        mGrabbed = true;
+        // Get-image reads the screen: the other instances' windows may cover it.
+        mDriver.RaiseWindow(mWindows.front());
+        mDriver.SetTarget(mWindows.front());
+        // The editor draws what the window now shows before we read it.
+        const int64_t drawn = NowMs() + 2 * kIdleMs;
+        while (NowMs() < drawn) {
+            for (auto& e : mEditors) e->RunDue(NowMs());
+            Poll(static_cast<int>(kIdleMs / 2));
+        }
+        LICE_SysBitmap pixels;
+        const std::filesystem::path parent = std::filesystem::path(mOptions.grabFile).parent_path();
+        std::error_code ignored;
+        if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
+        std::string why;
+        if (!mDriver.Grab(&pixels) || !WritePng(&pixels, mOptions.grabFile.c_str(), &why)) {
+            *error = "cannot grab the host's window to '" + mOptions.grabFile + "'" + (why.empty() ? "" : ": " + why);
+            return false;
+        }
+        return true;
+    }
+
+    void Poll(int timeoutMs) {
+        std::vector<pollfd> fds;
+        std::vector<size_t> starts;
+        for (auto& e : mEditors) {
+            starts.push_back(fds.size());
+            e->AddFds(&fds);
+        }
+        if (fds.empty()) {
+            if (timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
+            return;
+        }
+        if (poll(fds.data(), fds.size(), timeoutMs) <= 0) return;
+        for (size_t k = 0; k < mEditors.size(); ++k) {
+            const size_t end = k + 1 < starts.size() ? starts[k + 1] : fds.size();
+            mEditors[k]->Dispatch(fds.data() + starts[k], end - starts[k]);
+        }
+    }
+
+    const HostEditorOptions& mOptions;
+    double mPlayingSeconds;
+    X11InputDriver mDriver;
+    std::vector<uintptr_t> mWindows;
+    std::vector<std::unique_ptr<HostedEditor>> mEditors;
+    int mCyclesDone = 0;
+    int64_t mOpenedAt = -1;
+    bool mGrabbed = false;
+};
+
+}  // namespace
+
+// ---- Options ----------------------------------------------------------------------------
+
+bool HostEditorOptions::TakeOption(int argc, char** argv, int* i, std::string* error) {
+    const std::string arg = argv[*i];
+    auto value = [&](int k) { return *i + k < argc ? argv[*i + k] : nullptr; };
+    if (arg == "--editor") {
+        editor = true;
+        return true;
+    }
+    if (arg == "--grab-after-ms") {
+        if (value(1) == nullptr || value(2) == nullptr || !ParseCount(value(1), 0, &grabAfterMs)) {
+            *error = "--grab-after-ms takes a time in milliseconds (0 or more) and a file";
+            return false;
+        }
+        grabFile = value(2);
+        *i += 2;
+        return true;
+    }
+    if (arg == "--cycles" || arg == "--instances") {
+        const bool cyclesArg = arg == "--cycles";
+        if (value(1) == nullptr || !ParseCount(value(1), cyclesArg ? 0 : 1, cyclesArg ? &cycles : &instances)) {
+            *error = arg + (cyclesArg ? " takes a count of 0 or more" : " takes a count of 1 or more");
+            return false;
+        }
+        *i += 1;
+        return true;
+    }
+    return false;
+}
+
+std::string HostEditorOptions::Conflict() const {
+    if (editor) return "";
+    if (grabAfterMs >= 0) return "--grab-after-ms needs --editor";
+    if (cycles > 0) return "--cycles needs --editor";
+    if (instances != 1) return "--instances needs --editor";
+    return "";
+}
+
+const char* HostEditorOptions::Usage() {
+    return "  --editor          open the module's editor in a window of the host's while the script plays\n"
+           "                    in real time\n"
+           "  --grab-after-ms MS FILE  write the host's window with the editor as a PNG MS ms after it opened\n"
+           "  --cycles N        close and reopen the editor N times while the script plays\n"
+           "  --instances N     play through N plug-in objects, each with its own window\n";
+}
+
+// ---- The run ------------------------------------------------------------------------------
+
+namespace {
+
+int RunInstances(render::ScriptTool& tool, const HostEditorOptions& options, const PluginLoader& load) {
+    std::string error;
+    std::istream* in = tool.OpenScript(&error);
+    if (in == nullptr) return tool.Fail(error);
+    const std::string script(std::istreambuf_iterator<char>(*in), {});
+
+    // The plug-in objects outlive their editors: declared first.
+    std::vector<std::unique_ptr<HostedPlugin>> plugins;
+    for (int k = 0; k < options.instances; ++k) {
+        plugins.push_back(load(&error));
+        if (!plugins.back()) return tool.Fail(error);
+    }
+    if (!tool.OpenMidi(&error)) return tool.Fail(error);
+    EditorHost host(options, PlayingSeconds(script));
+    if (!host.Connect(&error)) return tool.Fail(error);
+    for (auto& p : plugins) {
+        auto loadState = [&](const std::vector<uint8_t>& bytes, std::string* why) { return p->LoadState(bytes, why); };
+        if (!tool.LoadStateIn(loadState, &error) || !host.Add(*p, &error)) return tool.Fail(error);
+    }
+    if (!host.OpenAll(&error)) return tool.Fail(error);
+
+    // Each block waits for its time on the wall clock, the editors served meanwhile.
+    const int64_t start = NowMs();
+    std::string uiError;
+    InstanceGroup group(plugins, [&](double played) {
+        if (uiError.empty()) host.ServeUntil(start + static_cast<int64_t>(played * 1000.0), played, &uiError);
+    });
+    HostScriptRunner runner(group, tool.sink);
+    std::istringstream lines(script);
+    bool ok = runner.Start(&error) && runner.Run(lines, &error);
+    if (ok && !uiError.empty()) {
+        ok = false;
+        error = uiError;
+    }
+    if (ok && !host.Finish(start + static_cast<int64_t>(group.Played() * 1000.0), &error)) ok = false;
+    if (ok && group.Differing() != 0) {
+        ok = false;
+        error = "instance " + std::to_string(group.Differing()) + " sent other messages than instance 1";
+    }
+    host.CloseAll();
+    return tool.Finish(ok, error, [&](std::vector<uint8_t>* bytes, std::string* why) {
+        return plugins[0]->SaveState(bytes, why);
+    });
+}
+
+}  // namespace
+
+int RunWithEditor(render::ScriptTool& tool, const HostEditorOptions& options, const PluginLoader& load) {
+    const int status = RunInstances(tool, options, load);
+    // The modules are gone; fontconfig keeps the configuration their
+    // editors loaded for the life of the process. Let go of it at exit, as
+    // our other tools that draw do, so that the leak checker reports only
+    // what a module lost.
+    ReleaseFontCachesAtExit();
+    return status;
+}
+
+}  // namespace cindral::host
