@@ -30,11 +30,10 @@ namespace cindral::test {
 
 // Script variants that need the count-in and the missing-musical-position
 // handling of the engine clock: negative start positions (a host's pre-roll)
-// and a host that plays without musical positions ('position none'). Off
-// until the engine and both modules handle them alike and the script
-// language has 'position none'; switch on to add them to every script kind
-// (the lines they use are written by HostTimingStart and HostTimingChange).
-constexpr bool kHostTimingVariants = false;
+// and a host that plays without musical positions ('position none'). The
+// one switch for both; the lines they use are written by HostTimingStart
+// and HostTimingChange.
+constexpr bool kHostTimingVariants = true;
 
 // What the maker plays its lines through.
 class ScriptPlayer {
