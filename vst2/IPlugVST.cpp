@@ -100,6 +100,18 @@ void SetParameterCallback(AEffect* effect, VstInt32 index, float value) {
     }
 }
 
+// One MIDI message as the VST 2 event a host takes.
+VstMidiEvent ToVstMidiEvent(const IMidiMsg& msg) {
+    VstMidiEvent event{};
+    event.type = kVstMidiType;
+    event.byteSize = sizeof event;
+    event.deltaFrames = msg.offset;
+    event.midiData[0] = msg.status;
+    event.midiData[1] = msg.data1;
+    event.midiData[2] = msg.data2;
+    return event;
+}
+
 float GetParameterCallback(AEffect* effect, VstInt32 index) {
     try {
         IPlugVST* plug = IPlugVST::FromEffect(effect);
@@ -407,13 +419,16 @@ void IPlugVST::RunBlock(int frames, Render render) {
     bool program = false, valuesChanged = false;
     float programValue = 0.0f;
     {
-        // The MIDI queued outside process callbacks goes to the host as this
-        // scope opens, at delta 0.
+        // The MIDI queued outside process callbacks joins the block's queue
+        // as this scope opens, at delta 0.
         Cindral::BlockScope block(Plug());
+        mInBlock = true;
         render();
+        mInBlock = false;
         count = Plug().TakeBlockReports(mReports.get(), kNumHostParams, &program, &valuesChanged);
         if (program) programValue = GetParamNormalizedRaw(kParamCurrentProgram);
     }
+    SendBlockMidi();
     // A program a chain slot loaded is the current-program parameter to the
     // host; its echo would select it again after the chain moved on.
     if (program) GetProgramEchoGuard().Arm(kParamCurrentProgram);
@@ -676,16 +691,33 @@ void IPlugVST::SetLatency(int samples) {
     mEffect.initialDelay = samples;
 }
 
-void IPlugVST::SendMidiMsg(const IMidiMsg& msg) { SendVstMidi(msg); }
+void IPlugVST::SendMidiMsg(const IMidiMsg& msg) {
+    if (mInBlock)
+        mBlockMidi.Add(msg);
+    else
+        SendVstMidi(msg);
+}
+
+void IPlugVST::SendBlockMidi() {
+    // Room for a typical block's MIDI in one list; a larger burst follows in
+    // further lists, still in time order.
+    constexpr int kListRoom = 256;
+    VstMidiEvent events[kListRoom];
+    VstEventsBlock<kListRoom> list;
+    for (int first = 0; first < mBlockMidi.Count(); first += kListRoom) {
+        const int n = std::min(kListRoom, mBlockMidi.Count() - first);
+        for (int i = 0; i < n; ++i) {
+            events[i] = ToVstMidiEvent(mBlockMidi[first + i]);
+            list.events[i] = reinterpret_cast<VstEvent*>(&events[i]);
+        }
+        list.numEvents = n;
+        CallHost(kHostProcessEvents, 0, 0, list.AsVstEvents());
+    }
+    mBlockMidi.Clear();
+}
 
 bool IPlugVST::SendVstMidi(const IMidiMsg& msg) {
-    VstMidiEvent event{};
-    event.type = kVstMidiType;
-    event.byteSize = sizeof event;
-    event.deltaFrames = msg.offset;
-    event.midiData[0] = msg.status;
-    event.midiData[1] = msg.data1;
-    event.midiData[2] = msg.data2;
+    VstMidiEvent event = ToVstMidiEvent(msg);
     VstEventsBlock<1> list;
     list.numEvents = 1;
     list.events[0] = reinterpret_cast<VstEvent*>(&event);

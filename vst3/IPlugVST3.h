@@ -36,7 +36,7 @@
 #include "platform/vst3/Vst3View.h"
 #include "plugin/FourCC.h"
 #include "plugin/IPlugBase.h"
-#include "vst3/MidiOutQueue.h"
+#include "plugin/MidiOutQueue.h"
 
 namespace cindral {
 

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -169,12 +170,48 @@ TEST(HostTool, StateRoundTripsByteForByteAndAcrossModules) {
     }
 }
 
+// A saved bank state holds 128 programs unless 'Num. programs' was lowered;
+// one saved with 20 loads back as 20 and saves the same bytes again,
+// through either module.
+TEST(HostTool, AStateOfFewerProgramsLoadsBackToTheSameBytes) {
+    for (auto tool : {Host, Vst2Host}) {
+        TempFolder tmp;
+        const std::string full = tmp / "full", a = tmp / "a", b = tmp / "b";
+        ASSERT_EQ(RunTool(tool("--state-out '" + full + "'"), "").status, 0);
+        const Result saved = RunTool(tool("--state-out '" + a + "'"), "param 7 12\n");
+        ASSERT_EQ(saved.status, 0) << saved.err;
+        const Result again = RunTool(tool("--state-in '" + a + "' --state-out '" + b + "'"), "run 4800\n");
+        ASSERT_EQ(again.status, 0) << again.err;
+        const std::string bytes = ReadWholeFile(a);
+        EXPECT_LT(bytes.size(), ReadWholeFile(full).size()) << tool("") << ": 20 programs saved";
+        EXPECT_EQ(ReadWholeFile(b), bytes) << tool("");
+    }
+}
+
+// Where the program chunk after `count` programs of a bank state begins.
+size_t AfterPrograms(const std::string& state, int count) {
+    auto u32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(state[at + static_cast<size_t>(i)]);
+        return v;
+    };
+    size_t pos = 8;  // past "bbnk" and its length
+    for (int programs = 0; pos + 8 <= state.size(); pos += 8 + u32(pos + 4)) {
+        const std::string tag = state.substr(pos, 4);
+        if ((tag == "prgc" || tag == "prog") && programs++ == count) break;
+    }
+    return pos;
+}
+
 TEST(HostTool, AStateFileTheModuleRejectsStopsTheRun) {
     TempFolder tmp;
-    const std::string a = tmp / "a", cut = tmp / "cut", missing = tmp / "missing";
+    const std::string a = tmp / "a", cut = tmp / "cut", missing = tmp / "missing", twenty = tmp / "twenty";
     ASSERT_EQ(RunTool(Host("--state-out '" + a + "'"), "").status, 0);
     const std::string bytes = ReadWholeFile(a);
     WriteWholeFile(cut, bytes.substr(0, bytes.size() / 2));
+    // Cut where a program chunk begins: it reads as a shorter bank but for
+    // the length its header gives.
+    WriteWholeFile(twenty, bytes.substr(0, AfterPrograms(bytes, 20)));
     struct Case {
         const char* name;
         std::string command;
@@ -182,6 +219,8 @@ TEST(HostTool, AStateFileTheModuleRejectsStopsTheRun) {
     };
     const Case cases[] = {
         {"host, truncated", Host("--state-in '" + cut + "'"), "refused the state"},
+        {"host, cut after a program", Host("--state-in '" + twenty + "'"), "refused the state"},
+        {"VST 2 host, cut after a program", Vst2Host("--state-in '" + twenty + "'"), "refused the state"},
         {"host, missing", Host("--state-in '" + missing + "'"), "cannot read"},
         {"render, truncated", Render("--state-in '" + cut + "'"), "cut"},
     };
