@@ -153,6 +153,100 @@ void ArpEngine::StopInternalClock() {
     }
 }
 
+namespace {
+
+// The internal clock's position at this sub-block's first sample, from its
+// sample count since the anchor; a start sets the anchor at 0 and puts the
+// last sample reached just before it. Counts the sub-block's samples on.
+double InternalClockStart(ArpEngine& e, int32_t n, double spb, double sample, double& last) {
+    if (e.mOneShot.justStarted) {
+        e.mClockSamples = 0;
+        e.mClockAnchorSamples = 0;
+        e.mClockAnchorPos = 0;
+        e.mClockAnchorSpb = spb;
+        last = -sample;
+    } else if (spb != e.mClockAnchorSpb) {
+        // A new tempo counts on from where the old one brought the clock.
+        e.mClockAnchorPos +=
+            e.mClockAnchorSpb > 0 ? (e.mClockSamples - e.mClockAnchorSamples) / e.mClockAnchorSpb : 0.0;
+        e.mClockAnchorSamples = e.mClockSamples;
+        e.mClockAnchorSpb = spb;
+    }
+    const double first = e.mClockAnchorPos + (e.mClockSamples - e.mClockAnchorSamples) * sample;
+    e.mClockSamples += n;
+    if (e.mClockState == kClockStopPending) e.mStopSamples += n;
+    return first;
+}
+
+// The host's position at this sub-block's first sample: the host reports
+// the block's start, a sub-block starts later.
+double HostSubBlockStart(ArpEngine& e, int32_t n, double sample) {
+    const double first = e.mHostBlockPos + e.mSubBlockStart * sample;
+    // Anything but the next sample is a jump: pending roll notes and
+    // the chain position start over.
+    if (std::fabs(first - e.mNextSongPos) > 0.5 * sample) {
+        e.mOneShot.transportJump = 1;
+        e.mOneShot.slotRecompute = 1;
+    }
+    e.mNextSongPos = first + n * sample;
+    return first;
+}
+
+// A jump back (a loop): "beat 0" follows it, the others keep running.
+void FollowLoopBack(ArpEngine& e, double first, double last, int restartOn) {
+    if (restartOn == kRestartBeat0) {
+        e.mRestartOrigin = 0;
+        e.mLatchOffset = 0;
+    } else {
+        e.mLatchOffset += std::ceil(last - first - kPosTiny);
+    }
+}
+
+// A key pressed late, within the input-quantize tolerance: at its
+// deadline a restart from the grid point it missed happens at once, in
+// this very sub-block, so that the step sounds once, not once before the
+// restart and again a sample later.
+void RestartAtMissedGridPoint(ArpEngine& e, double offsetBeats) {
+    const double missed = e.TakeToleranceDeadline(e.mStepPos - e.mBlockBeats + offsetBeats);
+    if (!(missed > -1)) return;  // no deadline passed
+    e.mPendingRestart = missed;
+    e.mRestartState = kRestartIdle;
+    e.mRestartOrigin += missed - e.mLatchOffset;
+    e.mLatchOffset = 0;
+    e.mArpActive = e.IsArpActive();
+    e.mOneShot.restartAtQuant = 1;
+    e.mStepPos = e.mSongPos - e.mRestartOrigin;
+}
+
+// Restart on a key: a requested restart waits for the next input-quantize
+// point (or none), and once the pattern reaches it the origin moves there.
+void RestartOnKey(ArpEngine& e, int restartOn) {
+    const double keyPos = e.mStepPos - e.mBlockBeats;  // where this sub-block's input acted
+    if (e.mRestartState == kRestartRequested) {
+        if (e.mInputQuant <= 0) {
+            e.mPendingRestart = keyPos;
+            e.mRestartState = kRestartPending;
+        } else {
+            e.mRestartState = e.mPendingRestart > -1 ? kRestartPending : kRestartPendingSilent;
+            e.mPendingRestart = keyPos <= 0 ? 0.0 : std::ceil((keyPos - e.mPosEpsilon) / e.mInputQuant) * e.mInputQuant;
+        }
+        e.mArpActive = e.IsArpActive();
+    }
+    if ((e.mRestartState == kRestartPending || e.mRestartState == kRestartPendingSilent) &&
+        e.mPendingRestart <= e.mStepPos + kPosTiny) {
+        e.mRestartState = restartOn == kRestartFirstKey ? kRestartFirstKeyDone : kRestartIdle;
+        // The latch offset is folded into the origin here; keeping it as
+        // well would start the pattern that far from its first step.
+        e.mRestartOrigin += e.mPendingRestart - e.mLatchOffset;
+        e.mLatchOffset = 0;
+        e.mArpActive = e.IsArpActive();
+        if (keyPos > 0) e.mOneShot.restartAtQuant = 1;
+        e.mStepPos = e.mSongPos - e.mRestartOrigin;
+    }
+}
+
+}  // namespace
+
 void ArpEngine::UpdateSongPosition(int32_t nFrames) {
     const int32_t n = std::max<int32_t>(nFrames, 0);
     const double spb = mSamplesPerBeat;
@@ -170,53 +264,17 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
     // counts: the host's block start, or the internal clock's anchor.
     double last = mSongPos;  // the last sample the pass reached
     double first = last;
-    bool moving = true;
-    if (!mHostPlaying) {
-        if (mClockState != kClockOff) {
-            if (mOneShot.justStarted) {
-                mClockSamples = 0;
-                mClockAnchorSamples = 0;
-                mClockAnchorPos = 0;
-                mClockAnchorSpb = spb;
-                last = -sample;
-            } else if (spb != mClockAnchorSpb) {
-                // A new tempo counts on from where the old one brought the clock.
-                mClockAnchorPos += mClockAnchorSpb > 0 ? (mClockSamples - mClockAnchorSamples) / mClockAnchorSpb : 0.0;
-                mClockAnchorSamples = mClockSamples;
-                mClockAnchorSpb = spb;
-            }
-            first = mClockAnchorPos + (mClockSamples - mClockAnchorSamples) * sample;
-            mClockSamples += n;
-            if (mClockState == kClockStopPending) mStopSamples += n;
-        } else {
-            moving = false;
-        }
-    } else {
-        // The host reports the block's start; a sub-block starts later.
-        first = mHostBlockPos + mSubBlockStart * sample;
-        // Anything but the next sample is a jump: pending roll notes and
-        // the chain position start over.
-        if (std::fabs(first - mNextSongPos) > 0.5 * sample) {
-            mOneShot.transportJump = 1;
-            mOneShot.slotRecompute = 1;
-        }
-        mNextSongPos = first + n * sample;
-    }
+    const bool moving = mHostPlaying || mClockState != kClockOff;
+    if (mHostPlaying)
+        first = HostSubBlockStart(*this, n, sample);
+    else if (moving)
+        first = InternalClockStart(*this, n, spb, sample, last);
     mSongPos = moving ? first + mBlockBeats : last;
     // Grids are crossed between the sample before this sub-block and its
     // last one, in the current timeline: after a start or a jump nothing
     // that lies before it is chased.
     mPrevSongPos = moving ? mSongPos - n * sample : mSongPos;
-
-    // A jump back (a loop): "beat 0" follows it, the others keep running.
-    if (moving && last - first >= 1.0 - kPosTiny) {
-        if (restartOn == kRestartBeat0) {
-            mRestartOrigin = 0;
-            mLatchOffset = 0;
-        } else {
-            mLatchOffset += std::ceil(last - first - kPosTiny);
-        }
-    }
+    if (moving && last - first >= 1.0 - kPosTiny) FollowLoopBack(*this, first, last, restartOn);
 
     // Pattern position and the restart rules.
     if (restartOn == kRestartBeat0) {
@@ -225,45 +283,9 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
     } else {
         mStepPos = mSongPos - mRestartOrigin + mLatchOffset;
     }
-    // A key pressed late, within the input-quantize tolerance: at its
-    // deadline a restart from the grid point it missed happens at once, in
-    // this very sub-block, so that the step sounds once, not once before the
-    // restart and again a sample later.
     const double offsetBeats = mBank.b[bank::kClockOffset] * mTempo / 60000.0;
-    const double missed = TakeToleranceDeadline(mStepPos - mBlockBeats + offsetBeats);
-    if (missed > -1) {
-        mPendingRestart = missed;
-        mRestartState = kRestartIdle;
-        mRestartOrigin += missed - mLatchOffset;
-        mLatchOffset = 0;
-        mArpActive = IsArpActive();
-        mOneShot.restartAtQuant = 1;
-        mStepPos = mSongPos - mRestartOrigin;
-    }
-    if (restartOn == kRestartKey || restartOn == kRestartFirstKey) {
-        const double keyPos = mStepPos - mBlockBeats;  // where this sub-block's input acted
-        if (mRestartState == kRestartRequested) {
-            if (mInputQuant <= 0) {
-                mPendingRestart = keyPos;
-                mRestartState = kRestartPending;
-            } else {
-                mRestartState = mPendingRestart > -1 ? kRestartPending : kRestartPendingSilent;
-                mPendingRestart = keyPos <= 0 ? 0.0 : std::ceil((keyPos - mPosEpsilon) / mInputQuant) * mInputQuant;
-            }
-            mArpActive = IsArpActive();
-        }
-        if ((mRestartState == kRestartPending || mRestartState == kRestartPendingSilent) &&
-            mPendingRestart <= mStepPos + kPosTiny) {
-            mRestartState = restartOn == kRestartFirstKey ? kRestartFirstKeyDone : kRestartIdle;
-            // The latch offset is folded into the origin here; keeping it as
-            // well would start the pattern that far from its first step.
-            mRestartOrigin += mPendingRestart - mLatchOffset;
-            mLatchOffset = 0;
-            mArpActive = IsArpActive();
-            if (keyPos > 0) mOneShot.restartAtQuant = 1;
-            mStepPos = mSongPos - mRestartOrigin;
-        }
-    }
+    RestartAtMissedGridPoint(*this, offsetBeats);
+    if (restartOn == kRestartKey || restartOn == kRestartFirstKey) RestartOnKey(*this, restartOn);
 
     // Clock offset.
     mStepPos += offsetBeats;

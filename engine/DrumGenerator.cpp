@@ -58,6 +58,120 @@ int ArpEngine::ApplyVelocityAmp(int velocity, int amp, int base) {
     return std::clamp<int>(static_cast<int>(v), 1, 127);
 }
 
+namespace {
+
+// What one lane strikes on a step: which note, for how many steps, in how
+// many roll repeats.
+struct DrumHit {
+    int note = -1;
+    uint8_t inNote = kNoteNoKey;
+    int length = 1;
+    int repeats = 1;
+};
+
+// What every lane's notes share on a step.
+struct DrumStepShape {
+    double sps;     // samples per step
+    double spb;     // samples per beat
+    double stepAt;  // the step's first sample on the song position
+    int gate;
+    int amp;
+    int base;
+    uint8_t channel;
+};
+
+// Following "Tie" cells lengthen the note, round the pattern's end but
+// never onto the note's own cell again.
+int TiedLength(const StepBlock_t& block, int lane, int step, int steps) {
+    int length = 1;
+    for (int j = 1; j < steps; ++j) {
+        const int next = (step + j) % steps;
+        if (CellValue(static_cast<uint8_t>(block.rows[lane][next])) != kCellTie) break;
+        ++length;
+    }
+    return length;
+}
+
+// A lane without a roll plays the note its cell names, if the trigger
+// chance lets it: a step key (k1-k5) or a fixed MIDI note, which lights on
+// the selected lane. Returns false when the lane stays silent.
+bool PickCellNote(ArpEngine& e, const int8_t* laneProg, uint8_t cell, bool selected, DrumHit& hit) {
+    int c = CellValue(cell);
+    if ((c < 1 || c > prog::drum::kNotesPerLane) && c != kCellRnd) return false;
+    const int chance = laneProg[prog::drum::kChance];
+    if (chance <= 99 && !(RandUnit() * 100.0 < chance)) return false;
+    if (c == kCellRnd) c = 1 + ArpRand() * prog::drum::kNotesPerLane / 32768;
+    const int v = laneProg[prog::drum::kNote1 + c - 1];
+    if (v <= 0) return false;
+    if (v < kFirstMidiNoteValue) {
+        if (e.mStepKeys.count < v || v > kMaxNotes) return false;
+        const NoteRec_t& key = e.mStepKeys.notes[v - 1];
+        hit.note = key.outNote;
+        hit.inNote = key.inNote;
+    } else {
+        hit.note = v - kFirstMidiNoteValue;
+        if (selected && e.IsLiveEngine()) {
+            e.mDrumNoteLight[c - 1] = 3;
+            e.mPlug->DrumNoteLightOn(c - 1);
+        }
+    }
+    return true;
+}
+
+// A rolling lane plays its first note, a MIDI note, whatever its cells:
+// once every few steps when the roll is slower than a step, else in several
+// repeats a step. Returns false when the lane stays silent on this step.
+bool PickRollNote(double stepBeats, const int8_t* laneProg, int roll, int step, DrumHit& hit) {
+    if (stepBeats <= 0.0) return false;
+    const int v = laneProg[prog::drum::kNote1];
+    if (v < kFirstMidiNoteValue) return false;
+    hit.note = v - kFirstMidiNoteValue;
+    // Whole roll notes per step or steps per roll note; the margin keeps
+    // a ratio like 1 / (1/12) from truncating to 11.
+    const int q = static_cast<int>(kRollBeats[roll] / stepBeats + kRatioMargin);
+    if (q >= 1) return step % q == 0;
+    hit.repeats = static_cast<int>(stepBeats / kRollBeats[roll] + kRatioMargin);
+    return hit.repeats > 1;
+}
+
+// The lane's notes: the first sounds now, later roll repeats wait in the
+// roll table for their place in musical time. The random draws go start,
+// then velocity, repeat by repeat, so a seeded pattern plays the same.
+void StrikeDrumHit(ArpEngine& e, const DrumHit& hit, const int8_t* laneProg, uint8_t cell, const DrumStepShape& sh,
+                   NoteList_t* out) {
+    NoteRec_t rec{};
+    rec.inNote = hit.inNote;
+    rec.outNote = static_cast<uint8_t>(e.TransformNote(static_cast<int16_t>(hit.note), false, 0, true));
+    rec.channel = static_cast<uint8_t>(sh.channel);
+    rec.state = kNoteNew;
+    rec.held = kHeldNone;
+    const int randStart = laneProg[prog::drum::kRandStart];
+    const int randVelo = laneProg[prog::drum::kRandVelocity];
+    const bool dynamics = laneProg[prog::drum::kDynamics] != 0;
+    const double noteLength = sh.sps * hit.length * sh.gate / 100.0 / hit.repeats;
+    int velocity = CellVelocity(cell);
+    for (int i = 0; i < hit.repeats; ++i) {
+        double delay = i * sh.sps / hit.repeats;
+        if (randStart > 0) delay += RandUnit() * sh.sps * randStart / 200.0;
+        // Each repeat starts from the velocity the one before it ended on.
+        if (randVelo > 0)
+            velocity =
+                std::clamp<int>(static_cast<int>(RandCentered() / kRandSpan * randVelo * 1.27 + velocity), 0, 127);
+        if (dynamics) velocity = ArpEngine::ApplyVelocityAmp(velocity, sh.amp, sh.base);
+        rec.velocity = static_cast<uint8_t>(velocity);
+        if (i > 0 && sh.spb > 0) {
+            e.QueueRollRepeat(
+                RollRepeat_t{sh.stepAt + delay / sh.spb, noteLength / sh.spb, rec.outNote, rec.velocity, rec.channel});
+            continue;
+        }
+        // A note of this pitch still sounding is struck again, never stacked.
+        e.SetNoteTiming(&rec, e.mStepOffset + std::round(delay), std::round(noteLength));
+        e.AddOutputNote(out, &rec, nullptr, kAddRetrigger);
+    }
+}
+
+}  // namespace
+
 void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
     mStepKeyCount = static_cast<int16_t>(CountActive(&mStepSnapshot));
     if (!out || mStep < 0 || mStep >= kNumSteps) return;
@@ -67,104 +181,33 @@ void ArpEngine::PlayDrumStep(int32_t /*runMode*/, NoteList_t* out) {
     const StepBlock_t& block = mSteps[ProgramIndex(mProgram)];
     const int step = mStep;
     const int steps = ProgramSteps(mProgram) > 0 ? ProgramSteps(mProgram) : 1;
-    const double sps = mSamplesPerStep;
-    const int gate = std::clamp<int>(prog[prog::kGate], 1, 125);
-    const uint8_t channel = NoteChannel();
-    const int amp = std::clamp<int>(bank[bank::drum::kVeloAmp], 0, 127);
-    const int base = std::clamp<int>(bank[bank::drum::kVeloBase], 0, 127);
     const int selected = bank[bank::drum::kSelectedLane];
+    DrumStepShape shape;
+    shape.sps = mSamplesPerStep;
+    shape.gate = std::clamp<int>(prog[prog::kGate], 1, 125);
+    shape.channel = NoteChannel();
+    shape.amp = std::clamp<int>(bank[bank::drum::kVeloAmp], 0, 127);
+    shape.base = std::clamp<int>(bank[bank::drum::kVeloBase], 0, 127);
+    // The step's first sample on the song position: later roll repeats keep
+    // their place in musical time from there.
+    shape.spb = mSamplesPerBeat;
+    shape.stepAt = mSongPos - mBlockBeats + (shape.spb > 0 ? mStepOffset / shape.spb : 0.0);
 
     // Solo plays the selected lane alone, whatever its 'Active'.
     const bool solo = bank[bank::drum::kSolo] != 0;
-    // The step's first sample on the song position: later roll repeats keep
-    // their place in musical time from there.
-    const double spb = mSamplesPerBeat;
-    const double stepAt = mSongPos - mBlockBeats + (spb > 0 ? mStepOffset / spb : 0.0);
-
     for (int lane = 0; lane < prog::drum::kNumLanes; ++lane) {
         if (solo ? lane != selected : bank[bank::drum::kActive + lane] == 0) continue;
         const int8_t* laneProg = prog + prog::drum::kLaneStride * lane;
         const uint8_t cell = static_cast<uint8_t>(block.rows[lane][step]);
         const int roll = RollIndex(bank[bank::drum::kRoll + lane]);
-
-        // Which note, how long, how many repeats.
-        int note = -1;
-        uint8_t inNote = kNoteNoKey;
-        int length = 1;
-        int repeats = 1;
+        DrumHit hit;
         if (roll < 0) {
-            int c = CellValue(cell);
-            if ((c < 1 || c > prog::drum::kNotesPerLane) && c != kCellRnd) continue;
-            const int chance = laneProg[prog::drum::kChance];
-            if (chance <= 99 && !(RandUnit() * 100.0 < chance)) continue;
-            if (c == kCellRnd) c = 1 + ArpRand() * prog::drum::kNotesPerLane / 32768;
-            const int v = laneProg[prog::drum::kNote1 + c - 1];
-            if (v <= 0) continue;
-            if (v < kFirstMidiNoteValue) {
-                if (mStepKeys.count < v || v > kMaxNotes) continue;
-                const NoteRec_t& key = mStepKeys.notes[v - 1];
-                note = key.outNote;
-                inNote = key.inNote;
-            } else {
-                note = v - kFirstMidiNoteValue;
-                if (lane == selected && IsLiveEngine()) {
-                    mDrumNoteLight[c - 1] = 3;
-                    mPlug->DrumNoteLightOn(c - 1);
-                }
-            }
-            // Following "Tie" cells lengthen the note, round the pattern's
-            // end but never onto the note's own cell again.
-            for (int j = 1; j < steps; ++j) {
-                const int next = (step + j) % steps;
-                if (CellValue(static_cast<uint8_t>(block.rows[lane][next])) != kCellTie) break;
-                ++length;
-            }
-        } else {
-            if (mStepBeats <= 0.0) continue;
-            const int v = laneProg[prog::drum::kNote1];
-            if (v < kFirstMidiNoteValue) continue;
-            note = v - kFirstMidiNoteValue;
-            // Whole roll notes per step or steps per roll note; the margin keeps
-            // a ratio like 1 / (1/12) from truncating to 11.
-            const int q = static_cast<int>(kRollBeats[roll] / mStepBeats + kRatioMargin);
-            if (q >= 1) {
-                if (step % q != 0) continue;
-            } else {
-                repeats = static_cast<int>(mStepBeats / kRollBeats[roll] + kRatioMargin);
-                if (repeats <= 1) continue;
-            }
+            if (!PickCellNote(*this, laneProg, cell, lane == selected, hit)) continue;
+            hit.length = TiedLength(block, lane, step, steps);
+        } else if (!PickRollNote(mStepBeats, laneProg, roll, step, hit)) {
+            continue;
         }
-
-        // The notes.
-        NoteRec_t rec{};
-        rec.inNote = inNote;
-        rec.outNote = static_cast<uint8_t>(TransformNote(static_cast<int16_t>(note), false, 0, true));
-        rec.channel = static_cast<uint8_t>(channel);
-        rec.state = kNoteNew;
-        rec.held = kHeldNone;
-        const int randStart = laneProg[prog::drum::kRandStart];
-        const int randVelo = laneProg[prog::drum::kRandVelocity];
-        const bool dynamics = laneProg[prog::drum::kDynamics] != 0;
-        const double noteLength = sps * length * gate / 100.0 / repeats;
-        int velocity = CellVelocity(cell);
-        for (int i = 0; i < repeats; ++i) {
-            double delay = i * sps / repeats;
-            if (randStart > 0) delay += RandUnit() * sps * randStart / 200.0;
-            // Each repeat starts from the velocity the one before it ended on.
-            if (randVelo > 0)
-                velocity =
-                    std::clamp<int>(static_cast<int>(RandCentered() / kRandSpan * randVelo * 1.27 + velocity), 0, 127);
-            if (dynamics) velocity = ApplyVelocityAmp(velocity, amp, base);
-            rec.velocity = static_cast<uint8_t>(velocity);
-            if (i > 0 && spb > 0) {
-                QueueRollRepeat(
-                    RollRepeat_t{stepAt + delay / spb, noteLength / spb, rec.outNote, rec.velocity, rec.channel});
-                continue;
-            }
-            // A note of this pitch still sounding is struck again, never stacked.
-            SetNoteTiming(&rec, mStepOffset + std::round(delay), std::round(noteLength));
-            AddOutputNote(out, &rec, nullptr, kAddRetrigger);
-        }
+        StrikeDrumHit(*this, hit, laneProg, cell, shape, out);
     }
 }
 

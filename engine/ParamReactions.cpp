@@ -188,6 +188,244 @@ void PreviewNote(ArpEngine& e, int index, int value) {
     out.count = static_cast<int8_t>(n + 1);
 }
 
+// A chain variation chosen mid-pattern under input quantize waits for the
+// next quantize point; otherwise it loads at once. Returns true when it
+// refreshed its own controls.
+bool ChangeChainVariation(ArpEngine& e, int value, int flags) {
+    if (!(flags & kChangeNow) && e.mStep != kNone && e.GetParam(kParamInputQuantize, e.mProgram, false) != 0) {
+        e.mOneShot.variationPending = 1;
+    } else {
+        // A stored byte outside -1..2 names no variation.
+        e.mVariation = static_cast<int8_t>(value >= 0 && value < kNumChainVars ? value : kNone);
+        if (e.mVariation == kNone) e.mVariationFlag = 0;
+        if (e.LoadChainSlotProgram(static_cast<uint8_t>(flags))) e.UpdateStepIndex(e.GetRunMode(), 0);
+    }
+    if (!(flags & kChangeRefresh)) return false;
+    if (e.IsLiveEngine()) {
+        e.mPlug->RefreshChainHeader();
+        e.mPlug->HighlightChainSlot(e.mChainSlot);
+        e.mPrevChainSlot = e.mChainSlot;
+        e.mPlug->RefreshParamControls(kParamChainVariation);
+    }
+    return true;
+}
+
+// Value 0 drops the notes of keys outside the input range at once; values 0
+// and 1 restart the count of held out-of-range keys.
+void ChangeOutOfRangeKeys(ArpEngine& e, int value) {
+    if (value == 0) {
+        const int lo = e.mBank.b[bank::kInRangeLow], hi = e.mBank.b[bank::kInRangeHigh];
+        const int n = NoteCount(e.mOutNotes);
+        for (int i = 0; i < n; ++i) {
+            NoteRec_t& r = e.mOutNotes.notes[i];
+            if (r.state != kNoteFree && (r.inNote < lo || r.inNote > hi)) r.state = kNoteFree;
+        }
+    }
+    if (value == 0 || value == 1) {
+        // The count starts over: a key held now no longer holds a
+        // share, so its release takes none away.
+        e.mOutOfRangeHeld = e.mOutOfRangeMute = 0;
+        e.ForgetMutingKeys();
+    }
+}
+
+// Patch and bank go out together, bank select first, so the receiver lands
+// on the patch of the chosen bank; nothing goes out while the ARP is off.
+void SendPatchAndBank(ArpEngine& e, int index, int value) {
+    if (value == kNone || e.GetParam(kParamArpState, e.mProgram, false) == 0) return;
+    if (index == kParamSendPatchNum) {
+        const int bank = e.GetParam(kParamSendBankNum, e.mProgram, false);
+        if (bank > 0) e.SendBankSelect(bank);
+        SendProgramChange(e, value);
+    } else {
+        e.SendBankSelect(value);
+        const int patch = e.GetParam(kParamSendPatchNum, e.mProgram, false);
+        if (patch >= 0) SendProgramChange(e, patch);
+    }
+}
+
+// Latch off lets go of the keys only the latch still held.
+void ReleaseLatch(ArpEngine& e) {
+    e.ReleaseInputNotes(false);
+    // Notes that waited for their key's release must end now too, also
+    // when the pattern is stopped and no step would end them.
+    e.ExpireOutputNotes();
+    e.mKeysReleased = 1;
+    e.mOneShot.keysChanged = 1;
+    e.mOneShot.keyUp = 1;
+    e.UpdateInternalClock(false);
+    e.UpdateChainVariation();
+    e.mDisplayDirty = 1;
+}
+
+// The key-select row is drawn for the order's direction, so a change of
+// direction mirrors it.
+void ChangeOrderAlgorithm(ArpEngine& e, int value) {
+    const bool live = e.IsLiveEngine();
+    // Row 2 holds key bits only in the arpeggiator modes; in drum and
+    // strum mode a mirror would scramble lane 3 or the strum speeds.
+    const bool flip =
+        IsArpMode(e.Mode()) && (value < kOrderChordNormalized ? OrderParity(value) != OrderParity(e.mPrevOrderAlg)
+                                                              : OrderParity(e.mPrevOrderAlg) == 1);
+    if (flip) {
+        e.MirrorKeySelectRow(e.mProgram);
+        if (live) e.mPlug->MarkLaneBarDirty(2);
+        e.mPrevOrderAlg = static_cast<int8_t>(value);
+    }
+    if (live && e.GetSelectedLaneCode() == kRowKeySelect) e.mPlug->RefreshLaneGroups();
+}
+
+// A new gate-lane mode starts the gate row over: all chances at 100, or all
+// gates off.
+void ChangeGateLaneMode(ArpEngine& e, int value) {
+    // Row 4 is a gate lane only in the arpeggiator modes; in drum and
+    // strum mode it holds other data.
+    if (!IsArpMode(e.Mode()) || value == e.mPrevGateLaneMode) return;
+    e.mPrevGateLaneMode = static_cast<int8_t>(value);
+    std::memset(e.mSteps[e.ProgramIndex(e.mProgram)].rows[row::kGate], value == kGateLaneChance ? 100 : 0, kNumSteps);
+    if (e.IsLiveEngine()) {
+        e.mPlug->RefreshLaneGroups();
+        e.mPlug->MarkLaneBarDirty(row::kGate);
+        e.mPlug->RefreshLaneCaptions(row::kGate);
+    }
+}
+
+// The panic button: every key list and chord is forgotten, the sounding
+// notes end, and the receiver gets an all-notes-off.
+void SendAllNotesOff(ArpEngine& e) {
+    for (NoteList_t* l : {&e.mKeysDown, &e.mKeysLatched, &e.mKeysSorted, &e.mStepSnapshot, &e.mStepKeys})
+        std::memset(l, 0, sizeof *l);
+    e.mChord = e.mPrevChord = EmptyChord();
+    e.mKeysReleased = 0;
+    e.ExpireOutputNotes();
+    std::strcpy(e.mShownChordText, "-");
+    std::strcpy(e.mShownPrevChordText, "-");
+    e.UpdateInternalClock(false);
+    e.mOneShot.keysChanged = 1;
+    e.mOneShot.keyUp = 1;
+    e.mDisplayDirty = 1;
+    e.SendOutMsg(0, 0xB0 | e.SendChannel(e.NoteChannel()), 123, 0);
+}
+
+// A new chuck mode makes the old chuck value meaningless, so it goes back to
+// its default. Returns true when it refreshed its own controls.
+bool ChangeChuckMode(ArpEngine& e, int flags) {
+    if (e.Mode() != kModeGuitar || !(flags & kChangeRefresh)) return false;
+    e.SetParam(kParamGuitarChuckValue, e.mProgram, e.GetParamInfo(kParamGuitarChuckValue).def, false);
+    if (e.IsLiveEngine()) {
+        if (e.GetParamInfo(kParamGuitarChuckValue).name[0]) e.mPlug->RefreshParamControls(kParamGuitarChuckValue);
+        e.mPlug->RefreshParamControls(kParamGuitarChuckMode);
+    }
+    return true;
+}
+
+// One index, two parameters: lane solo in drum mode, one-string poly in
+// guitar mode.
+void ChangeSoloOrOneString(ArpEngine& e, int value) {
+    static_assert(kParamDrumLaneSolo == kParamGuitarOneStringPoly);
+    if (e.Mode() == kModeDrum && e.IsLiveEngine()) {
+        for (int k = 0; k < prog::drum::kNumLanes; ++k)
+            e.mPlug->RefreshParamControls(kParamDrumActive + kDrumLaneParams * k);
+    } else if (e.Mode() == kModeGuitar) {
+        e.ConvertOneStringRow(value);
+    }
+}
+
+// A new condition input makes its operator and bounds meaningless: a text
+// input takes no ordering operator, and the bounds start unset.
+void ResetConditionInput(ArpEngine& e, int index, int value) {
+    // The reset belongs to the editor's condition boxes; until they
+    // are built the condition stays as stored.
+    if (!e.IsLiveEngine() || !e.mPlug->IsEditorBuilt()) return;
+    const int op = index + kCondPosOperator;
+    if (IsTextCondInput(value) && e.GetParam(op, e.mProgram, false) >= kOpGe) {
+        e.SetParam(op, e.mProgram, 0, false);
+        e.mPlug->RefreshConditionInputs(op, true);
+    }
+    for (int k = kCondPosValueLo; k <= kCondPosValueHi; ++k) {
+        e.SetParam(index + k, e.mProgram, kNone, false);
+        e.mPlug->RefreshParamControls(index + k);
+    }
+}
+
+// A changed program in the playing chain slot (or in the first slot, before
+// any slot plays) reloads at the next step.
+void MarkChainSlotChange(ArpEngine& e, int index) {
+    if (index < kParamChainProg1 || index > kParamChainProgLast) return;
+    const int slot = index - kParamChainProg1;
+    if (slot == e.mChainSlot || (e.mChainSlot < 0 && index == kParamChainProg1)) e.mOneShot.slotReloadPending = 1;
+}
+
+// Settings sit outside the programs; of them only the GUI skin and scale
+// change the editor at once.
+void ChangeSetting(ArpEngine& e, int index, int value) {
+    if (!e.IsLiveEngine()) return;
+    if (index == kParamGuiSkin || index == kParamGuiScale) e.mPlug->ApplyGuiSetting(index, value);
+    e.mPlug->RefreshParamControls(index);
+}
+
+// The reaction of one program or bank parameter. Returns true when the
+// reaction refreshed the parameter's own controls.
+bool ReactToParam(ArpEngine& e, int index, int value, int flags) {
+    const bool live = e.IsLiveEngine();
+    switch (index) {
+        case kParamArpState: ChangeArpState(e, value); break;
+        case kParamOperationMode: ChangeMode(e, value, flags); break;
+        case kParamNumPrograms:
+            if (e.mProgram > value + 7) e.SelectProgram(value + 7, kEditRefresh);
+            break;
+        case kParamCurrentProgram: e.SelectProgram(value, kEditRefresh); break;
+        case kParamSelectedLane: e.SelectLane(kParamSelectedLane, value); break;
+        case kParamNumChains:
+            if (e.GetParam(kParamCurrentChain, e.mProgram, false) > value - 1)
+                e.SelectChain(value - 1, static_cast<uint8_t>(flags));
+            break;
+        case kParamCurrentChain: e.ApplyChainSelection((flags & kChangeNow) != 0, static_cast<uint8_t>(flags)); break;
+        case kParamChainVariation: return ChangeChainVariation(e, value, flags);
+        case kParamSemitoneRange:
+            // The "ScaleStep_" range is worked out from the stored value on each call.
+            if (live && e.GetSelectedLaneCode() == kRowScaleStep) e.mPlug->RefreshLaneGroups();
+            break;
+        case kParamOutOfRangeKeys: ChangeOutOfRangeKeys(e, value); break;
+        case kParamSendPatchNum:
+        case kParamSendBankNum: SendPatchAndBank(e, index, value); break;
+        case kParamSendVolume:
+            if (value == kNone || e.GetParam(kParamArpState, e.mProgram, false) == 0) break;
+            e.SendOutMsg(0, 0xB0 | e.OutChannel(), 7, value);
+            break;
+        case kParamSteps:
+            e.ClampPage();
+            if (live) e.mPlug->RefreshLaneGroups();
+            break;
+        case kParamLatch:
+            if (value == 0) ReleaseLatch(e);
+            break;
+        case kParamOrderAlgorithm: ChangeOrderAlgorithm(e, value); break;
+        case kParamRestartOn: e.mArpActive = e.IsArpActive(); break;
+        case kParamPatternPage: e.SelectPage(value); break;
+        case kParamPatternShift: e.ShiftPattern(value - e.mShiftSum); break;
+        case kParamPolyOctave:
+        case kParamPolyKeySel: e.ConvertRowPolyMode(index); break;
+        case kParamGateLaneMode: ChangeGateLaneMode(e, value); break;
+        case kParamSendAllNotesOff:
+            if (value == 1) SendAllNotesOff(e);
+            break;
+        case kParamDrumSelectedLane:
+            if (e.Mode() == kModeDrum) e.SelectLane(kParamDrumSelectedLane, value);
+            break;
+        case kParamGuitarChuckMode: return ChangeChuckMode(e, flags);
+        case kParamDrumLaneSolo: ChangeSoloOrOneString(e, value); break;
+        case kParamCondInput1:
+        case kParamCondInput2: ResetConditionInput(e, index, value); break;
+        case kParamCondOperator1:
+        case kParamCondOperator2:
+            if (live) e.mPlug->RefreshConditionInputs(index, true);
+            break;
+        default: MarkChainSlotChange(e, index); break;
+    }
+    return false;
+}
+
 }  // namespace
 
 void ArpEngine::OnParamChange(int index, int flags) {
@@ -201,198 +439,14 @@ void ArpEngine::OnParamChange(int index, int flags) {
     if ((flags & kChangeInfoLine) && live && index >= 1) mPlug->UpdateInfoLine(index);
 
     if (index > kLastCondParam) {
-        if (index < kFirstSettingParam) return;
-        if ((index == kParamGuiSkin || index == kParamGuiScale) && live) mPlug->ApplyGuiSetting(index, value);
-        if (live) mPlug->RefreshParamControls(index);
+        if (index >= kFirstSettingParam) ChangeSetting(*this, index, value);
         return;
     }
 
     if (Mode() == kModeFixedKeys && index >= kParamFixedInputKey1 && index <= kParamFixedInputKeyLast)
         mOneShot.inputEvent = 1;
 
-    bool refreshesItself = false;
-    switch (index) {
-        case kParamArpState: ChangeArpState(*this, value); break;
-        case kParamOperationMode: ChangeMode(*this, value, flags); break;
-        case kParamNumPrograms:
-            if (mProgram > value + 7) SelectProgram(value + 7, kEditRefresh);
-            break;
-        case kParamCurrentProgram: SelectProgram(value, kEditRefresh); break;
-        case kParamSelectedLane: SelectLane(kParamSelectedLane, value); break;
-        case kParamNumChains:
-            if (GetParam(kParamCurrentChain, mProgram, false) > value - 1)
-                SelectChain(value - 1, static_cast<uint8_t>(flags));
-            break;
-        case kParamCurrentChain: ApplyChainSelection((flags & kChangeNow) != 0, static_cast<uint8_t>(flags)); break;
-        case kParamChainVariation:
-            if (!(flags & kChangeNow) && mStep != kNone && GetParam(kParamInputQuantize, mProgram, false) != 0) {
-                mOneShot.variationPending = 1;
-            } else {
-                // A stored byte outside -1..2 names no variation.
-                mVariation = static_cast<int8_t>(value >= 0 && value < kNumChainVars ? value : kNone);
-                if (mVariation == kNone) mVariationFlag = 0;
-                if (LoadChainSlotProgram(static_cast<uint8_t>(flags))) UpdateStepIndex(GetRunMode(), 0);
-            }
-            if (flags & kChangeRefresh) {
-                refreshesItself = true;
-                if (live) {
-                    mPlug->RefreshChainHeader();
-                    mPlug->HighlightChainSlot(mChainSlot);
-                    mPrevChainSlot = mChainSlot;
-                    mPlug->RefreshParamControls(kParamChainVariation);
-                }
-            }
-            break;
-        case kParamSemitoneRange:
-            // The "ScaleStep_" range is worked out from the stored value on each call.
-            if (live && GetSelectedLaneCode() == kRowScaleStep) mPlug->RefreshLaneGroups();
-            break;
-        case kParamOutOfRangeKeys:
-            if (value == 0) {
-                const int lo = mBank.b[bank::kInRangeLow], hi = mBank.b[bank::kInRangeHigh];
-                const int n = NoteCount(mOutNotes);
-                for (int i = 0; i < n; ++i) {
-                    NoteRec_t& r = mOutNotes.notes[i];
-                    if (r.state != kNoteFree && (r.inNote < lo || r.inNote > hi)) r.state = kNoteFree;
-                }
-            }
-            if (value == 0 || value == 1) {
-                // The count starts over: a key held now no longer holds a
-                // share, so its release takes none away.
-                mOutOfRangeHeld = mOutOfRangeMute = 0;
-                ForgetMutingKeys();
-            }
-            break;
-        case kParamSendPatchNum:
-        case kParamSendBankNum:
-            if (value == kNone || GetParam(kParamArpState, mProgram, false) == 0) break;
-            if (index == kParamSendPatchNum) {
-                const int bank = GetParam(kParamSendBankNum, mProgram, false);
-                if (bank > 0) SendBankSelect(bank);
-                SendProgramChange(*this, value);
-            } else {
-                SendBankSelect(value);
-                const int patch = GetParam(kParamSendPatchNum, mProgram, false);
-                if (patch >= 0) SendProgramChange(*this, patch);
-            }
-            break;
-        case kParamSendVolume:
-            if (value == kNone || GetParam(kParamArpState, mProgram, false) == 0) break;
-            SendOutMsg(0, 0xB0 | OutChannel(), 7, value);
-            break;
-        case kParamSteps:
-            ClampPage();
-            if (live) mPlug->RefreshLaneGroups();
-            break;
-        case kParamLatch:
-            if (value != 0) break;
-            ReleaseInputNotes(false);
-            // Notes that waited for their key's release must end now too, also
-            // when the pattern is stopped and no step would end them.
-            ExpireOutputNotes();
-            mKeysReleased = 1;
-            mOneShot.keysChanged = 1;
-            mOneShot.keyUp = 1;
-            UpdateInternalClock(false);
-            UpdateChainVariation();
-            mDisplayDirty = 1;
-            break;
-        case kParamOrderAlgorithm: {
-            // Row 2 holds key bits only in the arpeggiator modes; in drum and
-            // strum mode a mirror would scramble lane 3 or the strum speeds.
-            const bool flip =
-                IsArpMode(Mode()) && (value < kOrderChordNormalized ? OrderParity(value) != OrderParity(mPrevOrderAlg)
-                                                                    : OrderParity(mPrevOrderAlg) == 1);
-            if (flip) {
-                MirrorKeySelectRow(mProgram);
-                if (live) mPlug->MarkLaneBarDirty(2);
-                mPrevOrderAlg = static_cast<int8_t>(value);
-            }
-            if (live && GetSelectedLaneCode() == kRowKeySelect) mPlug->RefreshLaneGroups();
-            break;
-        }
-        case kParamRestartOn: mArpActive = IsArpActive(); break;
-        case kParamPatternPage: SelectPage(value); break;
-        case kParamPatternShift: ShiftPattern(value - mShiftSum); break;
-        case kParamPolyOctave:
-        case kParamPolyKeySel: ConvertRowPolyMode(index); break;
-        case kParamGateLaneMode:
-            // Row 4 is a gate lane only in the arpeggiator modes; in drum and
-            // strum mode it holds other data.
-            if (!IsArpMode(Mode()) || value == mPrevGateLaneMode) break;
-            mPrevGateLaneMode = static_cast<int8_t>(value);
-            std::memset(mSteps[ProgramIndex(mProgram)].rows[row::kGate], value == kGateLaneChance ? 100 : 0, kNumSteps);
-            if (live) {
-                mPlug->RefreshLaneGroups();
-                mPlug->MarkLaneBarDirty(row::kGate);
-                mPlug->RefreshLaneCaptions(row::kGate);
-            }
-            break;
-        case kParamSendAllNotesOff: {
-            if (value != 1) break;
-            for (NoteList_t* l : {&mKeysDown, &mKeysLatched, &mKeysSorted, &mStepSnapshot, &mStepKeys})
-                std::memset(l, 0, sizeof *l);
-            mChord = mPrevChord = EmptyChord();
-            mKeysReleased = 0;
-            ExpireOutputNotes();
-            std::strcpy(mShownChordText, "-");
-            std::strcpy(mShownPrevChordText, "-");
-            UpdateInternalClock(false);
-            mOneShot.keysChanged = 1;
-            mOneShot.keyUp = 1;
-            mDisplayDirty = 1;
-            SendOutMsg(0, 0xB0 | SendChannel(NoteChannel()), 123, 0);
-            break;
-        }
-        case kParamDrumSelectedLane:
-            if (Mode() == kModeDrum) SelectLane(kParamDrumSelectedLane, value);
-            break;
-        case kParamGuitarChuckMode:
-            if (Mode() != kModeGuitar || !(flags & kChangeRefresh)) break;
-            refreshesItself = true;
-            SetParam(kParamGuitarChuckValue, mProgram, GetParamInfo(kParamGuitarChuckValue).def, false);
-            if (live) {
-                if (GetParamInfo(kParamGuitarChuckValue).name[0]) mPlug->RefreshParamControls(kParamGuitarChuckValue);
-                mPlug->RefreshParamControls(kParamGuitarChuckMode);
-            }
-            break;
-        case kParamDrumLaneSolo:  // one index, two parameters
-            static_assert(kParamDrumLaneSolo == kParamGuitarOneStringPoly);
-            if (Mode() == kModeDrum && live) {
-                for (int k = 0; k < prog::drum::kNumLanes; ++k)
-                    mPlug->RefreshParamControls(kParamDrumActive + kDrumLaneParams * k);
-            } else if (Mode() == kModeGuitar) {
-                ConvertOneStringRow(value);
-            }
-            break;
-        case kParamCondInput1:
-        case kParamCondInput2: {
-            // The reset belongs to the editor's condition boxes; until they
-            // are built the condition stays as stored.
-            if (!live || !mPlug->IsEditorBuilt()) break;
-            const int op = index + kCondPosOperator;
-            if (IsTextCondInput(value) && GetParam(op, mProgram, false) >= kOpGe) {
-                SetParam(op, mProgram, 0, false);
-                mPlug->RefreshConditionInputs(op, true);
-            }
-            for (int k = kCondPosValueLo; k <= kCondPosValueHi; ++k) {
-                SetParam(index + k, mProgram, kNone, false);
-                mPlug->RefreshParamControls(index + k);
-            }
-            break;
-        }
-        case kParamCondOperator1:
-        case kParamCondOperator2:
-            if (live) mPlug->RefreshConditionInputs(index, true);
-            break;
-        default:
-            if (index >= kParamChainProg1 && index <= kParamChainProgLast) {
-                const int slot = index - kParamChainProg1;
-                if (slot == mChainSlot || (mChainSlot < 0 && index == kParamChainProg1)) mOneShot.slotReloadPending = 1;
-            }
-            break;
-    }
-
+    const bool refreshesItself = ReactToParam(*this, index, value, flags);
     if ((flags & kChangeRefresh) && live && !refreshesItself) mPlug->RefreshParamControls(index);
     if (!IsArpMode(Mode())) PreviewNote(*this, index, value);
 }
