@@ -22,6 +22,7 @@
 #include <utility>
 
 #include "TestFolders.h"
+#include "support/ToolRun.h"
 #include "platform/Bitmap.h"
 #include "platform/Png.h"
 
@@ -31,42 +32,6 @@
 
 namespace cindral::test {
 namespace {
-
-class ToolEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        mConfig = std::make_unique<TempFolder>();
-        // The module's settings file goes here, not to the user's.
-        setenv("XDG_CONFIG_HOME", mConfig->Path().c_str(), 1);
-    }
-    void TearDown() override { mConfig.reset(); }
-
-private:
-    std::unique_ptr<TempFolder> mConfig;
-};
-
-[[maybe_unused]] ::testing::Environment* const kTools = ::testing::AddGlobalTestEnvironment(new ToolEnvironment);
-
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-Result RunTool(const std::string& command, const std::string& script) {
-    TempFolder tmp;
-    WriteWholeFile(tmp / "in", script);
-    Result r;
-    const std::string full = command + " < '" + (tmp / "in") + "' 2> '" + (tmp / "err") + "'";
-    FILE* f = popen(full.c_str(), "r");
-    if (f == nullptr) return r;
-    char buf[4096];
-    size_t n = 0;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) r.out.append(buf, n);
-    const int status = pclose(f);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = ReadWholeFile(tmp / "err");
-    return r;
-}
 
 struct Module {
     const char* name;
