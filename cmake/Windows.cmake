@@ -246,6 +246,19 @@ if(CINDRAL_LINUX_BUILD)
                      -P ${CMAKE_SOURCE_DIR}/cmake/HostSameOnBothPlatforms.cmake)
     set_tests_properties(win.cindral_host.${kind}_same_as_linux PROPERTIES LABELS modules TIMEOUT 180)
   endforeach()
+  # Every golden script (without its render-only 'init' lines) through both
+  # platforms' VST 3 modules alike.
+  file(GLOB CINDRAL_GOLDEN_SCRIPT_FILES CONFIGURE_DEPENDS ${CINDRAL_TESTS}/golden/*.txt)
+  foreach(script ${CINDRAL_GOLDEN_SCRIPT_FILES})
+    get_filename_component(name ${script} NAME_WE)
+    add_test(NAME win.cindral_host.golden_${name}_same_as_linux
+             COMMAND ${CMAKE_COMMAND} -DLINUX_HOST=${CINDRAL_LINUX_BUILD}/tools/cindral-host
+                     -DLINUX_MODULE=${CINDRAL_LINUX_BUILD}/Cindral.vst3 -DRUN=${CMAKE_SOURCE_DIR}/scripts/wine-run.sh
+                     -DPREFIX=${CINDRAL_WINE_PREFIX} -DWIN_HOST=$<TARGET_FILE:cindral-host>
+                     -DWIN_MODULE=${CINDRAL_VST3_BUNDLE} -DSCRIPT=${script} -DWORK=${CMAKE_BINARY_DIR}/host-golden
+                     -P ${CMAKE_SOURCE_DIR}/cmake/HostScriptOnBothPlatforms.cmake)
+    set_tests_properties(win.cindral_host.golden_${name}_same_as_linux PROPERTIES LABELS modules TIMEOUT 120)
+  endforeach()
 endif()
 
 # The modules as a Windows host meets them: the IDs' Windows layout, the COM
@@ -283,3 +296,14 @@ target_link_libraries(cindral_vst2_tests PRIVATE cindral_object_vst2 GTest::gtes
 # set yet (ModulesWin32Test checks its flags).
 cindral_win_discover(cindral_vst2_tests TEST_FILTER "-IPlugVST.EffectRecordAfterCreation"
                      PROPERTIES LABELS modules TIMEOUT 120)
+
+# The host tool's module kinds in process: the host name's effects, the
+# VST 2 host callback's answers (label modules).
+add_executable(cindral_hosted_plugin_tests ${CINDRAL_TESTS}/hosttool/HostedPluginTest.cpp)
+target_include_directories(cindral_hosted_plugin_tests PRIVATE ${CINDRAL_TESTS}/plugin)
+target_compile_options(cindral_hosted_plugin_tests PRIVATE -include ${CINDRAL_TESTS}/platform/win/PosixTestCompat.h)
+target_link_libraries(cindral_hosted_plugin_tests PRIVATE cindral_host GTest::gtest_main)
+target_compile_definitions(cindral_hosted_plugin_tests PRIVATE CINDRAL_VST3_BUNDLE="${CINDRAL_VST3_BUNDLE}"
+                           CINDRAL_VST2_MODULE="$<TARGET_FILE:Cindral_vst2>")
+add_dependencies(cindral_hosted_plugin_tests Cindral_vst3 Cindral_vst2)
+cindral_win_discover(cindral_hosted_plugin_tests PROPERTIES LABELS modules TIMEOUT 120)
