@@ -188,6 +188,11 @@ public:
     // Thread (each below): any, with the plug-in lock held.
     ParamInfo_t GetParamInfo(int index) const;
     ParamInfo_t GetChainVarValueInfo(int index, int chain, int variation) const;
+    // The widest range a parameter can take in this mode when its range
+    // follows the bank or another parameter ('Current chain', 'Pattern page',
+    // the ScaleStep row, the chuck strum value): true with that range. False
+    // for any other index, whose range is its descriptor's.
+    bool GetParamWidestRange(int index, int16_t* min, int16_t* max) const;
 
     // ---- Parameter access and value text -----------------------------------
     // Thread (each below): any, with the plug-in lock held.

@@ -265,7 +265,13 @@ void ArpEngine::SelectProgram(int p, int flags) {
     mBank.b[bank::kCurProgram] = static_cast<int8_t>(p);
     UpdateRunState();
     if ((flags & kEditRefresh) && IsLiveEngine()) mPlug->RefreshProgramView();
-    if (flags & kEditReport) mPlug->InformHostOfProgramParam();
+    // Whatever chose it, the host's view of the values follows as the
+    // editor's does: the report of the program tells the host so as well. A
+    // state load or a new bank tells the host on its own.
+    if (flags & kEditReport)
+        mPlug->InformHostOfProgramParam();
+    else if (flags & kEditRefresh)
+        mPlug->InformHostOfProgramChange();
 }
 
 void ArpEngine::SetProgramName(int p, const char* text) {

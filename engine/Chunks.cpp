@@ -172,10 +172,16 @@ bool InLoadMode2Range(int i) {
     return (i >= bank::kNumChains && i <= bank::kThruMode) || (i >= bank::kOutWrapLow && i < bank::kSize);
 }
 
-// The bank area and the chains from `v` at `*p`. `storedVersion` and
-// `storedMode` receive the chunk's own version and mode bytes.
-bool ReadBankBody(View v, int64_t* p, BankImage& img, int loadMode, int* storedVersion, int* storedMode, char* err,
-                  size_t n) {
+// The bank-area bytes of the chunk itself, whatever the load mode takes.
+struct StoredBankBytes {
+    int version = 0;
+    int mode = 0;
+    int numPrograms = -1;  // -1: the chunk's bank area holds none
+};
+
+// The bank area and the chains from `v` at `*p`; `stored` receives the
+// chunk's own version, mode and 'Num. programs' bytes.
+bool ReadBankBody(View v, int64_t* p, BankImage& img, int loadMode, StoredBankBytes* stored, char* err, size_t n) {
     ElementReader r{v, *p, {}};
     if (!r.Next("bnkp")) {
         BankError(err, n, "bnkp chunk not found");
@@ -183,8 +189,9 @@ bool ReadBankBody(View v, int64_t* p, BankImage& img, int loadMode, int* storedV
     }
     const Element& e = r.last;
     const int count = static_cast<int>(std::min<uint32_t>(e.length, sizeof(BankParams_t)));
-    *storedVersion = count > 0 ? static_cast<int8_t>(v.d[e.payload]) : 0;
-    *storedMode = count > bank::kMode ? static_cast<int8_t>(v.d[e.payload + bank::kMode]) : img.bank.b[bank::kMode];
+    stored->version = count > 0 ? static_cast<int8_t>(v.d[e.payload]) : 0;
+    stored->mode = count > bank::kMode ? static_cast<int8_t>(v.d[e.payload + bank::kMode]) : img.bank.b[bank::kMode];
+    stored->numPrograms = count > bank::kNumPrograms ? static_cast<int8_t>(v.d[e.payload + bank::kNumPrograms]) : -1;
     for (int i = 0; i < count; ++i)
         if (loadMode != 2 || InLoadMode2Range(i)) img.bank.b[i] = static_cast<int8_t>(v.d[e.payload + i]);
 
@@ -253,6 +260,28 @@ void WriteU32LE(uint8_t* p, uint32_t v) {
     p[1] = static_cast<uint8_t>(v >> 8);
     p[2] = static_cast<uint8_t>(v >> 16);
     p[3] = static_cast<uint8_t>(v >> 24);
+}
+
+namespace {
+
+int64_t ShortfallAfter(const ChunkBuf_t* buf, int64_t pos) {
+    const int64_t size = std::clamp<int64_t>(buf->capacity, 0, kChunkCapacity);
+    const int64_t end = pos + 8 + ReadU32LE(buf->data, size, pos + 4);
+    return std::max<int64_t>(end - std::clamp<int64_t>(buf->length, 0, size), 0);
+}
+
+}  // namespace
+
+int64_t BankChunkShortfall(const ChunkBuf_t* buf, int start) {
+    if (!buf || !TagIs(buf->data, std::clamp<int64_t>(buf->capacity, 0, kChunkCapacity), start, "bbnk")) return 0;
+    return ShortfallAfter(buf, start);
+}
+
+int64_t ProgramChunkShortfall(const ChunkBuf_t* buf, int pos) {
+    if (!buf) return 0;
+    const int64_t size = std::clamp<int64_t>(buf->capacity, 0, kChunkCapacity);
+    if (!TagIs(buf->data, size, pos, "prog") && !TagIs(buf->data, size, pos, "prgc")) return 0;
+    return ShortfallAfter(buf, pos);
 }
 
 // ---- Writers -----------------------------------------------------------------
@@ -334,6 +363,11 @@ LoadStatus ArpEngine::Program_SetChunk(ChunkBuf_t* buf, int aProgram, int pos, b
         ProgramError(err, errSize, "prog", aProgram);
         return LoadStatus::kFailed;
     }
+    // A chunk cut short would load with zeros in place of what is missing.
+    if (ProgramChunkShortfall(buf, pos) > 0) {
+        ProgramError(err, errSize, "prog chunk cut short", aProgram);
+        return LoadStatus::kFailed;
+    }
     int at = pos;
     const int converted = Convert_Program(buf, &at);
     const bool upgraded = (converted >= 8 && converted <= 17) || converted == 19;
@@ -373,7 +407,8 @@ struct BankRead {
     int pos = 0;  // where the "bbnk" (or a bare "bnkc") begins
     bool compressed = false;
     int loadedVersion = 0;  // the version the upgrade found, or the stored one
-    int storedVersion = 0, storedMode = 0;
+    StoredBankBytes stored;
+    int programsRead = 0;
     int64_t programPos = 0;  // the first program chunk
     std::unique_ptr<BankImage> img;
 
@@ -422,24 +457,22 @@ struct BankRead {
             uint8_t area[kBankExpandArea];
             Expand(whole.d + bnkc.payload, static_cast<int>(bnkc.length), area, kBankExpandArea);
             int64_t p = 0;
-            if (!ReadBankBody(View{area, kBankExpandArea}, &p, *img, loadMode, &storedVersion, &storedMode, err,
-                              errSize))
-                return false;
+            if (!ReadBankBody(View{area, kBankExpandArea}, &p, *img, loadMode, &stored, err, errSize)) return false;
             programPos = bnkc.next;
-            loadedVersion = storedVersion;
+            loadedVersion = stored.version;
         } else {
             int64_t p = static_cast<int64_t>(pos) + 8;
-            if (!ReadBankBody(whole, &p, *img, loadMode, &storedVersion, &storedMode, err, errSize)) return false;
+            if (!ReadBankBody(whole, &p, *img, loadMode, &stored, err, errSize)) return false;
             programPos = p;
         }
-        if (storedVersion < kBankVersion) FixupBankArea(img->bank);
+        if (stored.version < kBankVersion) FixupBankArea(img->bank);
         return true;
     }
 
     // The programs up to the first element that is none; 'Num. programs'
     // records how many came. They are fixed up in the bank's own mode.
     bool ReadPrograms() {
-        const int bankMode = IsValidMode(storedMode) ? storedMode : kModeArp;
+        const int bankMode = IsValidMode(stored.mode) ? stored.mode : kModeArp;
         const int curProgram = ArpEngine::ProgramIndex(img->bank.b[bank::kCurProgram]);
         img->bank.b[bank::kNumPrograms] = kAllProgramsByte;
         for (int i = 0; i < kNumPrograms; ++i) {
@@ -448,14 +481,26 @@ struct BankRead {
                 img->bank.b[bank::kNumPrograms] = static_cast<int8_t>(std::max(i - 8, 8));
                 break;
             }
-            int stored = 0;
+            int programVersion = 0;
             const ProgramImage program{&img->programs[i], &img->names[i], &img->steps[i]};
-            const int64_t next = ReadProgramChunk(buf, programPos, program, i, &stored, err, errSize);
+            const int64_t next = ReadProgramChunk(buf, programPos, program, i, &programVersion, err, errSize);
             if (next < 0) return false;
             FixupProgramBytes(img->programs[i], img->steps[i], bankMode, i == curProgram ? &img->bank : nullptr);
             programPos = next;
+            programsRead = i + 1;
         }
         return true;
+    }
+
+    // 'Num. programs' once the load is done. A bank of this version that
+    // holds the programs its own byte names keeps that byte, so that a
+    // saved state loads back to the same bytes and the user's setting
+    // stays; a bank of an older version, or one whose programs disagree
+    // with its byte, reports 128 programs.
+    int8_t NumProgramsAfterLoad() const {
+        const bool current = stored.version == kBankVersion && stored.numPrograms >= 0 &&
+                             stored.numPrograms <= kAllProgramsByte && programsRead == stored.numPrograms + 8;
+        return static_cast<int8_t>(current ? stored.numPrograms : kAllProgramsByte);
     }
 };
 
@@ -520,6 +565,12 @@ LoadStatus ArpEngine::Bank_SetChunk(ChunkBuf_t* buf, int start, int loadMode, ch
         BankError(err, errSize, "bbnk chunk not found (2)");
         return LoadStatus::kFailed;
     }
+    // A bank cut short would load the programs it still holds and
+    // initialise the rest, as if the bank had been saved that way.
+    if (BankChunkShortfall(buf, start) > 0) {
+        BankError(err, errSize, "bbnk chunk cut short");
+        return LoadStatus::kFailed;
+    }
     BankRead read(*this, buf, loadMode, err, errSize);
     if (!read.FindStart(start)) return LoadStatus::kFailed;
     read.StartImage();
@@ -539,7 +590,7 @@ LoadStatus ArpEngine::Bank_SetChunk(ChunkBuf_t* buf, int start, int loadMode, ch
     OnParamChange(kParamNumChains, 0);
     FollowMode(*this, oldMode, newMode);
     ResetPageState();
-    mBank.b[bank::kNumPrograms] = kAllProgramsByte;
+    mBank.b[bank::kNumPrograms] = read.NumProgramsAfterLoad();
     if (IsLiveEngine()) {
         mPlug->RefreshModeView();
         mPlug->RefreshProgramView();

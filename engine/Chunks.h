@@ -48,6 +48,13 @@ bool TagIs(const uint8_t* data, int64_t size, int64_t pos, const char* tag);
 uint32_t ReadU32LE(const uint8_t* data, int64_t size, int64_t pos);
 void WriteU32LE(uint8_t* p, uint32_t v);
 
+// The bytes a chunk is missing when the length in its own header runs past
+// the buffer's length: the "bbnk" at `start` of a bank, the "prog" or
+// "prgc" at `pos` of a program. 0 when it is whole, and for chunks of older
+// layouts, which carry no such length first.
+int64_t BankChunkShortfall(const ChunkBuf_t* buf, int start);
+int64_t ProgramChunkShortfall(const ChunkBuf_t* buf, int pos);
+
 // The built-in bank images (complete bank files, header included), indexed
 // by family: 0 arpeggiator, 1 drum, 2 guitar. Built from engine/banks/*.txt.
 struct DefaultBankImage {

@@ -62,8 +62,12 @@ public:
     virtual void ReportParamChange(int /*index*/) {}
     // Rewrite the per-user settings file.
     virtual void SaveSettings() {}
-    // Report the current program to the host through its program parameter.
+    // Report the current program to the host through its program parameter;
+    // the host also hears that most values changed, as below.
     virtual void InformHostOfProgramParam() {}
+    // Tell the host that most values changed at once (a program change):
+    // it reads every value again.
+    virtual void InformHostOfProgramChange() {}
     // The editor switches its lane layout to an operation mode (1-4).
     virtual void ShowModeScreen(int /*mode*/) {}
     // The process-wide skin (951) or GUI scale (952) setting changed.

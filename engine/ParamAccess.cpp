@@ -519,6 +519,18 @@ int32_t ArpEngine::ParamValueFromText(int index, const char* text, bool* found) 
             return info.min + i;
         }
     }
+    // A number names the value shown as that number: the texts of programs
+    // and channels count from 1, and "7" is the value shown "+7".
+    double number = 0.0;
+    if (!ReadWholeNumber(buf, &number)) return 0;
+    for (int i = 0; i <= info.max - info.min; ++i) {
+        FormatParamValue(index, candidate, sizeof candidate, i, false);
+        double shown = 0.0;
+        if (ReadWholeNumber(candidate, &shown) && shown == number) {
+            if (found) *found = true;
+            return info.min + i;
+        }
+    }
     return 0;
 }
 

@@ -52,6 +52,9 @@ constexpr int kNumParamGroups = 11;
 
 // Value-name list n (1..59), entry i; nullptr-free: absent entries are "".
 const char* ValueListEntry(int list, int entry);
+// A plain finite number filling the whole text, blanks around it allowed
+// ("+7", " 2", "2.0"); false for anything else.
+bool ReadWholeNumber(const char* text, double* out);
 // Parameter group names 0..10.
 const char* ParamGroupName(int group);
 

@@ -4,6 +4,9 @@
 // state, so two engines never see each other's ranges.
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 
 #include "engine/ArpEngine.h"
 #include "engine/BankLayout.h"
@@ -214,13 +217,14 @@ constexpr ParamInfo_t kGuitarRows[6] = {
     P("Velocity_", 0, 127, 1, 96, 96, 1, 0, 0, 1, ""),  // 5
 };
 
-// Host MIDI controllers 576-582.
+// Host MIDI controllers 576-582. Pitch bend rests at its centre: a host
+// that restores it untouched sends no bend.
 constexpr ParamInfo_t kHostCtrl[7] = {
     P("CtrlModWheel_VST3", 0, 127, 1, 0, -1, 7, 0, 0, 1, ""),       // 576
     P("CtrlSustain_VST3", 0, 127, 1, 0, -1, 7, 1, 0, 1, ""),        // 577
     P("CtrlAllNotesOff_VST3", 0, 127, 1, 0, -1, 7, 2, 0, 1, ""),    // 578
     P("CtrlAfterTouch_VST3", 0, 127, 1, 0, -1, 7, 3, 0, 1, ""),     // 579
-    P("CtrlPitchBend_VST3", 0, 127, 1, 0, -1, 7, 4, 0, 1, ""),      // 580
+    P("CtrlPitchBend_VST3", 0, 127, 1, 64, -1, 7, 4, 0, 1, ""),     // 580
     P("CtrlProgramChange_VST3", 0, 127, 1, 0, -1, 7, 5, 0, 1, ""),  // 581
     P("CtrlPolyPressure_VST3", 0, 127, 1, 0, -1, 7, 6, 0, 1, ""),   // 582
 };
@@ -489,6 +493,18 @@ const char* ValueListEntry(int list, int entry) {
     return e ? e : "";
 }
 
+bool ReadWholeNumber(const char* text, double* out) {
+    if (text == nullptr) return false;
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (end == text || errno != 0 || !std::isfinite(v)) return false;
+    while (*end == ' ') ++end;
+    if (*end != '\0') return false;
+    *out = v;
+    return true;
+}
+
 const char* ParamGroupName(int group) { return (group >= 0 && group < kNumParamGroups) ? kGroupNames[group] : ""; }
 
 void SetSkinParamMax(int max) {
@@ -574,6 +590,29 @@ ParamInfo_t ArpEngine::GetParamInfo(int index) const {
     }
     if (index == kParamGuiSkin) return SkinInfo();
     return GetBaseParamInfo(index);
+}
+
+bool ArpEngine::GetParamWidestRange(int index, int16_t* min, int16_t* max) const {
+    const int m = Mode();
+    ParamInfo_t widest{};
+    if (index == kParamCurrentChain) {
+        widest = kTable1[kParamCurrentChain];
+    } else if (index == kParamPatternPage) {
+        widest = kSettings[kPageSelectedSlot];
+    } else if (IsStepParam(index) && StepRowOf(index) == row::kScaleStep && IsArpMode(m)) {
+        widest = kArpRows[row::kScaleStep];
+    } else if (m == 4 && index == kParamGuitarChuckValue) {
+        widest = kChuck[0];
+        for (const ParamInfo_t& variant : kChuck) {
+            widest.min = std::min(widest.min, variant.min);
+            widest.max = std::max(widest.max, variant.max);
+        }
+    } else {
+        return false;
+    }
+    if (min != nullptr) *min = widest.min;
+    if (max != nullptr) *max = widest.max;
+    return true;
 }
 
 ParamInfo_t ArpEngine::GetChainVarValueInfo(int index, int chain, int variation) const {

@@ -42,6 +42,20 @@ uint32_t ReadU32BE(const ChunkBuf_t* buf, int pos) {
 
 bool IsDeveloperPath(const char* path) { return std::strcmp(path, kDeveloperBankPath) == 0; }
 
+// A file shorter than its header's byteSize (at 4) and chunkSize fields
+// announce lost its end; the text names the missing bytes, else it stays
+// empty. `kind` is "FXB" or "FXP".
+bool CutShort(const ChunkBuf_t* buf, int headerSize, const char* kind, char* text, size_t n) {
+    const int64_t announced =
+        std::max<int64_t>(int64_t{ReadU32BE(buf, 4)} + 8, int64_t{headerSize} + ReadU32BE(buf, headerSize - 4));
+    if (announced <= buf->length) return false;
+    char s[96];
+    std::snprintf(s, sizeof s, "error: %s file cut short, missing bytes %02lld", kind,
+                  static_cast<long long>(announced - buf->length));
+    CopyText(text, n, s);
+    return true;
+}
+
 bool IsOurId(const ChunkBuf_t* buf) {
     return TagIs(buf->data, buf->capacity, 16, "Cndl") || TagIs(buf->data, buf->capacity, 16, "Kw3z");
 }
@@ -222,6 +236,7 @@ LoadStatus ArpEngine::LoadBankFile(const char* path, char* text, size_t textSize
         CopyText(text, textSize, "error: invalid FXB header (FBCh)");
         return LoadStatus::kFailed;
     }
+    if (CutShort(buf.get(), kFxbHeaderSize, "FXB", text, textSize)) return LoadStatus::kFailed;
     return Bank_SetChunk(buf.get(), kFxbHeaderSize, 1, text, textSize);
 }
 
@@ -262,6 +277,11 @@ LoadStatus ArpEngine::ReadProgramFXP(const char* path, char* text, size_t textSi
         fault = "error: invalid FXP header (FPCh)";  // loading nothing is a failure, not a silent success
     if (fault) {
         AppendText(text, textSize, fault);
+        return LoadStatus::kFailed;
+    }
+    char cut[kErrorTextSize] = {};
+    if (CutShort(buf.get(), kFxpHeaderSize, "FXP", cut, sizeof cut)) {
+        AppendText(text, textSize, cut);
         return LoadStatus::kFailed;
     }
     return Program_SetChunk(buf.get(), mProgram, kFxpHeaderSize, true, text, textSize);

@@ -112,6 +112,9 @@ public:
     void InformHostOfProgramParam() override {
         Record([](Cindral& p) { p.InformHostOfProgramParam(); });
     }
+    void InformHostOfProgramChange() override {
+        Record([](Cindral& p) { p.InformHostOfProgramChange(); });
+    }
     void ShowModeScreen(int m) override {
         Record([m](Cindral& p) { p.ShowModeScreen(m); });
     }
@@ -275,6 +278,7 @@ void Cindral::DeliverAfterCommit(PendingReports& reports, bool saveSettings) {
         EndInformHostOfParamChange(index);
     });
     if (program) CindralBinding::InformHostOfProgramParam();
+    if (reports.TakeValuesChanged()) CindralBinding::InformHostOfProgramChange();
     if (saveSettings) SaveSettingsFile();
 }
 
@@ -372,7 +376,13 @@ int Cindral::GetParamForHost(int index) {
 
 int Cindral::GetParamRaw(int index) {
     CommitScope lock(*this);
-    return mCurEngine->GetParam(Idx(index), mCurEngine->mProgram, true);
+    const ArpEngine& e = *mCurEngine;
+    const int i = Idx(index);
+    const int v = e.GetParam(i, e.mProgram, true);
+    // A stored value outside the current range (a ScaleStep value kept
+    // from a wider 'Semitone range') reads as its nearest end.
+    const ParamInfo_t info = e.GetParamInfo(i);
+    return info.max >= info.min ? std::clamp<int>(v, info.min, info.max) : v;
 }
 
 bool Cindral::IsParamMultiBit(int index) { return HostSeesStored(index); }
@@ -398,16 +408,27 @@ float Cindral::GetParamNormalizedRaw(int index) {
     return mCurEngine->GetParamNormalized(Idx(index));
 }
 
-int Cindral::GetParamFromString(int index, const char* text) {
+int Cindral::GetParamFromString(int index, const char* text, bool* found) {
     CommitScope lock(*this);
-    return mCurEngine->ParamValueFromText(Idx(index), text);
+    return mCurEngine->ParamValueFromText(Idx(index), text, found);
 }
 
 void Cindral::GetParamDisplayString(int index, char* out, size_t size) {
     ClearOut(out, size);
     if (out == nullptr || size == 0) return;
     CommitScope lock(*this);
-    mCurEngine->GetParamValueText(Idx(index), out, size, true);
+    const ArpEngine& e = *mCurEngine;
+    const int i = Idx(index);
+    const ParamInfo_t info = e.GetParamInfo(i);
+    const int v = e.GetParam(i, e.mProgram, true);
+    // A plain value outside the current range shows as its nearest end, as
+    // the host's value reads it.
+    if ((info.kind == kKindInt || info.kind == kKindPercent) && info.max >= info.min &&
+        (v < info.min || v > info.max)) {
+        e.FormatBitmaskValue(i, out, size, std::clamp<int>(v, info.min, info.max) - info.min, true);
+        return;
+    }
+    e.GetParamValueText(i, out, size, true);
 }
 
 void Cindral::GetParamValueString(int index, char* out, size_t size, int value, uint8_t flag) {
@@ -446,6 +467,17 @@ void Cindral::GetParamRangeInfo(int index, int16_t* min, int16_t* max, int16_t* 
     if (def != nullptr) *def = info.def;
     if (name != nullptr) GetParamTitle(index, name, nameSize);
     if (unit != nullptr) GetParamUnit(index, unit, unitSize);
+}
+
+bool Cindral::GetParamHostRange(int index, int16_t* min, int16_t* max) {
+    CommitScope lock(*this);
+    const ArpEngine& e = *mCurEngine;
+    const int i = Idx(index);
+    if (e.GetParamWidestRange(i, min, max)) return true;
+    const ParamInfo_t info = e.GetParamInfo(i);
+    if (min != nullptr) *min = info.min;
+    if (max != nullptr) *max = info.max;
+    return false;
 }
 
 bool Cindral::IsParamDefined(int index) { return Info(index).max > 0; }
@@ -891,6 +923,11 @@ void Cindral::SaveSettings() {
 void Cindral::InformHostOfProgramParam() {
     CommitScope lock(*this);
     (mInProcess ? mBlockReports : mDeferredReports).MarkProgram();
+}
+
+void Cindral::InformHostOfProgramChange() {
+    CommitScope lock(*this);
+    (mInProcess ? mBlockReports : mDeferredReports).MarkValuesChanged();
 }
 
 void Cindral::OnLearnNote(int /*param*/, int /*kind*/, int note, int /*velocity*/) {

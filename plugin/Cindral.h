@@ -155,12 +155,17 @@ public:
 
     // Takes the reports the blocks made (ascending index, with their
     // normalised values) into `out`; those that do not fit stay for the next
-    // take. *program (when given) tells whether the program was reported.
-    // Returns the count. Audio thread, inside a BlockScope.
-    int TakeBlockReports(ParamReport* out, int capacity, bool* program) {
+    // take. *program (when given) tells whether the program was reported,
+    // *valuesChanged (when given) whether most values changed at once (a
+    // program change), which the binding tells its host later, on a thread
+    // the host allows for it. Returns the count. Audio thread, inside a
+    // BlockScope.
+    int TakeBlockReports(ParamReport* out, int capacity, bool* program, bool* valuesChanged = nullptr) {
         if (program != nullptr) *program = false;
+        if (valuesChanged != nullptr) *valuesChanged = false;
         // Most blocks report nothing: then no call, no scope and no engine reads.
         if (mBlockReports.Empty()) return 0;
+        if (valuesChanged != nullptr) *valuesChanged = mBlockReports.TakeValuesChanged();
         return TakeMarkedBlockReports(out, capacity, program);
     }
 
@@ -212,7 +217,7 @@ public:
     bool IsParamMultiBit(int index) override;
     float GetParamNormalizedForHost(int index) override;
     float GetParamNormalizedRaw(int index) override;
-    int GetParamFromString(int index, const char* text) override;
+    int GetParamFromString(int index, const char* text, bool* found = nullptr) override;
     void GetParamDisplayString(int index, char* out, size_t size) override;
     void GetParamValueString(int index, char* out, size_t size, int value, uint8_t flag) override;
     void GetParamUnit(int index, char* out, size_t size) override;
@@ -221,6 +226,7 @@ public:
     void GetParamTitle(int index, char* out, size_t size) override;
     void GetParamRangeInfo(int index, int16_t* min, int16_t* max, int16_t* def, char* name, size_t nameSize, char* unit,
                            size_t unitSize) override;
+    bool GetParamHostRange(int index, int16_t* min, int16_t* max) override;
     bool IsParamDefined(int index) override;
     int GetParamStepCount(int index) override;
     bool IsParamList(int index) override;
@@ -333,6 +339,10 @@ public:
     void ReportParamChange(int index) override;
     void SaveSettings() override;
     void InformHostOfProgramParam() override;
+    // Most values changed at once: the host is told after the commit, or by
+    // the binding after the block. Any thread; the editor's drum-cell edit
+    // calls it too.
+    void InformHostOfProgramChange() override;
     void OnLearnNote(int param, int kind, int note, int velocity) override;
     ModeBank* GetModeBank() override { return &mModeBank; }
     bool IsEditorBuilt() override { return IPlugBase::IsEditorBuilt(); }

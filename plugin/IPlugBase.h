@@ -236,7 +236,13 @@ public:
     virtual bool IsParamMultiBit(int /*index*/) { return false; }
     virtual float GetParamNormalizedForHost(int /*index*/) { return 0.0f; }
     virtual float GetParamNormalizedRaw(int /*index*/) { return 0.0f; }
-    virtual int GetParamFromString(int /*index*/, const char* /*text*/) { return 0; }
+    // The value a host's text names: one of the parameter's value texts, or a
+    // number read as the texts show it. *found (when given) tells whether
+    // the text named a value.
+    virtual int GetParamFromString(int /*index*/, const char* /*text*/, bool* found = nullptr) {
+        if (found != nullptr) *found = false;
+        return 0;
+    }
     virtual void GetParamDisplayString(int /*index*/, char* out, size_t size) { ClearText(out, size); }
     virtual void GetParamValueString(int /*index*/, char* out, size_t size, int /*value*/, uint8_t /*flag*/) {
         ClearText(out, size);
@@ -250,6 +256,14 @@ public:
     // Minimum, maximum and default; the name and unit when their buffers are given.
     virtual void GetParamRangeInfo(int index, int16_t* min, int16_t* max, int16_t* def, char* name, size_t nameSize,
                                    char* unit, size_t unitSize);
+    // The range a host's values span: for a parameter whose range follows the
+    // bank or another parameter, the widest it can take in this mode (true),
+    // so that every value it may take is one the host can set; for any other
+    // the current range (false).
+    virtual bool GetParamHostRange(int index, int16_t* min, int16_t* max) {
+        GetParamRangeInfo(index, min, max, nullptr, nullptr, 0, nullptr, 0);
+        return false;
+    }
     virtual bool IsParamDefined(int /*index*/) { return false; }
     virtual int GetParamStepCount(int /*index*/) { return 0; }
     virtual bool IsParamList(int /*index*/) { return false; }

@@ -1,5 +1,5 @@
-// Host reports waiting to be made: one mark per host parameter (0..582) and
-// one for the program. The audio thread never calls the host, so a report
+// Host reports waiting to be made: one mark per host parameter (0..582), one
+// for the program and one for a change of most values at once. The audio thread never calls the host, so a report
 // made inside a block is marked here and the binding hands it on; a report
 // made on another thread is marked in a second record and made once the
 // plug-in lock is released. Marking allocates nothing and never waits.
@@ -25,6 +25,14 @@ public:
     }
     // Marks a report of the current program. Any thread.
     void MarkProgram() { mProgram.store(true, std::memory_order_relaxed); }
+    // Marks that most values changed at once (a program change): the host
+    // is to read every value again. Any thread.
+    void MarkValuesChanged() { mValuesChanged.store(true, std::memory_order_relaxed); }
+    // Takes that mark out. Any thread.
+    bool TakeValuesChanged() {
+        return mValuesChanged.load(std::memory_order_relaxed) &&
+               mValuesChanged.exchange(false, std::memory_order_relaxed);
+    }
 
     // Takes the marks out, ascending: f(index) for each parameter report;
     // returns whether the program was reported. Marks made meanwhile stay
@@ -51,11 +59,13 @@ public:
     // Moves every mark of this record into `to`. Any thread.
     void MoveInto(PendingReports& to) {
         if (Take([&to](int index) { to.Mark(index); })) to.MarkProgram();
+        if (TakeValuesChanged()) to.MarkValuesChanged();
     }
 
     // Whether nothing is marked. Any thread.
     bool Empty() const {
-        return mSummary.load(std::memory_order_relaxed) == 0 && !mProgram.load(std::memory_order_relaxed);
+        return mSummary.load(std::memory_order_relaxed) == 0 && !mProgram.load(std::memory_order_relaxed) &&
+               !mValuesChanged.load(std::memory_order_relaxed);
     }
 
 private:
@@ -64,6 +74,7 @@ private:
     std::atomic<uint64_t> mWords[kWords] = {};
     std::atomic<uint64_t> mSummary{0};  // bit w: word w may hold marks
     std::atomic<bool> mProgram{false};
+    std::atomic<bool> mValuesChanged{false};
 };
 
 }  // namespace cindral

@@ -306,6 +306,26 @@ public:
             if (!p->LoadState(bytes, error)) return false;
         return true;
     }
+    bool RestoreParams(std::string* error) override {
+        for (auto& p : mPlugins)
+            if (!p->RestoreParams(error)) return false;
+        return true;
+    }
+    bool SetParamText(int index, const std::string& text, std::string* error) override {
+        for (auto& p : mPlugins)
+            if (!p->SetParamText(index, text, error)) return false;
+        return true;
+    }
+    // The first instance speaks for the group, as its lines do; the others
+    // are only drained so that their counts start afresh with the group's.
+    int TakeValuesChanged(int* fromAudio) override {
+        const int count = mPlugins[0]->TakeValuesChanged(fromAudio);
+        for (size_t k = 1; k < mPlugins.size(); ++k) {
+            int ignored = 0;
+            mPlugins[k]->TakeValuesChanged(&ignored);
+        }
+        return count;
+    }
 
     double Played() const { return mPlayed; }
     // The first instance (counted from 1) whose messages differed from the

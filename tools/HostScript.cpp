@@ -110,6 +110,19 @@ bool HostScriptRunner::Execute(const ScriptCommand& c, std::string* error) {
         case Kind::kPositionNone: mPositionKnown = false; return true;
         case Kind::kJitter: mJitterMs = c.number; return true;
         case Kind::kRun: return RunSamples(c.value);
+        case Kind::kRestore: return mPlugin.RestoreParams(error);
+        case Kind::kText: return mPlugin.SetParamText(static_cast<int>(c.value), c.text, error);
+        case Kind::kExpectValuesChanged: {
+            int fromAudio = 0;
+            const int n = mPlugin.TakeValuesChanged(&fromAudio);
+            if (fromAudio > 0)
+                return fail(std::to_string(fromAudio) +
+                            " of the module's notices that its values changed came from inside a process call");
+            if (n != c.value)
+                return fail("the module told the host that its values changed " + std::to_string(n) + " time(s), not " +
+                            std::to_string(c.value));
+            return true;
+        }
         case Kind::kInput: {
             render::ScriptInput in;
             if (!render::InputAt(c, mNow, &in, error) || !mPlugin.CanTake(in.msg, error)) return false;

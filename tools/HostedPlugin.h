@@ -50,6 +50,17 @@ public:
     // The plug-in's saved state, as its hosts keep it with a project.
     virtual bool SaveState(std::vector<uint8_t>* bytes, std::string* error) = 0;
     virtual bool LoadState(const std::vector<uint8_t>& bytes, std::string* error) = 0;
+    // Reads every parameter and sets each one again to what the module
+    // answered, as hosts do when they load a session. False with a message.
+    virtual bool RestoreParams(std::string* error) = 0;
+    // Sets parameter `index` from `text`, as a host's text entry does; false
+    // with a message when the module reads no value from it.
+    virtual bool SetParamText(int index, const std::string& text, std::string* error) = 0;
+    // How many times the module told the host that its values changed since
+    // the last call (VST 3: restartComponent with kParamValuesChanged, VST 2:
+    // update display); *fromAudio gets how many of them came from inside a
+    // process call, which hosts do not allow.
+    virtual int TakeValuesChanged(int* fromAudio) = 0;
 
     // Parameter `index` as the engine's parameter table gives it for the bank
     // the module holds now (its operation mode included): a range or list

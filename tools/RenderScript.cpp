@@ -175,6 +175,11 @@ bool ScriptRunner::Execute(const ScriptCommand& c, std::string* error) {
             mPending.Add(in);
             break;
         }
+        case Kind::kRestore:
+        case Kind::kText:
+        case Kind::kExpectValuesChanged:
+            if (error) *error = "this line is a host's action on a plug-in module: only cindral-host plays it";
+            return false;
     }
     HandOver();
     return ok;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <istream>
 #include <sstream>
@@ -211,6 +212,33 @@ bool ParseScriptLine(const std::string& line, ScriptCommand* out, std::string* e
         return true;
     }
     if (cmd == "at") return ParseInput(t, out, error);
+    if (cmd == "restore") {
+        if (!count(1, 1, "restore")) return false;
+        out->kind = Kind::kRestore;
+        return true;
+    }
+    if (cmd == "text") {
+        if (!count(3, SIZE_MAX, "text INDEX TEXT") ||
+            !IntArg(t[1], 0, kParamPageSelected, "parameter index", &out->value, error))
+            return false;
+        // The text as written after the index, inner blanks kept.
+        std::istringstream in(line.substr(0, line.find('#')));
+        std::string word, rest;
+        in >> word >> word;
+        std::getline(in, rest);
+        const size_t start = rest.find_first_not_of(" \t");
+        const size_t end = rest.find_last_not_of(" \t\r");
+        out->text = rest.substr(start, end - start + 1);
+        out->kind = Kind::kText;
+        return true;
+    }
+    if (cmd == "expect") {
+        if (!count(3, 3, "expect values-changed N")) return false;
+        if (t[1] != "values-changed") return Fail(error, "unknown expectation '" + t[1] + "' (values-changed)");
+        if (!IntArg(t[2], 0, INT32_MAX, "count", &out->value, error)) return false;
+        out->kind = Kind::kExpectValuesChanged;
+        return true;
+    }
     return Fail(error, "unknown command '" + cmd + "'");
 }
 

@@ -31,6 +31,13 @@
 //   at SAMPLE pressure VALUE [CHANNEL]         channel pressure
 //   at SAMPLE poly NOTE VALUE [CHANNEL]        polyphonic pressure
 //   run SAMPLES                                whole blocks, the last one shortened
+// Lines only a host tool plays (a host's own actions on a plug-in module):
+//   restore                                    the host reads every parameter and sets
+//                                              each one again, as at a session's load
+//   text INDEX TEXT                            sets the parameter from a text, as a
+//                                              host's text entry (the rest of the line)
+//   expect values-changed N                    the module told the host N times since
+//                                              the last such line that its values changed
 #pragma once
 
 #include <cstdint>
@@ -59,16 +66,20 @@ struct ScriptCommand {
         kPositionNone,
         kJitter,
         kRun,
-        kInput
+        kInput,
+        kRestore,
+        kText,
+        kExpectValuesChanged
     };
     Kind kind = Kind::kNone;  // kNone: an empty or comment line
     double number = 0;        // rate, tempo, position, jitter
-    int64_t value = 0;        // block, mode, run: its number; param: the index
+    int64_t value = 0;        // block, mode, run, expect: its number; param, text: the index
     int64_t value2 = 0;       // param: the value
     int64_t sample = 0;       // input: its sample
     uint8_t status = 0;       // input: the MIDI message
     uint8_t data1 = 0;
     uint8_t data2 = 0;
+    std::string text;  // text: the host's text
 };
 
 // Parses one line (without its line end). On a bad line answers false with

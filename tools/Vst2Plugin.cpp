@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/ParamIndex.h"
 
@@ -119,7 +120,33 @@ VstIntPtr Vst2Plugin::Answer(VstInt32 opcode, VstInt32 index, VstIntPtr /*value*
 
 void Vst2Plugin::Record(VstInt32 opcode, VstInt32 index, float value) {
     std::lock_guard<std::mutex> lock(mCallsMutex);
-    mCalls.push_back({opcode, index, value, std::this_thread::get_id() == mAudioId});
+    const bool audio = std::this_thread::get_id() == mAudioId;
+    mCalls.push_back({opcode, index, value, audio});
+    if (opcode == kHostUpdateDisplay) {
+        ++mUpdateDisplays;
+        if (audio) ++mUpdateDisplaysFromAudio;
+    }
+}
+
+bool Vst2Plugin::RestoreParams(std::string* /*error*/) {
+    for (VstInt32 i = 0; i < mEffect->numParams; ++i)
+        mEffect->setParameter(mEffect, i, mEffect->getParameter(mEffect, i));
+    return true;
+}
+
+bool Vst2Plugin::SetParamText(int index, const std::string& text, std::string* error) {
+    std::string entry = text;
+    if (index < 0 || index >= mEffect->numParams || Dispatch(kEffStringToParameter, index, 0, entry.data()) != 1) {
+        if (error) *error = "the module takes no text for parameter " + std::to_string(index);
+        return false;
+    }
+    return true;
+}
+
+int Vst2Plugin::TakeValuesChanged(int* fromAudio) {
+    std::lock_guard<std::mutex> lock(mCallsMutex);
+    if (fromAudio != nullptr) *fromAudio = std::exchange(mUpdateDisplaysFromAudio, 0);
+    return std::exchange(mUpdateDisplays, 0);
 }
 
 // ---- What a script asks --------------------------------------------------------------
@@ -208,6 +235,8 @@ void Vst2Plugin::Process(const HostTransport& t, int32_t frames, const std::vect
         mEffect->processReplacing(mEffect, nullptr, outs, frames);
     });
     output->insert(output->end(), mSent.begin(), mSent.end());
+    // The host's idle between blocks, on its user-interface thread.
+    Dispatch(kEffIdle);
 }
 
 bool Vst2Plugin::SaveState(std::vector<uint8_t>* bytes, std::string* error) {

@@ -65,6 +65,11 @@ public:
                  std::vector<IMidiMsg>* output) override;
     bool SaveState(std::vector<uint8_t>* bytes, std::string* error) override;
     bool LoadState(const std::vector<uint8_t>& bytes, std::string* error) override;
+    // getParameter, then setParameter with its answer, for every parameter.
+    bool RestoreParams(std::string* error) override;
+    // The string-to-parameter opcode.
+    bool SetParamText(int index, const std::string& text, std::string* error) override;
+    int TakeValuesChanged(int* fromAudio) override;
 
     // The opened effect, for tests that ask it more.
     vst2::AEffect* Effect() const { return mEffect; }
@@ -100,6 +105,8 @@ private:
     std::vector<float> mOut[2];
     std::mutex mCallsMutex;
     std::vector<Vst2HostCall> mCalls;
+    // Update display calls not yet counted (mCallsMutex).
+    int mUpdateDisplays = 0, mUpdateDisplaysFromAudio = 0;
 };
 
 }  // namespace cindral::host

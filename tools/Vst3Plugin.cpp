@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/ParamIndex.h"
+#include "platform/vst3/Vst3Strings.h"
 #include "tools/Vst3HostEvents.h"
 
 namespace cindral::host {
@@ -26,6 +27,7 @@ std::unique_ptr<Vst3Plugin> Vst3Plugin::Load(const std::string& bundle, double s
     plugin->mPlug = std::make_unique<Vst3Instance>(hostName);
     if (!plugin->mPlug->Create(plugin->mModule, error) || !plugin->Configure(sampleRate, maxBlock, error))
         return nullptr;
+    plugin->mAudio.Run([&] { plugin->mAudioId = std::this_thread::get_id(); });
     IEditController* controller = plugin->mPlug->controller;
     for (int32 i = 0; i < controller->getParameterCount(); ++i) {
         ParameterInfo info{};
@@ -100,6 +102,11 @@ void Vst3Plugin::Process(const HostTransport& t, int32_t frames, const std::vect
     }
     p.inEvents.Clear();
     p.inChanges.Clear();
+    for (const auto& [id, value] : mNextChanges) {
+        int32 index = 0;
+        if (IParamValueQueue* q = p.inChanges.addParameterData(&id, &index)) q->addPoint(0, value, &index);
+    }
+    mNextChanges.clear();
     for (const IMidiMsg& m : input) {
         Event e;
         if (NoteToInputEvent(m, &e)) p.inEvents.addEvent(&e);
@@ -127,6 +134,44 @@ void Vst3Plugin::Process(const HostTransport& t, int32_t frames, const std::vect
         if (p.outChanges.Queue(i).LastValue(&v))
             p.controller->setParamNormalized(p.outChanges.Queue(i).getParameterId(), v);
     }
+}
+
+bool Vst3Plugin::RestoreParams(std::string* /*error*/) {
+    IEditController* c = mPlug->controller;
+    for (const ParamID id : mPublished) {
+        const ParamValue v = c->getParamNormalized(id);
+        c->setParamNormalized(id, v);
+        mNextChanges.emplace_back(id, v);
+    }
+    return true;
+}
+
+bool Vst3Plugin::SetParamText(int index, const std::string& text, std::string* error) {
+    const auto id = static_cast<ParamID>(index);
+    String128 entry{};
+    CopyToString128(text, entry);
+    ParamValue v = 0.0;
+    if (index < 0 || mPublished.count(id) == 0 ||
+        mPlug->controller->getParamValueByString(id, entry, &v) != kResultOk) {
+        if (error) *error = "the module reads no value of parameter " + std::to_string(index) + " from '" + text + "'";
+        return false;
+    }
+    mPlug->controller->setParamNormalized(id, v);
+    return true;
+}
+
+int Vst3Plugin::TakeValuesChanged(int* fromAudio) {
+    const std::vector<RecordingHandler::Call> calls = mPlug->handler.Calls();
+    int n = 0, audio = 0;
+    for (size_t i = std::min(mHandlerCallsSeen, calls.size()); i < calls.size(); ++i) {
+        const RecordingHandler::Call& call = calls[i];
+        if (call.kind != RecordingHandler::Call::kRestart || !(call.flags & kParamValuesChanged)) continue;
+        ++n;
+        if (call.thread == mAudioId) ++audio;
+    }
+    mHandlerCallsSeen = calls.size();
+    if (fromAudio != nullptr) *fromAudio = audio;
+    return n;
 }
 
 bool Vst3Plugin::SaveState(std::vector<uint8_t>* bytes, std::string* error) {

@@ -19,6 +19,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "tools/AudioThread.h"
@@ -44,6 +46,12 @@ public:
                  std::vector<IMidiMsg>* output) override;
     bool SaveState(std::vector<uint8_t>* bytes, std::string* error) override;
     bool LoadState(const std::vector<uint8_t>& bytes, std::string* error) override;
+    // Each published parameter through the controller, and again through
+    // the next block's parameter changes, as hosts hand a value to both.
+    bool RestoreParams(std::string* error) override;
+    // getParamValueByString, then setParamNormalized.
+    bool SetParamText(int index, const std::string& text, std::string* error) override;
+    int TakeValuesChanged(int* fromAudio) override;
 
     Vst3Instance& Instance() { return *mPlug; }
 
@@ -56,7 +64,12 @@ private:
     Vst3Module mModule;
     std::unique_ptr<Vst3Instance> mPlug;
     AudioThread mAudio;
+    std::thread::id mAudioId;
     std::set<vst3::ParamID> mPublished;
+    // Values for the next block's input parameter changes.
+    std::vector<std::pair<vst3::ParamID, double>> mNextChanges;
+    // The handler's calls counted so far.
+    size_t mHandlerCallsSeen = 0;
 };
 
 }  // namespace cindral::host

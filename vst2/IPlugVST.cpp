@@ -43,6 +43,13 @@ void ReadFromHost(const void* ptr, char (&out)[N]) {
 
 bool IsHostParam(VstInt32 index) { return static_cast<uint32_t>(index) < static_cast<uint32_t>(kNumHostParams); }
 
+// The editor's rectangle as hosts read it: right - left is the width and
+// bottom - top the height, so right and bottom are the size itself, not the
+// last pixel (a host cuts the editor's last column and row otherwise).
+ERect EditorRectOf(int width, int height) {
+    return ERect{0, 0, static_cast<VstInt16>(height), static_cast<VstInt16>(width)};
+}
+
 VstInt32 ArrangementFor(int channels) {
     switch (channels) {
         case 0: return kSpeakerArrEmpty;
@@ -91,6 +98,18 @@ void SetParameterCallback(AEffect* effect, VstInt32 index, float value) {
         if (IPlugVST* plug = IPlugVST::FromEffect(effect)) plug->SetParameterFromHost(index, value);
     } catch (...) {
     }
+}
+
+// One MIDI message as the VST 2 event a host takes.
+VstMidiEvent ToVstMidiEvent(const IMidiMsg& msg) {
+    VstMidiEvent event{};
+    event.type = kVstMidiType;
+    event.byteSize = sizeof event;
+    event.deltaFrames = msg.offset;
+    event.midiData[0] = msg.status;
+    event.midiData[1] = msg.data1;
+    event.midiData[2] = msg.data2;
+    return event;
 }
 
 float GetParameterCallback(AEffect* effect, VstInt32 index) {
@@ -161,6 +180,11 @@ VstIntPtr IPlugVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
         // serve its events and its redraw timer, then the idle hook.
         if (HostEditorWindow* window = Plug().HostWindow()) window->Pump();
         OnEditorIdle();
+        // Update display belongs to the host's user-interface thread, never
+        // to a process callback: a block's program change is told here.
+        if (mBlockProgramChange.load(std::memory_order_acquire) &&
+            mBlockProgramChange.exchange(false, std::memory_order_acq_rel))
+            InformHostOfProgramChange();
         return 0;
     }
     if (opcode == kEffProcessEvents) return ProcessEvents(static_cast<const VstEvents*>(ptr));
@@ -218,9 +242,7 @@ VstIntPtr IPlugVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
         case kEffMainsChanged: OnActivate(value != 0); return 0;
         case kEffEditGetRect:
             if (ptr == nullptr) return 0;
-            if (GetGUI() == nullptr)
-                mEditRect = ERect{0, 0, static_cast<VstInt16>(GetEditorHeight()),
-                                  static_cast<VstInt16>(GetEditorWidth())};
+            if (GetGUI() == nullptr) mEditRect = EditorRectOf(GetEditorWidth(), GetEditorHeight());
             *static_cast<ERect**>(ptr) = &mEditRect;
             return 1;
         case kEffEditOpen:
@@ -394,16 +416,19 @@ void IPlugVST::RunBlock(int frames, Render render) {
     // holds its whole time, as one made between blocks does.
     CountDownEchoGuards(frames);
     int count = 0;
-    bool program = false;
+    bool program = false, valuesChanged = false;
     float programValue = 0.0f;
     {
-        // The MIDI queued outside process callbacks goes to the host as this
-        // scope opens, at delta 0.
+        // The MIDI queued outside process callbacks joins the block's queue
+        // as this scope opens, at delta 0.
         Cindral::BlockScope block(Plug());
+        mInBlock = true;
         render();
-        count = Plug().TakeBlockReports(mReports.get(), kNumHostParams, &program);
+        mInBlock = false;
+        count = Plug().TakeBlockReports(mReports.get(), kNumHostParams, &program, &valuesChanged);
         if (program) programValue = GetParamNormalizedRaw(kParamCurrentProgram);
     }
+    SendBlockMidi();
     // A program a chain slot loaded is the current-program parameter to the
     // host; its echo would select it again after the chain moved on.
     if (program) GetProgramEchoGuard().Arm(kParamCurrentProgram);
@@ -412,6 +437,8 @@ void IPlugVST::RunBlock(int frames, Render render) {
     // audio thread.
     for (int i = 0; i < count; ++i) CallHost(kHostAutomate, mReports[i].index, 0, nullptr, mReports[i].value);
     if (program) CallHost(kHostAutomate, kParamCurrentProgram, 0, nullptr, programValue);
+    // The new program changed most values: told at the host's next idle call.
+    if (valuesChanged || program) mBlockProgramChange.store(true, std::memory_order_release);
 }
 
 void IPlugVST::AttachInputs(float** inputs, int offset) {
@@ -601,6 +628,10 @@ void IPlugVST::InformHostOfProgramParam() {
     if (GetHost() != kHostFruity) CallHost(kHostUpdateDisplay);
 }
 
+void IPlugVST::InformHostOfProgramChange() {
+    if (GetHost() != kHostFruity) CallHost(kHostUpdateDisplay);
+}
+
 bool IPlugVST::IsRenderingOffline() { return CallHost(kHostGetCurrentProcessLevel) == kProcessLevelOffline; }
 
 HostCode_t IPlugVST::GetHost() {
@@ -626,7 +657,7 @@ const char* IPlugVST::HostParamTitle(int index) { return Vst2FixedParamTitle(Get
 
 void IPlugVST::ResizeGraphics(int width, int height) {
     if (GetGUI() == nullptr) return;
-    mEditRect = ERect{0, 0, static_cast<VstInt16>(height - 1), static_cast<VstInt16>(width - 1)};
+    mEditRect = EditorRectOf(width, height);
     OnEditorResize(width, height);
     CallHost(kHostSizeWindow, width, height);
 }
@@ -652,8 +683,7 @@ void IPlugVST::AttachGraphics(IGraphics* graphics) {
     if (graphics == nullptr) return;
     IPlugBase::AttachGraphics(graphics);
     mEffect.flags |= kEffFlagsHasEditor;
-    mEditRect = ERect{0, 0, static_cast<VstInt16>(graphics->mLogicalHeight - 1),
-                      static_cast<VstInt16>(graphics->mLogicalWidth - 1)};
+    mEditRect = EditorRectOf(graphics->mLogicalWidth, graphics->mLogicalHeight);
 }
 
 void IPlugVST::SetLatency(int samples) {
@@ -661,16 +691,33 @@ void IPlugVST::SetLatency(int samples) {
     mEffect.initialDelay = samples;
 }
 
-void IPlugVST::SendMidiMsg(const IMidiMsg& msg) { SendVstMidi(msg); }
+void IPlugVST::SendMidiMsg(const IMidiMsg& msg) {
+    if (mInBlock)
+        mBlockMidi.Add(msg);
+    else
+        SendVstMidi(msg);
+}
+
+void IPlugVST::SendBlockMidi() {
+    // Room for a typical block's MIDI in one list; a larger burst follows in
+    // further lists, still in time order.
+    constexpr int kListRoom = 256;
+    VstMidiEvent events[kListRoom];
+    VstEventsBlock<kListRoom> list;
+    for (int first = 0; first < mBlockMidi.Count(); first += kListRoom) {
+        const int n = std::min(kListRoom, mBlockMidi.Count() - first);
+        for (int i = 0; i < n; ++i) {
+            events[i] = ToVstMidiEvent(mBlockMidi[first + i]);
+            list.events[i] = reinterpret_cast<VstEvent*>(&events[i]);
+        }
+        list.numEvents = n;
+        CallHost(kHostProcessEvents, 0, 0, list.AsVstEvents());
+    }
+    mBlockMidi.Clear();
+}
 
 bool IPlugVST::SendVstMidi(const IMidiMsg& msg) {
-    VstMidiEvent event{};
-    event.type = kVstMidiType;
-    event.byteSize = sizeof event;
-    event.deltaFrames = msg.offset;
-    event.midiData[0] = msg.status;
-    event.midiData[1] = msg.data1;
-    event.midiData[2] = msg.data2;
+    VstMidiEvent event = ToVstMidiEvent(msg);
     VstEventsBlock<1> list;
     list.numEvents = 1;
     list.events[0] = reinterpret_cast<VstEvent*>(&event);

@@ -13,16 +13,17 @@
 //   the editor opcodes and the editor idle.
 // - The audio thread: the process callbacks and the process-events opcode.
 //   A process callback holds the plug-in lock for its block
-//   (Cindral::BlockScope) and calls the host only to send MIDI (process
-//   events), to read the transport, to ask for MIDI (want MIDI) and, after
-//   the lock is released, to report the block's parameter changes with the
-//   automate opcode alone.
+//   (Cindral::BlockScope) and calls the host only to read the transport and
+//   to ask for MIDI (want MIDI); after the lock is released it hands the
+//   block's MIDI to the host in time order (process events) and reports the
+//   block's parameter changes with the automate opcode alone.
 // - setParameter and getParameter may come from any host thread.
 // - Reports made on other threads reach the host as begin edit, automate and
 //   end edit from the thread that made them, after the plug-in lock is
 //   released. MIDI sent outside a process callback waits for the next one.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -30,6 +31,7 @@
 #include "platform/vst2/Vst2Effect.h"
 #include "platform/vst2/Vst2Records.h"
 #include "plugin/IPlugBase.h"
+#include "plugin/MidiOutQueue.h"
 
 namespace cindral {
 
@@ -90,7 +92,9 @@ public:
     void BeginInformHostOfParamChange(int index) override;
     void InformHostOfParamChange(int index) override;
     void EndInformHostOfParamChange(int index) override;
-    void InformHostOfProgramChange() override {}
+    // Most values changed at once (a program change): update display, except
+    // for host code 7. A block's change waits for the host's next idle call.
+    void InformHostOfProgramChange() override;
     // Update display, except for a host that answers it badly (code 7).
     void InformHostOfProgramParam() override;
     bool IsRenderingOffline() override;
@@ -110,8 +114,10 @@ public:
     void AttachGraphics(IGraphics* graphics) override;
     // The record's initial delay follows; the host is not told. Set-up thread.
     void SetLatency(int samples) override;
-    // One MIDI event to the host at once, through process events. The plug-in
-    // object calls it inside a process callback. Audio thread.
+    // Inside a process callback the message waits in the block's queue,
+    // which reaches the host in time order when the block ends (many hosts
+    // expect a time-ordered list, and the guitar strum sends out of order);
+    // elsewhere it goes to the host at once. Audio thread.
     void SendMidiMsg(const IMidiMsg& msg) override;
     // As SendMidiMsg, answering whether the host took the event.
     bool SendVstMidi(const IMidiMsg& msg);
@@ -150,10 +156,14 @@ private:
     void AttachInputs(float** inputs, int offset);
     void ConnectInputs(int count);
     // Runs one block through the plug-in object: inside its block scope
-    // `render` makes the audio and runs the block pass; the block's reports
-    // are taken there and, once the lock is released, sent with automate.
+    // `render` makes the audio and runs the block pass; the block's MIDI and
+    // reports are taken there and, once the lock is released, sent to the
+    // host (process events, then automate).
     template <class Render>
     void RunBlock(int frames, Render render);
+    // Hands the block's queued MIDI to the host in time order, in lists of
+    // fixed room, and empties the queue.
+    void SendBlockMidi();
     // Renders the block into the output scratch buffers, at most their length
     // at a time: the plug-in object's block pass sees all frames once; the
     // later pieces only pass the audio through. `emit` receives each piece.
@@ -169,6 +179,12 @@ private:
     vst2::AEffect mEffect{};
     // The block's reports, taken inside the block scope and sent after it.
     std::unique_ptr<ParamReport[]> mReports;
+    // A process callback changed the program; the idle call tells the host.
+    std::atomic<bool> mBlockProgramChange{false};
+    // The MIDI sent inside the running process callback, in time order
+    // (equal times in sending order); audio thread only.
+    MidiOutQueue mBlockMidi;
+    bool mInBlock = false;
 };
 
 }  // namespace cindral

@@ -355,15 +355,27 @@ void IPlugVST3::SendOutputEvents(IEventList* events) {
 }
 
 void IPlugVST3::SendBlockReports(IParameterChanges* changes) {
-    bool program = false;
-    const int count = Plug().TakeBlockReports(mReports.get(), kNumHostParams, &program);
+    bool program = false, valuesChanged = false;
+    const int count = Plug().TakeBlockReports(mReports.get(), kNumHostParams, &program, &valuesChanged);
+    if (valuesChanged || program) {
+        // Most values changed with the program: told from the host's
+        // user-interface thread, to which the program's report below brings
+        // the host back.
+        mBlockProgramChange.store(true, std::memory_order_release);
+        program = true;
+    }
     if (program) {
         // The host's echo of the program would select it again after a chain
         // has moved on to its next slot.
         GetProgramEchoGuard().Arm(kParamCtrlProgramChange);
     }
     if (changes == nullptr) return;
-    for (int i = 0; i < count; ++i) AddReport(changes, static_cast<ParamID>(mReports[i].index), mReports[i].value);
+    // Each value as the host reads it: a range that follows the bank spans
+    // its published widest range.
+    for (int i = 0; i < count; ++i) {
+        const auto id = static_cast<ParamID>(mReports[i].index);
+        AddReport(changes, id, getParamNormalized(id));
+    }
     if (program)
         AddReport(changes, kParamCtrlProgramChange, CurrentProgramNormalized());
 }
@@ -469,7 +481,7 @@ void IPlugVST3::BeginInformHostOfParamChange(int index) {
 
 void IPlugVST3::InformHostOfParamChange(int index) {
     if (IComponentHandler* h = Handler()) {
-        h->performEdit(static_cast<ParamID>(index), GetParamNormalizedRaw(index));
+        h->performEdit(static_cast<ParamID>(index), getParamNormalized(static_cast<ParamID>(index)));
         h->release();
     }
 }
@@ -481,7 +493,13 @@ void IPlugVST3::EndInformHostOfParamChange(int index) {
     }
 }
 
-void IPlugVST3::InformHostOfProgramChange() {}
+void IPlugVST3::InformHostOfProgramChange() { RestartComponent(kParamValuesChanged); }
+
+void IPlugVST3::DeliverBlockProgramChange() {
+    if (mBlockProgramChange.load(std::memory_order_acquire) &&
+        mBlockProgramChange.exchange(false, std::memory_order_acq_rel))
+        InformHostOfProgramChange();
+}
 
 void IPlugVST3::InformHostOfProgramParam() {
     GetProgramEchoGuard().Arm(kParamCtrlProgramChange);
@@ -489,6 +507,8 @@ void IPlugVST3::InformHostOfProgramParam() {
         h->performEdit(kParamCtrlProgramChange, CurrentProgramNormalized());
         h->release();
     }
+    // The new program changed most values.
+    InformHostOfProgramChange();
 }
 
 void IPlugVST3::PopupHostContextMenuForParam(int index, int x, int y) {

@@ -36,7 +36,7 @@
 #include "platform/vst3/Vst3View.h"
 #include "plugin/FourCC.h"
 #include "plugin/IPlugBase.h"
-#include "vst3/MidiOutQueue.h"
+#include "plugin/MidiOutQueue.h"
 
 namespace cindral {
 
@@ -194,6 +194,8 @@ public:
     void BeginInformHostOfParamChange(int index) override;
     void InformHostOfParamChange(int index) override;
     void EndInformHostOfParamChange(int index) override;
+    // Most values changed at once (a program change): restartComponent with
+    // kParamValuesChanged.
     void InformHostOfProgramChange() override;
     void InformHostOfProgramParam() override;
     // The host's menu for a parameter over the open view; nothing while no
@@ -243,6 +245,16 @@ private:
     // The parameter object of `index`; false when the index has no title.
     bool MakeHostParameter(int index, HostParam* param);
     const HostParam* FindParameter(vst3::ParamID id) const;
+    // A parameter's two ranges: the one its normalised values span for the
+    // host and the current one, which differ only where the range follows
+    // the bank or another parameter.
+    struct ParamRanges {
+        int hostMin = 0, hostMax = 0;
+        int min = 0, max = 0;
+        bool follows = false;
+    };
+    // False when `id` is no parameter the host may read or set now.
+    bool Ranges(vst3::ParamID id, ParamRanges* r);
     // Asks the host's application interface for its name and stores the
     // host code of that name.
     void IdentifyHost(vst3::FUnknown* context);
@@ -268,6 +280,11 @@ private:
     // the audio thread.
     vst3::IComponentHandler* Handler();
     void RestartComponent(vst3::int32 flags);
+    // Tells the host of a program change a process call made, which may not
+    // call the host: the host hears of it from its user-interface thread, at
+    // the next setParamNormalized (hosts hand the block's report of 581 back
+    // that way) or the editor's next timer tick. UI thread.
+    void DeliverBlockProgramChange();
 
     std::atomic<vst3::uint32> mRefCount{1};
     bool mInitialized = false;
@@ -293,6 +310,8 @@ private:
     // Last value the host gave each of the controller parameters 576-582,
     // so a change that arrives both ways is acted on once.
     std::array<std::atomic<double>, kNumHostParams - kFirstHostCtrlParam> mCtrlValue;
+    // A process call changed the program; the host is not told yet.
+    std::atomic<bool> mBlockProgramChange{false};
 
     // The view keeps these while it lives.
     friend class IPlugVST3View;

@@ -3,9 +3,7 @@
 // list, and the MIDI controller mapping. Every answer comes from the plug-in
 // object's hooks at the time of the call.
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -26,18 +24,6 @@ double ClampNormalized(double value) { return std::isnan(value) ? 0.0 : std::cla
 
 // Room for any value text or title the hooks give, in UTF-8.
 constexpr size_t kTextSize = 4 * 128 + 1;
-
-// A plain number filling the whole text (blanks around it allowed).
-bool ParseWholeNumber(const char* text, double* out) {
-    errno = 0;
-    char* end = nullptr;
-    const double v = std::strtod(text, &end);
-    if (end == text || errno != 0 || !std::isfinite(v)) return false;
-    while (*end == ' ') ++end;
-    if (*end != '\0') return false;
-    *out = v;
-    return true;
-}
 
 }  // namespace
 
@@ -65,6 +51,11 @@ void IPlugVST3::AddParameters() {
         if (!MakeHostParameter(index, &p)) continue;
         mParamSlot[static_cast<size_t>(index)] = static_cast<int16_t>(mParams.size());
         mParams.push_back(p);
+        // A controller holds its published default until the host moves it:
+        // pitch bend its centre, the others 0.
+        if (index >= kFirstHostCtrlParam)
+            mCtrlValue[static_cast<size_t>(index - kFirstHostCtrlParam)].store(p.info.defaultNormalizedValue,
+                                                                               std::memory_order_relaxed);
     }
 }
 
@@ -73,6 +64,9 @@ bool IPlugVST3::MakeHostParameter(int index, HostParam* param) {
     char title[kTextSize] = {}, unit[kTextSize] = {};
     GetParamRangeInfo(index, &min, &max, &def, title, sizeof title, unit, sizeof unit);
     if (title[0] == '\0') return false;
+    // A range that follows the bank is published at its widest: every value
+    // the parameter may take later is one the host can set.
+    GetParamHostRange(index, &min, &max);
     ParameterInfo& info = param->info;
     info = ParameterInfo{};
     info.id = static_cast<ParamID>(index);
@@ -87,7 +81,7 @@ bool IPlugVST3::MakeHostParameter(int index, HostParam* param) {
     if (param->list) {
         // A list counts its steps as entries - 1; its plain value counts from 0.
         info.flags = ParameterInfo::kIsList | (automatable ? ParameterInfo::kCanAutomate : 0);
-        info.stepCount = std::max(GetParamStepCount(index) - 1, 0);
+        info.stepCount = std::max(max - min, 0);
         info.defaultNormalizedValue = 0.0;
     } else {
         // A range counts its values, max - min + 1: the buckets every
@@ -121,26 +115,49 @@ tresult IPlugVST3::getParameterInfo(int32 paramIndex, ParameterInfo* info) {
 
 // ---- Values and texts ------------------------------------------------------------------
 
+bool IPlugVST3::Ranges(ParamID id, ParamRanges* r) {
+    if (id > static_cast<ParamID>(kLastHostParam)) return false;
+    const int index = static_cast<int>(id);
+    int16_t hostMin = 0, hostMax = 0, min = 0, max = 0;
+    r->follows = GetParamHostRange(index, &hostMin, &hostMax);
+    GetParamRangeInfo(index, &min, &max, nullptr, nullptr, 0, nullptr, 0);
+    r->hostMin = hostMin;
+    r->hostMax = hostMax;
+    r->min = min;
+    r->max = max;
+    // A range that follows the bank may hold a single value for now (one
+    // page, one chain): that value is still one to set.
+    return r->follows ? hostMax > 0 : IsParamDefined(index);
+}
+
 ParamValue IPlugVST3::getParamNormalized(ParamID id) {
     if (id == static_cast<ParamID>(kParamCtrlProgramChange))
         return CurrentProgramNormalized();
-    if (id > static_cast<ParamID>(kLastHostParam) || !IsParamDefined(static_cast<int>(id))) return 0.0;
+    ParamRanges r;
+    if (!Ranges(id, &r)) return 0.0;
+    // A controller stores nothing in the engine: it holds what the host last gave it.
+    if (id >= static_cast<ParamID>(kFirstHostCtrlParam))
+        return mCtrlValue[id - kFirstHostCtrlParam].load(std::memory_order_relaxed);
     // The engine answers 0 for an empty range and stays within 0..1.
-    return GetParamNormalizedRaw(static_cast<int>(id));
+    if (!r.follows || r.hostMax == r.hostMin) return GetParamNormalizedRaw(static_cast<int>(id));
+    // Over the published range, the stored value read within the current one.
+    return static_cast<float>(GetParamRaw(static_cast<int>(id)) - r.hostMin) /
+           static_cast<float>(r.hostMax - r.hostMin);
 }
 
 tresult IPlugVST3::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string) {
     if (string == nullptr) return kInvalidArgument;
-    if (id > static_cast<ParamID>(kLastHostParam) || !IsParamDefined(static_cast<int>(id))) return kResultFalse;
+    ParamRanges r;
+    if (!Ranges(id, &r)) return kResultFalse;
     const int index = static_cast<int>(id);
-    int16_t min = 0, max = 0;
-    GetParamRangeInfo(index, &min, &max, nullptr, nullptr, 0, nullptr, 0);
-    const int n = std::max(max - min, 0);
+    const int n = std::max(r.hostMax - r.hostMin, 0);
     // The value's bucket, counted from the minimum; 1.0 is the last value,
     // not one past it.
     const int k = std::clamp(static_cast<int>((n + 1) * ClampNormalized(valueNormalized)), 0, n);
+    // A value beyond the current range shows as the one the engine keeps.
+    const int value = std::clamp(r.hostMin + k, static_cast<int>(r.min), std::max(r.min, r.max));
     char text[kTextSize] = {};
-    GetParamValueString(index, text, sizeof text, k, 0);
+    GetParamValueString(index, text, sizeof text, value - r.min, 0);
     CopyToString128(text, string);
     return kResultOk;
 }
@@ -148,30 +165,32 @@ tresult IPlugVST3::getParamStringByValue(ParamID id, ParamValue valueNormalized,
 tresult IPlugVST3::getParamValueByString(ParamID id, TChar* string, ParamValue* valueNormalized) {
     if (string == nullptr || valueNormalized == nullptr) return kInvalidArgument;
     const HostParam* p = FindParameter(id);
-    if (p == nullptr || !IsParamDefined(static_cast<int>(id))) return kResultFalse;
+    ParamRanges r;
+    if (p == nullptr || !Ranges(id, &r)) return kResultFalse;
     const int index = static_cast<int>(id);
     char text[kTextSize] = {};
     Utf16ToUtf8(string, 128, text, sizeof text);
-    int16_t min = 0, max = 0;
-    GetParamRangeInfo(index, &min, &max, nullptr, nullptr, 0, nullptr, 0);
-    const int n = std::max(max - min, 0);
+    const int n = std::max(r.hostMax - r.hostMin, 0);
     // The program object's normalised value is the program / 128.
     const double scale = index == kParamCtrlProgramChange ? kProgramCount : std::max(n, 1);
-    // One of the parameter's own value texts.
+    auto answer = [&](double plain) {
+        *valueNormalized = n > 0 ? (plain - r.hostMin) / scale : 0.0;
+        return kResultOk;
+    };
+    // One of the parameter's own value texts, as the host shows them.
     char candidate[kTextSize];
-    for (int k = 0; k <= n; ++k) {
+    for (int k = 0; k <= r.max - r.min; ++k) {
         GetParamValueString(index, candidate, sizeof candidate, k, 0);
-        if (std::strcmp(candidate, text) == 0) {
-            *valueNormalized = n > 0 ? k / scale : 0.0;
-            return kResultOk;
-        }
+        if (std::strcmp(candidate, text) == 0) return answer(r.min + k);
     }
-    // A range also takes a plain number.
+    // A number is read as the texts show it: "2" is the program shown as 2.
+    bool found = false;
+    const int shown = GetParamFromString(index, text, &found);
+    if (found) return answer(shown);
+    // A range also takes a plain number beyond what it shows.
     double plain = 0.0;
-    if (p->list || !ParseWholeNumber(text, &plain)) return kResultFalse;
-    plain = std::clamp(plain, static_cast<double>(min), static_cast<double>(max));
-    *valueNormalized = n > 0 ? (plain - min) / scale : 0.0;
-    return kResultOk;
+    if (p->list || !ReadWholeNumber(text, &plain)) return kResultFalse;
+    return answer(std::clamp(plain, static_cast<double>(r.min), static_cast<double>(std::max(r.min, r.max))));
 }
 
 ParamValue IPlugVST3::normalizedParamToPlain(ParamID id, ParamValue valueNormalized) {
@@ -187,19 +206,20 @@ ParamValue IPlugVST3::normalizedParamToPlain(ParamID id, ParamValue valueNormali
 }
 
 ParamValue IPlugVST3::plainParamToNormalized(ParamID id, ParamValue plainValue) {
-    if (id > static_cast<ParamID>(kLastHostParam) || !IsParamDefined(static_cast<int>(id))) return plainValue;
-    const int index = static_cast<int>(id);
-    int16_t min = 0, max = 0;
-    GetParamRangeInfo(index, &min, &max, nullptr, nullptr, 0, nullptr, 0);
-    if (max == min) return 0.0;
+    ParamRanges r;
+    if (!Ranges(id, &r)) return plainValue;
+    if (r.hostMax == r.hostMin) return 0.0;
     // A list's plain value counts from 0, a range's from its minimum.
-    if (IsParamList(index)) return plainValue / (max - min);
-    return (plainValue - min) / (max - min);
+    if (IsParamList(static_cast<int>(id))) return plainValue / (r.hostMax - r.hostMin);
+    return (plainValue - r.hostMin) / (r.hostMax - r.hostMin);
 }
 
 // ---- The host's changes ------------------------------------------------------------------
 
-tresult IPlugVST3::setParamNormalized(ParamID id, ParamValue value) { return ApplyHostValue(id, value, false); }
+tresult IPlugVST3::setParamNormalized(ParamID id, ParamValue value) {
+    DeliverBlockProgramChange();
+    return ApplyHostValue(id, value, false);
+}
 
 int IPlugVST3::HostControllerChannel() {
     // On the input channel when one is chosen: the engine's input filter
@@ -214,13 +234,22 @@ tresult IPlugVST3::ApplyHostValue(ParamID id, ParamValue value, bool inProcess) 
         SetBypassed(value != 0.0);
         return kResultFalse;
     }
-    if (id > static_cast<ParamID>(kLastHostParam)) return kResultFalse;
+    ParamRanges r;
+    if (!Ranges(id, &r)) return kResultFalse;
     const int index = static_cast<int>(id);
-    if (!IsParamDefined(index)) return kResultFalse;
     // The echo of a change the plug-in reported itself.
     if (IsHostEcho(index)) return kResultOk;
     const double x = ClampNormalized(value);
     if (index < kFirstHostCtrlParam) {
+        if (r.follows) {
+            // The published range's bucket; the engine keeps the value within
+            // the range of the moment, as it does for its own edits.
+            const int n = std::max(r.hostMax - r.hostMin, 0);
+            const int k = std::min(static_cast<int>(std::floor(x * (n + 1))), n);
+            const int v = std::clamp(r.hostMin + k, static_cast<int>(r.min), std::max(r.min, r.max));
+            Plug().ChangeParam(index, v, true, kChangeRefresh);
+            return kResultOk;
+        }
         if (index != kParamOperationMode) {
             // Stored through the engine's setter, which reacts only to a change.
             SetParamNormalizedRaw(index, static_cast<float>(x));
@@ -232,11 +261,14 @@ tresult IPlugVST3::ApplyHostValue(ParamID id, ParamValue value, bool inProcess) 
         if (GetParamRaw(index) != before) RestartComponent(kParamValuesChanged);
         return kResultOk;
     }
-    // A controller's value that arrives both through this call and through
-    // the process call acts once.
+    // A controller set to the value it holds sends nothing: a host restoring
+    // its session, or a value that arrives both through this call and through
+    // the process call, acts once at most.
     std::atomic<double>& last = mCtrlValue[static_cast<size_t>(index - kFirstHostCtrlParam)];
     const bool repeated = last.exchange(x, std::memory_order_relaxed) == x;
-    if (inProcess && repeated) return kResultOk;
+    // The program parameter compares with the program as it stands: a chain
+    // may have moved on since the host last set it.
+    if (repeated && (inProcess || index != kParamCtrlProgramChange)) return kResultOk;
     if (index == kParamCtrlProgramChange) {
         const int program = std::min(static_cast<int>(static_cast<float>(x) * kProgramCount), kProgramCount - 1);
         if (!(inProcess && program == GetCurrentProgramIndex())) ChangeProgram(program);

@@ -1,5 +1,7 @@
 #include "vst3/IPlugVST3View.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "editor/IGraphicsWin.h"
@@ -141,20 +143,32 @@ tresult IPlugVST3View::canResize() { return kResultFalse; }
 
 tresult IPlugVST3View::checkSizeConstraint(ViewRect* rect) {
     if (rect == nullptr) return kInvalidArgument;
-    const int w = rect->right - rect->left;
-    const int h = rect->bottom - rect->top;
-    if (w >= kMinWidth && w <= kMaxWidth && h >= kMinHeight && h <= kMaxHeight) {
-        // The editor keeps its aspect: the longer side gives way.
-        const float r = static_cast<float>(w) / static_cast<float>(h);
-        if (r > kAspect)
-            rect->right = static_cast<int32>(h * kAspect + rect->left);
-        else if (r < kAspect)
-            rect->bottom = static_cast<int32>(w / kAspect + rect->top);
-    } else {
-        rect->right = rect->left + kMaxWidth;
-        rect->bottom = rect->top + kMaxHeight;
-    }
+    const SizeWH size = ConstrainSize({rect->right - rect->left, rect->bottom - rect->top});
+    rect->right = rect->left + size.width;
+    rect->bottom = rect->top + size.height;
     return kResultOk;
+}
+
+IPlugVST3View::SizeWH IPlugVST3View::ConstrainSize(SizeWH in) {
+    auto withinLimits = [](SizeWH s) {
+        return SizeWH{std::clamp(s.width, kMinWidth, kMaxWidth), std::clamp(s.height, kMinHeight, kMaxHeight)};
+    };
+    // Within a pixel of the aspect in either side: every size the editor asks
+    // for itself (each side truncated from the scaled base size) passes, and
+    // so does every result below, so a second check changes nothing.
+    auto keepsAspect = [](SizeWH s) {
+        return std::fabs(s.width - s.height * static_cast<double>(kAspect)) <= 1.0 ||
+               std::fabs(s.height - s.width / static_cast<double>(kAspect)) <= 1.0;
+    };
+    SizeWH s = withinLimits(in);
+    if (keepsAspect(s)) return s;
+    // The editor keeps its aspect: the longer side gives way.
+    const float r = static_cast<float>(s.width) / static_cast<float>(s.height);
+    if (r > kAspect)
+        s.width = static_cast<int>(static_cast<float>(s.height) * kAspect);
+    else
+        s.height = static_cast<int>(static_cast<float>(s.width) / kAspect);
+    return withinLimits(s);
 }
 
 tresult IPlugVST3View::setContentScaleFactor(float factor) {
@@ -197,6 +211,7 @@ tresult IPlugVST3View::TimerHandler::queryInterface(const TUID iid, void** obj) 
 }
 
 void IPlugVST3View::TimerHandler::onTimer() {
+    mView.mPlug.DeliverBlockProgramChange();
     if (HostEditorWindow* window = mView.Plug().HostWindow()) window->OnTimerDue();
 }
 

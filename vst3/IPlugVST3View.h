@@ -26,6 +26,13 @@ public:
     static constexpr int kMinHeight = 295, kMaxHeight = 2364;
     static constexpr float kAspect = 1.6311337f;
 
+    struct SizeWH {
+        int width = 0, height = 0;
+    };
+    // What checkSizeConstraint makes of a size; a second call gives the same
+    // size back. Any thread.
+    static SizeWH ConstrainSize(SizeWH size);
+
     // Starts with one reference, for the caller of createView.
     explicit IPlugVST3View(IPlugVST3& plug);
 
@@ -49,6 +56,8 @@ public:
     vst3::tresult onFocus(vst3::TBool state) override;
     vst3::tresult setFrame(vst3::IPlugFrame* frame) override;
     vst3::tresult canResize() override;
+    // Each side within its limits; a size within a pixel of the editor's
+    // aspect stays as it is, any other is fitted to the aspect.
     vst3::tresult checkSizeConstraint(vst3::ViewRect* rect) override;
 
     // ---- IPlugViewContentScaleSupport ----

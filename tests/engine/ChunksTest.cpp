@@ -226,6 +226,38 @@ TEST_F(ChunksTest, FewerProgramsAreFilledWithInitialisedCopies) {
     }
 }
 
+// 'Num. programs' after a load: a bank of this version that holds the
+// programs its own byte names keeps the byte, so that a saved bank loads
+// back to the same bytes; a bank of an older version, or one whose
+// programs disagree with its byte, reports 128 programs.
+TEST_F(ChunksTest, NumProgramsAfterALoad) {
+    struct Case {
+        const char* name;
+        int8_t stored;    // the chunk's 'Num. programs'
+        int8_t version;   // the chunk's bank version
+        int programs;     // the program chunks it holds
+        int8_t expected;  // 'Num. programs' after the load
+    } cases[] = {
+        {"20 programs as saved", 12, 22, 20, 12},
+        {"8 programs as saved", 0, 22, 8, 0},
+        {"128 programs as saved", 120, 22, 128, 120},
+        {"20 programs of version 21", 12, 21, 20, 120},
+        {"20 programs where the byte names 128", 120, 22, 20, 120},
+        {"128 programs where the byte names 20", 12, 22, 128, 120},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        src->mBank.b[bank::kNumPrograms] = c.stored;
+        src->mBank.b[bank::kVersion] = c.version;
+        src->mBank.b[bank::kCurProgram] = 0;
+        ASSERT_EQ(Load(BankWith(BankBody(), c.programs)), "");
+        EXPECT_EQ(dst->mBank.b[bank::kNumPrograms], c.expected);
+        // Saved again, it holds the programs that count names.
+        EXPECT_EQ(Save(*dst, false).size(),
+                  static_cast<size_t>(8 + kBankBodySize + (c.expected + 8) * kProgramChunkSize));
+    }
+}
+
 TEST_F(ChunksTest, LoadMode2KeepsSelectionBytes) {
     test::FillRandomBank(*dst, 42, 3);
     const BankParams_t before = dst->mBank;

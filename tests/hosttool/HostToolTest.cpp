@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -169,12 +170,48 @@ TEST(HostTool, StateRoundTripsByteForByteAndAcrossModules) {
     }
 }
 
+// A saved bank state holds 128 programs unless 'Num. programs' was lowered;
+// one saved with 20 loads back as 20 and saves the same bytes again,
+// through either module.
+TEST(HostTool, AStateOfFewerProgramsLoadsBackToTheSameBytes) {
+    for (auto tool : {Host, Vst2Host}) {
+        TempFolder tmp;
+        const std::string full = tmp / "full", a = tmp / "a", b = tmp / "b";
+        ASSERT_EQ(RunTool(tool("--state-out '" + full + "'"), "").status, 0);
+        const Result saved = RunTool(tool("--state-out '" + a + "'"), "param 7 12\n");
+        ASSERT_EQ(saved.status, 0) << saved.err;
+        const Result again = RunTool(tool("--state-in '" + a + "' --state-out '" + b + "'"), "run 4800\n");
+        ASSERT_EQ(again.status, 0) << again.err;
+        const std::string bytes = ReadWholeFile(a);
+        EXPECT_LT(bytes.size(), ReadWholeFile(full).size()) << tool("") << ": 20 programs saved";
+        EXPECT_EQ(ReadWholeFile(b), bytes) << tool("");
+    }
+}
+
+// Where the program chunk after `count` programs of a bank state begins.
+size_t AfterPrograms(const std::string& state, int count) {
+    auto u32 = [&](size_t at) {
+        uint32_t v = 0;
+        for (int i = 3; i >= 0; --i) v = v << 8 | static_cast<uint8_t>(state[at + static_cast<size_t>(i)]);
+        return v;
+    };
+    size_t pos = 8;  // past "bbnk" and its length
+    for (int programs = 0; pos + 8 <= state.size(); pos += 8 + u32(pos + 4)) {
+        const std::string tag = state.substr(pos, 4);
+        if ((tag == "prgc" || tag == "prog") && programs++ == count) break;
+    }
+    return pos;
+}
+
 TEST(HostTool, AStateFileTheModuleRejectsStopsTheRun) {
     TempFolder tmp;
-    const std::string a = tmp / "a", cut = tmp / "cut", missing = tmp / "missing";
+    const std::string a = tmp / "a", cut = tmp / "cut", missing = tmp / "missing", twenty = tmp / "twenty";
     ASSERT_EQ(RunTool(Host("--state-out '" + a + "'"), "").status, 0);
     const std::string bytes = ReadWholeFile(a);
     WriteWholeFile(cut, bytes.substr(0, bytes.size() / 2));
+    // Cut where a program chunk begins: it reads as a shorter bank but for
+    // the length its header gives.
+    WriteWholeFile(twenty, bytes.substr(0, AfterPrograms(bytes, 20)));
     struct Case {
         const char* name;
         std::string command;
@@ -182,6 +219,8 @@ TEST(HostTool, AStateFileTheModuleRejectsStopsTheRun) {
     };
     const Case cases[] = {
         {"host, truncated", Host("--state-in '" + cut + "'"), "refused the state"},
+        {"host, cut after a program", Host("--state-in '" + twenty + "'"), "refused the state"},
+        {"VST 2 host, cut after a program", Vst2Host("--state-in '" + twenty + "'"), "refused the state"},
         {"host, missing", Host("--state-in '" + missing + "'"), "cannot read"},
         {"render, truncated", Render("--state-in '" + cut + "'"), "cut"},
     };
@@ -251,6 +290,86 @@ TEST(HostTool, ChannelMessagesReachTheModuleAsItsHostsDeliverThem) {
         ASSERT_EQ(r.status, 0) << c.name << ": " << r.err;
         EXPECT_EQ(r.out, c.expected) << c.name;
     }
+}
+
+// A host loading a session reads every parameter and sets each one again:
+// through either module nothing plays that the user did not play. Through
+// the VST 3 module a controller parameter set to the value it holds sends
+// nothing: the mod wheel set to 5 twice sends one message.
+TEST(HostTool, ARestoredSessionPlaysNothingAndARepeatedControllerValueActsOnce) {
+    for (const std::string& tool : {Host(), Vst2Host()}) {
+        const Result r = RunTool(tool, "restore\nrun 4096\nrestore\nrun 512\n");
+        ASSERT_EQ(r.status, 0) << tool << ": " << r.err;
+        EXPECT_EQ(r.out, "") << tool;
+    }
+    const Result r = RunTool(Host(), "at 0 cc 1 5\nrun 512\nat 512 cc 1 5\nrun 512\nat 1024 cc 1 6\nrun 512\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "0 176 1 5\n1024 176 1 6\n");
+}
+
+// A host's text entry: a number is the value shown as that number (the
+// programs count from 1), a value text keeps its meaning; both modules alike.
+TEST(HostTool, ATypedNumberSetsTheValueShownAsThatNumber) {
+    TempFolder tmp;
+    auto stateAfter = [&](const std::string& tool, const std::string& script) {
+        const std::string file = tmp / "state";
+        const Result r = RunTool(tool + " --state-out '" + file + "'", script);
+        EXPECT_EQ(r.status, 0) << tool << " " << script << ": " << r.err;
+        return ReadWholeFile(file);
+    };
+    struct Case {
+        const char* text;
+        const char* same;   // the same value set by its engine value
+        const char* other;  // a neighbouring value
+    } cases[] = {
+        {"text 8 2\n", "param 8 1\n", "param 8 2\n"},
+        {"text 8 2.0\n", "param 8 1\n", "param 8 2\n"},
+        {"text 8 02\n", "param 8 1\n", "param 8 2\n"},
+        {"text 42 1/16\n", "param 42 5\n", "param 42 4\n"},
+    };
+    for (const std::string& tool : {Host(), Vst2Host()}) {
+        for (const Case& c : cases) {
+            const std::string typed = stateAfter(tool, c.text);
+            EXPECT_EQ(typed, stateAfter(tool, c.same)) << tool << " " << c.text;
+            EXPECT_NE(typed, stateAfter(tool, c.other)) << tool << " " << c.text;
+        }
+    }
+    const Result r = RunTool(Host(), "text 42 nonsense\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("line 1: the module reads no value of parameter 42 from 'nonsense'"), std::string::npos)
+        << r.err;
+}
+
+// A program change from each source reaches the host as a notice that the
+// values changed (VST 3: restartComponent, VST 2: update display), never
+// from inside a process call, once: the host's program parameter or an
+// incoming program change, 'Current program' set by value or by text, a
+// chain's slot.
+TEST(HostTool, EveryProgramChangeReachesTheHostAsValuesChanged) {
+    const char* scripts[] = {
+        // 'Flt: Prog. chnage msg' "select": a VST 2 host's program change selects.
+        "param 15 1\nat 0 program 5\nrun 512\nexpect values-changed 1\nrun 512\nexpect values-changed 0\n",
+        "param 8 6\nexpect values-changed 1\nrun 512\nexpect values-changed 0\n",
+        "text 8 4\nexpect values-changed 1\nparam 8 3\nexpect values-changed 0\n",
+        "param 42 4\nrun 512\nexpect values-changed 0\n",
+        // A chain's slots: selecting chain 1 loads its first slot's program
+        // at once; played, the chain starts at its first slot, now program 6
+        // (a block's change, told after it); then chain 2 follows.
+        "text 11 1\nexpect values-changed 1\ntext 31 6\ntext 24 2\nexpect values-changed 0\n"
+        "play\nposition 0\nat 0 on 60 100\nat 0 on 64 100\nrun 24000\nexpect values-changed 1\n"
+        "run 48000\nexpect values-changed 1\n",
+    };
+    for (const std::string& tool : {Host(), Vst2Host()}) {
+        for (const char* script : scripts) {
+            const Result r = RunTool(tool, script);
+            EXPECT_EQ(r.status, 0) << tool << "\n" << script << r.err;
+        }
+    }
+    const Result r = RunTool(Host(), "param 8 6\nexpect values-changed 2\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("line 2: the module told the host that its values changed 1 time(s), not 2"),
+              std::string::npos)
+        << r.err;
 }
 
 TEST(HostTool, RateAndBlockTakeEffectThroughTheSetUp) {

@@ -233,10 +233,10 @@ TEST_F(HostWindowTest, Vst2EditorOpensInTheHostsWindowAndCloses) {
         ERect* rect = nullptr;
         ASSERT_EQ(host.Dispatch(kEffEditGetRect, 0, 0, &rect), 1);
         ASSERT_NE(rect, nullptr);
-        // From the open on, the rectangle holds the size less one.
-        ExpectOneChildOfSize(rect->right - rect->left + 1, rect->bottom - rect->top + 1, "open");
-        EXPECT_EQ(rect->right, 963);
-        EXPECT_EQ(rect->bottom, 590);
+        // The rectangle holds the editor's size, as the host measures its window.
+        ExpectOneChildOfSize(rect->right - rect->left, rect->bottom - rect->top, "open");
+        EXPECT_EQ(rect->right, 964);
+        EXPECT_EQ(rect->bottom, 591);
         for (int i = 0; i < 10; ++i) {
             EXPECT_EQ(host.Dispatch(kEffEditIdle), 0);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -204,14 +204,48 @@ TEST(Cindral, AShortChunkIsNeverCompletedByTheBytesOfAnEarlierOne) {
     b->GetProgramNameAt(100, name, sizeof name);
     ASSERT_STREQ(name, "Tail program");
 
-    // The first 20 programs: a bank of 20, whose other programs are new.
+    // The first 20 programs, with a bank length that says so: a bank of
+    // 20, whose other programs are new.
     const size_t cut = AfterPrograms(whole, 20);
     ASSERT_LT(cut, whole.size());
-    EXPECT_FALSE(b->SetStateChunk(true, whole.data(), cut));
+    std::vector<uint8_t> twenty(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
+    WriteU32LE(twenty.data() + 4, static_cast<uint32_t>(cut - 8));
+    EXPECT_FALSE(b->SetStateChunk(true, twenty.data(), twenty.size()));
     b->GetProgramNameAt(100, name, sizeof name);
     EXPECT_STREQ(name, "Program 101");
     b->GetProgramNameAt(0, name, sizeof name);
     EXPECT_STREQ(name, "Round trip");
+}
+
+// A chunk shorter than its own header's length lost its end on the way: it
+// is refused, and the bank stays as it was, however the cut falls.
+TEST(Cindral, AChunkCutShortIsRefusedAndTheBankStays) {
+    auto a = MakePlug();
+    EditBank(*a);
+    const std::vector<uint8_t> bank = GetState(*a, true);
+    const std::vector<uint8_t> program = GetState(*a, false);
+    struct Case {
+        const char* name;
+        bool bank;
+        size_t length;
+    } cases[] = {
+        {"bank after 20 programs", true, AfterPrograms(bank, 20)},
+        {"bank inside a program", true, AfterPrograms(bank, 61) + 30},
+        {"bank without its last byte", true, bank.size() - 1},
+        {"program without its last byte", false, program.size() - 1},
+        {"program cut in half", false, program.size() / 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto b = MakePlug();
+        b->RenameProgram(0, "Kept");
+        ASSERT_FALSE(b->SetStateChunk(true, bank.data(), bank.size()));
+        b->RenameProgram(0, "Kept");
+        const std::vector<uint8_t> before = GetState(*b, true);
+        const std::vector<uint8_t>& chunk = c.bank ? bank : program;
+        EXPECT_TRUE(b->SetStateChunk(c.bank, chunk.data(), c.length)) << "refused";
+        EXPECT_EQ(GetState(*b, true), before) << "nothing lost";
+    }
 }
 
 TEST(Cindral, TheStateChunkIsRewrittenWholeByEveryGet) {

@@ -136,7 +136,8 @@ TEST_F(FileCommands, ABankSavedAndLoadedBack) {
     EXPECT_EQ(LastPath(), path) << "kept in the settings file";
 }
 
-TEST_F(FileCommands, ABankOfFewerProgramsLoadsAsAFullBank) {
+// A bank saved with fewer programs loads with the count it was saved with.
+TEST_F(FileCommands, ABankOfFewerProgramsKeepsItsCount) {
     EditSession s;
     Prepare(s);
     s.SetStored(kParamNumPrograms, 12);  // 20 programs
@@ -145,8 +146,8 @@ TEST_F(FileCommands, ABankOfFewerProgramsLoadsAsAFullBank) {
     Prepare(t);
     t.ui.AnswerFile(path);
     t.plug->LoadBankWithDialog();
-    EXPECT_EQ(t.Status(), "Bank of 128 programs loaded");
-    EXPECT_EQ(t.Stored(kParamNumPrograms), 120);
+    EXPECT_EQ(t.Status(), "Bank of 20 programs loaded");
+    EXPECT_EQ(t.Stored(kParamNumPrograms), 12);
 }
 
 TEST_F(FileCommands, TheLoadedBanksCurrentProgramIsSelected) {
@@ -163,15 +164,34 @@ TEST_F(FileCommands, TheLoadedBanksCurrentProgramIsSelected) {
 
 TEST_F(FileCommands, ACancelledOrFailedBankLoadChangesNothing) {
     WriteWholeFile(files / "garbage.fxb", std::string(300, 'x'));
+    // A saved bank, cut: its first half; and its first 1,000 bytes with the
+    // header's sizes mended, so that only the bank chunk's own length tells.
+    std::string bank;
+    {
+        EditSession saver;
+        Prepare(saver);
+        bank = ReadWholeFile(SaveBank(saver, "whole.fxb"));
+    }
+    ASSERT_GT(bank.size(), 2000u);
+    const size_t half = bank.size() / 2;
+    WriteWholeFile(files / "half.fxb", bank.substr(0, half));
+    std::string mended = bank.substr(0, 1000);
+    for (const auto& [at, value] : {std::pair{4, 1000 - 8}, std::pair{156, 1000 - 160}})
+        for (int i = 0; i < 4; ++i) mended[at + i] = static_cast<char>(value >> (24 - 8 * i));
+    WriteWholeFile(files / "mended.fxb", mended);
+    const std::string halfMissing = "error: FXB file cut short, missing bytes " + std::to_string(bank.size() - half);
     struct Case {
         const char* name;
         bool cancel;
         std::string file;
-        const char* status;
+        std::string status;
     } cases[] = {
         {"cancelled", true, "", ""},
         {"not a bank file", false, files / "garbage.fxb", "error: invalid FXB header"},
         {"no such file", false, files / "missing.fxb", "error: fopen()"},
+        {"the first half of a bank", false, files / "half.fxb", halfMissing},
+        {"a cut bank whose header was mended", false, files / "mended.fxb",
+         "error loading bank:\nBank_SetChunk: bbnk chunk cut short"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,6 +239,23 @@ TEST_F(FileCommands, AProgramSavedAndLoadedBack) {
     s.plug->LoadProgramWithDialog();
     EXPECT_EQ(s.Status(), "Loaded into Program 8");
     EXPECT_EQ(s.Stored(kParamGate), 33);
+}
+
+TEST_F(FileCommands, AProgramFileCutShortIsRefused) {
+    EditSession s;
+    Prepare(s);
+    const std::string path = files / "cut.fxp";
+    s.ui.AnswerFile(path);
+    s.plug->SaveProgramWithDialog();
+    const std::string bytes = ReadWholeFile(path);
+    WriteWholeFile(path, bytes.substr(0, bytes.size() - 7));
+
+    s.SetStored(kParamGate, 71);
+    const auto before = RecordsOf(*s.plug);
+    s.ui.AnswerFile(path);
+    s.plug->LoadProgramWithDialog();
+    EXPECT_EQ(s.Status(), "error: FXP file cut short, missing bytes 07");
+    EXPECT_TRUE(RecordsOf(*s.plug) == before);
 }
 
 TEST_F(FileCommands, AProgramFileOfAnotherVersionIsRefused) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -288,6 +289,16 @@ TEST(IPlugVSTProcess, AChainSwitchInsideABlockIsAutomateAloneAfterTheBlock) {
     EXPECT_EQ(host.Binding().GetParamRaw(kParamCurrentProgram), 2);
     // Automate is the last the host hears of the call.
     EXPECT_EQ(ops.back(), kHostAutomate);
+    // The new program changed most values: the host's next idle call, on its
+    // own thread, updates its display, once.
+    host.ClearCalls();
+    EXPECT_EQ(host.Dispatch(kEffEditIdle), 0);
+    const std::vector<HostCall> updates = host.Calls(kHostUpdateDisplay);
+    ASSERT_EQ(updates.size(), 1u);
+    EXPECT_EQ(updates[0].thread, std::this_thread::get_id());
+    host.ClearCalls();
+    host.Dispatch(kEffIdle);
+    EXPECT_TRUE(host.Calls(kHostUpdateDisplay).empty()) << "told once";
 }
 
 // The switch reports the chain and its slot's program in one block. Each
@@ -431,6 +442,121 @@ TEST(IPlugVSTProcess, GetParameterIsTheStoredValueInItsRange) {
         int16_t min = 0, max = 0;
         host.Binding().GetParamRangeInfo(c.index, &min, &max, nullptr, nullptr, 0, nullptr, 0);
         EXPECT_FLOAT_EQ(e->getParameter(e, c.index), static_cast<float>(c.value - min) / (max - min));
+    }
+}
+
+// A ScaleStep value set under a wide 'Semitone range' stays stored when the
+// range narrows; the host reads it as the nearest end of the new range, its
+// value and its text alike, and never outside 0..1.
+TEST(IPlugVSTProcess, AValueOutsideItsCurrentRangeReadsAsTheNearestEnd) {
+    RecordingVstHost host;
+    ASSERT_NE(host.Create(), nullptr);
+    AEffect* e = host.Effect();
+    const int step = kRowScaleStep;
+    auto display = [&] {
+        char text[64] = {};
+        host.Dispatch(kEffGetParamDisplay, step, 0, text);
+        return std::string(text);
+    };
+    struct Case {
+        const char* name;
+        int stored, range;  // ScaleStep set under -12..12, then 'Semitone range'
+        int end;            // the value the host reads
+        float normalised;
+    } cases[] = {
+        {"-12 under 0 ... +7", -12, 3, 0, 0.0f},
+        {"+12 under 0 ... +7", 12, 3, 7, 1.0f},
+        {"-12 under -7 ... +7", -12, 2, -7, 0.0f},
+        {"+12 under -7 ... +7", 12, 2, 7, 1.0f},
+        {"-12 under 0 ... +12", -12, 1, 0, 0.0f},
+        {"+5 under 0 ... +7 is in range", 5, 3, 5, 5.0f / 7.0f},
+        {"-12 under -12 ... +12 is in range", -12, 0, -12, 0.0f},
+    };
+    for (const Case& c : cases) {
+        host.Binding().SetParamFromHost(kParamSemitoneRange, 0);
+        host.Binding().SetParamFromHost(step, c.stored);
+        host.Binding().SetParamFromHost(kParamSemitoneRange, c.range);
+        const float read = e->getParameter(e, step);
+        const std::string shown = display();
+        EXPECT_FLOAT_EQ(read, c.normalised) << c.name;
+        // The end itself, stored, reads and shows alike.
+        host.Binding().SetParamFromHost(step, c.end);
+        EXPECT_EQ(host.Binding().GetParamRaw(step), c.end) << c.name;
+        EXPECT_FLOAT_EQ(e->getParameter(e, step), read) << c.name;
+        EXPECT_EQ(display(), shown) << c.name;
+    }
+}
+
+// A program change from any source changes most values at once: the host
+// updates its display, from the thread that made the change, or for a
+// change made in a process call from its next idle call.
+TEST(IPlugVSTProcess, AProgramChangeFromEachSourceUpdatesTheHostsDisplay) {
+    struct Case {
+        const char* name;
+        std::function<void(RecordingVstHost&)> change;
+        bool inProcess;
+    };
+    const Case cases[] = {
+        {"the set-program opcode", [](RecordingVstHost& h) { h.Dispatch(kEffSetProgram, 0, 5); }, false},
+        {"'Current program' from the host",
+         [](RecordingVstHost& h) { h.Effect()->setParameter(h.Effect(), kParamCurrentProgram, 6 / 127.0f); }, false},
+        {"'Current program' from the editor",
+         [](RecordingVstHost& h) { h.Plug().ChangeParam(kParamCurrentProgram, 7, false, kChangeFromEditor); }, false},
+        {"an incoming program change",
+         [](RecordingVstHost& h) {
+             VstMidiEvent e{};
+             e.type = kVstMidiType;
+             e.byteSize = sizeof e;
+             e.midiData[0] = static_cast<char>(0xC0);
+             e.midiData[1] = 8;
+             h.SendEvents({e});
+             h.Process(512);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        RecordingVstHost host;
+        ASSERT_NE(host.Create(), nullptr);
+        host.Start();
+        host.Binding().SetParamFromHost(kParamFltProgChange, kProgChangeSelects);
+        host.Process(512);
+        host.ClearCalls();
+        const int before = host.Binding().GetParamRaw(kParamCurrentProgram);
+        c.change(host);
+        ASSERT_NE(host.Binding().GetParamRaw(kParamCurrentProgram), before) << c.name;
+        if (c.inProcess) {
+            EXPECT_TRUE(host.Calls(kHostUpdateDisplay).empty()) << c.name << ": not from the process call";
+            host.Dispatch(kEffEditIdle);
+        }
+        const std::vector<HostCall> updates = host.Calls(kHostUpdateDisplay);
+        ASSERT_EQ(updates.size(), 1u) << c.name;
+        EXPECT_EQ(updates[0].thread, std::this_thread::get_id()) << c.name;
+        host.ClearCalls();
+        host.Dispatch(kEffEditIdle);
+        host.Process(512);
+        host.Dispatch(kEffEditIdle);
+        EXPECT_TRUE(host.Calls(kHostUpdateDisplay).empty()) << c.name << ": told once";
+    }
+}
+
+// A host that types a number into the string-to-parameter opcode gets the
+// value shown as that number; the parameter's own texts keep their meaning.
+TEST(IPlugVSTProcess, StringToParameterReadsANumberAsTheTextsShowIt) {
+    RecordingVstHost host;
+    ASSERT_NE(host.Create(), nullptr);
+    struct Case {
+        int index;
+        const char* text;
+        int value;
+    } cases[] = {
+        {kParamCurrentProgram, "2", 1},   {kParamCurrentProgram, "2.0", 1}, {kParamCurrentProgram, "02", 1},
+        {kParamMidiOutChannel, "16", 15}, {kParamSync, "1/16", 5},          {kParamSwing, "10", 10},
+    };
+    for (const Case& c : cases) {
+        host.Binding().SetParamFromHost(c.index, c.index == kParamSwing ? -3 : 0);
+        std::string text = c.text;
+        EXPECT_EQ(host.Dispatch(kEffStringToParameter, c.index, 0, text.data()), 1) << c.text;
+        EXPECT_EQ(host.Binding().GetParamRaw(c.index), c.value) << c.index << " '" << c.text << "'";
     }
 }
 

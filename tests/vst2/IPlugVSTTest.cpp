@@ -10,12 +10,22 @@
 
 #include "Vst2HostFixture.h"
 #include "engine/ParamIndex.h"
+#include "platform/Fonts.h"
+#include "platform/HeadlessWindow.h"
 
 namespace cindral {
 namespace {
 
 using namespace vst2;
 using test::RecordingVstHost;
+
+// The editor the rectangle test opens leaves the process-wide font caches
+// filled; they go when the tests end, so that the leak check sees none.
+class FontCaches : public ::testing::Environment {
+public:
+    void TearDown() override { ReleaseFontCachesAtExit(); }
+};
+[[maybe_unused]] ::testing::Environment* const kFontCaches = ::testing::AddGlobalTestEnvironment(new FontCaches);
 
 constexpr unsigned char kCanary = 0xA5;
 
@@ -249,17 +259,57 @@ TEST(IPlugVST, PinProperties) {
     }
 }
 
-TEST(IPlugVST, EditorRectangleBeforeAnyEditorIsTheEditorsSize) {
+// Hosts take right - left as the editor's width and bottom - top as its
+// height: the rectangle holds the editor's size itself, before the editor
+// exists, once it is built and after every resize, and the size-window call
+// asks for that same size.
+TEST(IPlugVST, EditorRectangleIsTheEditorsSizeBeforeAndAfterTheEditorOpens) {
+    HeadlessWindow window;  // outlives the plug-in object that draws on it
     RecordingVstHost host;
     ASSERT_NE(host.Create(), nullptr);
-    ERect* rect = nullptr;
-    EXPECT_EQ(host.Dispatch(kEffEditGetRect, 0, 0, &rect), 1);
-    ASSERT_NE(rect, nullptr);
-    EXPECT_EQ(rect, &host.Binding().EditorRect()) << "the binding's own rectangle";
-    EXPECT_EQ(rect->top, 0);
-    EXPECT_EQ(rect->left, 0);
-    EXPECT_EQ(rect->bottom, 591);
-    EXPECT_EQ(rect->right, 964);
+    host.Start();
+    auto rectangle = [&] {
+        ERect* rect = nullptr;
+        EXPECT_EQ(host.Dispatch(kEffEditGetRect, 0, 0, &rect), 1);
+        EXPECT_EQ(rect, &host.Binding().EditorRect()) << "the binding's own rectangle";
+        return rect != nullptr ? *rect : ERect{-1, -1, -1, -1};
+    };
+    struct Case {
+        const char* name;
+        int width, height;
+    };
+    const Case before{"before any editor", 964, 591};
+    ERect r = rectangle();
+    EXPECT_EQ(r.top, 0) << before.name;
+    EXPECT_EQ(r.left, 0) << before.name;
+    EXPECT_EQ(r.right, before.width) << before.name;
+    EXPECT_EQ(r.bottom, before.height) << before.name;
+
+    host.Plug().OpenEditorOn(window, nullptr);
+    ASSERT_NE(host.Plug().GetGUI(), nullptr);
+    r = rectangle();
+    EXPECT_EQ(r.right - r.left, 964) << "editor built at 100 %";
+    EXPECT_EQ(r.bottom - r.top, 591) << "editor built at 100 %";
+
+    const Case resizes[] = {
+        {"125 %", 1205, 738},
+        {"smallest", 482, 295},
+        {"largest", 3856, 2364},
+        {"base", 964, 591},
+    };
+    for (const Case& c : resizes) {
+        host.ClearCalls();
+        host.Binding().ResizeGraphics(c.width, c.height);
+        r = rectangle();
+        EXPECT_EQ(r.top, 0) << c.name;
+        EXPECT_EQ(r.left, 0) << c.name;
+        EXPECT_EQ(r.right, c.width) << c.name;
+        EXPECT_EQ(r.bottom, c.height) << c.name;
+        const std::vector<test::HostCall> calls = host.Calls(kHostSizeWindow);
+        ASSERT_EQ(calls.size(), 1u) << c.name;
+        EXPECT_EQ(calls[0].index, c.width) << c.name;
+        EXPECT_EQ(calls[0].value, c.height) << c.name;
+    }
 }
 
 TEST(IPlugVST, SpeakerArrangements) {

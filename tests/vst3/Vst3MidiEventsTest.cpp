@@ -6,7 +6,7 @@
 #include <limits>
 
 #include "tools/Vst3HostEvents.h"
-#include "vst3/MidiOutQueue.h"
+#include "plugin/MidiOutQueue.h"
 #include "vst3/Vst3MidiEvents.h"
 
 namespace cindral {

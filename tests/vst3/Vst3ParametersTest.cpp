@@ -45,6 +45,14 @@ std::string StringByValue(host::Vst3Instance& p, ParamID id, double value, tresu
     return Text(s);
 }
 
+// The range a host's values span: the widest one for a parameter whose
+// range follows the bank or another parameter, else the descriptor's.
+ParamInfo_t HostRange(const ArpEngine& e, int id) {
+    ParamInfo_t d = e.GetParamInfo(id);
+    e.GetParamWidestRange(id, &d.min, &d.max);
+    return d;
+}
+
 // The normalised value in the middle of bucket k of a parameter with n + 1 values.
 double Bucket(int k, int n) { return (k + 0.5) / (n + 1); }
 
@@ -63,7 +71,7 @@ TEST(Vst3Parameters, EveryIdOnceAndEachObjectFollowsTheEnginesDescriptor) {
         EXPECT_LE(info.defaultNormalizedValue, 1.0);
         if (info.id == kParamCtrlProgramChange) continue;
         const int id = static_cast<int>(info.id);
-        const ParamInfo_t d = e->GetParamInfo(id);
+        const ParamInfo_t d = HostRange(*e, id);
         char name[64];
         e->GetParamName(id, name, sizeof name);
         EXPECT_EQ(Text(info.title), name) << id;
@@ -199,7 +207,7 @@ TEST(Vst3Parameters, TextsAndPlainValuesRoundTrip) {
         p->controller->getParameterInfo(i, &info);
         const int id = static_cast<int>(info.id);
         if (id == kParamCtrlProgramChange) continue;
-        const ParamInfo_t d = e->GetParamInfo(id);
+        const ParamInfo_t d = HostRange(*e, id);
         if (d.max <= 0) continue;  // undefined
         const int n = d.max - d.min;
         for (int k : {0, 1, n / 2, n - 1, n}) {
@@ -244,10 +252,14 @@ TEST(Vst3Parameters, ControllerParametersBecomeMidiOnTheInputChannel) {
         {kParamCtrlModWheel, 1.0, {{0, 0xB0, 1, 127}}},
         {kParamCtrlModWheel, 0.5, {{0, 0xB0, 1, 64}}},
         {kParamCtrlModWheel, 1.5, {{0, 0xB0, 1, 127}}},
-        {kParamCtrlModWheel, -0.5, {{0, 0xB0, 1, 0}}},
-        {kParamCtrlModWheel, nan, {{0, 0xB0, 1, 0}}},
+        // The wheel rests at 0: setting it there sends nothing.
+        {kParamCtrlModWheel, -0.5, {}},
+        {kParamCtrlModWheel, nan, {}},
+        {kParamCtrlModWheel, 1.0 / 128, {{0, 0xB0, 1, 1}}},
         {kParamCtrlAfterTouch, 0.5, {{0, 0xD0, 64, 0}}},
-        {kParamCtrlPitchBend, 0.5, {{0, 0xE0, 0, 64}}},
+        // The bend rests at its centre.
+        {kParamCtrlPitchBend, 0.5, {}},
+        {kParamCtrlPitchBend, 0.0, {{0, 0xE0, 0, 0}}},
         {kParamCtrlPitchBend, 1.0, {{0, 0xE0, 127, 127}}},
         {kParamCtrlPolyPressure, 0.7, {}},  // a pressure without its key sends nothing
         {172, 0.5, {}, kResultFalse},
@@ -261,6 +273,140 @@ TEST(Vst3Parameters, ControllerParametersBecomeMidiOnTheInputChannel) {
         ASSERT_EQ(out.size(), c.out.size()) << c.id << " " << c.value << ": " << Describe(out);
         for (size_t i = 0; i < out.size(); ++i) EXPECT_TRUE(SameMsg(out[i], c.out[i])) << c.id << ": " << Describe(out);
     }
+}
+
+// A host that loads a session sets every parameter again to the value the
+// module reported: nothing is sent that the user did not play. The bend
+// rests at its centre; a controller set to the value it holds sends nothing,
+// either way a host hands it over.
+TEST(Vst3Parameters, RestoringEveryValueSendsNothingAndARepeatedControllerValueActsOnce) {
+    auto p = MakeInstance();
+    UseThruProgram(*p);
+    ParameterInfo bend{};
+    ASSERT_TRUE(FindInfo(*p, kParamCtrlPitchBend, &bend));
+    EXPECT_EQ(bend.defaultNormalizedValue, 0.5) << "the bend's default is its centre";
+    EXPECT_EQ(p->controller->getParamNormalized(kParamCtrlPitchBend), 0.5);
+    EXPECT_EQ(p->controller->getParamNormalized(kParamCtrlModWheel), 0.0);
+
+    std::vector<uint8_t> before, after;
+    ASSERT_EQ(p->GetState(&before), kResultOk);
+    for (int32 i = 0; i < p->controller->getParameterCount(); ++i) {
+        ParameterInfo info{};
+        ASSERT_EQ(p->controller->getParameterInfo(i, &info), kResultOk);
+        const ParamValue v = p->controller->getParamNormalized(info.id);
+        p->controller->setParamNormalized(info.id, v);
+        int32 index = 0;
+        p->inChanges.addParameterData(&info.id, &index)->addPoint(0, v, &index);
+    }
+    EXPECT_EQ(Describe(Play(*p)), "") << "a restored session plays nothing";
+    ASSERT_EQ(p->GetState(&after), kResultOk);
+    EXPECT_TRUE(after == before) << "and changes nothing";
+
+    // The mod wheel set to 5 twice, through the controller and the block.
+    ASSERT_EQ(p->controller->setParamNormalized(kParamCtrlModWheel, 5 / 127.0), kResultOk);
+    ASSERT_EQ(p->controller->setParamNormalized(kParamCtrlModWheel, 5 / 127.0), kResultOk);
+    const ParamID wheel = kParamCtrlModWheel;
+    int32 index = 0;
+    p->inChanges.addParameterData(&wheel, &index)->addPoint(0, 5 / 127.0, &index);
+    const std::vector<IMidiMsg> out = Play(*p);
+    ASSERT_EQ(out.size(), 1u) << Describe(out);
+    EXPECT_TRUE(SameMsg(out[0], IMidiMsg{0, 0xB0, 1, 5})) << Describe(out);
+    EXPECT_EQ(p->controller->getParamNormalized(kParamCtrlModWheel), 5 / 127.0) << "the value the host gave";
+    ASSERT_EQ(p->controller->setParamNormalized(kParamCtrlModWheel, 6 / 127.0), kResultOk);
+    EXPECT_EQ(Play(*p).size(), 1u) << "a new value acts";
+}
+
+// A host that types a number gets the value shown as that number; a text
+// that is one of the parameter's own value texts keeps its meaning.
+TEST(Vst3Parameters, ATypedNumberIsReadAsTheValueTextsShowIt) {
+    auto p = MakeInstance();
+    struct Case {
+        ParamID id;
+        const char* text;
+        double plain;  // as normalizedParamToPlain answers (a list counts from 0)
+    };
+    const Case cases[] = {
+        {kParamCurrentProgram, "2", 1},  // shown "2"
+        {kParamCurrentProgram, "2.0", 1},
+        {kParamCurrentProgram, "02", 1},
+        {kParamCurrentProgram, " 2 ", 1},
+        {kParamCurrentProgram, "128", 127},
+        {kParamCurrentProgram, "500", 127},  // beyond what it shows: the nearest end
+        {kParamCtrlProgramChange, "2.0", 1},
+        {kParamMidiOutChannel, "16.0", 15},  // a list showing 1..16
+        {kParamSync, "1/16", 5},             // its own text
+        {kParamSwing, "10", 10},             // shown "+10"
+        {kParamSteps, "12", 12},
+    };
+    for (const Case& c : cases) {
+        String128 s{};
+        CopyToString128(c.text, s);
+        ParamValue v = -1;
+        ASSERT_EQ(p->controller->getParamValueByString(c.id, s, &v), kResultOk) << c.id << " '" << c.text << "'";
+        EXPECT_EQ(p->controller->normalizedParamToPlain(c.id, v), c.plain) << c.id << " '" << c.text << "'";
+    }
+    // Set through the controller, "2" is the program shown as 2.
+    String128 two{};
+    CopyToString128("2", two);
+    ParamValue v = 0;
+    ASSERT_EQ(p->controller->getParamValueByString(kParamCurrentProgram, two, &v), kResultOk);
+    ASSERT_EQ(p->controller->setParamNormalized(kParamCurrentProgram, v), kResultOk);
+    EXPECT_EQ(StringByValue(*p, kParamCurrentProgram, p->controller->getParamNormalized(kParamCurrentProgram)), "2");
+}
+
+// 'Current chain', 'Pattern page' and the ScaleStep row take ranges that
+// follow the bank or another parameter; each is published at its widest, so
+// that the host can set every value it may take, and the engine keeps what
+// the host sets within the range of the moment. A range of one value still
+// takes that value.
+TEST(Vst3Parameters, RangesThatFollowTheBankArePublishedAtTheirWidest) {
+    auto p = MakeInstance();
+    struct Published {
+        int id;
+        int stepCount;
+    };
+    for (const Published& c : {Published{kParamCurrentChain, 16}, Published{kParamPatternPage, 3},
+                               Published{kRowScaleStep, 25}, Published{kRowScaleStep + 63, 25}}) {
+        ParameterInfo info{};
+        ASSERT_TRUE(FindInfo(*p, static_cast<ParamID>(c.id), &info)) << c.id;
+        EXPECT_EQ(info.stepCount, c.stepCount) << c.id;
+    }
+    auto plain = [&](int id) {
+        return p->controller->normalizedParamToPlain(id, p->controller->getParamNormalized(id));
+    };
+    // One page of 16 steps: its one value is accepted, a later page kept to it.
+    ASSERT_EQ(SetPlain(*p, kParamSteps, 16), kResultOk);
+    EXPECT_EQ(p->controller->setParamNormalized(kParamPatternPage, 0.0), kResultOk);
+    EXPECT_EQ(p->controller->setParamNormalized(kParamPatternPage, 1.0), kResultOk);
+    EXPECT_EQ(plain(kParamPatternPage), 0.0);
+    // 40 steps: three pages; the third is shown "3".
+    ASSERT_EQ(SetPlain(*p, kParamSteps, 40), kResultOk);
+    ASSERT_EQ(SetPlain(*p, kParamPatternPage, 2), kResultOk);
+    EXPECT_EQ(plain(kParamPatternPage), 2.0);
+    EXPECT_EQ(StringByValue(*p, kParamPatternPage, p->controller->getParamNormalized(kParamPatternPage)),
+              StringByValue(*p, kParamPatternPage, 2.0 / 3.0));
+    ASSERT_EQ(SetPlain(*p, kParamPatternPage, 3), kResultOk);
+    EXPECT_EQ(plain(kParamPatternPage), 2.0) << "kept to the last page";
+
+    // One chain in use: chain 1 (plain 1, after "---") is accepted.
+    ASSERT_EQ(SetPlain(*p, kParamNumChains, 1), kResultOk);
+    EXPECT_EQ(SetPlain(*p, kParamCurrentChain, 1), kResultOk);
+    EXPECT_EQ(plain(kParamCurrentChain), 1.0);
+    EXPECT_EQ(SetPlain(*p, kParamCurrentChain, 9), kResultOk);
+    EXPECT_EQ(plain(kParamCurrentChain), 1.0) << "kept to the chains in use";
+
+    // 'Semitone range' "0 ... +7": +12 is kept to +7, -12 to 0; a wider
+    // range later keeps what was set.
+    ASSERT_EQ(SetPlain(*p, kParamSemitoneRange, 3), kResultOk);
+    ASSERT_EQ(SetPlain(*p, kRowScaleStep, 12), kResultOk);
+    EXPECT_EQ(plain(kRowScaleStep), 7.0);
+    ASSERT_EQ(SetPlain(*p, kRowScaleStep, -12), kResultOk);
+    EXPECT_EQ(plain(kRowScaleStep), 0.0);
+    ASSERT_EQ(SetPlain(*p, kRowScaleStep, 5), kResultOk);
+    ASSERT_EQ(SetPlain(*p, kParamSemitoneRange, 0), kResultOk);
+    EXPECT_EQ(plain(kRowScaleStep), 5.0);
+    ASSERT_EQ(SetPlain(*p, kRowScaleStep, -12), kResultOk);
+    EXPECT_EQ(plain(kRowScaleStep), -12.0);
 }
 
 // The all-notes-off controller, as a host hands it over either way, ends

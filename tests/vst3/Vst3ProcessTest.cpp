@@ -462,8 +462,9 @@ TEST(Vst3Process, ReportsOfTheAudioThreadLeaveThroughTheOutputChanges) {
     EXPECT_EQ(std::count_if(chainSwitch->begin(), chainSwitch->end(),
                             [](const Change& c) { return c.id == kParamCurrentChain; }),
               1);
-    EXPECT_EQ(point->value, 2 / 8.0) << "chain 2 (the list starts at \"---\")";
-    EXPECT_EQ(p->controller->getParamNormalized(kParamCurrentChain), 2 / 8.0);
+    // Chain 2: the list starts at "---" and spans every chain the bank may use.
+    EXPECT_EQ(point->value, 2 / 16.0);
+    EXPECT_EQ(p->controller->getParamNormalized(kParamCurrentChain), 2 / 16.0);
     EXPECT_TRUE(p->handler.Calls().empty()) << "no component-handler call for what the blocks reported";
 }
 
@@ -558,6 +559,92 @@ TEST(Vst3Process, AModeSwitchTellsTheHostThatEveryValueChanged) {
     p->handler.Clear();
     SetPlain(*p, kParamOperationMode, 2);
     EXPECT_TRUE(p->handler.Calls().empty());
+}
+
+int ValuesChangedRestarts(const host::Vst3Instance& p) {
+    int n = 0;
+    for (const auto& c : p.handler.Calls())
+        n += c.kind == host::RecordingHandler::Call::kRestart && (c.flags & kParamValuesChanged) ? 1 : 0;
+    return n;
+}
+
+// A program change changes most values at once, and the host hears of it
+// (restartComponent with kParamValuesChanged) from its own thread: at once
+// for a change made on the controller's thread; for one a process call made,
+// never from inside that call, but when the host hands the block's report
+// of the program back to the controller.
+TEST(Vst3Process, AProgramChangeFromEachSourceTellsTheHostThatItsValuesChanged) {
+    struct Case {
+        const char* name;
+        std::function<void(host::Vst3Instance&)> change;
+        bool inProcess;
+    };
+    const Case cases[] = {
+        {"the host's program parameter",
+         [](host::Vst3Instance& p) { p.controller->setParamNormalized(kParamCtrlProgramChange, 5 / 128.0); }, false},
+        {"'Current program'", [](host::Vst3Instance& p) { SetPlain(p, kParamCurrentProgram, 6); }, false},
+        {"the program parameter automated in the block",
+         [](host::Vst3Instance& p) {
+             const ParamID id = kParamCtrlProgramChange;
+             int32 index = 0;
+             p.inChanges.addParameterData(&id, &index)->addPoint(0, 7 / 128.0, &index);
+             Play(p);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        auto p = MakeInstance();
+        Play(*p);
+        p->handler.Clear();
+        const int before = static_cast<int>(p->controller->getParamNormalized(kParamCtrlProgramChange) * 128);
+        c.change(*p);
+        const int after = static_cast<int>(p->controller->getParamNormalized(kParamCtrlProgramChange) * 128);
+        ASSERT_NE(after, before) << c.name;
+        if (c.inProcess) {
+            EXPECT_EQ(ValuesChangedRestarts(*p), 0) << c.name << ": not from inside the process call";
+            const std::vector<Change> changes = OutputChanges(*p);
+            ASSERT_EQ(changes.size(), 1u) << c.name;
+            EXPECT_EQ(changes[0].id, static_cast<ParamID>(kParamCtrlProgramChange)) << c.name;
+            // The host hands the report back on its own thread.
+            p->controller->setParamNormalized(changes[0].id, changes[0].value);
+        }
+        EXPECT_EQ(ValuesChangedRestarts(*p), 1) << c.name;
+        for (const auto& call : p->handler.Calls()) EXPECT_EQ(call.thread, std::this_thread::get_id()) << c.name;
+        // Told once: the next calls and blocks tell nothing more.
+        Play(*p);
+        p->controller->setParamNormalized(kParamGate, p->controller->getParamNormalized(kParamGate));
+        EXPECT_EQ(ValuesChangedRestarts(*p), 1) << c.name;
+        // The same program again is no change.
+        p->handler.Clear();
+        p->controller->setParamNormalized(kParamCtrlProgramChange, after / 128.0);
+        EXPECT_EQ(ValuesChangedRestarts(*p), 0) << c.name;
+    }
+}
+
+// A chain's slot loads its program in a process call; the host hears that
+// every value changed once it hands the block's reports back.
+TEST(Vst3Process, AChainSlotsProgramTellsTheHostThatItsValuesChanged) {
+    auto p = MakeInstance();
+    ASSERT_EQ(SetPlain(*p, kParamCurrentChain, 1), kResultOk);  // chain 1 (the list starts at "---")
+    ASSERT_EQ(SetPlain(*p, kParamChainProg1, 6), kResultOk);    // slot 1: program 5
+    ASSERT_EQ(SetPlain(*p, kParamNextChain, 5), kResultOk);     // then chain 2
+    p->context.state = ProcessContext::kPlaying;
+    p->context.tempo = 120.0;
+    AddNotes(*p, {Note(0, 0x90, 60, 100), Note(0, 0x90, 64, 100)});
+    p->handler.Clear();
+    int handedBack = 0;
+    for (int block = 0; block < 2000 && handedBack == 0; ++block) {
+        p->context.projectTimeMusic = block * kBlock / kRate * 2.0;
+        Play(*p);
+        ASSERT_EQ(ValuesChangedRestarts(*p), 0) << "not from inside the process call";
+        for (const Change& ch : OutputChanges(*p)) {
+            if (ch.id != static_cast<ParamID>(kParamCtrlProgramChange)) continue;
+            p->controller->setParamNormalized(ch.id, ch.value);
+            ++handedBack;
+        }
+    }
+    ASSERT_EQ(handedBack, 1) << "the slot's program was reported";
+    EXPECT_EQ(ValuesChangedRestarts(*p), 1);
 }
 
 }  // namespace

@@ -118,30 +118,61 @@ TEST(Vst3View, SizeBeforeAnyWindowIsTheEditorsBaseSize) {
     EXPECT_EQ(h.view->canResize(), kResultFalse);
 }
 
-TEST(Vst3View, SizeConstraintKeepsTheAspectOrFallsBackToTheLargestSize) {
+// Each side first comes within 482..3856 and 295..2364; a size within a
+// pixel of the editor's aspect in either side stays, any other is fitted to
+// the aspect and kept within the limits.
+TEST(Vst3View, SizeConstraintKeepsTheEditorsOwnSizesAndStaysWithinItsLimits) {
     auto p = MakeInstance();
     ViewHolder h(*p);
     ASSERT_NE(h.view, nullptr);
+    auto check = [&](ViewRect r) {
+        EXPECT_EQ(h.view->checkSizeConstraint(&r), kResultOk);
+        return r;
+    };
     struct Case {
         const char* name;
         ViewRect in, out;
     } cases[] = {
-        {"too wide: width gives way", {0, 0, 1205, 738}, {0, 0, 1203, 738}},
+        {"the editor at 125 % stays", {0, 0, 1205, 738}, {0, 0, 1205, 738}},
+        {"the smallest size stays", {0, 0, 482, 295}, {0, 0, 482, 295}},
+        {"the largest size stays", {0, 0, 3856, 2364}, {0, 0, 3856, 2364}},
+        {"too small: the smallest size", {0, 0, 400, 300}, {0, 0, 482, 295}},
+        {"nothing at all: the smallest size", {0, 0, 0, 0}, {0, 0, 482, 295}},
         {"too tall: height gives way", {0, 0, 964, 600}, {0, 0, 964, 591}},
-        {"smallest size, slightly wide", {0, 0, 482, 295}, {0, 0, 481, 295}},
-        {"offset rectangle keeps its origin", {100, 50, 1305, 788}, {100, 50, 1303, 788}},
-        {"too small: largest size", {0, 0, 400, 300}, {0, 0, 3856, 2364}},
-        {"too large: largest size", {10, 20, 4010, 2020}, {10, 20, 3866, 2384}},
-        {"too narrow but tall enough", {0, 0, 481, 2000}, {0, 0, 3856, 2364}},
-        {"largest size stays", {0, 0, 3856, 2364}, {0, 0, 3856, 2364}},
+        {"square: height gives way", {0, 0, 1000, 1000}, {0, 0, 1000, 613}},
+        {"too wide: width gives way", {0, 0, 1400, 738}, {0, 0, 1203, 738}},
+        {"too large: within the limits, then fitted", {10, 20, 4010, 2020}, {10, 20, 3272, 2020}},
+        {"too narrow but tall: the smallest size", {0, 0, 481, 2000}, {0, 0, 482, 295}},
+        {"an offset rectangle keeps its origin", {100, 50, 1305, 788}, {100, 50, 1305, 788}},
     };
     for (const Case& c : cases) {
-        ViewRect r = c.in;
-        EXPECT_EQ(h.view->checkSizeConstraint(&r), kResultOk) << c.name;
+        const ViewRect r = check(c.in);
         EXPECT_EQ(r.left, c.out.left) << c.name;
         EXPECT_EQ(r.top, c.out.top) << c.name;
         EXPECT_EQ(r.right, c.out.right) << c.name;
         EXPECT_EQ(r.bottom, c.out.bottom) << c.name;
+    }
+    // Every size the editor asks for at a scale of 50 to 400 %: each side of
+    // the base size scaled and truncated.
+    for (int percent = 50; percent <= 400; ++percent) {
+        const ViewRect own{0, 0, 964 * percent / 100, 591 * percent / 100};
+        const ViewRect r = check(own);
+        EXPECT_EQ(r.right, own.right) << percent << " %";
+        EXPECT_EQ(r.bottom, own.bottom) << percent << " %";
+    }
+    // A second check never changes a result, and every result is within limits.
+    for (int w = 0; w <= 4300; w += 37) {
+        for (int ht = 0; ht <= 2700; ht += 23) {
+            const ViewRect once = check(ViewRect{0, 0, w, ht});
+            const ViewRect twice = check(once);
+            SCOPED_TRACE(testing::Message() << w << " x " << ht);
+            EXPECT_EQ(twice.right, once.right);
+            EXPECT_EQ(twice.bottom, once.bottom);
+            EXPECT_GE(once.right, 482);
+            EXPECT_LE(once.right, 3856);
+            EXPECT_GE(once.bottom, 295);
+            EXPECT_LE(once.bottom, 2364);
+        }
     }
 }
 

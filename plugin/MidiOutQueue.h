@@ -1,5 +1,6 @@
 // The MIDI a plug-in object sends within one process call, waiting to be
-// handed to the host's output event list in sample order. Its room is
+// handed to the host in sample order (the VST 3 output event list, the VST 2
+// process-events calls at the end of the block). Its room is
 // allocated once, at construction, and it never grows: growing on the audio
 // thread would allocate. It holds far more than a block can send; a message
 // beyond its room is dropped.

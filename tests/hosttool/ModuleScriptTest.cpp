@@ -1,0 +1,218 @@
+// Random scripts through the built modules, loaded as cindral-host loads
+// them (seeded: a failure prints its mode, seed and script, which
+// `cindral-host [--vst2] MODULE SCRIPT` replays):
+// - the same script through the VST 3 and the VST 2 module gives the same
+//   lines in the same order, in every operation mode;
+// - under hostile input (all 16 channels, controllers, program changes, the
+//   input channel, thru mode and sample rate changing while keys are down)
+//   no note is left sounding once the keys and pedals are up and the
+//   transport has stopped, through either module.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestFolders.h"
+#include "tests/hosttool/ModuleScriptMaker.h"
+#include "tests/support/MidiOracle.h"
+#include "tools/HostScript.h"
+#include "tools/Vst2Plugin.h"
+#include "tools/Vst3Plugin.h"
+
+#ifndef CINDRAL_MODULE_SCRIPTS
+#error "the build gives the number of scripts per mode (CINDRAL_MODULE_SCRIPTS, CINDRAL_HOSTILE_SCRIPTS)"
+#endif
+
+namespace cindral::test {
+namespace {
+
+using host::HostScriptRunner;
+using render::RenderEvent;
+
+enum class Binding { kVst3, kVst2 };
+
+const char* NameOf(Binding b) { return b == Binding::kVst3 ? "VST 3" : "VST 2"; }
+
+// One module with its script runner and everything it sent.
+struct ModuleRun {
+    Binding binding;
+    std::unique_ptr<host::HostedPlugin> plugin;
+    render::CollectingSink sink;
+    std::unique_ptr<HostScriptRunner> runner;
+
+    bool Load(std::string* error) {
+        const double rate = HostScriptRunner::kDefaultRate;
+        const int32_t block = HostScriptRunner::kDefaultBlock;
+        if (binding == Binding::kVst3)
+            plugin = host::Vst3Plugin::Load(CINDRAL_VST3_BUNDLE, rate, block, "cindral-host", error);
+        else
+            plugin = host::Vst2Plugin::Load(CINDRAL_VST2_MODULE, rate, block, "cindral-host", error);
+        if (!plugin) return false;
+        runner = std::make_unique<HostScriptRunner>(*plugin, sink);
+        return runner->Start(error);
+    }
+};
+
+// Runs each line on every module; ranges come from the last one (the VST 2
+// module where there is one: its host sets values within them).
+class ModulesPlayer : public ScriptPlayer {
+public:
+    explicit ModulesPlayer(std::vector<ModuleRun*> runs) : mRuns(std::move(runs)) {}
+
+    bool Line(const std::string& line, std::string* error) override {
+        render::ScriptCommand c;
+        if (!render::ParseScriptLine(line, &c, error)) return false;
+        for (ModuleRun* r : mRuns) {
+            std::string why;
+            if (!r->runner->Execute(c, &why)) {
+                *error = std::string(NameOf(r->binding)) + " refused '" + line + "': " + why;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    bool Range(int index, int* lo, int* hi) override {
+        ParamInfo_t info{};
+        std::string error;
+        if (!mRuns.back()->plugin->ModuleParamInfo(index, &info, &error) || info.max <= info.min) return false;
+        *lo = info.min;
+        *hi = info.max;
+        return true;
+    }
+
+private:
+    std::vector<ModuleRun*> mRuns;
+};
+
+std::vector<std::string> Lines(const std::vector<RenderEvent>& events) {
+    std::vector<std::string> out;
+    out.reserve(events.size());
+    for (const RenderEvent& e : events) out.push_back(render::FormatEvent(e));
+    return out;
+}
+
+// Empty when both hold the same lines, else the first difference with the
+// lines around it.
+std::string FirstDifference(const std::vector<std::string>& vst3, const std::vector<std::string>& vst2) {
+    const size_t n = std::min(vst3.size(), vst2.size());
+    size_t i = 0;
+    while (i < n && vst3[i] == vst2[i]) ++i;
+    if (i == n && vst3.size() == vst2.size()) return "";
+    std::ostringstream s;
+    s << "line " << i + 1 << " differs (" << vst3.size() << " lines through VST 3, " << vst2.size()
+      << " through VST 2)\n";
+    const size_t from = i >= 3 ? i - 3 : 0;
+    for (const auto& [name, lines] : {std::pair{"VST 3", &vst3}, std::pair{"VST 2", &vst2}}) {
+        s << name << ":\n";
+        for (size_t k = from; k < std::min(lines->size(), i + 4); ++k)
+            s << (k == i ? "  > " : "    ") << (*lines)[k] << "\n";
+    }
+    return s.str();
+}
+
+uint32_t SeedOf(int script, int mode) { return static_cast<uint32_t>(script) * 7919u + static_cast<uint32_t>(mode); }
+
+class ModuleScripts : public ::testing::TestWithParam<int> {
+protected:
+    TempFolder mConfig;
+    ScopedEnv mHome{"XDG_CONFIG_HOME", mConfig.Path()};
+};
+
+// The VST 2 module hands the host what it sends in time order, as the VST 3
+// module does: the same lines, and in the same order, not only on the same
+// samples.
+TEST_P(ModuleScripts, TheSameScriptPlaysTheSameLinesThroughBothModules) {
+    const int mode = GetParam();
+    int linesCompared = 0;
+    for (int script = 1; script <= CINDRAL_MODULE_SCRIPTS; ++script) {
+        ModuleRun vst3{Binding::kVst3, nullptr, {}, nullptr}, vst2{Binding::kVst2, nullptr, {}, nullptr};
+        std::string error;
+        ASSERT_TRUE(vst3.Load(&error) && vst2.Load(&error)) << error;
+        ModulesPlayer player({&vst3, &vst2});
+        ModuleScriptMaker maker(SeedOf(script, mode), mode, ModuleScriptMaker::Kind::kPlain);
+        ASSERT_TRUE(maker.Play(player, &error)) << "mode " << mode << ", script " << script << ": " << error << "\n"
+                                                << maker.Text();
+        const std::vector<std::string> a = Lines(vst3.sink.events), b = Lines(vst2.sink.events);
+        ASSERT_EQ(FirstDifference(a, b), "") << "mode " << mode << ", script " << script << "\n" << maker.Text();
+        linesCompared += static_cast<int>(a.size());
+    }
+    // The scripts play: most of them sound.
+    EXPECT_GT(linesCompared, 20 * CINDRAL_MODULE_SCRIPTS) << "mode " << mode;
+}
+
+// A state this version saves loads back to the same bytes, whatever the
+// scripts did to the bank before it was saved: through the module that
+// saved it and through the other one.
+TEST_P(ModuleScripts, ASavedStateLoadsBackToTheSameBytes) {
+    const int mode = GetParam();
+    for (int script = 1; script <= CINDRAL_MODULE_SCRIPTS / 10; ++script) {
+        const Binding saver = script % 2 ? Binding::kVst3 : Binding::kVst2;
+        ModuleRun played{saver, nullptr, {}, nullptr};
+        std::string error;
+        ASSERT_TRUE(played.Load(&error)) << error;
+        ModulesPlayer player({&played});
+        ModuleScriptMaker maker(SeedOf(script, mode) + 1u, mode, ModuleScriptMaker::Kind::kPlain);
+        ASSERT_TRUE(maker.Play(player, &error)) << error << "\n" << maker.Text();
+        std::vector<uint8_t> saved;
+        ASSERT_TRUE(played.plugin->SaveState(&saved, &error)) << error;
+        for (const Binding loader : {Binding::kVst3, Binding::kVst2}) {
+            ModuleRun fresh{loader, nullptr, {}, nullptr};
+            ASSERT_TRUE(fresh.Load(&error)) << error;
+            std::vector<uint8_t> again;
+            ASSERT_TRUE(fresh.plugin->LoadState(saved, &error) && fresh.plugin->SaveState(&again, &error)) << error;
+            ASSERT_TRUE(again == saved) << "saved through " << NameOf(saver) << ", loaded through " << NameOf(loader)
+                                        << ", mode " << mode << ", script " << script << "\n"
+                                        << maker.Text();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, ModuleScripts, ::testing::Values(1, 2, 3, 4),
+                         [](const auto& info) { return "mode_" + std::to_string(info.param); });
+
+// Every note-on has its note-off, whatever arrived on which channel and
+// whatever the routing was when it arrived. Thru notes and the generators'
+// notes may share a channel, so a note struck again while it sounds needs
+// a note-off of its own.
+class HostileScripts : public ::testing::TestWithParam<std::tuple<Binding, int>> {
+protected:
+    TempFolder mConfig;
+    ScopedEnv mHome{"XDG_CONFIG_HOME", mConfig.Path()};
+};
+
+TEST_P(HostileScripts, NoNoteIsLeftSoundingOnceKeysAndTransportStop) {
+    const auto [binding, mode] = GetParam();
+    for (int script = 1; script <= CINDRAL_HOSTILE_SCRIPTS; ++script) {
+        ModuleRun run{binding, nullptr, {}, nullptr};
+        std::string error;
+        ASSERT_TRUE(run.Load(&error)) << error;
+        ModulesPlayer player({&run});
+        ModuleScriptMaker maker(SeedOf(script, mode), mode, ModuleScriptMaker::Kind::kHostile);
+        ASSERT_TRUE(maker.Play(player, &error))
+            << NameOf(binding) << ", mode " << mode << ", script " << script << ": " << error << "\n"
+            << maker.Text();
+        OutputRules rules;
+        rules.restrikes = Restrikes::kCounted;
+        rules.cuts = maker.Cuts();
+        // 'Sample-accurate timing' may go off: then notes sit on block starts.
+        rules.blockGranular = true;
+        const std::string broken = CheckOutput(run.sink.events, rules);
+        ASSERT_EQ(broken, "") << NameOf(binding) << ", mode " << mode << ", script " << script << "\n" << maker.Text();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(BothModules, HostileScripts,
+                         ::testing::Combine(::testing::Values(Binding::kVst3, Binding::kVst2),
+                                            ::testing::Values(1, 2, 3, 4)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param) == Binding::kVst3 ? "vst3" : "vst2") +
+                                    "_mode_" + std::to_string(std::get<1>(info.param));
+                         });
+
+}  // namespace
+}  // namespace cindral::test
