@@ -285,13 +285,18 @@ add_dependencies(cindral_vst3_tests Cindral_vst3)
 cindral_win_discover(cindral_vst3_tests TEST_FILTER "-Vst3Module.ExportsExactlyTheThreeEntryPointsAndFindsEveryLibrary"
                      PROPERTIES LABELS modules TIMEOUT 120)
 
+# The headless window of tests: injected messages, a manual timer, a
+# presented screen bitmap.
+add_library(cindral_headless_window STATIC ${CINDRAL_PLATFORM}/HeadlessWindow.cpp)
+target_link_libraries(cindral_headless_window PUBLIC cindral_ui cindral_gfx)
+
 # The VST 2 binding through a recording host callback: the plug-in object on
 # IPlugVST made as the module's entry point makes it (label modules).
 file(GLOB CINDRAL_VST2_TESTS CONFIGURE_DEPENDS ${CINDRAL_TESTS}/vst2/*Test.cpp)
 add_executable(cindral_vst2_tests ${CINDRAL_VST2_TESTS} ${CINDRAL_TESTS}/plugin/TestConfigHome.cpp)
 target_include_directories(cindral_vst2_tests PRIVATE ${CINDRAL_TESTS} ${CINDRAL_TESTS}/plugin)
 target_compile_options(cindral_vst2_tests PRIVATE -include ${CINDRAL_TESTS}/platform/win/PosixTestCompat.h)
-target_link_libraries(cindral_vst2_tests PRIVATE cindral_object_vst2 GTest::gtest_main)
+target_link_libraries(cindral_vst2_tests PRIVATE cindral_object_vst2 cindral_headless_window GTest::gtest_main)
 # The flags' test expects the editor bit, which the Windows module does not
 # set yet (ModulesWin32Test checks its flags).
 cindral_win_discover(cindral_vst2_tests TEST_FILTER "-IPlugVST.EffectRecordAfterCreation"
