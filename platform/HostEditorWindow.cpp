@@ -6,34 +6,39 @@
 
 namespace cindral {
 
-HostEditorWindow::HostEditorWindow()
-    : mWindow(std::make_unique<X11Window>()),
-      mLoop(std::make_unique<EditorLoop>(*mWindow)),
-      mServices(std::make_unique<UiServicesX11>(*mLoop, *mWindow)) {}
+// The services and the loop reach the window, so they are declared after it
+// and destroyed before it.
+struct HostEditorWindow::Parts {
+    X11Window window;
+    EditorLoop loop{window};
+    UiServicesX11 services{loop, window};
+};
 
-// Out of line: the members' types are complete only here.
+HostEditorWindow::HostEditorWindow() : mParts(std::make_unique<Parts>()) {}
+
+// Out of line: the parts' types are complete only here.
 HostEditorWindow::~HostEditorWindow() = default;
 
-Window& HostEditorWindow::BackEnd() { return *mWindow; }
+Window& HostEditorWindow::BackEnd() { return mParts->window; }
 
-UiServices& HostEditorWindow::Services() { return *mServices; }
+UiServices& HostEditorWindow::Services() { return mParts->services; }
 
-void HostEditorWindow::SetCoordScale(float scale) { mServices->SetCoordScale(scale); }
+void HostEditorWindow::SetCoordScale(float scale) { mParts->services.SetCoordScale(scale); }
 
-int HostEditorWindow::Fd() const { return mLoop->Fd(); }
+int HostEditorWindow::Fd() const { return mParts->loop.Fd(); }
 
 void HostEditorWindow::OnDescriptorReadable() {
-    if (mWindow->IsOpen()) mLoop->OnDescriptorReadable();
+    if (mParts->window.IsOpen()) mParts->loop.OnDescriptorReadable();
 }
 
 void HostEditorWindow::OnTimerDue() {
-    if (mWindow->IsOpen()) mLoop->OnTimerDue();
+    if (mParts->window.IsOpen()) mParts->loop.OnTimerDue();
 }
 
 void HostEditorWindow::Pump() {
-    if (!mWindow->IsOpen()) return;
-    mLoop->OnDescriptorReadable();
-    if (mLoop->MsUntilTimer() == 0) mLoop->OnTimerDue();
+    if (!mParts->window.IsOpen()) return;
+    mParts->loop.OnDescriptorReadable();
+    if (mParts->loop.MsUntilTimer() == 0) mParts->loop.OnTimerDue();
 }
 
 }  // namespace cindral

@@ -1,5 +1,6 @@
 // The window back-end an editor shows in a host with: an X11 child of the
 // host's window, the loop that serves it and the drawn dialogs over it.
+// HostEditorSupport.h says whether the platform has one; on Linux it has.
 // Hosts have no common event loop on Linux, so the host drives the loop:
 // a VST 3 host through its run loop (the window's descriptor and a timer),
 // a VST 2 host through its idle calls (Pump).
@@ -11,11 +12,8 @@
 
 namespace cindral {
 
-class EditorLoop;
 class UiServices;
-class UiServicesX11;
 class Window;
-class X11Window;
 
 class HostEditorWindow {
 public:
@@ -42,11 +40,10 @@ public:
     void Pump();
 
 private:
-    // The services and the loop reach the window, so they are declared after
-    // it and destroyed before it.
-    std::unique_ptr<X11Window> mWindow;
-    std::unique_ptr<EditorLoop> mLoop;
-    std::unique_ptr<UiServicesX11> mServices;
+    // The window, its loop and the dialogs over it, which each platform's
+    // file defines (HostEditorWindow.cpp: X11).
+    struct Parts;
+    std::unique_ptr<Parts> mParts;
 };
 
 }  // namespace cindral

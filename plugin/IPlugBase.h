@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "engine/EngineHost.h"
+#include "platform/HostEditorSupport.h"
 #include "platform/Locks.h"
 #include "plugin/EchoGuard.h"
 #include "plugin/FourCC.h"
@@ -368,8 +369,9 @@ protected:
     }
 
     char mHostName[256]{};
-    // Both host bindings offer the editor.
-    const bool mEditorEnabled = true;
+    // Both host bindings offer the editor where the platform has a window
+    // for it in a host's window.
+    const bool mEditorEnabled = HostEditorWindowAvailable();
 
 private:
     // How many frames a buffer can take: `frames` within a block (every

@@ -41,14 +41,6 @@ int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now().time_since_epoch()).count();
 }
 
-bool ParseCount(const char* text, int minimum, int* out) {
-    char* end = nullptr;
-    const long v = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || v < minimum || v > 1000000) return false;
-    *out = static_cast<int>(v);
-    return true;
-}
-
 // ---- One editor in one host window -----------------------------------------------------
 
 // What the host's loop needs of an editor, whichever kind. Main thread.
@@ -506,52 +498,6 @@ private:
 };
 
 }  // namespace
-
-// ---- Options ----------------------------------------------------------------------------
-
-bool HostEditorOptions::TakeOption(int argc, char** argv, int* i, std::string* error) {
-    const std::string arg = argv[*i];
-    auto value = [&](int k) { return *i + k < argc ? argv[*i + k] : nullptr; };
-    if (arg == "--editor") {
-        editor = true;
-        return true;
-    }
-    if (arg == "--grab-after-ms") {
-        if (value(1) == nullptr || value(2) == nullptr || !ParseCount(value(1), 0, &grabAfterMs)) {
-            *error = "--grab-after-ms takes a time in milliseconds (0 or more) and a file";
-            return false;
-        }
-        grabFile = value(2);
-        *i += 2;
-        return true;
-    }
-    if (arg == "--cycles" || arg == "--instances") {
-        const bool cyclesArg = arg == "--cycles";
-        if (value(1) == nullptr || !ParseCount(value(1), cyclesArg ? 0 : 1, cyclesArg ? &cycles : &instances)) {
-            *error = arg + (cyclesArg ? " takes a count of 0 or more" : " takes a count of 1 or more");
-            return false;
-        }
-        *i += 1;
-        return true;
-    }
-    return false;
-}
-
-std::string HostEditorOptions::Conflict() const {
-    if (editor) return "";
-    if (grabAfterMs >= 0) return "--grab-after-ms needs --editor";
-    if (cycles > 0) return "--cycles needs --editor";
-    if (instances != 1) return "--instances needs --editor";
-    return "";
-}
-
-const char* HostEditorOptions::Usage() {
-    return "  --editor          open the module's editor in a window of the host's while the script plays\n"
-           "                    in real time\n"
-           "  --grab-after-ms MS FILE  write the host's window with the editor as a PNG MS ms after it opened\n"
-           "  --cycles N        close and reopen the editor N times while the script plays\n"
-           "  --instances N     play through N plug-in objects, each with its own window\n";
-}
 
 // ---- The run ------------------------------------------------------------------------------
 

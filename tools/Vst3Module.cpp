@@ -1,6 +1,8 @@
 #include "tools/Vst3Module.h"
 
 #include <cstring>
+#include <filesystem>
+#include <string_view>
 
 #ifndef CINDRAL_MACHINE
 #error "the build names the machine of the bundle's library folder (CINDRAL_MACHINE)"
@@ -18,15 +20,20 @@ std::string Vst3Module::LibraryOf(const std::string& bundle) {
     constexpr const char* kSuffix = ".vst3";
     if (name.size() > std::strlen(kSuffix) && name.compare(name.size() - 5, 5, kSuffix) == 0)
         name.resize(name.size() - 5);
-    return root + "/Contents/" + CINDRAL_MACHINE + "-linux/" + name + ".so";
+    return root + "/Contents/" + CINDRAL_MACHINE + abi::kBundleLibraryFolderSuffix + "/" + name +
+           abi::kBundleLibraryExtension;
 }
 
 bool Vst3Module::Load(const std::string& path, std::string* error) {
     Unload();
-    const bool isLibrary = path.size() > 3 && path.compare(path.size() - 3, 3, ".so") == 0;
+    // On Windows the bundle folder and its library share the extension.
+    const std::string_view extension = abi::kBundleLibraryExtension;
+    const bool isLibrary = path.size() > extension.size() &&
+                           path.compare(path.size() - extension.size(), extension.size(), extension) == 0 &&
+                           !std::filesystem::is_directory(path);
     const std::string library = isLibrary ? path : LibraryOf(path);
     if (!mLibrary.Open(library, error)) return false;
-    const auto entry = reinterpret_cast<ModuleEntryFunc>(mLibrary.Symbol(kModuleEntryName));
+    void* const entry = mLibrary.Symbol(kModuleEntryName);
     const auto exit = reinterpret_cast<ModuleExitFunc>(mLibrary.Symbol(kModuleExitName));
     const auto getFactory = reinterpret_cast<GetFactoryProc>(mLibrary.Symbol(kGetFactoryName));
     if (entry == nullptr || exit == nullptr || getFactory == nullptr) {
@@ -34,7 +41,7 @@ bool Vst3Module::Load(const std::string& path, std::string* error) {
         mLibrary.Close();
         return false;
     }
-    if (!entry(mLibrary.Handle())) {
+    if (!abi::EnterModule(entry, mLibrary.Handle())) {
         if (error) *error = library + ": ModuleEntry failed";
         mLibrary.Close();
         return false;

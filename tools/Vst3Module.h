@@ -18,7 +18,8 @@ public:
     Vst3Module(const Vst3Module&) = delete;
     Vst3Module& operator=(const Vst3Module&) = delete;
 
-    // The library of a bundle, Contents/<machine>-linux/<name>.so, where the
+    // The library of a bundle, Contents/<machine>-linux/<name>.so (Windows:
+    // Contents/<machine>-win/<name>.vst3), where the
     // name is the bundle's without ".vst3".
     static std::string LibraryOf(const std::string& bundle);
 

@@ -75,8 +75,9 @@ class IPlugVST3 : public IPlugBase,
                   public vst3::IUnitInfo,
                   public vst3::IMidiMapping {
 public:
-    // The class ID hosts know the plug-in by (Linux byte order).
-    static constexpr vst3::Tuid kClassId = vst3::MakeTuid(0x0DE7AEF2, 0xDE004E4F, 0x566E7472, 0x436E646C);
+    // The class ID hosts know the plug-in by: these 16 bytes in memory on
+    // every platform.
+    static constexpr vst3::Tuid kClassId = vst3::MakeTuidFromBytes(0x0DE7AEF2, 0xDE004E4F, 0x566E7472, 0x436E646C);
     // The bypass parameter of an effect; this instrument publishes none.
     static constexpr vst3::ParamID kBypassId = static_cast<vst3::ParamID>(FourCC("bpas"));
     static constexpr vst3::ProgramListID kProgramListId = FourCC("prst");

@@ -318,7 +318,7 @@ tresult IPlugVST3::getMidiControllerAssignment(int32 busIndex, int16 channel, Ct
 // ---- Editor and knobs -----------------------------------------------------------------------
 
 IPlugView* IPlugVST3::createView(FIDString name) {
-    if (name == nullptr || std::strcmp(name, kEditorViewType) != 0) return nullptr;
+    if (!IsEditorEnabled() || name == nullptr || std::strcmp(name, kEditorViewType) != 0) return nullptr;
     auto* view = new (std::nothrow) IPlugVST3View(*this);
     if (view == nullptr) return nullptr;
     mOpenView = view;

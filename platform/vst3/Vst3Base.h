@@ -1,4 +1,5 @@
-// The ground every VST 3 interface stands on, as a Linux x86_64 host sees it:
+// The ground every VST 3 interface stands on, as a Linux x86_64 host sees it
+// (what differs on 64-bit Windows is in platform/*/Vst3PlatformAbi.h):
 // scalar types, result codes, interface IDs, FUnknown and IPluginBase.
 //
 // How these declarations stay binary-compatible with real hosts:
@@ -18,6 +19,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#include "Vst3PlatformAbi.h"
 
 namespace cindral::vst3 {
 
@@ -65,23 +68,25 @@ static_assert(sizeof(TBool) == 1);
 static_assert(sizeof(String128) == 256);
 
 // ---- Result codes ----------------------------------------------------------
-// The Linux values. Windows hosts use COM codes instead, so always compare
-// against these names, never against a number.
+// The platform's values (Vst3PlatformAbi.h): Windows hosts use COM codes,
+// Linux hosts small numbers, so always compare against these names, never
+// against a number.
 
-constexpr tresult kResultOk = 0;
+constexpr tresult kResultOk = abi::kResultOk;
 constexpr tresult kResultTrue = kResultOk;
-constexpr tresult kResultFalse = 1;
-constexpr tresult kInvalidArgument = 2;
-constexpr tresult kNotImplemented = 3;
-constexpr tresult kInternalError = 4;
-constexpr tresult kNotInitialized = 5;
-constexpr tresult kOutOfMemory = 6;
-constexpr tresult kNoInterface = -1;
+constexpr tresult kResultFalse = abi::kResultFalse;
+constexpr tresult kInvalidArgument = abi::kInvalidArgument;
+constexpr tresult kNotImplemented = abi::kNotImplemented;
+constexpr tresult kInternalError = abi::kInternalError;
+constexpr tresult kNotInitialized = abi::kNotInitialized;
+constexpr tresult kOutOfMemory = abi::kOutOfMemory;
+constexpr tresult kNoInterface = abi::kNoInterface;
 
 // ---- Interface and class IDs ------------------------------------------------
-// An ID is four 32-bit words. On Linux its 16 bytes in memory are the words
-// in order, each most significant byte first (Windows shuffles the first
-// eight bytes; that layout is not ours). Hosts compare IDs as raw bytes.
+// An interface ID is four 32-bit words, laid out in memory by the platform's
+// rule (Vst3PlatformAbi.h): on Linux the words in order, each most
+// significant byte first; on Windows COM's layout, which shuffles the first
+// eight bytes. Hosts compare IDs as raw bytes.
 
 using TUID = char[16];  // the form an ID takes as an argument or a record field
 
@@ -92,13 +97,22 @@ struct Tuid {
     constexpr bool operator==(const Tuid&) const = default;
 };
 
+// The published words of an interface ID, laid out by the platform's rule.
 // Any thread.
 constexpr Tuid MakeTuid(uint32 w1, uint32 w2, uint32 w3, uint32 w4) {
     const uint32 words[4] = {w1, w2, w3, w4};
     Tuid id{};
-    for (int w = 0; w < 4; ++w) {
-        for (int b = 0; b < 4; ++b) id.bytes[w * 4 + b] = static_cast<char>((words[w] >> (24 - 8 * b)) & 0xFF);
-    }
+    for (int i = 0; i < 16; ++i) id.bytes[i] = static_cast<char>((words[abi::IdWord(i)] >> abi::IdShift(i)) & 0xFF);
+    return id;
+}
+
+// An ID given as its 16 memory bytes, the same on every platform (written
+// here as four words, most significant byte first): a class ID defined by
+// its bytes keeps them on Windows too. Any thread.
+constexpr Tuid MakeTuidFromBytes(uint32 b0to3, uint32 b4to7, uint32 b8to11, uint32 b12to15) {
+    const uint32 words[4] = {b0to3, b4to7, b8to11, b12to15};
+    Tuid id{};
+    for (int i = 0; i < 16; ++i) id.bytes[i] = static_cast<char>((words[i / 4] >> (24 - 8 * (i % 4))) & 0xFF);
     return id;
 }
 

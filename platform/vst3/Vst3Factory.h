@@ -120,8 +120,10 @@ using ModuleEntryFunc = bool (*)(void* libraryHandle);
 using ModuleExitFunc = bool (*)();
 using GetFactoryProc = IPluginFactory* (*)();
 
-constexpr const char* kModuleEntryName = "ModuleEntry";
-constexpr const char* kModuleExitName = "ModuleExit";
+// On Windows the entry points are InitDll (without the handle) and ExitDll
+// (Vst3PlatformAbi.h); abi::EnterModule calls either.
+constexpr const char* kModuleEntryName = abi::kModuleEntryName;
+constexpr const char* kModuleExitName = abi::kModuleExitName;
 constexpr const char* kGetFactoryName = "GetPluginFactory";
 
 }  // namespace cindral::vst3
