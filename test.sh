@@ -95,12 +95,7 @@ elif [ "$win_status" -ne 0 ]; then
   tail -n 60 "$logs/windows-build.log"
   failed=$((failed + 1))
 else
-  # One Wine server for the whole run (windows.sh made the prefix): tests
-  # started side by side then never race a server that is starting or, after
-  # the last client left, shutting down.
-  WINEPREFIX="$PWD/build-win/wine-prefix" wineserver -p || true
   (cd build-win && ctest --output-on-failure -j "$jobs") 2>&1 | tee "$logs/build-win.log" || true
-  WINEPREFIX="$PWD/build-win/wine-prefix" wineserver -k || true
   count_ctest "$logs/build-win.log"
 fi
 win_passed=$((passed - before_passed))
