@@ -1,5 +1,6 @@
 #include "plugin/Cindral.h"
 
+#include "editor/ICindMatrixEditor.h"
 #include "editor/Skins.h"
 
 #include <algorithm>
@@ -894,7 +895,7 @@ void Cindral::StoreStatus(const char* text, bool keepOnEmpty, int value, bool se
     if (!(keepOnEmpty && t[0] == '\0')) CopyOut(mStatus.text, sizeof mStatus.text, t, sizeof mStatus.text - 1);
     mStatus.remaining = remaining;
     // The editor's tick raises the message box or the value box.
-    PostOverlay(setValue ? kOverlayValueBox : kOverlayMessageBox);
+    PostRefresh(EditorMailbox::kOverlay, setValue ? kOverlayPercent : kOverlayMessage);
 }
 
 void Cindral::ShowStatusText(const char* text) { StoreStatus(text, false, 0, false, kStatusUntilReplaced); }
@@ -960,7 +961,7 @@ void Cindral::OnLearnNote(int /*param*/, int /*kind*/, int note, int /*velocity*
     // Learning ends; the matrix editor's "waiting" overlay goes with it.
     e.mLearnParam = 0;
     e.mLearnKind = 0;
-    PostOverlay(kOverlayClosed);
+    PostRefresh(EditorMailbox::kOverlay, kOverlayNone);
 }
 
 }  // namespace cindral

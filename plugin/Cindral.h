@@ -428,7 +428,8 @@ public:
     void BindDrumLaneControls(int lane) override;
     void DrumNoteLightOff(int note) override;
     void DrumNoteLightOn(int note) override;
-    // Carries out every posted refresh request. Editor thread, no lock held.
+    // Carries out every posted view and value (step 2 of the mailbox's
+    // drain order, EditorMailbox.h). Editor thread, no lock held.
     void DrainRefreshPosts();
     // Makes `slot` the own engine's chain slot and leaves it for the editor,
     // which moves the highlight of the program-sequence row to that box at
@@ -511,53 +512,15 @@ private:
     bool mHoldsFonts = false;
     // The idle tick's position texts and status time-out.
 
-    // The refresh requests posted for the editor's tick (EditorRefresh.cpp):
-    // work bits, and values of which the latest counts.
-    enum RefreshPost : uint32_t {
-        kPostModeView = 1u << 0,
-        kPostProgramView = 1u << 1,
-        kPostProgramName = 1u << 2,
-        kPostChainName = 1u << 3,
-        kPostLaneGroups = 1u << 4,
-        kPostChainHeader = 1u << 5,
-        kPostGateCaption = 1u << 6,
-        kPostScaleCaption = 1u << 7,
-        kPostCondition1 = 1u << 8,
-        kPostCondition2 = 1u << 9,
-        kPostConditionPage = 1u << 10,
-        kPostClearStepSelection = 1u << 11,
-        kPostMatrixDirty = 1u << 12,
-        kPostChainPending = 1u << 13,
-        kPostVariationPending = 1u << 14,
-        kPostLaneBar0 = 1u << 15,  // lane bar r at kPostLaneBar0 << r (six bits)
-    };
-    static constexpr int32_t kNothingPosted = INT32_MIN;
-    static constexpr int kDrumNotes = 5;
-    static constexpr int kOverlayClosed = 0;
-    static constexpr int kOverlayMessageBox = 1;
-    static constexpr int kOverlayValueBox = 2;
-    struct RefreshPosts {
-        std::atomic<uint32_t> work{0};
-        std::atomic<int32_t> matrixRow{kNothingPosted};
-        std::atomic<int32_t> panelPage{kNothingPosted};
-        std::atomic<int32_t> stepLit{kNothingPosted};
-        std::atomic<int32_t> lanePage{kNothingPosted};
-        std::atomic<int32_t> editPageLit{kNothingPosted};
-        std::atomic<int32_t> playPageLit{kNothingPosted};
-        std::atomic<int32_t> drumLane{kNothingPosted};
-        std::atomic<int32_t> infoParam{kNothingPosted};
-        std::atomic<int32_t> overlay{kNothingPosted};
-        std::atomic<int32_t> chainSlot{kNothingPosted};   // the program-slot highlight
-        std::atomic<int32_t> drumLight[kDrumNotes] = {};  // 1 on, 0 off, kNothingPosted
-        RefreshPosts() {
-            for (auto& light : drumLight) light.store(kNothingPosted, std::memory_order_relaxed);
-        }
-    };
-    RefreshPosts mPosted;
+    // A refresh request goes to the mailbox once the editor is built;
+    // before, it is dropped. Any thread.
     bool RefreshWanted() const;
-    void PostRefresh(uint32_t bits);
-    void PostValue(std::atomic<int32_t>& slot, int value);
-    void PostOverlay(int kind);
+    void PostRefresh(uint32_t views) {
+        if (RefreshWanted()) mMailbox.PostViews(views);
+    }
+    void PostRefresh(EditorMailbox::Value slot, int value) {
+        if (RefreshWanted()) mMailbox.PostValue(slot, value);
+    }
     // What the posts ask for, on the editor thread.
     void ShowModeView();
     void ShowProgramView();

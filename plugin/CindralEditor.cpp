@@ -184,7 +184,7 @@ void Cindral::HighlightChainSlot(int slot) {
     // editor's next tick.
     const int n = static_cast<int8_t>(slot);
     mEngine.mChainSlot = static_cast<int8_t>(n);
-    PostValue(mPosted.chainSlot, n);
+    PostRefresh(EditorMailbox::kChainSlot, n);
 }
 
 void Cindral::HideEditor() {

@@ -1,8 +1,8 @@
 // The editor refresh: the engine's notifications reach the editor's controls
 // here. Every hook may be called on the audio thread inside a block, on a
 // host thread or on the editor thread, always with the plug-in lock held, so
-// none of them touches a control: each one leaves its request in the posted
-// record (single atomic stores and ors, no allocation, nothing waits) and the
+// none of them touches a control: each one leaves its request in the editor's
+// mailbox (single atomic stores and ors, no allocation, nothing waits) and the
 // editor's tick (or its opening) carries the requests out on the editor
 // thread, reading the engine under a short commit and then setting the
 // controls. A request repeated before the tick counts once; a value posted
@@ -33,6 +33,11 @@ constexpr int kOpParam1 = kParamCondInput1 + 1;  // 681, the first condition's o
 constexpr int kOpParam2 = kOpParam1 + kCondParamStride;
 // The confirmation page keeps the matrix editor's overlay as it stands.
 constexpr uint32_t kConfirmPage = 0x200;
+using Mail = EditorMailbox;
+constexpr int kDrumNotes = Mail::kDrumNotes;
+
+// The mailbox slot of drum note `note`'s light (0..kDrumNotes-1).
+Mail::Value DrumLight(int note) { return static_cast<Mail::Value>(Mail::kDrumLight0 + note); }
 
 void SetEditText(ICindEdit* edit, const char* text) {
     if (edit != nullptr && std::strcmp(edit->GetText(), text) != 0) edit->SetText(text);
@@ -77,14 +82,6 @@ void MarkPending(IControl* control, bool pending) {
 
 bool Cindral::RefreshWanted() const { return IPlugBase::IsEditorBuilt(); }
 
-void Cindral::PostRefresh(uint32_t bits) {
-    if (RefreshWanted()) mPosted.work.fetch_or(bits, std::memory_order_release);
-}
-
-void Cindral::PostValue(std::atomic<int32_t>& slot, int value) {
-    if (RefreshWanted()) slot.store(value, std::memory_order_release);
-}
-
 void Cindral::RefreshProgramView() {
     if (!RefreshWanted()) return;
     // The engine's part runs at once, in the caller's commit; the controls
@@ -93,7 +90,7 @@ void Cindral::RefreshProgramView() {
         CommitScope lock(*this);
         mCurEngine->ClampPage();
     }
-    PostRefresh(kPostProgramView);
+    PostRefresh(Mail::kProgramView);
 }
 
 void Cindral::RefreshModeView() {
@@ -106,105 +103,108 @@ void Cindral::RefreshModeView() {
         else
             ShowMatrixRow(e.mBank.b[bank::kSelectedLane]);
     }
-    PostRefresh(kPostModeView);
+    PostRefresh(Mail::kModeView);
 }
-void Cindral::RefreshProgramName() { PostRefresh(kPostProgramName); }
-void Cindral::RefreshChainName() { PostRefresh(kPostChainName); }
-void Cindral::RefreshLaneGroups() { PostRefresh(kPostLaneGroups); }
-void Cindral::RefreshChainHeader() { PostRefresh(kPostChainHeader); }
-void Cindral::ClearStepLedHighlight() { PostRefresh(kPostClearStepSelection); }
+void Cindral::RefreshProgramName() { PostRefresh(Mail::kProgramName); }
+void Cindral::RefreshChainName() { PostRefresh(Mail::kChainName); }
+void Cindral::RefreshLaneGroups() { PostRefresh(Mail::kLaneGroups); }
+void Cindral::RefreshChainHeader() { PostRefresh(Mail::kChainHeader); }
+void Cindral::ClearStepLedHighlight() { PostRefresh(Mail::kClearStepSelection); }
 
 void Cindral::RefreshLaneCaptions(int lane) {
-    if (lane == kGateLane) PostRefresh(kPostGateCaption);
-    if (lane == kScaleLane) PostRefresh(kPostScaleCaption);
+    if (lane == kGateLane) PostRefresh(Mail::kGateCaption);
+    if (lane == kScaleLane) PostRefresh(Mail::kScaleCaption);
 }
 
 void Cindral::RefreshConditionInputs(int opParam, bool switchPage) {
-    uint32_t bits = opParam == kOpParam1 ? kPostCondition1 : opParam == kOpParam2 ? kPostCondition2 : 0u;
+    uint32_t bits = opParam == kOpParam1 ? Mail::kCondition1 : opParam == kOpParam2 ? Mail::kCondition2 : 0u;
     if (bits == 0) return;
-    if (switchPage) bits |= kPostConditionPage;
+    if (switchPage) bits |= Mail::kConditionPage;
     PostRefresh(bits);
 }
 
-void Cindral::RefreshPanelSelector(int page) { PostValue(mPosted.panelPage, page); }
-void Cindral::ShowMatrixRow(int row) { PostValue(mPosted.matrixRow, row); }
-void Cindral::MatrixSetLit(int step) { PostValue(mPosted.stepLit, step); }
-void Cindral::MatrixSetPage(int page) { PostValue(mPosted.lanePage, page); }
-void Cindral::PageLedSetLit(int page) { PostValue(mPosted.editPageLit, page); }
-void Cindral::PlayPageLedSetLit(int page) { PostValue(mPosted.playPageLit, page); }
+void Cindral::RefreshPanelSelector(int page) { PostRefresh(Mail::kPanelPage, page); }
+void Cindral::ShowMatrixRow(int row) { PostRefresh(Mail::kMatrixRow, row); }
+void Cindral::MatrixSetLit(int step) { PostRefresh(Mail::kStepLit, step); }
+void Cindral::MatrixSetPage(int page) { PostRefresh(Mail::kLanePage, page); }
+void Cindral::PageLedSetLit(int page) { PostRefresh(Mail::kEditPageLit, page); }
+void Cindral::PlayPageLedSetLit(int page) { PostRefresh(Mail::kPlayPageLit, page); }
 void Cindral::BindDrumLaneControls(int lane) {
-    PostValue(mPosted.drumLane, lane);
+    PostRefresh(Mail::kDrumLane, lane);
     // 'Drum lane (selected)' follows a lane picked by its title without a
     // refresh of its own.
     if (RefreshWanted()) mMailbox.PostParamDirty(kParamDrumSelectedLane);
 }
 
 void Cindral::MarkLaneBarDirty(int row) {
-    if (row >= 0 && row < kNumRows) PostRefresh(kPostLaneBar0 << row);
+    if (row >= 0 && row < kNumRows) PostRefresh(Mail::kLaneBar0 << row);
 }
 
 void Cindral::DrumNoteLightOn(int note) {
-    if (note >= 0 && note < kDrumNotes) PostValue(mPosted.drumLight[note], 1);
+    if (note >= 0 && note < kDrumNotes) PostRefresh(DrumLight(note), 1);
 }
 
 void Cindral::DrumNoteLightOff(int note) {
-    if (note >= 0 && note < kDrumNotes) PostValue(mPosted.drumLight[note], 0);
+    if (note >= 0 && note < kDrumNotes) PostRefresh(DrumLight(note), 0);
 }
 
 void Cindral::UpdateInfoLine(int index) {
     // The own engine only; a scratch copy's calls are replayed against it.
     if (index < 1) return;
-    PostValue(mPosted.infoParam, index);
+    PostRefresh(Mail::kInfoParam, index);
 }
 
 void Cindral::RefreshParamControls(int index) {
-    if (index < 0 || index >= EditorMailbox::kParamCount) return;
+    if (index < 0 || index >= Mail::kParamCount) return;
     if (mCurEngine->GetParamInfo(index).name[0] != '\0') mMailbox.PostParamDirty(index);
-    if (index == kParamCurrentChain) PostRefresh(kPostChainPending);
-    if (index == kParamChainVariation) PostRefresh(kPostVariationPending);
-    if (IsStepParam(index)) PostRefresh(kPostMatrixDirty);
+    if (index == kParamCurrentChain) PostRefresh(Mail::kChainPending);
+    if (index == kParamChainVariation) PostRefresh(Mail::kVariationPending);
+    if (IsStepParam(index)) PostRefresh(Mail::kMatrixDirty);
 }
-
-void Cindral::PostOverlay(int kind) { PostValue(mPosted.overlay, kind); }
 
 // ---- Carrying the posts out (editor thread) ------------------------------------------
 
+// The order: the program-slot highlight; the views read from the engine
+// (mode, program, chain header and name, conditions), the matrix row, lane
+// groups and captions; the drum lane; the LED bars and the lane page; the
+// panel selector; the dirty lane bars and matrix; the pending marks; the drum
+// lights; the info line; the matrix overlay last, over what came before.
 void Cindral::DrainRefreshPosts() {
     if (mEditorWindow == nullptr || !IPlugBase::IsEditorBuilt()) return;
-    auto take = [](std::atomic<int32_t>& slot) { return slot.exchange(kNothingPosted, std::memory_order_acquire); };
-    const uint32_t work = mPosted.work.exchange(0, std::memory_order_acquire);
-    if (const int slot = take(mPosted.chainSlot); slot != kNothingPosted) {
+    auto take = [this](Mail::Value slot) { return mMailbox.TakeValue(slot); };
+    const uint32_t work = mMailbox.TakeViews();
+    if (const int slot = take(Mail::kChainSlot); slot != Mail::kNothing) {
         auto* row = dynamic_cast<ICindDragBoxLine*>(mChainControls[kChainProgramRow]);
         // A slot outside the row only takes the highlight away.
         if (row != nullptr && row->mHighlightedBox != slot) row->HighlightBox(slot);
     }
-    if (work & kPostModeView) ShowModeView();
-    if (work & kPostProgramView) ShowProgramView();
-    if (work & kPostProgramName) ShowProgramName();
-    if (work & kPostChainHeader) ShowChainHeader();
-    if (work & kPostChainName) ShowChainName();
-    if (work & kPostCondition1) ShowConditionInputs(0, (work & kPostConditionPage) != 0);
-    if (work & kPostCondition2) ShowConditionInputs(1, (work & kPostConditionPage) != 0);
-    if (const int row = take(mPosted.matrixRow); row != kNothingPosted) ShowMatrixRowNow(row);
-    if (work & kPostLaneGroups) ShowLaneGroups();
-    if (work & kPostGateCaption) ShowLaneCaption(kGateLane);
-    if (work & kPostScaleCaption) ShowLaneCaption(kScaleLane);
-    if (const int lane = take(mPosted.drumLane); lane != kNothingPosted && lane >= 0 && lane < prog::drum::kNumLanes) {
+    if (work & Mail::kModeView) ShowModeView();
+    if (work & Mail::kProgramView) ShowProgramView();
+    if (work & Mail::kProgramName) ShowProgramName();
+    if (work & Mail::kChainHeader) ShowChainHeader();
+    if (work & Mail::kChainName) ShowChainName();
+    if (work & Mail::kCondition1) ShowConditionInputs(0, (work & Mail::kConditionPage) != 0);
+    if (work & Mail::kCondition2) ShowConditionInputs(1, (work & Mail::kConditionPage) != 0);
+    if (const int row = take(Mail::kMatrixRow); row != Mail::kNothing) ShowMatrixRowNow(row);
+    if (work & Mail::kLaneGroups) ShowLaneGroups();
+    if (work & Mail::kGateCaption) ShowLaneCaption(kGateLane);
+    if (work & Mail::kScaleCaption) ShowLaneCaption(kScaleLane);
+    if (const int lane = take(Mail::kDrumLane); lane != Mail::kNothing && lane >= 0 && lane < prog::drum::kNumLanes) {
         for (int slot : kDrumLaneSlots) BindToLane(mControls[slot], lane);
         if (auto* row = dynamic_cast<ICindDragBoxLine*>(mControls[kSlotDrumNotes])) row->SetPage(lane);
         if (IControl* matrix = mControls[kSlotMatrix]) matrix->SetDirty();
     }
 
     auto* stepBar = dynamic_cast<ICindLEDBar*>(mControls[kSlotStepLEDs]);
-    if (const int step = take(mPosted.stepLit); step != kNothingPosted && stepBar) stepBar->SetLit(step);
-    if (const int page = take(mPosted.lanePage); page != kNothingPosted)
+    if (const int step = take(Mail::kStepLit); step != Mail::kNothing && stepBar) stepBar->SetLit(step);
+    if (const int page = take(Mail::kLanePage); page != Mail::kNothing)
         for (int lane = 0; lane < kNumRows; ++lane)
             if (ICindDragBoxBar* bar = LaneBar(mControls, lane)) bar->mRow->SetPage(page);
     if (auto* bar = dynamic_cast<ICindLEDBar*>(mControls[kSlotEditPageLEDs]))
-        if (const int page = take(mPosted.editPageLit); page != kNothingPosted) bar->SetLit(page);
+        if (const int page = take(Mail::kEditPageLit); page != Mail::kNothing) bar->SetLit(page);
     if (auto* bar = dynamic_cast<ICindLEDBar*>(mControls[kSlotPlayPageLEDs]))
-        if (const int page = take(mPosted.playPageLit); page != kNothingPosted) bar->SetLit(page);
-    if ((work & kPostClearStepSelection) && stepBar != nullptr && stepBar->mSelectedLED >= 0) {
+        if (const int page = take(Mail::kPlayPageLit); page != Mail::kNothing) bar->SetLit(page);
+    if ((work & Mail::kClearStepSelection) && stepBar != nullptr && stepBar->mSelectedLED >= 0) {
         if (ICindLED* led = stepBar->LED(stepBar->mSelectedLED); led && led != stepBar->LED(stepBar->mLitLED)) {
             led->mLit = false;
             led->SetDirty();
@@ -212,16 +212,16 @@ void Cindral::DrainRefreshPosts() {
         stepBar->mFirstStep = stepBar->mSelectedLED = -1;
         stepBar->mBlinksOwed = 0;
     }
-    if (const int page = take(mPosted.panelPage); page != kNothingPosted) ShowPanelSelector(page);
+    if (const int page = take(Mail::kPanelPage); page != Mail::kNothing) ShowPanelSelector(page);
 
     for (int lane = 0; lane < kNumRows; ++lane)
-        if (work & (kPostLaneBar0 << lane))
+        if (work & (Mail::kLaneBar0 << lane))
             if (ICindDragBoxBar* bar = LaneBar(mControls, lane)) bar->SetDirty();
-    if ((work & kPostMatrixDirty) && mControls[kSlotMatrix]) mControls[kSlotMatrix]->SetDirty();
-    if (work & (kPostChainPending | kPostVariationPending)) ShowChainPending(work);
+    if ((work & Mail::kMatrixDirty) && mControls[kSlotMatrix]) mControls[kSlotMatrix]->SetDirty();
+    if (work & (Mail::kChainPending | Mail::kVariationPending)) ShowChainPending(work);
     ShowDrumLights();
-    if (const int param = take(mPosted.infoParam); param != kNothingPosted) ShowInfoLine(param);
-    if (const int kind = take(mPosted.overlay); kind != kNothingPosted) ShowOverlay(kind);
+    if (const int param = take(Mail::kInfoParam); param != Mail::kNothing) ShowInfoLine(param);
+    if (const int kind = take(Mail::kOverlay); kind != Mail::kNothing) ShowOverlay(kind);
 }
 
 void Cindral::ShowModeView() {
@@ -480,8 +480,8 @@ void Cindral::ShowChainPending(uint32_t work) {
         variationPending = e.mStep != kNone && e.GetParam(kParamInputQuantize, e.mProgram, false) >= 1 &&
                            e.mVariation != e.GetParam(kParamChainVariation, e.mProgram, false);
     }
-    if (work & kPostChainPending) MarkPending(mChainControls[kChainCurrent], chainPending);
-    if (work & kPostVariationPending) MarkPending(mChainControls[kChainVariation], variationPending);
+    if (work & Mail::kChainPending) MarkPending(mChainControls[kChainCurrent], chainPending);
+    if (work & Mail::kVariationPending) MarkPending(mChainControls[kChainVariation], variationPending);
 }
 
 void Cindral::ShowDrumLights() {
@@ -490,8 +490,8 @@ void Cindral::ShowDrumLights() {
     bool any = false;
     int state[kDrumNotes];
     for (int note = 0; note < kDrumNotes; ++note) {
-        state[note] = mPosted.drumLight[note].exchange(kNothingPosted, std::memory_order_acquire);
-        any |= state[note] != kNothingPosted;
+        state[note] = mMailbox.TakeValue(DrumLight(note));
+        any |= state[note] != Mail::kNothing;
     }
     if (!any || row == nullptr) return;
     {
@@ -499,7 +499,7 @@ void Cindral::ShowDrumLights() {
         lane = mCurEngine->GetParam(kParamDrumSelectedLane, mCurEngine->mProgram, false);
     }
     for (int note = 0; note < kDrumNotes; ++note) {
-        if (state[note] == kNothingPosted) continue;
+        if (state[note] == Mail::kNothing) continue;
         ICindDragBox* box = row->Box(lane * kDrumNotes + note - row->mCount * row->mPage);
         if (box == nullptr || box->mHighlighted == (state[note] != 0)) continue;
         box->mHighlighted = state[note] != 0;
