@@ -4,7 +4,8 @@
 # X11 windows run under a display of their own from xvfb-run, the rest
 # without a display), the threading tests and
 # the drawing and text tests once under ThreadSanitizer, then every fuzz
-# target for a short, bounded time.
+# target for a short, bounded time. The sanitizer builds are debug builds, so
+# every test there also checks the thread contracts' assertions.
 # Then the Windows build (MinGW-w64) and its tests under Wine.
 # Ends with one line: "N passed, M failed (ThreadSanitizer: T passed, U failed;
 # Windows under Wine: W passed, X failed)".

@@ -65,10 +65,11 @@ void AddCommandItems(IPopupMenu& menu, const char* deleteText, const char* initA
 // ---- Chains -----------------------------------------------------------------------
 
 void Cindral::ShowChainMenu(const IRECT& rect) {
+    AssertEditorThread();
     IPopupMenu menu, chains;
     {
         CommitScope lock(*this);
-        const ArpEngine& e = *mCurEngine;
+        const ArpEngine& e = LockedEngine();
         const int n = std::clamp<int>(e.mBank.b[bank::kNumChains], 1, kNumChains);
         const int current = e.mBank.b[bank::kCurChain];
         for (int c = 0; c < n; ++c) {
@@ -90,6 +91,7 @@ void Cindral::ShowChainMenu(const IRECT& rect) {
 }
 
 void Cindral::DoChainCommand(int code) {
+    AssertEditorThread();
     switch (code) {
         case kChainReset: ChangeParam(kParamCurrentChain, kNone, false, kChangeFromEditor, true); return;
         case kChainHostMenu:
@@ -107,7 +109,7 @@ void Cindral::DoChainCommand(int code) {
                 return;
             }
             CommitScope lock(*this);
-            ArpEngine& e = *mCurEngine;
+            ArpEngine& e = LockedEngine();
             const int c = e.mChain;
             if (!ValidChain(c)) {
                 ShowStatusTextTimed("Can't paste, no chain selected");
@@ -122,7 +124,7 @@ void Cindral::DoChainCommand(int code) {
     }
 
     CommitScope lock(*this);
-    ArpEngine& e = *mCurEngine;
+    ArpEngine& e = LockedEngine();
     const int c = e.mChain;
     const bool playing = ValidChain(c);
     switch (code) {
@@ -209,11 +211,12 @@ void Cindral::DoChainCommand(int code) {
 // ---- Chain variations -------------------------------------------------------------
 
 void Cindral::ShowChainVarMenu(const IRECT& rect) {
+    AssertEditorThread();
     IPopupMenu menu, variations;
     int selected = kNone;
     {
         CommitScope lock(*this);
-        selected = mCurEngine->mBank.b[bank::kChainVariation];
+        selected = LockedEngine().mBank.b[bank::kChainVariation];
     }
     variations.AddItem("default variation");
     for (int v = 0; v < kNumChainVars; ++v)
@@ -232,6 +235,7 @@ void Cindral::ShowChainVarMenu(const IRECT& rect) {
 }
 
 void Cindral::DoChainVarCommand(int code) {
+    AssertEditorThread();
     switch (code) {
         case kChainReset: ChangeParam(kParamChainVariation, kNone, false, kChangeFromEditor, true); return;
         case kChainHostMenu:
@@ -250,7 +254,7 @@ void Cindral::DoChainVarCommand(int code) {
                 return;
             }
             CommitScope lock(*this);
-            ArpEngine& e = *mCurEngine;
+            ArpEngine& e = LockedEngine();
             const int c = e.mChain, v = e.mVariation;
             if (!ValidChain(c)) {
                 ShowStatusTextTimed("Can't paste, no chain selected");
@@ -267,7 +271,7 @@ void Cindral::DoChainVarCommand(int code) {
     }
 
     CommitScope lock(*this);
-    ArpEngine& e = *mCurEngine;
+    ArpEngine& e = LockedEngine();
     const int c = e.mChain;
     const int v = ValidVar(e.mVariation) ? e.mVariation : kNone;
     const bool playing = ValidChain(c);
@@ -361,10 +365,11 @@ void Cindral::DoChainVarCommand(int code) {
 // ---- The chain name ------------------------------------------------------------------
 
 void Cindral::ShowChainNameMenu(const IRECT& rect) {
+    AssertEditorThread();
     IPopupMenu menu;
     {
         CommitScope lock(*this);
-        const ArpEngine& e = *mCurEngine;
+        const ArpEngine& e = LockedEngine();
         if (!ValidChain(e.mChain)) {
             ShowStatusTextTimed(kNoChainParamText);
             return;
@@ -376,7 +381,7 @@ void Cindral::ShowChainNameMenu(const IRECT& rect) {
     if (Ui().ShowPopupMenu(&menu, MenuRect(rect)) != &menu) return;
     const int code = menu.GetChosenItemIdx();
     CommitScope lock(*this);
-    ArpEngine& e = *mCurEngine;
+    ArpEngine& e = LockedEngine();
     const int c = e.mChain;
     if (!ValidChain(c)) return;
     if (code == kNameReset) {

@@ -288,7 +288,7 @@ int Cindral::TakeMarkedBlockReports(ParamReport* out, int capacity, bool* progra
     int n = 0;
     const bool programReported = mBlockReports.Take([&](int index) {
         if (out != nullptr && n < capacity)
-            out[n++] = ParamReport{index, mCurEngine->GetParamNormalized(index)};
+            out[n++] = ParamReport{index, LockedEngine().GetParamNormalized(index)};
         else
             mBlockReports.Mark(index);  // stays for the next take
     });
@@ -300,9 +300,11 @@ int Cindral::TakeMarkedBlockReports(ParamReport* out, int capacity, bool* progra
 }
 
 void Cindral::RunOnScratch(const std::function<void(ArpEngine&)>& work) {
+    // Long work in place would hold up the audio thread's block.
+    assert(!InProcessCall() && "long work never runs inside a process call");
     if (HoldsLock()) {
         CommitScope lock(*this);
-        work(*mCurEngine);
+        work(LockedEngine());
         return;
     }
     std::unique_lock<std::mutex> longWork(mLongWorkMutex);
@@ -312,7 +314,7 @@ void Cindral::RunOnScratch(const std::function<void(ArpEngine&)>& work) {
     const double sampleRate = GetSampleRate();
     {
         CommitScope lock(*this);
-        mScratchBefore.CopyFrom(*mCurEngine);
+        mScratchBefore.CopyFrom(LockedEngine());
     }
     mScratchAfter.CopyFrom(mScratchBefore);
     ScratchHost host(*this, mScratchAfter, hostCode, sampleRate);
@@ -320,7 +322,7 @@ void Cindral::RunOnScratch(const std::function<void(ArpEngine&)>& work) {
     work(mScratchAfter);
     {
         CommitScope lock(*this);
-        TakeOverEngine(*mCurEngine, mScratchBefore, mScratchAfter);
+        TakeOverEngine(LockedEngine(), mScratchBefore, mScratchAfter);
         host.Replay();
         mScratchAfter.SetHost(nullptr);
         // The reports go to the host when the lock is released; a host that
@@ -358,26 +360,26 @@ void Cindral::BuildHeadlessEditor() {
 
 ParamInfo_t Cindral::Info(int index) {
     CommitScope lock(*this);
-    return mCurEngine->GetParamInfo(Idx(index));
+    return LockedEngine().GetParamInfo(Idx(index));
 }
 
 bool Cindral::HostSeesStored(int index) {
     CommitScope lock(*this);
-    return mCurEngine->IsPolyStepParam(Idx(index));
+    return LockedEngine().IsPolyStepParam(Idx(index));
 }
 
 // ---- Parameter hooks ----------------------------------------------------------
 
 int Cindral::GetParamForHost(int index) {
     CommitScope lock(*this);
-    ArpEngine& e = *mCurEngine;
+    ArpEngine& e = LockedEngine();
     const int i = Idx(index);
     return e.GetParam(i, e.mProgram, !e.IsPolyStepParam(i));
 }
 
 int Cindral::GetParamRaw(int index) {
     CommitScope lock(*this);
-    const ArpEngine& e = *mCurEngine;
+    const ArpEngine& e = LockedEngine();
     const int i = Idx(index);
     const int v = e.GetParam(i, e.mProgram, true);
     // A stored value outside the current range (a ScaleStep value kept
@@ -390,7 +392,7 @@ bool Cindral::IsParamMultiBit(int index) { return HostSeesStored(index); }
 
 float Cindral::GetParamNormalizedForHost(int index) {
     CommitScope lock(*this);
-    ArpEngine& e = *mCurEngine;
+    ArpEngine& e = LockedEngine();
     const int i = Idx(index);
     if (!e.IsPolyStepParam(i)) return e.GetParamNormalized(i);
     const ParamInfo_t info = e.GetParamInfo(i);
@@ -406,19 +408,19 @@ float Cindral::GetParamNormalizedForHost(int index) {
 
 float Cindral::GetParamNormalizedRaw(int index) {
     CommitScope lock(*this);
-    return mCurEngine->GetParamNormalized(Idx(index));
+    return LockedEngine().GetParamNormalized(Idx(index));
 }
 
 int Cindral::GetParamFromString(int index, const char* text, bool* found) {
     CommitScope lock(*this);
-    return mCurEngine->ParamValueFromText(Idx(index), text, found);
+    return LockedEngine().ParamValueFromText(Idx(index), text, found);
 }
 
 void Cindral::GetParamDisplayString(int index, char* out, size_t size) {
     ClearOut(out, size);
     if (out == nullptr || size == 0) return;
     CommitScope lock(*this);
-    const ArpEngine& e = *mCurEngine;
+    const ArpEngine& e = LockedEngine();
     const int i = Idx(index);
     const ParamInfo_t info = e.GetParamInfo(i);
     const int v = e.GetParam(i, e.mProgram, true);
@@ -436,7 +438,7 @@ void Cindral::GetParamValueString(int index, char* out, size_t size, int value, 
     ClearOut(out, size);
     if (out == nullptr || size == 0) return;
     CommitScope lock(*this);
-    ArpEngine& e = *mCurEngine;
+    ArpEngine& e = LockedEngine();
     const int i = Idx(index);
     if (e.IsPolyStepParam(i))
         e.FormatBitmaskValue(i, out, size, value, false);
@@ -457,7 +459,7 @@ void Cindral::GetParamTitle(int index, char* out, size_t size) {
         return;
     }
     CommitScope lock(*this);
-    mCurEngine->GetParamName(Idx(index), out, size);
+    LockedEngine().GetParamName(Idx(index), out, size);
 }
 
 void Cindral::GetParamRangeInfo(int index, int16_t* min, int16_t* max, int16_t* def, char* name, size_t nameSize,
@@ -472,7 +474,7 @@ void Cindral::GetParamRangeInfo(int index, int16_t* min, int16_t* max, int16_t* 
 
 bool Cindral::GetParamHostRange(int index, int16_t* min, int16_t* max) {
     CommitScope lock(*this);
-    const ArpEngine& e = *mCurEngine;
+    const ArpEngine& e = LockedEngine();
     const int i = Idx(index);
     if (e.GetParamWidestRange(i, min, max)) return true;
     const ParamInfo_t info = e.GetParamInfo(i);
@@ -562,7 +564,7 @@ void Cindral::WriteParam(int index, const std::function<void(ArpEngine&)>& write
         return;
     }
     CommitScope lock(*this);
-    write(*mCurEngine);
+    write(LockedEngine());
 }
 
 bool Cindral::ChangeParam(int index, int32_t value, bool asMember, int flags, bool always) {
@@ -671,31 +673,31 @@ bool Cindral::SetStateChunk(bool bank, const uint8_t* data, size_t length) {
 
 int Cindral::GetCurrentProgramIndex() {
     CommitScope lock(*this);
-    return mCurEngine->mProgram;
+    return LockedEngine().mProgram;
 }
 
 void Cindral::GetProgramNameAt(int index, char* out, size_t size) {
     ClearOut(out, size);
     if (index < 0 || index >= kNumPrograms) return;
     CommitScope lock(*this);
-    CopyOut(out, size, mCurEngine->mNames[index].text, kNameSize - 1);
+    CopyOut(out, size, LockedEngine().mNames[index].text, kNameSize - 1);
 }
 
 void Cindral::GetCurrentProgramName(int index, char* out, size_t size) { GetProgramNameAt(index, out, size); }
 
 void Cindral::GetChordText(char* out, size_t size) {
     CommitScope lock(*this);
-    CopyOut(out, size, mCurEngine->mChord.text, sizeof mCurEngine->mChord.text - 1);
+    CopyOut(out, size, LockedEngine().mChord.text, sizeof LockedEngine().mChord.text - 1);
 }
 
 void Cindral::ChangeProgram(int index) {
     CommitScope lock(*this);
-    mCurEngine->SelectProgram(index, kEditRefresh);
+    LockedEngine().SelectProgram(index, kEditRefresh);
 }
 
 void Cindral::RenameProgram(int index, const char* text) {
     CommitScope lock(*this);
-    mCurEngine->SetProgramName(index, text);
+    LockedEngine().SetProgramName(index, text);
 }
 
 // ---- Files and engine queries -------------------------------------------------
@@ -726,22 +728,22 @@ bool Cindral::SaveBankToFile(const char* path) {
 
 int Cindral::GetMidiOutChannel() {
     CommitScope lock(*this);
-    return std::clamp<int>(mCurEngine->mBank.b[bank::kOutChannel], 0, 15);
+    return std::clamp<int>(LockedEngine().mBank.b[bank::kOutChannel], 0, 15);
 }
 
 bool Cindral::IsPitchBendPassThru() {
     CommitScope lock(*this);
-    return mCurEngine->mBank.b[bank::kFltPitchBend] == kFilterPassThru;
+    return LockedEngine().mBank.b[bank::kFltPitchBend] == kFilterPassThru;
 }
 
 bool Cindral::IsInternalClockRunning() {
     CommitScope lock(*this);
-    return mCurEngine->mClockState == kClockRunning;
+    return LockedEngine().mClockState == kClockRunning;
 }
 
 int Cindral::IsClockStartPending() {
     CommitScope lock(*this);
-    return mCurEngine->mOneShot.justStarted;
+    return LockedEngine().mOneShot.justStarted;
 }
 
 int Cindral::GetEditorWidth() { return EditorWidthAt(LoadSetting(gSettings.gui_scale_index)); }
@@ -750,7 +752,7 @@ int Cindral::GetEditorHeight() { return EditorHeightAt(LoadSetting(gSettings.gui
 
 int Cindral::ResetPlayPosition() {
     CommitScope lock(*this);
-    ArpEngine& e = *mCurEngine;
+    ArpEngine& e = LockedEngine();
     // As the block pass leaves a pattern whose transport stopped.
     e.mStepPos = e.mRestartOrigin = e.mLatchOffset = e.mSlotOrigin = 0;
     e.mStep = kNone;
@@ -775,7 +777,7 @@ void Cindral::ProcessDoubleBlock(double** inputs, double** outputs, int frames) 
 }
 
 void Cindral::RunBlock(int frames) {
-    if (frames > 0) mCurEngine->ProcessBlock(frames);
+    if (frames > 0) LockedEngine().ProcessBlock(frames);
     NoteRescaleSignal();
 }
 
@@ -787,7 +789,7 @@ void Cindral::ProcessMidiMsg(const IMidiMsg& msg) {
 void Cindral::HandMidiToEngine(const IMidiMsg& msg) {
     // The engine queues the message and acts on it at its sample (offset)
     // during the next block pass; outside a block it acts at the next start.
-    mCurEngine->ProcessMidiInput(msg);
+    LockedEngine().ProcessMidiInput(msg);
 }
 
 // ---- Editor life cycle -----------------------------------------------------------
@@ -802,7 +804,7 @@ int Cindral::GetParamValueState(int index, int engineIndex, bool* isDefault, int
     // Only the own engine answers; other table entries are never set.
     if (engineIndex != -1 && engineIndex != 0) return 0;
     CommitScope lock(*this);
-    ArpEngine& e = *mCurEngine;
+    ArpEngine& e = LockedEngine();
     const int i = Idx(index);
     const ParamInfo_t info = e.GetParamInfo(i);
     const int value = e.GetParam(i, e.mProgram, true);
@@ -839,14 +841,14 @@ void Cindral::GetParamValueLabel(int index, int engineIndex, char* out, size_t s
             std::snprintf(out, size, "%d%% (manual)", percent);
         return;
     }
-    mCurEngine->GetParamLabel(i, out, size);
+    LockedEngine().GetParamLabel(i, out, size);
 }
 
 void Cindral::OnProgramSlotClick(int index) {
     const int i = Idx(index);
     if (i < kParamChainProg1 || i > kParamChainProgLast) return;
     CommitScope lock(*this);
-    ArpEngine& e = *mCurEngine;
+    ArpEngine& e = LockedEngine();
     const int program = e.GetParam(i, e.mProgram, false);
     if (program == kNone) return;
     const int arp = e.mBank.b[bank::kArpState];
@@ -934,7 +936,7 @@ void Cindral::InformHostOfProgramChange() {
 void Cindral::OnLearnNote(int /*param*/, int /*kind*/, int note, int /*velocity*/) {
     if (!IPlugBase::IsEditorBuilt()) return;  // learning stays armed
     CommitScope lock(*this);
-    ArpEngine& e = *mCurEngine;
+    ArpEngine& e = LockedEngine();
     const int param = e.mLearnParam;
     if (param == 0) return;
     int value = note;

@@ -37,6 +37,7 @@
 #endif
 
 #include <atomic>
+#include <cassert>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -186,6 +187,13 @@ public:
     // The engine every hook works on (the embedded one). Touch it only
     // inside a CommitScope or BlockScope. Any thread.
     ArpEngine& CurrentEngine() { return *mCurEngine; }
+    // The same engine for a caller that holds the plug-in lock: a scope of
+    // its own, or a hook the engine calls under its caller's. Debug builds
+    // check the lock. Any thread.
+    ArpEngine& LockedEngine() {
+        assert(HoldsLock() && "the engine is touched only under the plug-in lock");
+        return *mCurEngine;
+    }
     // Engine table: -1 names the current engine, 0..kEngineTableSize-1 an
     // entry (null when not set); any other index null. Any thread.
     ArpEngine* EngineAt(int engineIndex);
@@ -450,6 +458,15 @@ private:
     int TakeMarkedBlockReports(ParamReport* out, int capacity, bool* program);
     // Whether this thread holds the plug-in lock.
     bool HoldsLock() const { return mLockOwner.load(std::memory_order_relaxed) == std::this_thread::get_id(); }
+    // Whether this thread is inside a process call (a BlockScope); read only
+    // under the lock, which the audio thread holds for the whole call.
+    bool InProcessCall() const { return HoldsLock() && mInProcess; }
+    // Debug builds check that the caller runs on the editor's thread (the one
+    // that made its graphics object), once there is one.
+    void AssertEditorThread() const {
+        assert((mEditorWindow == nullptr || mEditorWindow->OnEditorThread()) &&
+               "editor entry points run on the editor thread");
+    }
     // A scope opens: the outermost one of this thread takes the plug-in lock
     // (returns true), a nested one only counts. The scope that leaves the
     // depth at 0 then calls LeaveOutermost, which hands the lock back.

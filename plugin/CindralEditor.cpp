@@ -54,12 +54,12 @@ void Cindral::AttachEditorWindow(IGraphicsWin* graphics, void* parentWindow) {
 
 int Cindral::ReadScaleSetting(int param) {
     CommitScope lock(*this);
-    return mCurEngine->GetParam(param, mCurEngine->mProgram, false);
+    return LockedEngine().GetParam(param, LockedEngine().mProgram, false);
 }
 
 void Cindral::StoreScaleSetting(int param, int value) {
     CommitScope lock(*this);
-    mCurEngine->SetParam(param, mCurEngine->mProgram, value, false);
+    LockedEngine().SetParam(param, LockedEngine().mProgram, value, false);
 }
 
 void Cindral::SaveScaleSettings() { SaveSettingsFile(); }
@@ -126,6 +126,7 @@ void Cindral::NoteRescaleSignal() {
 // ---- The editor's life cycle ------------------------------------------------------
 
 void Cindral::OpenEditor(void* parentWindow) {
+    AssertEditorThread();
     if (!IsEditorEnabled()) return;
     // A host's window takes an X11 child; the back-end connects when the
     // binding opens the window. Tools and tests that gave this object an
@@ -141,6 +142,7 @@ void Cindral::OpenEditor(void* parentWindow) {
 }
 
 void Cindral::OpenEditorOn(Window& backEnd, void* parentWindow) {
+    AssertEditorThread();
     const GUIScale_t* scale = CreateGUIScale(parentWindow);
     if (mEditorWindow == nullptr) {
         mOwnedEditorWindow =
@@ -164,7 +166,7 @@ void Cindral::OpenEditorOn(Window& backEnd, void* parentWindow) {
 
     {
         CommitScope lock(*this);
-        ArpEngine& e = *mCurEngine;
+        ArpEngine& e = LockedEngine();
         const int page = e.GetParam(kParamPatternPage, e.mProgram, false);
         if (page > 0) e.SelectPage(page);
         if (e.mChain != kNone) {
@@ -228,7 +230,7 @@ void FormatPosition(double quarters, char* out, size_t size) {
 
 void Cindral::UpdateKeyTexts() {
     CommitScope lock(*this);
-    ArpEngine& e = *mCurEngine;
+    ArpEngine& e = LockedEngine();
     if (!e.mDisplayDirty) return;
     const int octaves = OctaveNumbering();
     char text[sizeof e.mKeysText];
@@ -244,8 +246,8 @@ void Cindral::UpdatePositionLabels() {
     char ext[32] = "-", in[32] = "-", step[32] = "-";
     {
         CommitScope lock(*this);
-        const ArpEngine& e = *mCurEngine;
-        const int state = mCurEngine->GetParam(kParamArpState, e.mProgram, false);
+        const ArpEngine& e = LockedEngine();
+        const int state = LockedEngine().GetParam(kParamArpState, e.mProgram, false);
         if (state != 0 && state != 2 && state != 3) FormatPosition(e.mSongPos, ext, sizeof ext);
         if (e.mStep != kNone) {
             FormatPosition(e.mStepPos, in, sizeof in);
@@ -261,7 +263,7 @@ void Cindral::UpdateInfoTexts() {
     char keys[64], stepKeys[64], notes[32], chord[96];
     {
         CommitScope lock(*this);
-        ArpEngine& e = *mCurEngine;
+        ArpEngine& e = LockedEngine();
         if (!e.mDisplayDirty) return;
         e.mDisplayDirty = 0;
         std::snprintf(keys, sizeof keys, "%s", e.mKeysText);
@@ -302,7 +304,7 @@ void Cindral::BlinkStepLed() {
 void Cindral::DimDrumLights() {
     auto* row = dynamic_cast<ICindDragBoxLine*>(mControls[kSlotDrumNotes]);
     CommitScope lock(*this);
-    ArpEngine& e = *mCurEngine;
+    ArpEngine& e = LockedEngine();
     if (e.Mode() != kModeDrum) return;
     const int lane = mEngine.GetParam(kParamDrumSelectedLane, mEngine.mProgram, false);
     for (int note = 0; note < 5; ++note) {

@@ -43,7 +43,7 @@ auto BindToPlugin(Cindral* plug) {
 template <class F>
 auto WithEngine(Cindral* plug, F&& f) {
     Cindral::CommitScope lock(*plug);
-    return std::forward<F>(f)(plug->CurrentEngine());
+    return std::forward<F>(f)(plug->LockedEngine());
 }
 
 // ---- Parameter boxes, lane bars, box rows, check boxes, labels, circles ----

@@ -290,7 +290,7 @@ void Cindral::CreateControls() {
     int mode = 1;
     {
         CommitScope lock(*this);
-        mode = mCurEngine->Mode();
+        mode = LockedEngine().Mode();
     }
     g->mActivePages = kPagesAfterBuild;
     SetModeMask(g, ModeBit(mode));

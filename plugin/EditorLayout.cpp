@@ -158,6 +158,7 @@ constexpr GridPage kModePages[4] = {Page(kMode1Rows), Page(kMode2Rows), Page(kMo
 // ---- The pass --------------------------------------------------------------------
 
 void Cindral::LayoutControls() {
+    AssertEditorThread();
     if (mEditorWindow == nullptr && GetGUI() == nullptr) return;
     // The pass places the editor the open hook built; controls a tool or
     // test attached itself are placed by the window's own pass.
@@ -492,7 +493,7 @@ void Cindral::PlaceChainHeaderTexts(int conditions) {
     bool chainPlays = false;
     {
         CommitScope lock(*this);
-        chainPlays = mCurEngine->mChain != kNone;
+        chainPlays = LockedEngine().mChain != kNone;
     }
     // Alone in its column while no chain plays, the header takes the single
     // line; otherwise the upper one.
@@ -567,7 +568,7 @@ void Cindral::EquipLaneBars(int mode) {
     int gateMode = 0;
     if (arp) {
         CommitScope lock(*this);
-        gateMode = mCurEngine->GetParam(kParamGateLaneMode, mCurEngine->mProgram, false);
+        gateMode = LockedEngine().GetParam(kParamGateLaneMode, LockedEngine().mProgram, false);
     }
     for (int lane = kNumRows - 1; lane >= 0; --lane) {  // 512 first, 192 last
         auto* bar = dynamic_cast<ICindDragBoxBar*>(mControls[kSlotFirstLaneBar + lane]);

@@ -88,7 +88,7 @@ void Cindral::RefreshProgramView() {
     // follow at the tick.
     {
         CommitScope lock(*this);
-        mCurEngine->ClampPage();
+        LockedEngine().ClampPage();
     }
     PostRefresh(Mail::kProgramView);
 }
@@ -97,7 +97,7 @@ void Cindral::RefreshModeView() {
     if (!RefreshWanted()) return;
     {
         CommitScope lock(*this);
-        ArpEngine& e = *mCurEngine;
+        ArpEngine& e = LockedEngine();
         if (e.Mode() == kModeDrum)
             e.OnParamChange(kParamDrumSelectedLane, kChangeRefresh);
         else
@@ -156,7 +156,7 @@ void Cindral::UpdateInfoLine(int index) {
 
 void Cindral::RefreshParamControls(int index) {
     if (index < 0 || index >= Mail::kParamCount) return;
-    if (mCurEngine->GetParamInfo(index).name[0] != '\0') mMailbox.PostParamDirty(index);
+    if (LockedEngine().GetParamInfo(index).name[0] != '\0') mMailbox.PostParamDirty(index);
     if (index == kParamCurrentChain) PostRefresh(Mail::kChainPending);
     if (index == kParamChainVariation) PostRefresh(Mail::kVariationPending);
     if (IsStepParam(index)) PostRefresh(Mail::kMatrixDirty);
@@ -170,6 +170,7 @@ void Cindral::RefreshParamControls(int index) {
 // panel selector; the dirty lane bars and matrix; the pending marks; the drum
 // lights; the info line; the matrix overlay last, over what came before.
 void Cindral::DrainRefreshPosts() {
+    AssertEditorThread();
     if (mEditorWindow == nullptr || !IPlugBase::IsEditorBuilt()) return;
     auto take = [this](Mail::Value slot) { return mMailbox.TakeValue(slot); };
     const uint32_t work = mMailbox.TakeViews();
@@ -234,7 +235,7 @@ void Cindral::ShowProgramView() {
     int steps = 0;
     {
         CommitScope lock(*this);
-        ArpEngine& e = *mCurEngine;
+        ArpEngine& e = LockedEngine();
         std::snprintf(counter, sizeof counter, "%02d / %02d", e.mProgram + 1, e.mBank.b[bank::kNumPrograms] + 8);
         steps = e.GetParam(kParamSteps, e.mProgram, false);
     }
@@ -252,7 +253,7 @@ void Cindral::ShowProgramName() {
     char name[kNameSize] = {};
     {
         CommitScope lock(*this);
-        const ArpEngine& e = *mCurEngine;
+        const ArpEngine& e = LockedEngine();
         const int program = e.mBank.b[bank::kCurProgram];
         if (program >= 0 && program < kNumPrograms)
             std::snprintf(name, sizeof name, "%.*s", kNameSize - 1, e.mNames[program].text);
@@ -264,7 +265,7 @@ void Cindral::ShowChainName() {
     char name[kNameSize] = "- no chain -";
     {
         CommitScope lock(*this);
-        const ArpEngine& e = *mCurEngine;
+        const ArpEngine& e = LockedEngine();
         const int chain = static_cast<uint8_t>(e.mChain);
         if (chain < kNumChains) std::snprintf(name, sizeof name, "%.*s", kNameSize - 1, e.mChains[chain].name);
     }
@@ -291,7 +292,7 @@ void Cindral::ShowLaneGroups() {
     int steps = 0;
     {
         CommitScope lock(*this);
-        steps = mCurEngine->GetParam(kParamSteps, mCurEngine->mProgram, false);
+        steps = LockedEngine().GetParam(kParamSteps, LockedEngine().mProgram, false);
     }
     if (IControl* matrix = mControls[kSlotMatrix]) matrix->SetDirty();
     for (int lane = 0; lane < kNumRows; ++lane)
@@ -302,8 +303,8 @@ void Cindral::ShowLaneCaption(int lane) {
     int mode = 1, gateMode = 0;
     {
         CommitScope lock(*this);
-        mode = mCurEngine->Mode();
-        gateMode = mCurEngine->GetParam(kParamGateLaneMode, mCurEngine->mProgram, false);
+        mode = LockedEngine().Mode();
+        gateMode = LockedEngine().GetParam(kParamGateLaneMode, LockedEngine().mProgram, false);
     }
     if (mode != kModeArp && mode != kModeFixedKeys) return;
     ICindDragBoxBar* bar = LaneBar(mControls, lane);
@@ -328,7 +329,7 @@ void Cindral::ShowChainHeader() {
     bool inUse[kNumChainVars] = {};
     {
         CommitScope lock(*this);
-        const ArpEngine& e = *mCurEngine;
+        const ArpEngine& e = LockedEngine();
         chain = e.mChain;
         variation = e.mVariation;
         condView = e.mVariationFlag != 0;
@@ -415,7 +416,7 @@ void Cindral::ShowConditionInputs(int cond, bool switchPage) {
     int op = -1;
     {
         CommitScope lock(*this);
-        op = mCurEngine->GetParam(kOpParam1 + kCondParamStride * cond, mCurEngine->mProgram, true);
+        op = LockedEngine().GetParam(kOpParam1 + kCondParamStride * cond, LockedEngine().mProgram, true);
     }
     ICindDragBoxBt* boxes[3] = {mCondBoxes[2][cond], mCondBoxes[3][cond], mCondBoxes[4][cond]};
     const LayoutMetrics& m = mLayout;
@@ -473,7 +474,7 @@ void Cindral::ShowChainPending(uint32_t work) {
     bool chainPending = false, variationPending = false;
     {
         CommitScope lock(*this);
-        const ArpEngine& e = *mCurEngine;
+        const ArpEngine& e = LockedEngine();
         const int current = e.GetParam(kParamCurrentChain, e.mProgram, false);
         if (current != kNone && e.mStep != kNone && e.GetParam(kParamChainQuantize, e.mProgram, false) >= 1)
             chainPending = current != e.mChain || e.mOneShot.chainRestartPending != 0;
@@ -496,7 +497,7 @@ void Cindral::ShowDrumLights() {
     if (!any || row == nullptr) return;
     {
         CommitScope lock(*this);
-        lane = mCurEngine->GetParam(kParamDrumSelectedLane, mCurEngine->mProgram, false);
+        lane = LockedEngine().GetParam(kParamDrumSelectedLane, LockedEngine().mProgram, false);
     }
     for (int note = 0; note < kDrumNotes; ++note) {
         if (state[note] == Mail::kNothing) continue;
@@ -511,7 +512,7 @@ void Cindral::ShowInfoLine(int param) {
     char text[160];
     {
         CommitScope lock(*this);
-        const ArpEngine& e = *mCurEngine;
+        const ArpEngine& e = LockedEngine();
         const ParamInfo_t info = e.GetParamInfo(param);
         char name[64];
         e.GetParamName(param, name, sizeof name);

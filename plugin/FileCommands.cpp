@@ -105,7 +105,7 @@ void Cindral::SaveProgramWithDialog() {
     std::string name;
     {
         CommitScope lock(*this);
-        const ArpEngine& e = *mCurEngine;
+        const ArpEngine& e = LockedEngine();
         if (e.mProgram >= 0) {
             const char* text = e.mNames[ArpEngine::ProgramIndex(e.mProgram)].text;
             name.assign(text, strnlen(text, kNameSize - 1));

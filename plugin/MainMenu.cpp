@@ -58,6 +58,7 @@ void OpenTarget(Cindral& plug, IGraphics* g, const std::string& target, const ch
 }  // namespace
 
 void Cindral::ShowMainMenu(IGraphics* graphics, const IRECT& buttonRect) {
+    AssertEditorThread();
     IGraphics* g = graphics ? graphics : GetGUI();
     if (!g) return;
 
@@ -151,13 +152,13 @@ void Cindral::ShowMainMenu(IGraphics* graphics, const IRECT& buttonRect) {
                 break;
             case kDebugBankVersion: {
                 CommitScope lock(*this);
-                text = StatusText("%d", mCurEngine->mLoadedBankVersion);
+                text = StatusText("%d", LockedEngine().mLoadedBankVersion);
                 caption = "Loaded bank version";
                 break;
             }
             case kDebugProgramVersion: {
                 CommitScope lock(*this);
-                text = StatusText("%d", mCurEngine->CurProgram().b[prog::kVersion]);
+                text = StatusText("%d", LockedEngine().CurProgram().b[prog::kVersion]);
                 caption = "Loaded program version";
                 break;
             }

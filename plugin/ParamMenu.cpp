@@ -74,8 +74,8 @@ void Cindral::PopupHostParamMenu() {
 // ---- The right press ------------------------------------------------------------
 
 void Cindral::OnParamContextMenu(ArpEngine* engine, const IRECT& rect, int param) {
-    ArpEngine* e = engine != nullptr ? engine : mCurEngine;
-    if (e != mCurEngine) return;  // the editor shows this object's engine only
+    ArpEngine* e = engine != nullptr ? engine : EngineAt(-1);
+    if (e != EngineAt(-1)) return;  // the editor shows this object's engine only
     const int p = param;
 
     int chain = kNone, mode = kModeArp;
@@ -104,9 +104,10 @@ void Cindral::OnParamContextMenu(ArpEngine* engine, const IRECT& rect, int param
 }
 
 void Cindral::ShowGuitarParamMenu(const IRECT& rect, int param) {
+    AssertEditorThread();
     {
         CommitScope lock(*this);
-        if (mCurEngine->Mode() != kModeGuitar) return;
+        if (LockedEngine().Mode() != kModeGuitar) return;
     }
     ShowParamMenu(rect, param, false);
 }
@@ -114,13 +115,14 @@ void Cindral::ShowGuitarParamMenu(const IRECT& rect, int param) {
 // ---- The generic menu --------------------------------------------------------------
 
 void Cindral::ShowParamMenu(const IRECT& rect, int param, bool hostItem) {
+    AssertEditorThread();
     IPopupMenu menu;
     IPopupMenu submenus[ParamMenuRecord::kNumSubmenus];
     ParamMenuRecord& rec = mParamMenu;
     rec.Clear();
     {
         CommitScope lock(*this);
-        ArpEngine& e = *mCurEngine;
+        ArpEngine& e = LockedEngine();
         rec.param = static_cast<int16_t>(param);
         // Condition values take the descriptor of their condition's input.
         rec.info = e.GetChainVarValueInfo(param, e.mChain, e.mVariation);
@@ -136,7 +138,7 @@ void Cindral::ShowParamMenu(const IRECT& rect, int param, bool hostItem) {
         menu.AddItem("VST3 popup menu");
     }
     Ui().ShowPopupMenu(&menu, MenuRect(rect));
-    ApplyParamMenuChoice(mCurEngine, rec);
+    ApplyParamMenuChoice(EngineAt(-1), rec);
     // The menus go with this frame.
     rec.Clear();
 }
@@ -256,8 +258,8 @@ void Cindral::AddParamMenuItems(ArpEngine& e, ParamMenuRecord& rec) {
 }
 
 void Cindral::ApplyParamMenuChoice(ArpEngine* engine, ParamMenuRecord& rec) {
-    ArpEngine* e = engine != nullptr ? engine : mCurEngine;
-    if (rec.menu == nullptr || e != mCurEngine) return;
+    ArpEngine* e = engine != nullptr ? engine : EngineAt(-1);
+    if (rec.menu == nullptr || e != EngineAt(-1)) return;
     for (IPopupMenu* sub : rec.submenus)
         if (sub == nullptr) return;
     const ParamInfo_t& info = rec.info;
@@ -322,13 +324,14 @@ void Cindral::ApplyParamMenuChoice(ArpEngine* engine, ParamMenuRecord& rec) {
 // ---- The program chooser ----------------------------------------------------------
 
 int Cindral::ShowProgramChooser(const IRECT& anchor, int param, bool apply) {
+    AssertEditorThread();
     IPopupMenu menu;
     IPopupMenu groups[kNumProgramGroups];
     int noProgramItem = -1, setStepItem = -1;
     const bool slot = param >= kParamChainProg1 && param <= kParamChainProgLast;
     {
         CommitScope lock(*this);
-        ArpEngine& e = *mCurEngine;
+        ArpEngine& e = LockedEngine();
         const int c = e.GetParam(param, e.mProgram, false);
         if (!apply) {
             noProgramItem = menu.GetNItems();
@@ -358,7 +361,7 @@ int Cindral::ShowProgramChooser(const IRECT& anchor, int param, bool apply) {
         const int a = menu.GetChosenItemIdx();
         if (a == setStepItem) {
             CommitScope lock(*this);
-            ArpEngine& e = *mCurEngine;
+            ArpEngine& e = LockedEngine();
             e.SetParam(param, e.mProgram, e.mProgram, false);
             e.OnParamChange(param, kChangeFromEditor);
             return kNoChoice;
@@ -371,7 +374,7 @@ int Cindral::ShowProgramChooser(const IRECT& anchor, int param, bool apply) {
 
     if (apply && result >= 0) {
         CommitScope lock(*this);
-        ArpEngine& e = *mCurEngine;
+        ArpEngine& e = LockedEngine();
         if (setStepItem < 0 && e.mChain != kNone) e.SelectChain(kNone, kChangeRefresh | kChangeReport);
         e.SelectProgram(result, kEditRefresh | kEditReport);
     }

@@ -74,6 +74,7 @@ struct PageCopy {
 }  // namespace
 
 void Cindral::ShowProgramMenu(const IRECT& rect) {
+    AssertEditorThread();
     IPopupMenu menu;
     AddMenuItems(menu, {"Load from file (*.fxp)", "Save to file (*.fxp)", nullptr, "Copy ... ", "Paste", "Duplicate",
                         "Insert initial", "Delete", nullptr, "Initialize", "Shuffle steps", "Clone till the last"});
@@ -82,6 +83,7 @@ void Cindral::ShowProgramMenu(const IRECT& rect) {
 }
 
 void Cindral::DoProgramCommand(int code) {
+    AssertEditorThread();
     switch (code) {
         case kProgramLoad: return LoadProgramWithDialog();
         case kProgramSave: return SaveProgramWithDialog();
@@ -104,7 +106,7 @@ void Cindral::DoProgramCommand(int code) {
                 return;
             }
             CommitScope lock(*this);
-            ArpEngine& e = *mCurEngine;
+            ArpEngine& e = LockedEngine();
             const int p = ArpEngine::ProgramIndex(e.mProgram);
             e.mPrograms[p] = src.params;
             e.mSteps[p] = src.steps;
@@ -118,7 +120,7 @@ void Cindral::DoProgramCommand(int code) {
     }
 
     CommitScope lock(*this);
-    ArpEngine& e = *mCurEngine;
+    ArpEngine& e = LockedEngine();
     const int p = ArpEngine::ProgramIndex(e.mProgram);
     switch (code) {
         case kProgramCopy: {
@@ -168,12 +170,14 @@ void Cindral::DoProgramCommand(int code) {
 }
 
 void Cindral::ShowPageMenu(const IRECT& rect) {
+    AssertEditorThread();
     IPopupMenu menu;
     AddPageMenuItems(menu);
     if (Ui().ShowPopupMenu(&menu, MenuRect(rect)) == &menu) DoPageCommand(menu.GetChosenItemIdx());
 }
 
 void Cindral::DoPageCommand(int code) {
+    AssertEditorThread();
     if (code == kPagePaste) {
         PageCopy src;
         ReadClipSource(kClipPage, [&](const ArpEngine& s, const EditClipboard& clip) {
@@ -187,7 +191,7 @@ void Cindral::DoPageCommand(int code) {
             return;
         }
         CommitScope lock(*this);
-        ArpEngine& e = *mCurEngine;
+        ArpEngine& e = LockedEngine();
         const int p = ArpEngine::ProgramIndex(e.mProgram);
         const int g = std::min<int>(e.mPage, kNumPages - 1);
         // Raw step bytes, whatever the operation mode.
@@ -200,7 +204,7 @@ void Cindral::DoPageCommand(int code) {
     }
 
     CommitScope lock(*this);
-    ArpEngine& e = *mCurEngine;
+    ArpEngine& e = LockedEngine();
     const int p = ArpEngine::ProgramIndex(e.mProgram);
     const int g = std::min<int>(e.mPage, kNumPages - 1);
     switch (code) {

@@ -126,6 +126,7 @@ int8_t* LaneNotes(ProgramParams_t& record, int lane) {
 // ---- The step-row menu --------------------------------------------------------------
 
 void Cindral::ShowStepRowMenu(const IRECT& rect, int param, bool velocityArea, int value) {
+    AssertEditorThread();
     if (!IsStepParam(param)) return;
     const int rowBase = param & ~(kNumSteps - 1);
     IPopupMenu menu;
@@ -133,7 +134,7 @@ void Cindral::ShowStepRowMenu(const IRECT& rect, int param, bool velocityArea, i
     const std::vector<RowItem>* items = nullptr;
     {
         CommitScope lock(*this);
-        const ArpEngine& e = *mCurEngine;
+        const ArpEngine& e = LockedEngine();
         mode = e.Mode();
         items = &RowItems(mode, rowBase, e.GetParam(kParamGateLaneMode, e.mProgram, false));
         std::string shown;
@@ -160,7 +161,7 @@ void Cindral::ShowStepRowMenu(const IRECT& rect, int param, bool velocityArea, i
     int program = 0, engineIndex = 0, rowDefault = 0;
     {
         CommitScope lock(*this);
-        const ArpEngine& e = *mCurEngine;
+        const ArpEngine& e = LockedEngine();
         program = e.mProgram;
         engineIndex = e.mIndex;
         rowDefault = e.GetParamInfo(rowBase).def;
@@ -308,13 +309,14 @@ void Cindral::ShiftRowValues(int rowBase, int program, int engineIndex, bool up)
 // ---- Drum solo and mute -------------------------------------------------------------
 
 void Cindral::ShowDrumSoloMenu(const IRECT& rect, int param) {
+    AssertEditorThread();
     const int offset = param - kParamDrumActive;
     if (offset < 0 || offset % kDrumLaneParams != 0 || offset / kDrumLaneParams >= kNumLanes) return;
     const int lane = offset / kDrumLaneParams;
     IPopupMenu menu;
     {
         CommitScope lock(*this);
-        const ArpEngine& e = *mCurEngine;
+        const ArpEngine& e = LockedEngine();
         if (e.Mode() != kModeDrum) return;
         const bool soloHere = e.GetParam(kParamDrumLaneSolo, e.mProgram, false) == 1 &&
                               e.GetParam(kParamSelectedLane, e.mProgram, false) == lane;
@@ -328,7 +330,7 @@ void Cindral::ShowDrumSoloMenu(const IRECT& rect, int param) {
     const int code = menu.GetChosenItemIdx();
 
     CommitScope lock(*this);
-    ArpEngine& e = *mCurEngine;
+    ArpEngine& e = LockedEngine();
     if (e.Mode() != kModeDrum) return;
     const int p = e.mProgram;
     const bool solo = e.GetParam(kParamDrumLaneSolo, p, false) == 1;
@@ -362,10 +364,11 @@ void Cindral::ShowDrumSoloMenu(const IRECT& rect, int param) {
 // ---- Drum notes -----------------------------------------------------------------------
 
 void Cindral::ShowDrumNotesMenu(const IRECT& rect) {
+    AssertEditorThread();
     IPopupMenu menu, lanes;
     {
         CommitScope lock(*this);
-        const ArpEngine& e = *mCurEngine;
+        const ArpEngine& e = LockedEngine();
         if (e.Mode() != kModeDrum) return;
         const int selected = e.GetParam(kParamDrumSelectedLane, e.mProgram, false);
         for (int k = 0; k < kNumLanes; ++k)
@@ -384,10 +387,11 @@ void Cindral::ShowDrumNotesMenu(const IRECT& rect) {
 }
 
 void Cindral::DoDrumNotesCommand(int code) {
+    AssertEditorThread();
     int program = 0, lane = 0, engineIndex = 0;
     {
         CommitScope lock(*this);
-        ArpEngine& e = *mCurEngine;
+        ArpEngine& e = LockedEngine();
         // Indexes 86 and 94-171 are other parameters outside the drum sequencer.
         if (e.Mode() != kModeDrum) return;
         program = ArpEngine::ProgramIndex(e.mProgram);

@@ -314,4 +314,33 @@ TEST(EditorLifeCycle, OpenHandsTheDpiCallbackOverAndHighlightsThePlayingChainSlo
     }
 }
 
+// Debug builds check that the editor's entry points run on the editor's
+// thread: each one called from another thread ends the program on its
+// assertion. Release builds compile the check away, so there it skips.
+TEST(EditorLifeCycleDeathTest, EntryPointsOffTheEditorThreadFailTheirAssertion) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "contracts are checked in debug builds only";
+#endif
+    // The calls run on threads of their own: the child re-runs the program
+    // up to this test instead of forking mid-state.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    OpenedEditor o;
+    ASSERT_TRUE(o.ok);
+    struct Case {
+        const char* name;
+        void (*call)(Cindral&);
+    } const cases[] = {
+        {"the refresh drain", [](Cindral& p) { p.DrainRefreshPosts(); }},
+        {"the layout pass", [](Cindral& p) { p.LayoutControls(); }},
+        {"a menu", [](Cindral& p) { p.ShowPageMenu(IRECT(0, 0, 10, 10)); }},
+        {"a command", [](Cindral& p) { p.DoPageCommand(0); }},
+        {"the open hook", [](Cindral& p) { p.OpenEditor(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto offThread = [&] { std::thread([&] { c.call(*o.plug); }).join(); };
+        EXPECT_DEATH(offThread(), "editor entry points run on the editor thread");
+    }
+}
+
 }  // namespace

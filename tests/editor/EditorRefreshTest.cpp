@@ -285,8 +285,9 @@ TEST(EditorRefresh, ChainAndVariationBoxesMarkAPendingSwitch) {
             e.mChain = static_cast<int8_t>(c.playing);
             e.mStep = static_cast<int8_t>(c.step);
             e.mOneShot.chainRestartPending = 0;
+            // As the engine calls it: under its caller's lock.
+            o.plug->RefreshParamControls(cindral::kParamCurrentChain);
         });
-        o.plug->RefreshParamControls(cindral::kParamCurrentChain);
         o.plug->OnEditorIdle();
         auto* box = o.Chain<ICindDragBoxBt>(0);
         EXPECT_EQ(box->mHighlighted, c.pending);

@@ -269,7 +269,11 @@ TEST(EditorWindow, ParametersWithoutANameAndOutsideTheLinkRangePostNothing) {
     for (int i = 0; i < EditorMailbox::kParamCount && unnamed < 0; ++i)
         if (ed.Plug().CurrentEngine().GetParamInfo(i).name[0] == '\0') unnamed = i;
     ASSERT_GE(unnamed, 0);
-    for (int p : {unnamed, -1, EditorMailbox::kParamCount, 5000}) ed.Plug().RefreshParamControls(p);
+    {
+        // As the engine calls it: under its caller's commit.
+        cindral::Cindral::CommitScope lock(ed.Plug());
+        for (int p : {unnamed, -1, EditorMailbox::kParamCount, 5000}) ed.Plug().RefreshParamControls(p);
+    }
     std::vector<int> posted;
     ed.Plug().Mailbox().TakeParamDirty([&](int p) { posted.push_back(p); });
     EXPECT_TRUE(posted.empty());
