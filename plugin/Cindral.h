@@ -644,6 +644,7 @@ public:
 
     // The playing chain and its playing variation. The main menu passes its
     // position + 3. Editor thread.
+    enum class ChainLevel : uint8_t { kChains, kVariations };  // the list the commands edit
     void ShowChainMenu(const IRECT& rect);
     void ShowChainVarMenu(const IRECT& rect);
     void ShowChainNameMenu(const IRECT& rect);
@@ -836,6 +837,11 @@ private:
     bool ReadClipSource(ClipKind kind, const std::function<void(const ArpEngine&, const EditClipboard&)>& read);
     // The rectangle a menu is shown at: window pixels divided by the GUI scale.
     IRECT MenuRect(const IRECT& rect) const;
+    // The chain and chain-variation menus and commands on one skeleton: the
+    // menu of `level` with `select` as its selection submenu, and its
+    // commands (ChainCommands.cpp).
+    void ShowChainListMenu(ChainLevel level, const IRECT& rect, IPopupMenu& select);
+    void DoChainListCommand(ChainLevel level, int code);
     // The generic parameter menu; `hostItem` adds "VST3 popup menu".
     void ShowParamMenu(const IRECT& rect, int param, bool hostItem);
     // The host's own menu for the clicked parameter, when one was clicked.
