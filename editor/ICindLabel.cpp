@@ -300,7 +300,7 @@ void ICindMark::ShowViewMenu(int items) {
     static const char* const kGateViews[] = {"1: GATE / STEP", "2: CHANNEL / STEP", "3: CHANCE / STEP"};
     static const char* const kScaleViews[] = {"1: SCALE STEP", "2: SEMITONE"};
     const char* const* texts = items == 3 ? kGateViews : kScaleViews;
-    IPopupMenu menu(0);
+    IPopupMenu menu;
     for (int i = 0; i < items; ++i) menu.AddItem(texts[i]);
     if (!mGraphics) return;
     IRECT anchor(mDrawRect.L, mDrawRect.T + 1, mDrawRect.R, mDrawRect.B + 1);

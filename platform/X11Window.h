@@ -156,7 +156,6 @@ public:
     // Waits until the server has handled every request made so far, so that
     // another connection sees their effect. Editor thread.
     void Sync();
-    const x11::PixelFormat& ServerFormat() const { return mFormat; }
 
 private:
     struct Conn;

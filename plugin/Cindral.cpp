@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/EditorSize.h"
 #include "engine/BankLayout.h"
 #include "engine/EditClipboard.h"
 #include "engine/EngineEnums.h"
@@ -19,7 +20,6 @@
 #include "engine/RecordsMutex.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
-#include "plugin/EditorSize.h"
 #include "plugin/EngineTakeOver.h"
 #include "plugin/SettingsFile.h"
 

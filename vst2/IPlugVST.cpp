@@ -9,8 +9,8 @@
 #include "editor/IGraphics.h"
 #include "engine/BankRecords.h"
 #include "engine/ParamIndex.h"
+#include "engine/Version.h"
 #include "plugin/Cindral.h"
-#include "plugin/Version.h"
 #include "vst2/Vst2ParamTitles.h"
 #include "vst2/VstEntry.h"
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <new>
 
+#include "engine/Version.h"
 #include "platform/vst3/Vst3Strings.h"
 #include "plugin/Cindral.h"
-#include "plugin/Version.h"
 #include "vst3/IPlugVST3.h"
 
 #ifndef CINDRAL_VENDOR_URL
