@@ -82,6 +82,10 @@ enum PluginApi : int32_t {
 void CopyDoubleToFloat(float* dst, const double* src, int frames);
 void CopyFloatToDouble(double* dst, const float* src, int frames);
 
+// Every hook and control callback takes a parameter index as an int and uses
+// its low 16 bits, so -1 is 65535, which no parameter has. Any thread.
+constexpr int Idx(int index) { return static_cast<uint16_t>(index); }
+
 class IPlugBase {
 public:
     static constexpr const char* kEffectName = "Cindral";

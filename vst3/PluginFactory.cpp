@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/TextCopy.h"
 #include "engine/Version.h"
 #include "platform/vst3/Vst3Strings.h"
 #include "plugin/Cindral.h"
@@ -28,7 +29,7 @@ constexpr uint32 kClassFlags = kClassSimpleModeSupported;
 template <size_t N>
 void CopyField(char (&field)[N], const char* text) {
     std::memset(field, 0, N);
-    std::strncpy(field, text, N - 1);
+    CopyText(field, N, text);
 }
 
 template <class Info>
