@@ -9,8 +9,10 @@
 #include "editor/IGraphics.h"
 #include "engine/BankRecords.h"
 #include "engine/ParamIndex.h"
+#include "engine/TextCopy.h"
+#include "engine/Version.h"
+#include "platform/vst2/Vst2Midi.h"
 #include "plugin/Cindral.h"
-#include "plugin/Version.h"
 #include "vst2/Vst2ParamTitles.h"
 #include "vst2/VstEntry.h"
 
@@ -25,20 +27,14 @@ namespace {
 // Writes at most `maxChars` characters of `text` and a zero into the host's
 // buffer, and nothing beyond.
 void CopyToHost(void* ptr, const char* text, int maxChars) {
-    char* out = static_cast<char*>(ptr);
-    const size_t n = strnlen(text != nullptr ? text : "", static_cast<size_t>(maxChars));
-    if (n > 0) std::memcpy(out, text, n);
-    out[n] = '\0';
+    CopyText(static_cast<char*>(ptr), static_cast<size_t>(maxChars) + 1, text);
 }
 
 // Copies a host's text into our own bounded buffer, stopping at its zero or
 // at the buffer's end: the host's buffer is never read past that, nor changed.
 template <size_t N>
 void ReadFromHost(const void* ptr, char (&out)[N]) {
-    const char* in = static_cast<const char*>(ptr);
-    const size_t n = strnlen(in, N - 1);
-    std::memcpy(out, in, n);
-    out[n] = '\0';
+    CopyText(out, N, static_cast<const char*>(ptr));
 }
 
 bool IsHostParam(VstInt32 index) { return static_cast<uint32_t>(index) < static_cast<uint32_t>(kNumHostParams); }
@@ -98,18 +94,6 @@ void SetParameterCallback(AEffect* effect, VstInt32 index, float value) {
         if (IPlugVST* plug = IPlugVST::FromEffect(effect)) plug->SetParameterFromHost(index, value);
     } catch (...) {
     }
-}
-
-// One MIDI message as the VST 2 event a host takes.
-VstMidiEvent ToVstMidiEvent(const IMidiMsg& msg) {
-    VstMidiEvent event{};
-    event.type = kVstMidiType;
-    event.byteSize = sizeof event;
-    event.deltaFrames = msg.offset;
-    event.midiData[0] = msg.status;
-    event.midiData[1] = msg.data1;
-    event.midiData[2] = msg.data2;
-    return event;
 }
 
 float GetParameterCallback(AEffect* effect, VstInt32 index) {
@@ -361,14 +345,8 @@ VstIntPtr IPlugVST::ProcessEvents(const VstEvents* events) {
         const VstEvent* e = events->events[i];
         if (e == nullptr) continue;
         if (e->type == kVstMidiType) {
-            const auto* midi = reinterpret_cast<const VstMidiEvent*>(e);
-            IMidiMsg m;
-            m.offset = midi->deltaFrames;
-            m.status = midi->midiData[0];
-            m.data1 = midi->midiData[1];
-            m.data2 = midi->midiData[2];
             // The engine queues it and acts on it at its sample in the next block.
-            ProcessMidiMsg(m);
+            ProcessMidiMsg(FromVstMidiEvent(*reinterpret_cast<const VstMidiEvent*>(e)));
         } else if (e->type == kVstSysExType) {
             const auto* sysex = reinterpret_cast<const VstMidiSysexEvent*>(e);
             ProcessSysEx(sysex->deltaFrames, sysex->dumpBytes, reinterpret_cast<const uint8_t*>(sysex->sysexDump));

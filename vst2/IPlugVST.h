@@ -127,9 +127,9 @@ public:
 
     // ---- For tests and the editor (any thread).
     // The editor rectangle as the get-rectangle opcode last left it.
-    const vst2::ERect& EditorRect() const { return mEditRect; }
-    int32_t HostExtensionFlags() const { return mHostExtensions; }
-    bool HostPrepared() const { return mHostPrepared != 0; }
+    const vst2::ERect& EditorRect() const { return mEditRect; }  // Test seam.
+    int32_t HostExtensionFlags() const { return mHostExtensions; }  // Test seam.
+    bool HostPrepared() const { return mHostPrepared != 0; }  // Test seam.
 
 private:
     // The plug-in object this binding is the base of.
