@@ -30,6 +30,20 @@
 //   plug-in lock, the process-wide records mutex. Never call a hook while
 //   holding the plug-in lock yourself: the hooks take it, and long work
 //   would then run in place under it.
+//
+// Where the methods are:
+// - Cindral.cpp: creation, the locks and long work, the parameter, state,
+//   program, file and block hooks, the control callbacks' reads and the
+//   engine's calls (EngineHost); EngineTakeOver.h says what long work takes over.
+// - CindralEditor.cpp: the editor window's life cycle, the GUI scale's seam,
+//   the skin and scale reactions and the idle tick.
+// - EditorBuilder.cpp: CreateControls and its areas; EditorLayout.cpp: the
+//   layout pass and the lane layouts; EditorRefresh.cpp: the refresh posts
+//   and what the editor's tick makes of them. ControlSlots.h names the
+//   editor's controls, LayoutMetrics.h the layout's measures.
+// - The edit commands and their menus: ParamMenu.cpp, ProgramCommands.cpp,
+//   ChainCommands.cpp, StepRowCommands.cpp, FileCommands.cpp,
+//   ClipboardSource.cpp and MainMenu.cpp.
 #pragma once
 
 #ifndef CINDRAL_BINDING
@@ -772,6 +786,9 @@ private:
     void BuildLeftPanel(IGraphics* graphics, int mode);
     void BuildLaneArea(IGraphics* graphics, int mode);
     void BuildChainPanel(IGraphics* graphics, int mode);
+    // The chain panel's arrows and its variation selectors (circles under
+    // their labels), with the panel's colour slot.
+    void BuildChainSelectors(IGraphics* graphics, int colorSlot);
     void BuildInfoPanel(IGraphics* graphics);
     // Containers the builder makes without attaching them (box rows, lane
     // bars): their parts belong to the graphics object, they to this object.

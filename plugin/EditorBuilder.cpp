@@ -617,29 +617,7 @@ void Cindral::BuildChainPanel(IGraphics* g, int mode) {
     mChainControls[kChainVariation] = n.chainVariation =
         box(kParamChainVariation, "variation", kPageChain1, ICindDragBoxBt::kArrowsBoth);
 
-    for (const ArrowRow& r : kChainArrows) {
-        auto arrow = std::make_unique<ICindArrow>(this, g, r.pages, kEveryMode, slot, r.direction);
-        if (r.hidden) arrow->SetVisible(false, false);
-        mChainControls[r.index] = n.arrows[r.index - kChainFirstArrow] = Attach(g, std::move(arrow));
-    }
-
-    // A press on circle or label v selects variation v.
-    for (int v = 0; v < kChainVarSelectors; ++v) {
-        ParamCallbackSet cc = ParamCallbacks(this);
-        auto circle = hidden(std::make_unique<ICindCircle>(this, g, slot, std::move(cc.set)));
-        circle->SetValue(v);
-        mChainControls[kChainFirstCircle + v] = n.circles[v] = Attach(g, std::move(circle));
-
-        ValueLabelCallbackSet lc = ValueLabelCallbacks(this);
-        auto label = std::make_unique<ICindLabel>(this, g, kParamChainVariation, kLabelSemiBold, kPageChain2,
-                                                  kEveryMode, kLabelCentre, 0, slot, std::move(lc.set),
-                                                  std::move(lc.get), std::move(lc.click));
-        const char text[2] = {static_cast<char>('1' + v), '\0'};
-        label->SetText(text);
-        label = hidden(std::move(label));
-        label->SetValue(v);
-        mChainControls[kChainFirstVarLabel + v] = n.varLabels[v] = Attach(g, std::move(label));
-    }
+    BuildChainSelectors(g, slot);
 
     mChainControls[kChainCondButton] = n.condButton =
         Attach(g, hidden(std::make_unique<ICindButton>(this, g, ICindButton::kConditionForward, kPageChain1, slot,
@@ -679,6 +657,33 @@ void Cindral::BuildChainPanel(IGraphics* g, int mode) {
 
     for (const CondBoxRow& r : kCondBoxRows)
         mCondBoxes[r.field][r.cond] = box(r.param, r.caption, kPageChain3, r.arrowMode);
+}
+
+void Cindral::BuildChainSelectors(IGraphics* g, int slot) {
+    for (const ArrowRow& r : kChainArrows) {
+        auto arrow = std::make_unique<ICindArrow>(this, g, r.pages, kEveryMode, slot, r.direction);
+        if (r.hidden) arrow->SetVisible(false, false);
+        mChainControls[r.index] = mNamed.arrows[r.index - kChainFirstArrow] = Attach(g, std::move(arrow));
+    }
+
+    // A press on circle or label v selects variation v.
+    for (int v = 0; v < kChainVarSelectors; ++v) {
+        ParamCallbackSet cc = ParamCallbacks(this);
+        auto circle = std::make_unique<ICindCircle>(this, g, slot, std::move(cc.set));
+        circle->SetVisible(false, false);
+        circle->SetValue(v);
+        mChainControls[kChainFirstCircle + v] = mNamed.circles[v] = Attach(g, std::move(circle));
+
+        ValueLabelCallbackSet lc = ValueLabelCallbacks(this);
+        auto label = std::make_unique<ICindLabel>(this, g, kParamChainVariation, kLabelSemiBold, kPageChain2,
+                                                  kEveryMode, kLabelCentre, 0, slot, std::move(lc.set),
+                                                  std::move(lc.get), std::move(lc.click));
+        const char text[2] = {static_cast<char>('1' + v), '\0'};
+        label->SetText(text);
+        label->SetVisible(false, false);
+        label->SetValue(v);
+        mChainControls[kChainFirstVarLabel + v] = mNamed.varLabels[v] = Attach(g, std::move(label));
+    }
 }
 
 void Cindral::BuildInfoPanel(IGraphics* g) {

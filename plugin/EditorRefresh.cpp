@@ -65,6 +65,42 @@ void MarkPending(ICindDragBoxBt* box, bool pending) {
     box->SetDirty();
 }
 
+// What the chain panel's header shows, read from the engine.
+struct ChainHeaderView {
+    char header[64] = "program sequence";
+    char cond1[128] = {}, cond2[128] = {};
+    int chain = kNone, variation = kNone;
+    bool condView = false;
+    bool inUse[kNumChainVars] = {};
+};
+
+// With the plug-in lock held.
+ChainHeaderView ReadChainHeader(const ArpEngine& e) {
+    ChainHeaderView v;
+    v.chain = e.mChain;
+    v.variation = e.mVariation;
+    v.condView = e.mVariationFlag != 0;
+    if (v.chain != kNone) {
+        if (v.variation == kNone)
+            std::snprintf(v.header, sizeof v.header, "prog. seq. for chain %i / default variation", v.chain + 1);
+        else
+            std::snprintf(v.header, sizeof v.header, "prog. seq. for chain %i / variation %i", v.chain + 1,
+                          v.variation + 1);
+    }
+    if (v.chain < 0 || v.chain >= kNumChains) return v;
+    for (int k = 0; k < kNumChainVars; ++k) {
+        const ChainVar_t& var = e.mChains[v.chain].vars[k];
+        v.inUse[k] = static_cast<uint8_t>(var.slots[0]) != 0xFF ||
+                     static_cast<uint8_t>(var.cond[kCondPosInput]) != 0xFF ||
+                     static_cast<uint8_t>(var.cond[kCondParamStride + kCondPosInput]) != 0xFF;
+    }
+    if (v.variation != kNone && !v.condView) {
+        e.GetChainVarConditionText(v.chain, v.variation, 0, v.cond1, sizeof v.cond1);
+        e.GetChainVarConditionText(v.chain, v.variation, 1, v.cond2, sizeof v.cond2);
+    }
+    return v;
+}
+
 }  // namespace
 
 // ---- Posting (any thread, plug-in lock held by the engine's caller) ----------------
@@ -316,39 +352,18 @@ void Cindral::ShowPanelSelector(int page) {
 }
 
 void Cindral::ShowChainHeader() {
-    char header[64] = "program sequence";
-    char cond1[128] = {}, cond2[128] = {};
-    int chain = kNone, variation = kNone;
-    bool condView = false;
-    bool inUse[kNumChainVars] = {};
+    ChainHeaderView view;
     {
         CommitScope lock(*this);
-        const ArpEngine& e = *mCurEngine;
-        chain = e.mChain;
-        variation = e.mVariation;
-        condView = e.mVariationFlag != 0;
-        if (chain != kNone) {
-            if (variation == kNone)
-                std::snprintf(header, sizeof header, "prog. seq. for chain %i / default variation", chain + 1);
-            else
-                std::snprintf(header, sizeof header, "prog. seq. for chain %i / variation %i", chain + 1,
-                              variation + 1);
-        }
-        if (chain >= 0 && chain < kNumChains) {
-            for (int v = 0; v < kNumChainVars; ++v) {
-                const ChainVar_t& var = e.mChains[chain].vars[v];
-                inUse[v] = static_cast<uint8_t>(var.slots[0]) != 0xFF ||
-                           static_cast<uint8_t>(var.cond[kCondPosInput]) != 0xFF ||
-                           static_cast<uint8_t>(var.cond[kCondParamStride + kCondPosInput]) != 0xFF;
-            }
-            if (variation != kNone && !condView) {
-                e.GetChainVarConditionText(chain, variation, 0, cond1, sizeof cond1);
-                e.GetChainVarConditionText(chain, variation, 1, cond2, sizeof cond2);
-            }
-        }
+        view = ReadChainHeader(*mCurEngine);
     }
-    const bool chainPlays = chain != kNone;
-    const bool variationPlays = variation != kNone;
+    const char* cond1 = view.cond1;
+    const char* cond2 = view.cond2;
+    const char* header = view.header;
+    const bool condView = view.condView;
+    const bool* inUse = view.inUse;
+    const bool chainPlays = view.chain != kNone;
+    const bool variationPlays = view.variation != kNone;
     const NamedControls& n = mNamed;
     SetLabelText(n.sequenceText, header);
 
