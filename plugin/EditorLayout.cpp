@@ -234,6 +234,7 @@ constexpr GridPage Page(const GridGroup (&groups)[N]) {
 }
 // The ARP / MAIN page of operation modes 1 to 4.
 constexpr GridPage kModePages[4] = {Page(kMode1Page), Page(kMode2Page), Page(kMode3Page), Page(kMode4Page)};
+constexpr GridPage kSettings = Page(kSettingsPage);
 
 }  // namespace
 
@@ -347,7 +348,7 @@ void Cindral::LayoutControls() {
 
     // The lanes of the current mode, then the SETTINGS page.
     LayoutLanes(GetParamForHost(kParamOperationMode));
-    PlaceGrid(kSettingsPage, Page(kSettingsPage).count);
+    PlaceGrid(kSettings.groups, kSettings.count);
 
     LayoutLaneArea(frame.laneLeft, frame.contentTop, frame.laneWidth, frame.laneHeight);
     LayoutChainPanel();
