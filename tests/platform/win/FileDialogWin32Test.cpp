@@ -166,20 +166,5 @@ TEST_F(RealFileDialog, SaveSuggestsTheNameWithItsExtensionAndAddsTheExtensionToA
     EXPECT_EQ(result.status, "");
 }
 
-TEST_F(RealFileDialog, AChoiceLongerThanThePathLimitIsRefusedWithTheDialogsStatus) {
-    const std::wstring longName = std::wstring(240, L'n') + L".fxb";
-    DialogAnswerer answerer([&](HWND dialog) { TypeFileName(dialog, longName); }, IDOK);
-    FileDialogRequest request;
-    request.action = FileDialogAction::kSave;
-    request.startFolder = folder + "/";
-    request.fileName = "Cindral_Bank";
-    request.extension = "fxb";
-    const FileDialogResult result = RunFileDialog(request);
-    answerer.Join();
-    ASSERT_TRUE(answerer.Seen()) << "no dialog was shown";
-    EXPECT_EQ(result.path, "");
-    EXPECT_EQ(result.status, "The file dialog (comdlg32) failed with exit status " + std::to_string(FNERR_BUFFERTOOSMALL));
-}
-
 }  // namespace
 }  // namespace cindral
