@@ -13,6 +13,12 @@
 # folder unless the caller, or the program itself, sets another: a test
 # program gives its settings a folder of its own that way
 # (tests/support/win32/TestSystem.h).
+#
+# The program writes to files, never straight to our pipes: the first Wine
+# program of a session starts the Wine server and its service processes,
+# which inherit the program's output handles and outlive it. Had they our
+# pipes, whoever reads them (a test runner, a command substitution) would
+# wait for the end of the whole Wine session instead of the program.
 set -uo pipefail
 prefix=$1
 shift
@@ -41,7 +47,11 @@ if [ ! -f "$prefix/system.reg" ] || [ ! -s "$appdata_default" ]; then
     if [ ! -s "$appdata_default" ]; then
       (
         unset DISPLAY
-        usual=$("$wine" cmd.exe /c echo %APPDATA% 2>/dev/null | tr -d '\r' | tail -n 1)
+        # Through a file, as the program's output below.
+        answer=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
+        "$wine" cmd.exe /c echo %APPDATA% >"$answer" 2>/dev/null
+        usual=$(tr -d '\r' <"$answer" | tail -n 1)
+        rm -f "$answer"
         if [ -n "$usual" ] && [ "${usual#%}" = "$usual" ]; then
           printf '%s\n' "$usual" >"$appdata_default"
           "$wine" reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders' \
@@ -55,4 +65,11 @@ if [ -s "$appdata_default" ]; then
   CINDRAL_APPDATA=${CINDRAL_APPDATA:-$(cat "$appdata_default")}
   export CINDRAL_APPDATA
 fi
-"$wine" "$@" | tr -d '\r'
+out=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
+err=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
+trap 'rm -f "$out" "$err"' EXIT
+"$wine" "$@" >"$out" 2>"$err"
+status=$?
+tr -d '\r' <"$out"
+tr -d '\r' <"$err" >&2
+exit $status
