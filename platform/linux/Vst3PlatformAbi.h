@@ -7,6 +7,11 @@
 
 #include <cstdint>
 
+// The calling convention the published headers name on every interface
+// method and on GetPluginFactory: on Linux the plain System V one, so it
+// spells nothing.
+#define PLUGIN_API
+
 namespace cindral::vst3::abi {
 
 constexpr std::int32_t kResultOk = 0;

@@ -7,6 +7,12 @@
 
 #include <cstdint>
 
+// The calling convention the published headers name on every interface
+// method and on GetPluginFactory: __stdcall. x64 Windows has a single
+// convention, so the compiler takes the word and changes nothing; it stands
+// where the interfaces are declared, as a host's own headers have it.
+#define PLUGIN_API __stdcall
+
 namespace cindral::vst3::abi {
 
 constexpr std::int32_t kResultOk = 0;
