@@ -53,6 +53,7 @@
 #include "editor/EditorMailbox.h"
 #include "editor/GUIScale.h"
 #include "editor/IGraphicsWin.h"
+#include "editor/StatusMessage.h"
 #include "engine/ArpEngine.h"
 #include "engine/Chunks.h"
 #include "engine/EditClipboard.h"
@@ -63,7 +64,6 @@
 #include "plugin/IPlugBase.h"
 #include "plugin/ParamMenu.h"
 #include "plugin/PendingReports.h"
-#include "plugin/StatusMessage.h"
 
 // The editor's control classes (editor/), owned by the graphics object.
 class ICindBGPanel;
@@ -179,8 +179,8 @@ public:
 
     // The longest hold of the plug-in lock by a non-audio thread since the
     // last reset, in nanoseconds (for the lock-hold benchmark). Any thread.
-    int64_t LongestCommitHoldNs() const { return mLongestHoldNs.load(std::memory_order_relaxed); }
-    void ResetLongestCommitHold() { mLongestHoldNs.store(0, std::memory_order_relaxed); }
+    int64_t LongestCommitHoldNs() const { return mLongestHoldNs.load(std::memory_order_relaxed); }  // Benchmark seam.
+    void ResetLongestCommitHold() { mLongestHoldNs.store(0, std::memory_order_relaxed); }  // Benchmark seam.
 
     // ---- The object -------------------------------------------------------
     // The engine every hook works on (the embedded one). Touch it only
@@ -192,13 +192,13 @@ public:
     // The object's size in bytes, shown by the main menu's debug page. Any thread.
     int32_t ClassDataSize() const { return mClassDataSize; }
     // The status message as it stands (a copy). Any thread.
-    StatusMessage_t GetStatusMessage();
+    StatusMessage_t GetStatusMessage();  // Test seam.
     // The state and mode-bank buffers and the mode-bank marker. Touch them
     // only inside long work (RunOnScratch) or with the plug-in lock held
     // while no long work runs. Any thread.
-    ChunkBuf_t& StateBuffer() { return mStateBuf; }
-    ChunkBuf_t& ModeBankBuffer() { return mModeBankBuf; }
-    ModeBank& GetModeBankRecord() { return mModeBank; }
+    ChunkBuf_t& StateBuffer() { return mStateBuf; }  // Test seam.
+    ChunkBuf_t& ModeBankBuffer() { return mModeBankBuf; }  // Test seam.
+    ModeBank& GetModeBankRecord() { return mModeBank; }  // Test seam.
 
     // The editor's dialogs (popup menus, message boxes, file dialogs, text
     // entry). With none set, every request is answered as dismissed.
@@ -644,6 +644,7 @@ public:
 
     // The playing chain and its playing variation. The main menu passes its
     // position + 3. Editor thread.
+    enum class ChainLevel : uint8_t { kChains, kVariations };  // the list the commands edit
     void ShowChainMenu(const IRECT& rect);
     void ShowChainVarMenu(const IRECT& rect);
     void ShowChainNameMenu(const IRECT& rect);
@@ -836,6 +837,11 @@ private:
     bool ReadClipSource(ClipKind kind, const std::function<void(const ArpEngine&, const EditClipboard&)>& read);
     // The rectangle a menu is shown at: window pixels divided by the GUI scale.
     IRECT MenuRect(const IRECT& rect) const;
+    // The chain and chain-variation menus and commands on one skeleton: the
+    // menu of `level` with `select` as its selection submenu, and its
+    // commands (ChainCommands.cpp).
+    void ShowChainListMenu(ChainLevel level, const IRECT& rect, IPopupMenu& select);
+    void DoChainListCommand(ChainLevel level, int code);
     // The generic parameter menu; `hostItem` adds "VST3 popup menu".
     void ShowParamMenu(const IRECT& rect, int param, bool hostItem);
     // The host's own menu for the clicked parameter, when one was clicked.

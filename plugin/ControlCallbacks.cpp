@@ -15,9 +15,6 @@ namespace cindral {
 
 namespace {
 
-// Parameter indexes travel as 16-bit values.
-int Idx(int param) { return static_cast<uint16_t>(param); }
-
 IRECT RectOf(const IRECT* rect) { return rect != nullptr ? *rect : IRECT(); }
 
 // Whether `engine` names the object's own engine, the only one the table

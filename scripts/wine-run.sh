@@ -13,6 +13,12 @@
 # folder unless the caller, or the program itself, sets another: a test
 # program gives its settings a folder of its own that way
 # (tests/support/win32/TestSystem.h).
+#
+# The program writes to files, never straight to our pipes: the first Wine
+# program of a session starts the Wine server and its service processes,
+# which inherit the program's output handles and outlive it. Had they our
+# pipes, whoever reads them (a test runner, a command substitution) would
+# wait for the end of the whole Wine session instead of the program.
 set -uo pipefail
 prefix=$1
 shift
@@ -58,4 +64,11 @@ if [ -s "$appdata_default" ]; then
   CINDRAL_APPDATA=${CINDRAL_APPDATA:-$(cat "$appdata_default")}
   export CINDRAL_APPDATA
 fi
-"$wine" "$@" | tr -d '\r'
+out=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
+err=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
+trap 'rm -f "$out" "$err"' EXIT
+"$wine" "$@" >"$out" 2>"$err"
+status=$?
+tr -d '\r' <"$out"
+tr -d '\r' <"$err" >&2
+exit $status
