@@ -122,8 +122,32 @@ add_library(cindral_win_gfx_deps INTERFACE)
 target_include_directories(cindral_win_gfx_deps INTERFACE ${CINDRAL_WIN_DEPS}/include/cairo
                            ${CINDRAL_WIN_DEPS}/include/freetype2 ${CINDRAL_WIN_DEPS}/include/pixman-1
                            ${CINDRAL_WIN_DEPS}/include)
+# FreeType's gzip support (ftgzip.o) carries its own copy of zlib, whose
+# names are global in the cross-built library: a program that also needs
+# zlib's inflate for libpng (cairo's PNG files, which the tools read and
+# write) would get two of several names. It links a copy of the library
+# with those names local to ftgzip.o. Cairo is built with fortified string
+# calls (__memcpy_chk), which libssp provides.
+set(CINDRAL_FT_ZLIB_NAMES crc32_combine crc32_combine64 crc32_combine_gen crc32_combine_gen64 crc32_combine_op
+    crc32_z get_crc_table inflateInit_ inflateResetKeep inflateSyncPoint inflateUndermine inflateValidate
+    inflate_copyright inflate_fast inflate_table zError z_errmsg zcalloc zcfree zlibCompileFlags zlibVersion
+    zmemcmp zmemcpy zmemzero)
+list(TRANSFORM CINDRAL_FT_ZLIB_NAMES PREPEND --localize-symbol= OUTPUT_VARIABLE CINDRAL_FT_LOCALIZE)
+string(REPLACE "objdump" "objcopy" CINDRAL_OBJCOPY ${CMAKE_OBJDUMP})
+set(CINDRAL_FREETYPE ${CMAKE_BINARY_DIR}/win-deps/libfreetype.a)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/win-deps)
+execute_process(COMMAND ${CINDRAL_OBJCOPY} ${CINDRAL_FT_LOCALIZE} ${CINDRAL_WIN_DEPS}/lib/libfreetype.a
+                        ${CINDRAL_FREETYPE} RESULT_VARIABLE CINDRAL_FT_COPIED)
+if(NOT CINDRAL_FT_COPIED EQUAL 0)
+  message(FATAL_ERROR "cannot make the FreeType library with local zlib names (${CINDRAL_OBJCOPY})")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CINDRAL_WIN_DEPS}/lib/libfreetype.a)
 foreach(lib cairo pixman-1 freetype png16 z)
-  target_link_libraries(cindral_win_gfx_deps INTERFACE ${CINDRAL_WIN_DEPS}/lib/lib${lib}.a)
+  if(lib STREQUAL "freetype")
+    target_link_libraries(cindral_win_gfx_deps INTERFACE ${CINDRAL_FREETYPE})
+  else()
+    target_link_libraries(cindral_win_gfx_deps INTERFACE ${CINDRAL_WIN_DEPS}/lib/lib${lib}.a)
+  endif()
 endforeach()
 # cairo is built with the C library's checked copies (__memcpy_chk), which
 # MinGW keeps in libssp.
@@ -131,7 +155,8 @@ target_link_libraries(cindral_win_gfx_deps INTERFACE ssp)
 # The plug-in object links the drawing layer and the editor's libraries;
 # their tests wait for the editor test kit's Windows side.
 add_library(cindral_gfx STATIC ${CINDRAL_PLATFORM}/Bitmap.cpp ${CINDRAL_PLATFORM}/Lice.cpp
-            ${CINDRAL_PLATFORM}/Fonts.cpp ${CINDRAL_PLATFORM}/SystemFontsWin32.cpp ${CINDRAL_PLATFORM}/Text.cpp
+            ${CINDRAL_PLATFORM}/Fonts.cpp ${CINDRAL_PLATFORM}/SystemFontsWin32.cpp ${CINDRAL_PLATFORM}/CairoLocksWin32.cpp
+            ${CINDRAL_PLATFORM}/Text.cpp
             ${CINDRAL_PLATFORM}/Png.cpp)
 target_link_libraries(cindral_gfx PRIVATE cindral_win_gfx_deps)
 include(${CMAKE_SOURCE_DIR}/cmake/CindralFonts.cmake)
@@ -148,11 +173,10 @@ add_library(cindral_editor STATIC ${CINDRAL_EDITOR_SOURCES})
 target_link_libraries(cindral_editor PUBLIC cindral_gfx cindral_ui cindral_platform_core cindral_engine)
 
 # ---- The plug-in object and the modules ----------------------------------
-# The editor's window in a host's window is still to come on Windows: the
-# platform answers that it has none (HostEditorSupportWin32.cpp), so the
-# VST 3 module's createView answers null and the VST 2 module's flags have
-# no editor bit. HostEditorWindowWin32.cpp completes the link.
+# The editor's window in a host's window: a Win32 child of the host's HWND
+# (HostEditorWindowWin32.cpp over cindral_win32_window, below).
 add_library(cindral_host_window STATIC ${CINDRAL_PLATFORM}/HostEditorWindowWin32.cpp)
+target_link_libraries(cindral_host_window PUBLIC cindral_win32_window)
 
 # The plug-in object on one binding, as plugin/CMakeLists.txt makes it on
 # Linux: Cindral.cpp, its editor side and its edit commands, plus the
@@ -279,18 +303,18 @@ add_dependencies(cindral_modules_win_tests Cindral_vst3 Cindral_vst2)
 cindral_win_discover(cindral_modules_win_tests PROPERTIES LABELS modules TIMEOUT 120)
 
 # The VST 3 module's tests through our own host, loaded as a host loads it
-# (label modules). The view's tests wait for the editor's window on Windows,
-# and the export check there reads the Linux symbol table (the Windows
-# exports are checked above with objdump).
+# (label modules). The export check there reads the Linux symbol table (the
+# Windows exports are checked above with objdump), and the view's platform
+# type is the HWND here (ModulesWin32Test).
 file(GLOB CINDRAL_VST3_TESTS CONFIGURE_DEPENDS ${CINDRAL_TESTS}/vst3/*Test.cpp)
-list(FILTER CINDRAL_VST3_TESTS EXCLUDE REGEX "/Vst3ViewTest\\.cpp$")
 add_executable(cindral_vst3_tests ${CINDRAL_VST3_TESTS} ${CINDRAL_TESTS}/vst3/ModuleFixture.cpp)
 target_include_directories(cindral_vst3_tests PRIVATE ${CINDRAL_TESTS} ${CINDRAL_TESTS}/plugin)
 target_compile_options(cindral_vst3_tests PRIVATE -include ${CINDRAL_TESTS}/platform/win/PosixTestCompat.h)
 target_link_libraries(cindral_vst3_tests PRIVATE cindral_vst3_host cindral_engine GTest::gtest_main)
 target_compile_definitions(cindral_vst3_tests PRIVATE CINDRAL_VST3_BUNDLE="${CINDRAL_VST3_BUNDLE}")
 add_dependencies(cindral_vst3_tests Cindral_vst3)
-cindral_win_discover(cindral_vst3_tests TEST_FILTER "-Vst3Module.ExportsExactlyTheThreeEntryPointsAndFindsEveryLibrary"
+cindral_win_discover(cindral_vst3_tests
+  TEST_FILTER "-Vst3Module.ExportsExactlyTheThreeEntryPointsAndFindsEveryLibrary:Vst3View.SupportsOnlyTheX11EmbedPlatformType"
                      PROPERTIES LABELS modules TIMEOUT 120)
 
 # The headless window of tests: injected messages, a manual timer, a
@@ -305,10 +329,7 @@ add_executable(cindral_vst2_tests ${CINDRAL_VST2_TESTS} ${CINDRAL_TESTS}/plugin/
 target_include_directories(cindral_vst2_tests PRIVATE ${CINDRAL_TESTS} ${CINDRAL_TESTS}/plugin)
 target_compile_options(cindral_vst2_tests PRIVATE -include ${CINDRAL_TESTS}/platform/win/PosixTestCompat.h)
 target_link_libraries(cindral_vst2_tests PRIVATE cindral_object_vst2 cindral_headless_window GTest::gtest_main)
-# The flags' test expects the editor bit, which the Windows module does not
-# set yet (ModulesWin32Test checks its flags).
-cindral_win_discover(cindral_vst2_tests TEST_FILTER "-IPlugVST.EffectRecordAfterCreation"
-                     PROPERTIES LABELS modules TIMEOUT 120)
+cindral_win_discover(cindral_vst2_tests PROPERTIES LABELS modules TIMEOUT 120)
 
 # The host tool's module kinds in process: the host name's effects, the
 # VST 2 host callback's answers (label modules).
@@ -504,3 +525,48 @@ if(CINDRAL_LINUX_BUILD)
   set_tests_properties(win.cindral_editor_shot.pngs_same_as_linux PROPERTIES LABELS "window;scale;skins" TIMEOUT 600)
 endif()
 endif()  # CINDRAL_WIN_EDITOR_TESTS
+# ---- The editor's window on Windows -------------------------------------------
+# The Win32 back-end of the window layer (a child of a host's HWND or a
+# top-level window of our tools), its nested modal loop and the drawn UI
+# services over it.
+add_library(cindral_win32_window STATIC ${CINDRAL_PLATFORM}/Win32Window.cpp ${CINDRAL_PLATFORM}/Win32EditorLoop.cpp
+            ${CINDRAL_PLATFORM}/Win32UiServices.cpp)
+target_link_libraries(cindral_win32_window PUBLIC cindral_modal_ui cindral_spawn cindral_platform_core user32 gdi32)
+
+# cindral-editor.exe --win32: the editor in a top-level window, playing the
+# scripts of cindral-editor --x11 with real input (SendInput). Its smoke
+# script does not finish under Wine yet (no result lines reach the pipe),
+# so it is not a test here.
+add_executable(cindral-editor ${CINDRAL_TOOLS}/cindral-editor-win32.cpp ${CINDRAL_TOOLS}/X11Script.cpp
+               ${CINDRAL_PLATFORM}/Win32InputDriver.cpp)
+target_include_directories(cindral-editor PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(cindral-editor PRIVATE cindral_editor_script cindral_win32_window)
+cindral_copy_fonts(cindral-editor)
+
+# The tests in real windows run under a display of their own (xvfb-run),
+# with Wine keeping it (CINDRAL_WINE_DISPLAY=1); label "window" with the
+# other editor suites. Without xvfb-run they are not made. They have a Wine
+# prefix of their own, one at a time: a Wine session's desktop stays on the
+# display its first program found, and the console tests beside them start
+# theirs with none.
+if(CINDRAL_XVFB_RUN)
+  set(CINDRAL_WIN_DISPLAY_RUN ${CINDRAL_XVFB_RUN} -a -s "-screen 0 1600x1000x24" env CINDRAL_WINE_DISPLAY=1
+      ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${CMAKE_BINARY_DIR}/wine-prefix-display)
+  # Both modules' editors in a window made by the test as the host's: 20
+  # opens, each drawn, dragged and closed (tests/platform/win/HostWindowWin32Test.cpp).
+  add_executable(cindral_host_window_win_tests ${CINDRAL_TESTS}/platform/win/HostWindowWin32Test.cpp
+                 ${CINDRAL_PLATFORM}/Win32InputDriver.cpp)
+  target_include_directories(cindral_host_window_win_tests PRIVATE ${CINDRAL_TESTS})
+  target_link_libraries(cindral_host_window_win_tests PRIVATE cindral_host cindral_editor_script cindral_win32_window
+                        GTest::gtest_main)
+  target_compile_definitions(cindral_host_window_win_tests PRIVATE CINDRAL_VST3_BUNDLE="${CINDRAL_VST3_BUNDLE}"
+                             CINDRAL_VST2_MODULE="$<TARGET_FILE:Cindral_vst2>")
+  add_dependencies(cindral_host_window_win_tests Cindral_vst3 Cindral_vst2)
+  cindral_copy_fonts(cindral_host_window_win_tests)
+  add_test(NAME win.host_window.modules_in_a_host_hwnd
+           COMMAND ${CINDRAL_WIN_DISPLAY_RUN} $<TARGET_FILE:cindral_host_window_win_tests>)
+  set_tests_properties(win.host_window.modules_in_a_host_hwnd PROPERTIES LABELS "window;modules" TIMEOUT 300
+                       RESOURCE_LOCK win-display-prefix
+                       ENVIRONMENT "CINDRAL_APPDATA=Z:${CMAKE_BINARY_DIR}/window-config")
+endif()
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/window-config)

@@ -57,6 +57,9 @@ if [ ! -f "$prefix/system.reg" ] || [ ! -s "$appdata_default" ]; then
           "$wine" reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders' \
             /v AppData /t REG_EXPAND_SZ /d '%CINDRAL_APPDATA%' /f >/dev/null 2>&1
         fi
+        # That session has no display: the program waits until it has
+        # ended, so that its own session finds the caller's display.
+        wineserver -w 2>/dev/null || true
       )
     fi
   ) 9>"$prefix.lock"

@@ -37,6 +37,10 @@ constexpr const char* kBundleLibraryExtension = ".so";
 constexpr const char* kModuleEntryName = "ModuleEntry";
 constexpr const char* kModuleExitName = "ModuleExit";
 
+// The one platform type a view of ours attaches to: the host's X11 window,
+// which our window embeds in.
+constexpr const char* kViewPlatformType = "X11EmbedWindowID";
+
 // Calls the entry point found by kModuleEntryName: ModuleEntry takes the
 // loader's handle.
 inline bool EnterModule(void* entry, void* libraryHandle) {

@@ -43,6 +43,10 @@ constexpr const char* kBundleLibraryExtension = ".vst3";
 constexpr const char* kModuleEntryName = "InitDll";
 constexpr const char* kModuleExitName = "ExitDll";
 
+// The one platform type a view of ours attaches to: the host's HWND, whose
+// child our window is.
+constexpr const char* kViewPlatformType = "HWND";
+
 // Calls the entry point found by kModuleEntryName: InitDll takes nothing.
 inline bool EnterModule(void* entry, void* /*libraryHandle*/) { return reinterpret_cast<bool (*)()>(entry)(); }
 
