@@ -114,4 +114,46 @@ public:
     }
 };
 
+// The heavy case of the block pass (BlockPassBench.cpp's): `keys` held keys
+// playing as a chord on every step, 'Sync' "1/64", 300 BPM, blocks of
+// `frames`, the default bank.
+class HeavyRig : public EngineHost {
+public:
+    static constexpr double kHeavyTempo = 300.0;
+    static constexpr int kSyncSixtyFourth = 0;
+    std::unique_ptr<ArpEngine> engine = std::make_unique<ArpEngine>();
+    long long blocks = 0;
+    long long noteOns = 0;
+    int32_t frames;
+
+    HeavyRig(int32_t n, int keys) : frames(n) {
+        engine->SetHost(this);
+        engine->InitEngine();
+        engine->InitBank(InitScope::kWholeBank, kEditRefresh);
+        Param(kParamSteps, kSteps);
+        Param(kParamSync, kSyncSixtyFourth);
+        for (int s = 0; s < kSteps; ++s) Param(kRowStepType + s, kStepChr);
+        for (int k = 0; k < keys; ++k) engine->ApplyMidiInput(0x90, 0, static_cast<uint8_t>(48 + k), 100);
+    }
+    void Param(int index, int value) {
+        engine->SetParam(index, engine->mProgram, value, false);
+        engine->OnParamChange(index, kChangeFromEditor);
+    }
+    void Block() {
+        mPos = static_cast<double>(blocks++) * frames / kSampleRate * kHeavyTempo / 60.0;
+        engine->ProcessBlock(frames);
+    }
+
+    void SendMidiMsg(const IMidiMsg& m) override {
+        if ((m.status & 0xF0) == 0x90) ++noteOns;
+    }
+    double GetSampleRate() override { return kSampleRate; }
+    double GetTempo() override { return kHeavyTempo; }
+    double GetSongPosPPQ() override { return mPos; }
+    bool IsTransportPlaying() override { return true; }
+
+private:
+    double mPos = 0.0;
+};
+
 }  // namespace cindral::bench

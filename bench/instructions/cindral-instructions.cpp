@@ -8,6 +8,8 @@
 //
 //   block       the engine's 64-frame block pass on the everyday workload
 //               (bench/Workloads.h)
+//   heavy-F-K   the block pass of the heavy case: K held keys as a chord on
+//               every "1/64" step at 300 BPM, blocks of F frames
 //   module      the VST 3 module's 64-frame process call on the same
 //               workload, loaded as cindral-host loads it
 //   idle        the editor's timer tick with its paint (headless window),
@@ -47,6 +49,13 @@ int Block(long count) {
     for (long i = 0; i < count; ++i) rig.Block();
     std::printf("block: %ld blocks, %lld note-ons\n", count, rig.noteOns);
     return rig.noteOns > 0 ? 0 : Fail("the block pass played nothing");
+}
+
+int Heavy(int frames, int keys, long count) {
+    HeavyRig rig(frames, keys);
+    for (long i = 0; i < count; ++i) rig.Block();
+    std::printf("heavy-%d-%d: %ld blocks, %lld note-ons\n", frames, keys, count, rig.noteOns);
+    return rig.noteOns > 0 ? 0 : Fail("the heavy block pass played nothing");
 }
 
 int Module(long count) {
@@ -97,7 +106,8 @@ int Redraw(int scale, long count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) return Fail("usage: cindral-instructions block|module|idle|redraw-100|redraw-200|redraw-400 COUNT");
+    if (argc != 3)
+        return Fail("usage: cindral-instructions block|heavy-F-K|module|idle|redraw-100|redraw-200|redraw-400 COUNT");
     const std::string workload = argv[1];
     char* end = nullptr;
     const long count = std::strtol(argv[2], &end, 10);
@@ -109,6 +119,9 @@ int main(int argc, char** argv) {
     int result = 2;
     if (workload == "block")
         result = Block(count);
+    else if (int frames = 0, keys = 0;
+             std::sscanf(workload.c_str(), "heavy-%d-%d", &frames, &keys) == 2 && frames > 0 && keys > 0)
+        result = Heavy(frames, keys, count);
     else if (workload == "module")
         result = Module(count);
     else if (workload == "idle")
