@@ -52,7 +52,10 @@ add_executable(cindral_tools_tests ${CINDRAL_TOOLS_TESTS})
 target_link_libraries(cindral_tools_tests PRIVATE cindral_render GTest::gtest_main)
 target_compile_definitions(cindral_tools_tests PRIVATE
   CINDRAL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" CINDRAL_BINARY_DIR="${CMAKE_BINARY_DIR}")
-cindral_win_discover(cindral_tools_tests PROPERTIES LABELS tools TIMEOUT 120)
+# The block-size comparison plays 150 scripts at four block sizes, one of
+# them a single frame: about 20 s of one core, which a loaded machine can
+# stretch well past two minutes.
+cindral_win_discover(cindral_tools_tests PROPERTIES LABELS tools TIMEOUT 600)
 
 # cindral-render.exe prints each golden script's expected lines, as the
 # Linux tool does.

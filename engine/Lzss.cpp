@@ -204,6 +204,43 @@ void SaveWindow(LzssEncoder_t* s) {
     s->state = kEncWaiting;
 }
 
+// The tag of the item found, with its fields when the room holds them all;
+// otherwise the tag alone, its fields following one state at a time.
+void PutTag(LzssEncoder_t* s, OutCursor* o) {
+    if (o->room - o->produced >= 2) {
+        if (s->matchLength) {
+            PutBits(s, o, (s->matchDistance - 1u) << 4 | (s->matchLength - 1u), 13);
+            s->scanIndex = static_cast<uint16_t>(s->scanIndex + s->matchLength);
+            s->matchLength = 0;
+        } else {
+            // The scan index has already moved past the literal.
+            PutBits(s, o, 0x100u | s->buffer[kInputHalf + s->scanIndex - 1], 9);
+        }
+        s->state = kEncSearch;
+        return;
+    }
+    if (o->Full()) return;
+    if (s->matchLength) {
+        PutBits(s, o, 0, 1);
+        s->outBits = static_cast<uint16_t>(s->matchDistance - 1);
+        s->outBitCount = 8;
+        s->state = kEncDistance;
+    } else {
+        PutBits(s, o, 1, 1);
+        s->state = kEncLiteral;
+    }
+}
+
+// The last, partial byte of the stream; false while there is no room for it.
+bool PutLastByte(LzssEncoder_t* s, OutCursor* o) {
+    if (s->bitMask == 0x80) return true;
+    if (o->Full()) return false;
+    o->out[o->produced++] = s->curByte;
+    s->curByte = 0;
+    s->bitMask = 0x80;
+    return true;
+}
+
 int UnreadBits(const LzssDecoder_t* s) {
     int n = 0;
     for (uint8_t m = s->bitMask; m != 0; m >>= 1) ++n;
@@ -256,30 +293,7 @@ int LzssEncoderPoll(LzssEncoder_t* s, uint8_t* output, int room, int* produced) 
                 break;
             }
             case kEncSearch: Search(s); break;
-            case kEncTag:
-                if (o.room - o.produced >= 2) {
-                    // Room for the whole item: tag and fields in one go.
-                    if (s->matchLength) {
-                        PutBits(s, &o, (s->matchDistance - 1u) << 4 | (s->matchLength - 1u), 13);
-                        s->scanIndex = static_cast<uint16_t>(s->scanIndex + s->matchLength);
-                        s->matchLength = 0;
-                    } else {
-                        PutBits(s, &o, 0x100u | s->buffer[kInputHalf + s->scanIndex - 1], 9);
-                    }
-                    s->state = kEncSearch;
-                    break;
-                }
-                if (o.Full()) break;
-                if (s->matchLength) {
-                    PutBits(s, &o, 0, 1);
-                    s->outBits = static_cast<uint16_t>(s->matchDistance - 1);
-                    s->outBitCount = 8;
-                    s->state = kEncDistance;
-                } else {
-                    PutBits(s, &o, 1, 1);
-                    s->state = kEncLiteral;
-                }
-                break;
+            case kEncTag: PutTag(s, &o); break;
             case kEncLiteral:
                 if (o.Full()) break;
                 // The scan index has already moved past the literal.
@@ -303,16 +317,11 @@ int LzssEncoderPoll(LzssEncoder_t* s, uint8_t* output, int room, int* produced) 
                 break;
             case kEncSaveWindow: SaveWindow(s); break;
             case kEncFlush:
-                if (s->bitMask != 0x80) {
-                    // A partial byte with no room left is still owed: say "more"
-                    // so the caller does not take the stream as complete.
-                    if (o.Full()) {
-                        *produced = o.produced;
-                        return kLzssMore;
-                    }
-                    o.out[o.produced++] = s->curByte;
-                    s->curByte = 0;
-                    s->bitMask = 0x80;
+                // A partial byte with no room left is still owed: say "more"
+                // so the caller does not take the stream as complete.
+                if (!PutLastByte(s, &o)) {
+                    *produced = o.produced;
+                    return kLzssMore;
                 }
                 s->state = kEncDone;
                 *produced = o.produced;

@@ -460,6 +460,82 @@ void Bank15to16(Old o, Out& out) {
     out.CloseLength(bbnk);
 }
 
+// Version 16 to 17: "fixp" values move down one place and the old pair of
+// flags at 3/4 becomes one choice at 5; "fpgp" stays as it is.
+void BankHeaderTo17(uint8_t (&f)[20], const OldEl& fpgp, Out& out) {
+    const uint8_t old3 = f[3], old4 = f[4];
+    f[0] = 17;
+    f[1] = static_cast<uint8_t>(Clamp8(static_cast<int8_t>(f[1]) - 1));
+    f[2] = static_cast<uint8_t>(Clamp8(static_cast<int8_t>(f[2]) - 1));
+    f[5] = old3 == 1 ? 1 : old4 == 1 ? 2 : 0;
+    if (static_cast<int8_t>(f[11]) < -1) f[11] = static_cast<uint8_t>(-1);
+    f[19] = 0;
+    out.El("fixp", f, 20);
+    std::vector<uint8_t> g(static_cast<size_t>(fpgp.payload.size));
+    fpgp.payload.Copy(0, g.data(), static_cast<int>(g.size()));
+    out.El("fpgp", g.data(), static_cast<int>(g.size()));
+}
+
+// Versions 17 and 18 to 19: the drum lanes' order changes and "fpgp" grows to 109
+// bytes, its new places at their defaults.
+void BankHeaderTo19(uint8_t (&f)[20], const OldEl& fpgp, Out& out) {
+    f[0] = 19;
+    f[6] = 1;
+    static constexpr int8_t kLane[6] = {0, 1, 3, 2, 5, 4};
+    const int lane = static_cast<int8_t>(f[9]);
+    if (lane >= 0 && lane <= 5) f[9] = static_cast<uint8_t>(kLane[lane]);
+    f[13] = static_cast<uint8_t>(-1);
+    out.El("fixp", f, 20);
+    uint8_t g[109];
+    for (int k = 1; k < 109; ++k)
+        g[k] = k < fpgp.payload.size ? fpgp.payload.U(k)
+                                     : static_cast<uint8_t>(GetBaseParamInfo(kFirstProgramParam + k).def);
+    g[0] = 19;
+    if (static_cast<int8_t>(g[39]) > 2) g[39] = 2;
+    out.El("fpgp", g, 109);
+}
+
+// Version 19 to 20: "fixp" and the bank-wide values of "fpgp" become one
+// "bnkp" in the new mode order; the engine takes the bank's mode, by which
+// the programs that follow are read.
+void BankHeaderTo20(const OldEl& fixp, const OldEl& fpgp, Out& out, ArpEngine* engine) {
+    uint8_t bnkp[bank::kSize] = {};
+    for (int i = 1; i <= kLastBankParam; ++i)
+        bnkp[i] = i < fixp.payload.size ? fixp.payload.U(i) : static_cast<uint8_t>(GetBaseParamInfo(i).def);
+    bnkp[bank::kVersion] = 20;
+    static constexpr int8_t kMode[5] = {0, 1, 3, 4, 2};
+    const int mode = static_cast<int8_t>(bnkp[bank::kMode]);
+    if (mode >= 1 && mode <= 4) bnkp[bank::kMode] = static_cast<uint8_t>(kMode[mode]);
+    if (static_cast<int8_t>(bnkp[bank::kArpState]) > 2)
+        bnkp[bank::kArpState] = static_cast<uint8_t>(bnkp[bank::kArpState] + 1);
+    engine->mMode = static_cast<uint8_t>((bnkp[bank::kMode] >= 1 && bnkp[bank::kMode] <= 4) ? bnkp[bank::kMode] : 1);
+    for (int k = 1; k < fpgp.payload.size && k < 109; ++k) {
+        const ParamInfo_t info = engine->GetParamInfo(kFirstProgramParam + k);
+        if ((info.store == kStoreBank || info.store == kStoreBankLow) && info.offset < sizeof bnkp)
+            bnkp[info.offset] = fpgp.payload.U(k);
+    }
+    out.El("bnkp", bnkp, bank::kSize);
+}
+
+// A chain element ("ch.."): "chnp" gains a closing byte at 17 and loses its
+// first at 19; everything else is copied.
+void ChainElementTagged(const OldEl& e, Out& out, int to) {
+    if (Is(e, "chnp") && to == 17 && e.payload.size == 4) {
+        uint8_t c[5];
+        e.payload.Copy(0, c, 4);
+        c[4] = static_cast<uint8_t>(-1);
+        out.El("chnp", c, 5);
+    } else if (Is(e, "chnp") && to == 19 && e.payload.size >= 1) {
+        std::vector<uint8_t> c(static_cast<size_t>(e.payload.size - 1));
+        e.payload.At(1).Copy(0, c.data(), static_cast<int>(c.size()));
+        out.El("chnp", c.data(), static_cast<int>(c.size()));
+    } else {
+        std::vector<uint8_t> c(static_cast<size_t>(e.payload.size));
+        e.payload.Copy(0, c.data(), static_cast<int>(c.size()));
+        out.El(e.tag, c.data(), static_cast<int>(c.size()));
+    }
+}
+
 // Versions 16-19: "bbnk", "fixp", "fpgp", chain elements, "prog" chunks.
 // A missing "bbnk", "fixp" or "fpgp" ends the step with what was written.
 void TaggedBank(Old o, Out& out, int to, ArpEngine* engine) {
@@ -476,52 +552,12 @@ void TaggedBank(Old o, Out& out, int to, ArpEngine* engine) {
     out.U32(0);
     uint8_t f[20];
     fixp.payload.Copy(0, f, 20);
-    if (to == 17) {
-        const uint8_t old3 = f[3], old4 = f[4];
-        f[0] = 17;
-        f[1] = static_cast<uint8_t>(Clamp8(static_cast<int8_t>(f[1]) - 1));
-        f[2] = static_cast<uint8_t>(Clamp8(static_cast<int8_t>(f[2]) - 1));
-        f[5] = old3 == 1 ? 1 : old4 == 1 ? 2 : 0;
-        if (static_cast<int8_t>(f[11]) < -1) f[11] = static_cast<uint8_t>(-1);
-        f[19] = 0;
-        out.El("fixp", f, 20);
-        std::vector<uint8_t> g(static_cast<size_t>(fpgp.payload.size));
-        fpgp.payload.Copy(0, g.data(), static_cast<int>(g.size()));
-        out.El("fpgp", g.data(), static_cast<int>(g.size()));
-    } else if (to == 19) {
-        f[0] = 19;
-        f[6] = 1;
-        static constexpr int8_t kLane[6] = {0, 1, 3, 2, 5, 4};
-        const int lane = static_cast<int8_t>(f[9]);
-        if (lane >= 0 && lane <= 5) f[9] = static_cast<uint8_t>(kLane[lane]);
-        f[13] = static_cast<uint8_t>(-1);
-        out.El("fixp", f, 20);
-        uint8_t g[109];
-        for (int k = 1; k < 109; ++k)
-            g[k] = k < fpgp.payload.size ? fpgp.payload.U(k)
-                                         : static_cast<uint8_t>(GetBaseParamInfo(kFirstProgramParam + k).def);
-        g[0] = 19;
-        if (static_cast<int8_t>(g[39]) > 2) g[39] = 2;
-        out.El("fpgp", g, 109);
-    } else {
-        uint8_t bnkp[bank::kSize] = {};
-        for (int i = 1; i <= kLastBankParam; ++i)
-            bnkp[i] = i < fixp.payload.size ? fixp.payload.U(i) : static_cast<uint8_t>(GetBaseParamInfo(i).def);
-        bnkp[bank::kVersion] = 20;
-        static constexpr int8_t kMode[5] = {0, 1, 3, 4, 2};
-        const int mode = static_cast<int8_t>(bnkp[bank::kMode]);
-        if (mode >= 1 && mode <= 4) bnkp[bank::kMode] = static_cast<uint8_t>(kMode[mode]);
-        if (static_cast<int8_t>(bnkp[bank::kArpState]) > 2)
-            bnkp[bank::kArpState] = static_cast<uint8_t>(bnkp[bank::kArpState] + 1);
-        engine->mMode =
-            static_cast<uint8_t>((bnkp[bank::kMode] >= 1 && bnkp[bank::kMode] <= 4) ? bnkp[bank::kMode] : 1);
-        for (int k = 1; k < fpgp.payload.size && k < 109; ++k) {
-            const ParamInfo_t info = engine->GetParamInfo(kFirstProgramParam + k);
-            if ((info.store == kStoreBank || info.store == kStoreBankLow) && info.offset < sizeof bnkp)
-                bnkp[info.offset] = fpgp.payload.U(k);
-        }
-        out.El("bnkp", bnkp, bank::kSize);
-    }
+    if (to == 17)
+        BankHeaderTo17(f, fpgp, out);
+    else if (to == 19)
+        BankHeaderTo19(f, fpgp, out);
+    else
+        BankHeaderTo20(fixp, fpgp, out, engine);
     // Chain elements and programs, in stream order, up to the first other tag.
     int64_t pos = fpgp.next;
     bool programs = false;
@@ -531,20 +567,7 @@ void TaggedBank(Old o, Out& out, int to, ArpEngine* engine) {
             programs = true;
             if (!ProgramTagged(e.payload, out, to, engine)) break;
         } else if (!programs && e.tag[0] == 'c' && e.tag[1] == 'h') {
-            if (Is(e, "chnp") && to == 17 && e.payload.size == 4) {
-                uint8_t c[5];
-                e.payload.Copy(0, c, 4);
-                c[4] = static_cast<uint8_t>(-1);
-                out.El("chnp", c, 5);
-            } else if (Is(e, "chnp") && to == 19 && e.payload.size >= 1) {
-                std::vector<uint8_t> c(static_cast<size_t>(e.payload.size - 1));
-                e.payload.At(1).Copy(0, c.data(), static_cast<int>(c.size()));
-                out.El("chnp", c.data(), static_cast<int>(c.size()));
-            } else {
-                std::vector<uint8_t> c(static_cast<size_t>(e.payload.size));
-                e.payload.Copy(0, c.data(), static_cast<int>(c.size()));
-                out.El(e.tag, c.data(), static_cast<int>(c.size()));
-            }
+            ChainElementTagged(e, out, to);
         } else {
             break;
         }

@@ -5,6 +5,12 @@
 # Wine's own messages are off and no display is used. Windows programs end
 # their text lines with CR LF; the CRs are dropped, so what the program
 # prints reads line for line as on Linux. The program's exit code is kept.
+#
+# The program writes to files, never straight to our pipes: the first Wine
+# program of a session starts the Wine server and its service processes,
+# which inherit the program's output handles and outlive it. Had they our
+# pipes, whoever reads them (a test runner, a command substitution) would
+# wait for the end of the whole Wine session instead of the program.
 set -uo pipefail
 prefix=$1
 shift
@@ -28,4 +34,11 @@ if [ ! -f "$prefix/system.reg" ]; then
     fi
   ) 9>"$prefix.lock"
 fi
-"$wine" "$@" | tr -d '\r'
+out=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
+err=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
+trap 'rm -f "$out" "$err"' EXIT
+"$wine" "$@" >"$out" 2>"$err"
+status=$?
+tr -d '\r' <"$out"
+tr -d '\r' <"$err" >&2
+exit $status

@@ -133,113 +133,143 @@ bool ParseInput(const std::vector<std::string>& t, ScriptCommand* out, std::stri
     return true;
 }
 
+// One script line, split into words, as each command's parser meets it.
+struct Line {
+    const std::string& text;
+    const std::vector<std::string>& t;
+    std::string* error;
+
+    // The command takes lo..hi words in all; otherwise the usage is the error.
+    bool Count(size_t lo, size_t hi, const std::string& usage) const {
+        if (t.size() < lo || t.size() > hi) return Fail(error, "usage: " + usage);
+        return true;
+    }
+};
+
+using Kind = ScriptCommand::Kind;
+
+bool ParseRateOrTempo(const Line& l, ScriptCommand* out) {
+    const bool rate = l.t[0] == "rate";
+    if (!l.Count(2, 2, rate ? "rate HZ" : "tempo BPM")) return false;
+    const double hi = rate ? 1e6 : 10000.0;
+    double x = 0;
+    if (!ParseNumber(l.t[1], &x) || !(x > 0) || x > hi) {
+        std::ostringstream m;
+        m << l.t[0] << " must be a number above 0 and at most " << hi << ", got '" << l.t[1] << "'";
+        return Fail(l.error, m.str());
+    }
+    out->kind = rate ? Kind::kRate : Kind::kTempo;
+    out->number = x;
+    return true;
+}
+
+// A command of one whole-number argument in lo..hi.
+template <Kind kKind, int64_t kLo, int64_t kHi>
+bool ParseCount(const Line& l, ScriptCommand* out) {
+    const std::string& cmd = l.t[0];
+    if (!l.Count(2, 2, cmd + (kKind == Kind::kRun ? " SAMPLES" : kKind == Kind::kBlock ? " FRAMES" : " N")) ||
+        !IntArg(l.t[1], kLo, kHi, cmd.c_str(), &out->value, l.error))
+        return false;
+    out->kind = kKind;
+    return true;
+}
+
+// A command that is its word alone.
+template <Kind kKind>
+bool ParseWord(const Line& l, ScriptCommand* out) {
+    if (!l.Count(1, 1, l.t[0])) return false;
+    out->kind = kKind;
+    return true;
+}
+
+bool ParseParam(const Line& l, ScriptCommand* out) {
+    if (!l.Count(3, 3, "param INDEX VALUE") ||
+        !IntArg(l.t[1], 0, kParamPageSelected, "parameter index", &out->value, l.error) ||
+        !IntArg(l.t[2], INT32_MIN, INT32_MAX, "parameter value", &out->value2, l.error))
+        return false;
+    out->kind = Kind::kParam;
+    return true;
+}
+
+bool ParsePosition(const Line& l, ScriptCommand* out) {
+    if (!l.Count(2, 2, "position PPQ | position none")) return false;
+    if (l.t[1] == "none") {
+        out->kind = Kind::kPositionNone;
+        return true;
+    }
+    if (!ParseNumber(l.t[1], &out->number))
+        return Fail(l.error, "position must be a number of quarter notes or 'none', got '" + l.t[1] + "'");
+    out->kind = Kind::kPosition;
+    return true;
+}
+
+bool ParseJitter(const Line& l, ScriptCommand* out) {
+    if (!l.Count(2, 2, "jitter MS")) return false;
+    if (!ParseNumber(l.t[1], &out->number) || !(out->number >= 0) || out->number > kMaxJitterMs)
+        return Fail(l.error, "jitter must be a number of milliseconds from 0 to 100, got '" + l.t[1] + "'");
+    out->kind = Kind::kJitter;
+    return true;
+}
+
+bool ParseAt(const Line& l, ScriptCommand* out) { return ParseInput(l.t, out, l.error); }
+
+bool ParseText(const Line& l, ScriptCommand* out) {
+    if (!l.Count(3, SIZE_MAX, "text INDEX TEXT") ||
+        !IntArg(l.t[1], 0, kParamPageSelected, "parameter index", &out->value, l.error))
+        return false;
+    // The text as written after the index, inner blanks kept.
+    std::istringstream in(l.text.substr(0, l.text.find('#')));
+    std::string word, rest;
+    in >> word >> word;
+    std::getline(in, rest);
+    const size_t start = rest.find_first_not_of(" \t");
+    const size_t end = rest.find_last_not_of(" \t\r");
+    out->text = rest.substr(start, end - start + 1);
+    out->kind = Kind::kText;
+    return true;
+}
+
+bool ParseExpect(const Line& l, ScriptCommand* out) {
+    if (!l.Count(3, 3, "expect values-changed N")) return false;
+    if (l.t[1] != "values-changed") return Fail(l.error, "unknown expectation '" + l.t[1] + "' (values-changed)");
+    if (!IntArg(l.t[2], 0, INT32_MAX, "count", &out->value, l.error)) return false;
+    out->kind = Kind::kExpectValuesChanged;
+    return true;
+}
+
+struct CommandParser {
+    const char* word;
+    bool (*parse)(const Line&, ScriptCommand*);
+};
+
+constexpr CommandParser kCommands[] = {
+    {"rate", ParseRateOrTempo},
+    {"tempo", ParseRateOrTempo},
+    {"block", ParseCount<Kind::kBlock, 1, kMaxBlock>},
+    {"mode", ParseCount<Kind::kMode, 1, 4>},
+    {"init", ParseWord<Kind::kInit>},
+    {"builtin", ParseWord<Kind::kBuiltin>},
+    {"param", ParseParam},
+    {"play", ParseWord<Kind::kPlay>},
+    {"stop", ParseWord<Kind::kStop>},
+    {"position", ParsePosition},
+    {"jitter", ParseJitter},
+    {"run", ParseCount<Kind::kRun, 0, kMaxRun>},
+    {"at", ParseAt},
+    {"restore", ParseWord<Kind::kRestore>},
+    {"text", ParseText},
+    {"expect", ParseExpect},
+};
+
 }  // namespace
 
 bool ParseScriptLine(const std::string& line, ScriptCommand* out, std::string* error) {
     *out = ScriptCommand{};
     const std::vector<std::string> t = Tokens(line);
     if (t.empty()) return true;
-    const std::string& cmd = t[0];
-    auto count = [&](size_t lo, size_t hi, const char* usage) {
-        if (t.size() < lo || t.size() > hi) return Fail(error, std::string("usage: ") + usage);
-        return true;
-    };
-    using Kind = ScriptCommand::Kind;
-
-    if (cmd == "rate" || cmd == "tempo") {
-        const bool rate = cmd == "rate";
-        if (!count(2, 2, rate ? "rate HZ" : "tempo BPM")) return false;
-        const double hi = rate ? 1e6 : 10000.0;
-        double x = 0;
-        if (!ParseNumber(t[1], &x) || !(x > 0) || x > hi) {
-            std::ostringstream m;
-            m << cmd << " must be a number above 0 and at most " << hi << ", got '" << t[1] << "'";
-            return Fail(error, m.str());
-        }
-        out->kind = rate ? Kind::kRate : Kind::kTempo;
-        out->number = x;
-        return true;
-    }
-    if (cmd == "block") {
-        if (!count(2, 2, "block FRAMES") || !IntArg(t[1], 1, kMaxBlock, "block", &out->value, error)) return false;
-        out->kind = Kind::kBlock;
-        return true;
-    }
-    if (cmd == "mode") {
-        if (!count(2, 2, "mode N") || !IntArg(t[1], 1, 4, "mode", &out->value, error)) return false;
-        out->kind = Kind::kMode;
-        return true;
-    }
-    if (cmd == "init" || cmd == "builtin") {
-        if (!count(1, 1, cmd == "init" ? "init" : "builtin")) return false;
-        out->kind = cmd == "init" ? Kind::kInit : Kind::kBuiltin;
-        return true;
-    }
-    if (cmd == "param") {
-        if (!count(3, 3, "param INDEX VALUE") ||
-            !IntArg(t[1], 0, kParamPageSelected, "parameter index", &out->value, error) ||
-            !IntArg(t[2], INT32_MIN, INT32_MAX, "parameter value", &out->value2, error))
-            return false;
-        out->kind = Kind::kParam;
-        return true;
-    }
-    if (cmd == "play" || cmd == "stop") {
-        if (!count(1, 1, cmd == "play" ? "play" : "stop")) return false;
-        out->kind = cmd == "play" ? Kind::kPlay : Kind::kStop;
-        return true;
-    }
-    if (cmd == "position") {
-        if (!count(2, 2, "position PPQ | position none")) return false;
-        if (t[1] == "none") {
-            out->kind = Kind::kPositionNone;
-            return true;
-        }
-        if (!ParseNumber(t[1], &out->number))
-            return Fail(error, "position must be a number of quarter notes or 'none', got '" + t[1] + "'");
-        out->kind = Kind::kPosition;
-        return true;
-    }
-    if (cmd == "jitter") {
-        if (!count(2, 2, "jitter MS")) return false;
-        if (!ParseNumber(t[1], &out->number) || !(out->number >= 0) || out->number > kMaxJitterMs)
-            return Fail(error, "jitter must be a number of milliseconds from 0 to 100, got '" + t[1] + "'");
-        out->kind = Kind::kJitter;
-        return true;
-    }
-    if (cmd == "run") {
-        if (!count(2, 2, "run SAMPLES") || !IntArg(t[1], 0, kMaxRun, "run", &out->value, error)) return false;
-        out->kind = Kind::kRun;
-        return true;
-    }
-    if (cmd == "at") return ParseInput(t, out, error);
-    if (cmd == "restore") {
-        if (!count(1, 1, "restore")) return false;
-        out->kind = Kind::kRestore;
-        return true;
-    }
-    if (cmd == "text") {
-        if (!count(3, SIZE_MAX, "text INDEX TEXT") ||
-            !IntArg(t[1], 0, kParamPageSelected, "parameter index", &out->value, error))
-            return false;
-        // The text as written after the index, inner blanks kept.
-        std::istringstream in(line.substr(0, line.find('#')));
-        std::string word, rest;
-        in >> word >> word;
-        std::getline(in, rest);
-        const size_t start = rest.find_first_not_of(" \t");
-        const size_t end = rest.find_last_not_of(" \t\r");
-        out->text = rest.substr(start, end - start + 1);
-        out->kind = Kind::kText;
-        return true;
-    }
-    if (cmd == "expect") {
-        if (!count(3, 3, "expect values-changed N")) return false;
-        if (t[1] != "values-changed") return Fail(error, "unknown expectation '" + t[1] + "' (values-changed)");
-        if (!IntArg(t[2], 0, INT32_MAX, "count", &out->value, error)) return false;
-        out->kind = Kind::kExpectValuesChanged;
-        return true;
-    }
-    return Fail(error, "unknown command '" + cmd + "'");
+    for (const CommandParser& c : kCommands)
+        if (t[0] == c.word) return c.parse(Line{line, t, error}, out);
+    return Fail(error, "unknown command '" + t[0] + "'");
 }
 
 ScriptReader::Result ScriptReader::Next(ScriptCommand* out, std::string* error) {

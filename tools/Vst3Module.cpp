@@ -37,19 +37,20 @@ bool Vst3Module::Load(const std::string& path, std::string* error) {
     const auto exit = reinterpret_cast<ModuleExitFunc>(mLibrary.Symbol(kModuleExitName));
     const auto getFactory = reinterpret_cast<GetFactoryProc>(mLibrary.Symbol(kGetFactoryName));
     if (entry == nullptr || exit == nullptr || getFactory == nullptr) {
-        if (error) *error = library + " lacks ModuleEntry, ModuleExit or GetPluginFactory";
+        if (error)
+            *error = library + " lacks " + kModuleEntryName + ", " + kModuleExitName + " or " + kGetFactoryName;
         mLibrary.Close();
         return false;
     }
     if (!abi::EnterModule(entry, mLibrary.Handle())) {
-        if (error) *error = library + ": ModuleEntry failed";
+        if (error) *error = library + ": " + kModuleEntryName + " failed";
         mLibrary.Close();
         return false;
     }
     mExit = exit;
     mFactory = getFactory();
     if (mFactory == nullptr) {
-        if (error) *error = library + ": GetPluginFactory gave no factory";
+        if (error) *error = library + ": " + kGetFactoryName + " gave no factory";
         Unload();
         return false;
     }

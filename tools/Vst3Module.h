@@ -24,11 +24,12 @@ public:
     static std::string LibraryOf(const std::string& bundle);
 
     // Loads the bundle at `path` (or a module library given by its own path):
-    // the library, its three exports (a module lacking one is refused),
-    // ModuleEntry with the loader's handle and GetPluginFactory. False with
-    // a message. Main thread.
+    // the library, its three exports (a module lacking one is refused), the
+    // entry point (ModuleEntry with the loader's handle; InitDll on Windows)
+    // and GetPluginFactory. False with a message naming the platform's
+    // exports. Main thread.
     bool Load(const std::string& path, std::string* error);
-    // Releases the factory, calls ModuleExit and unloads. Every object the
+    // Releases the factory, calls ModuleExit (ExitDll) and unloads. Every object the
     // factory made must be released before. Main thread.
     void Unload();
 

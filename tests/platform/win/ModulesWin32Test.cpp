@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/vst2/Vst2Effect.h"
@@ -62,6 +63,19 @@ TEST(Vst2ModuleOnWindows, FlagsHaveNoEditorBit) {
     EXPECT_EQ(effect->flags & vst2::kEffFlagsHasEditor, 0);
     EXPECT_NE(effect->flags & vst2::kEffFlagsProgramChunks, 0) << "the other flags stay";
     effect->dispatcher(effect, vst2::kEffClose, 0, 0, nullptr, 0.0f);
+}
+
+TEST(Vst3ModuleOnWindows, ALibraryWithoutTheEntryPointsIsRefusedNamingWindowsOnes) {
+    // The VST 2 DLL is a library, but no VST 3 module: under a module's
+    // name, it is loaded as one and refused.
+    const std::filesystem::path copy = std::filesystem::temp_directory_path() / "cindral-not-a-module.vst3";
+    std::filesystem::copy_file(CINDRAL_VST2_MODULE, copy, std::filesystem::copy_options::overwrite_existing);
+    host::Vst3Module module;
+    std::string error;
+    EXPECT_FALSE(module.Load(copy.string(), &error));
+    module.Unload();
+    std::filesystem::remove(copy);
+    EXPECT_NE(error.find("lacks InitDll, ExitDll or GetPluginFactory"), std::string::npos) << error;
 }
 
 }  // namespace
