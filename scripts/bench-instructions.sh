@@ -42,24 +42,24 @@ per_unit() {
 
 block=$(per_unit block 20000 40000)
 module=$(per_unit module 20000 40000)
-printf '%-34s %12s\n' "block pass (engine)" "$block instructions/block"
-printf '%-34s %12s\n' "process call (VST 3 module)" "$module instructions/block"
-awk -v m="$module" -v b="$block" 'BEGIN { printf "%-34s %12.2f (target at most 1.5)\n", "process call / block pass", m / b }'
-awk -v b="$block" 'BEGIN { printf "%-34s %12.2f (target at most 0.4 of the peer'"'"'s 2,654)\n", "block pass / peer reference", b / 2654 }'
+printf '%-40s %12s\n' "block pass (engine)" "$block instructions/block"
+printf '%-40s %12s\n' "process call (VST 3 module)" "$module instructions/block"
+awk -v m="$module" -v b="$block" 'BEGIN { printf "%-40s %12.2f (target at most 1.5)\n", "process call / block pass", m / b }'
+awk -v b="$block" 'BEGIN { printf "%-40s %12.2f (target at most 0.4 of the peer'"'"'s 2,654)\n", "block pass / peer reference", b / 2654 }'
 # The heavy cases: 6 and 24 keys as a chord on every "1/64" step, 300 BPM.
 for frames in 64 512 4096; do
   low=$((1280000 / frames)); [ "$low" -ge 250 ] || low=250
   for keys in 6 24; do
-    printf '%-34s %12s\n' "heavy block pass, $frames frames, $keys keys" "$(per_unit heavy-$frames-$keys $low $((2 * low))) instructions/block"
+    printf '%-40s %12s\n' "heavy block pass, $frames frames, $keys keys" "$(per_unit heavy-$frames-$keys $low $((2 * low))) instructions/block"
   done
 done
 peer=$(ls -d /usr/lib/lv2/qmidiarp*.lv2 /usr/lib/*/lv2/qmidiarp*.lv2 2>/dev/null | head -1 || true)
 if [ -z "$peer" ]; then
-  printf '%-34s %s\n' "peer (qmidiarp arpeggiator)" "skipped: qmidiarp is not installed"
+  printf '%-40s %s\n' "peer (qmidiarp arpeggiator)" "skipped: qmidiarp is not installed"
 else
-  printf '%-34s %s\n' "peer (qmidiarp arpeggiator)" "skipped: installed at $peer, but no LV2 host here to run it"
+  printf '%-40s %s\n' "peer (qmidiarp arpeggiator)" "skipped: installed at $peer, but no LV2 host here to run it"
 fi
-printf '%-34s %12s\n' "idle editor tick" "$(per_unit idle 200 400) instructions/tick"
+printf '%-40s %12s\n' "idle editor tick" "$(per_unit idle 200 400) instructions/tick"
 for scale in 100 200 400; do
-  printf '%-34s %12s\n' "full redraw at $scale %" "$(per_unit redraw-$scale 2 4) instructions/redraw"
+  printf '%-40s %12s\n' "full redraw at $scale %" "$(per_unit redraw-$scale 2 4) instructions/redraw"
 done
