@@ -1,8 +1,8 @@
 #include "editor/GUIScale.h"
 
+#include "editor/EditorSize.h"
 #include "editor/IGraphics.h"
 #include "platform/Lice.h"
-#include "plugin/EditorSize.h"
 
 #include <algorithm>
 #include <atomic>

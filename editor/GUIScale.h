@@ -10,9 +10,9 @@
 // give an empty window and divide by zero, a huge one a gigantic bitmap.
 #pragma once
 
+#include "editor/EditorSize.h"
 #include "engine/ParamInfo.h"
 #include "platform/Kit.h"
-#include "plugin/EditorSize.h"
 
 #include <cstdint>
 

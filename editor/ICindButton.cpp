@@ -4,6 +4,7 @@
 #include "engine/ArpEngine.h"
 #include "engine/EngineEnums.h"
 #include "engine/ParamIndex.h"
+#include "engine/TextCopy.h"
 #include "platform/Lice.h"
 
 #include <cstring>
@@ -32,11 +33,6 @@ constexpr int kLastProgram = 127;
 constexpr int kProgramFlags = cindral::kEditRefresh | cindral::kEditReport;
 constexpr uint8_t kChainFlags = cindral::kChangeRefresh | cindral::kChangeReport;
 
-void CopyCaption(char* dest, int size, const char* text) {
-    std::strncpy(dest, text ? text : "", static_cast<size_t>(size - 1));
-    dest[size - 1] = '\0';
-}
-
 int Trunc(float v) { return static_cast<int>(v); }
 
 }  // namespace
@@ -52,11 +48,11 @@ ICindButton::ICindButton(Cindral* plugin, IGraphics* graphics, const char* capti
       mHooks(std::move(hooks)) {
     mPageMask = pageMask;
     mModeMask = 15;
-    CopyCaption(mCaption, kCaptionSize, caption);
+    cindral::CopyText(mCaption, sizeof mCaption, caption);
 }
 
 void ICindButton::SetCaption(const char* caption) {
-    CopyCaption(mCaption, kCaptionSize, caption);
+    cindral::CopyText(mCaption, sizeof mCaption, caption);
     SetDirty();
 }
 
@@ -197,7 +193,7 @@ ICindCheckBox::ICindCheckBox(Cindral* plugin, IGraphics* graphics, int paramIdx,
       mPanelSlot(colorSlot) {
     mPageMask = pageMask;
     mModeMask = modeMask;
-    CopyCaption(mCaption, kCaptionSize, caption);
+    cindral::CopyText(mCaption, sizeof mCaption, caption);
 }
 
 void ICindCheckBox::OnMouseDown(int, int, IMouseMod* mod) {

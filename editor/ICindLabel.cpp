@@ -3,6 +3,7 @@
 #include "editor/IGraphics.h"
 #include "editor/IGraphicsWin.h"
 #include "engine/ParamIndex.h"
+#include "engine/TextCopy.h"
 #include "platform/IPopupMenu.h"
 #include "platform/Lice.h"
 
@@ -34,13 +35,12 @@ enum : int {
     kSlotInfoPanelFont = 108,
 };
 
-// Copies at most max characters; true when the stored text changed.
-bool CopyText(char* dest, int size, const char* text, int max) {
+// Stores the text cut to size - 1 characters; true when the stored text changed.
+bool StoreText(char* dest, size_t size, const char* text) {
     char next[ICindLabel::kTextSize];
-    std::strncpy(next, text ? text : "", static_cast<size_t>(max));
-    next[max] = '\0';
+    cindral::CopyText(next, std::min(size, sizeof next), text);
     if (std::strcmp(dest, next) == 0) return false;
-    std::memcpy(dest, next, static_cast<size_t>(std::min(size, max + 1)));
+    std::memcpy(dest, next, std::strlen(next) + 1);
     return true;
 }
 
@@ -112,7 +112,7 @@ void ICindLabel::OnMouseWheel(int, int, IMouseMod*, int delta) {
 void ICindLabel::OnResize() { mMeasuredWidth = 0; }
 
 void ICindLabel::SetText(const char* text) {
-    if (!CopyText(mLabelText, kTextSize, text, kTextSize - 1)) return;
+    if (!StoreText(mLabelText, sizeof mLabelText, text)) return;
     mRemeasure = true;
     SetDirty();
 }
@@ -189,7 +189,7 @@ ICindEdit::ICindEdit(Cindral* plugin, IGraphics* graphics, uint32_t pageMask, in
 }
 
 void ICindEdit::SetText(const char* text) {
-    if (CopyText(mFieldText, kTextSize, text, kTextSize - 1)) SetDirty();
+    if (StoreText(mFieldText, sizeof mFieldText, text)) SetDirty();
 }
 
 bool ICindEdit::EntryStillOpen() {
@@ -275,8 +275,7 @@ void ICindEdit::OnMouseDown(int, int, IMouseMod* mod) {
 void ICindEdit::TextFromTextEntry(const char* text) {
     mEntryOpen = false;
     char name[kTextSize];
-    std::strncpy(name, text ? text : "", kTextSize - 1);
-    name[kTextSize - 1] = '\0';
+    cindral::CopyText(name, sizeof name, text);
     if ((mKind == kEditProgramName || mKind == kEditChainName) && std::strlen(name) > kMaxNameLen)
         name[kMaxNameLen] = '\0';
     std::memcpy(mFieldText, name, sizeof mFieldText);
@@ -300,7 +299,7 @@ void ICindMark::ShowViewMenu(int items) {
     static const char* const kGateViews[] = {"1: GATE / STEP", "2: CHANNEL / STEP", "3: CHANCE / STEP"};
     static const char* const kScaleViews[] = {"1: SCALE STEP", "2: SEMITONE"};
     const char* const* texts = items == 3 ? kGateViews : kScaleViews;
-    IPopupMenu menu(0);
+    IPopupMenu menu;
     for (int i = 0; i < items; ++i) menu.AddItem(texts[i]);
     if (!mGraphics) return;
     IRECT anchor(mDrawRect.L, mDrawRect.T + 1, mDrawRect.R, mDrawRect.B + 1);

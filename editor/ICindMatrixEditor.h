@@ -9,8 +9,8 @@
 #pragma once
 
 #include "editor/IControl.h"
+#include "editor/StatusMessage.h"
 #include "engine/ParamInfo.h"
-#include "plugin/StatusMessage.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,8 +3,8 @@
 #include "editor/CindControlKit.h"
 #include "editor/GUIScale.h"
 #include "editor/IGraphics.h"
+#include "engine/Version.h"
 #include "platform/Lice.h"
-#include "plugin/Version.h"
 
 #include <cstdio>
 #include <cstring>

@@ -124,6 +124,7 @@ public:
     // (the left panel, the lane panel, the chain panel); set by the builder.
     void SetPendingAreaControl(int area, IControl* control);
     // The builder's layout pass; the plug-in object's LayoutControls runs it.
+    // Test seam: the demo panels of the tests.
     void SetLayoutPass(std::function<void()> pass) { mLayoutPass = std::move(pass); }
     void RunLayoutPass() {
         if (mLayoutPass) mLayoutPass();

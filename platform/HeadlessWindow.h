@@ -69,7 +69,8 @@ public:
 
     void SetCursor(WindowCursor cursor) override;
     WindowCursor Cursor() const override { return mCursor; }
-    bool CursorShowing() const override { return mCursorShowing; }
+    // No system pointer here for anyone to hide.
+    bool CursorShowing() const override { return true; }
     void TakeFocus() override;
     void SetCapture() override { mCapture = mOpen; }
     void ReleaseCapture() override { mCapture = false; }
@@ -131,7 +132,6 @@ public:
     // The windows above a child window: its parent (level 1) and grandparent
     // (level 2). Each keeps its size as the procedure grows it.
     void SetAncestors(const WindowAncestor& parent, const WindowAncestor& grandparent);
-    void SetCursorShowing(bool showing) { mCursorShowing = showing; }
 
     // ---- The text-entry box ----
     // Who answers the box when it opens; null: it waits for input.
@@ -150,9 +150,6 @@ public:
     void ClearRecord() { mRecord = Record(); }
     bool HasFocus() const { return mHasFocus; }
     bool TimerRunning(int id) const { return mTimers.count(id) != 0; }
-    bool HasDamage() const { return mHasDamage; }
-    int PointerX() const { return mPointerX; }
-    int PointerY() const { return mPointerY; }
 
 private:
     bool Create(bool child, uintptr_t parent, int width, int height, WindowProc* proc);
@@ -177,7 +174,6 @@ private:
     bool mHasDamage = false;
     IRECT mDamage;
     WindowCursor mCursor = WindowCursor::kArrow;
-    bool mCursorShowing = true;
     bool mCapture = false;
     bool mTrackLeave = false;
     bool mHasFocus = false;

@@ -1,7 +1,6 @@
 #include "platform/IPopupMenu.h"
 
 #include <algorithm>
-#include <cstdio>
 
 IPopupMenu::Item* IPopupMenu::AddItem(const char* text, int flags) {
     mItems.emplace_back(text, flags & ~kSeparator, nullptr);
@@ -34,17 +33,6 @@ const IPopupMenu::Item* IPopupMenu::GetItem(int index) const {
 const char* IPopupMenu::GetItemText(int index) const {
     const Item* item = GetItem(index);
     return item ? item->GetText() : "";
-}
-
-std::string IPopupMenu::GetItemLabel(int index) const {
-    const Item* item = GetItem(index);
-    if (!item) return "";
-    if (mPrefix == 0 || item->GetIsSeparator()) return item->GetText();
-    const int number = 1 + static_cast<int>(std::count_if(mItems.begin(), mItems.begin() + index,
-                                                          [](const Item& i) { return !i.GetIsSeparator(); }));
-    char prefix[24];
-    std::snprintf(prefix, sizeof(prefix), "%0*d: ", mPrefix, number);
-    return prefix + std::string(item->GetText());
 }
 
 void IPopupMenu::CheckItem(int index, bool checked) {

@@ -24,7 +24,6 @@ public:
             : mText(text ? text : ""), mFlags(flags), mSubmenu(submenu) {}
 
         const char* GetText() const { return mText.c_str(); }
-        int GetFlags() const { return mFlags; }
         bool GetEnabled() const { return !(mFlags & kDisabled); }
         bool GetChecked() const { return (mFlags & kChecked) != 0; }
         bool GetIsSeparator() const { return (mFlags & kSeparator) != 0; }
@@ -41,13 +40,6 @@ public:
         IPopupMenu* mSubmenu;
     };
 
-    // Number-prefix modes: 0 shows the texts alone; 1, 2 and 3 put the item's
-    // number (1-based, separators not counted) before each text with at least
-    // that many digits: "7: ", "07: ", "007: ".
-    static constexpr int kMaxPrefix = 3;
-
-    explicit IPopupMenu(int prefix = 0) { SetPrefix(prefix); }
-
     // Each adds at the end and answers the new item (valid until the next add).
     Item* AddItem(const char* text, int flags = kNoFlags);
     Item* AddItem(const char* text, IPopupMenu* submenu, int flags = kNoFlags);
@@ -61,8 +53,6 @@ public:
     const Item* GetItem(int index) const;
     // "" for a position out of range.
     const char* GetItemText(int index) const;
-    // The text as shown: the number prefix, if any, then the item's text.
-    std::string GetItemLabel(int index) const;
 
     // The setters ignore a position out of range; the questions answer false.
     void CheckItem(int index, bool checked);
@@ -74,10 +64,6 @@ public:
     bool IsItemEnabled(int index) const;
     // An item a user can pick: enabled, not a separator, no submenu.
     bool IsItemChoosable(int index) const;
-
-    int GetPrefix() const { return mPrefix; }
-    // Values outside 0..kMaxPrefix become 0.
-    void SetPrefix(int prefix) { mPrefix = prefix >= 0 && prefix <= kMaxPrefix ? prefix : 0; }
 
     int GetChosenItemIdx() const { return mChosenItem; }
     void SetChosenItemIdx(int index) { mChosenItem = index; }
@@ -91,6 +77,5 @@ public:
 
 private:
     std::vector<Item> mItems;
-    int mPrefix = 0;
     int mChosenItem = -1;
 };

@@ -202,7 +202,7 @@ PopupMenuSession::Level PopupMenuSession::Measure(IPopupMenu* menu) const {
         const bool separator = menu->GetItem(i)->GetIsSeparator();
         l.rowHeights.push_back(separator ? mSeparatorHeight : mRowHeight);
         content += l.rowHeights.back();
-        if (!separator) widest = std::max(widest, TextWidth(&text, menu->GetItemLabel(i)));
+        if (!separator) widest = std::max(widest, TextWidth(&text, menu->GetItemText(i)));
     }
     l.w = std::min(mWidth,
                    std::max(Trunc(80 * mStyle.Unit()), 2 * mBorder + mCheckWidth + widest + mTextPad + mArrowWidth));
@@ -512,7 +512,7 @@ void PopupMenuSession::RenderLevel(const Level& l, LICE_SysBitmap* overlay) {
                 c.Line(cx - mark, cy + t + mark, cx + 3 * mark, cy + t - 3 * mark, ink);
             }
         }
-        c.Text(text, l.menu->GetItemLabel(i), ink, mBorder + mCheckWidth, top + (h - mTextHeight) / 2);
+        c.Text(text, l.menu->GetItemText(i), ink, mBorder + mCheckWidth, top + (h - mTextHeight) / 2);
         if (item->GetSubmenu()) {
             const int ax = l.w - mBorder - mArrowWidth + (mArrowWidth - arrow) / 2;
             c.Triangle(ax, cy - arrow, ax, cy + arrow, ax + arrow, cy, ink);

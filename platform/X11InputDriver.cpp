@@ -311,18 +311,6 @@ void X11InputDriver::DestroyWindow(uintptr_t window) {
     RoundTrip();
 }
 
-void X11InputDriver::MapWindow(uintptr_t window) {
-    if (!Connected()) return;
-    xcb_map_window(mConn->c, static_cast<xcb_window_t>(window));
-    RoundTrip();
-}
-
-void X11InputDriver::UnmapWindow(uintptr_t window) {
-    if (!Connected()) return;
-    xcb_unmap_window(mConn->c, static_cast<xcb_window_t>(window));
-    RoundTrip();
-}
-
 void X11InputDriver::ResizeWindow(uintptr_t window, int width, int height) {
     if (!Connected() || width <= 0 || height <= 0 || width > 32767 || height > 32767) return;
     const uint32_t size[2] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};

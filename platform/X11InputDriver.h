@@ -71,8 +71,6 @@ public:
     // A mapped InputOutput window; parent 0 is the root. 0 on failure.
     uintptr_t MakeWindow(uintptr_t parent, int x, int y, int width, int height, bool overrideRedirect = false);
     void DestroyWindow(uintptr_t window);
-    void MapWindow(uintptr_t window);
-    void UnmapWindow(uintptr_t window);
     // Gives the window this size (no effect outside 1..32767).
     void ResizeWindow(uintptr_t window, int width, int height);
     // While grabbed, the server serves this connection alone; the others

@@ -130,17 +130,54 @@ bool X11Window::Create(uintptr_t parent, const char* title, int width, int heigh
     mClicks.Reset();
     if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return Fail("window size out of range");
 
+    if (!ConnectToScreen() || !PickVisual()) return false;
+    InternAtoms();
+    if (!MakeWindow(parent, width, height)) return false;
+    MakeCursors();
+
+    mTopLevel = parent == 0;
+    mWidth = width;
+    mHeight = height;
+    if (mTopLevel) {
+        NameTopLevel(title);
+        mOpen = true;
+        SetSizeHints();
+    } else {
+        // XEmbed version 0, mapped: what a host's embedding parent looks for.
+        const uint32_t info[2] = {0, 1};
+        xcb_change_property(mConn->c, XCB_PROP_MODE_REPLACE, mConn->window, mConn->xembedInfo, mConn->xembedInfo, 32,
+                            2, info);
+    }
+    mOpen = true;
+
+    ReadKeyboardMapping();
+    ReadScreenDpi();
+    SetUpShm();
+
+    mProc = proc;
+    WindowMessage create;
+    create.type = WindowMessageType::kCreate;
+    Send(create);
+    if (!IsOpen()) return false;
+    xcb_map_window(mConn->c, mConn->window);
+    xcb_flush(mConn->c);
+    return CheckConnection();
+}
+
+bool X11Window::ConnectToScreen() {
     mConn = std::make_unique<Conn>();
     int screenNumber = 0;
     mConn->c = xcb_connect(mDisplayName.empty() ? nullptr : mDisplayName.c_str(), &screenNumber);
     if (mConn->Broken()) return Fail("cannot connect to the X display");
-    xcb_connection_t* c = mConn->c;
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    xcb_screen_iterator_t si = xcb_setup_roots_iterator(setup);
+    xcb_screen_iterator_t si = xcb_setup_roots_iterator(xcb_get_setup(mConn->c));
     for (int i = 0; i < screenNumber && si.rem; ++i) xcb_screen_next(&si);
     if (!si.rem) return Fail("the X display has no such screen");
     mConn->screen = si.data;
+    mConn->maxRequestBytes = xcb_get_maximum_request_length(mConn->c) * 4u;
+    return true;
+}
 
+bool X11Window::PickVisual() {
     // The screen's own 24-bit TrueColor visual: copying a 32-bit parent's
     // would let a compositor show unset (zero-alpha) pixels as holes.
     for (xcb_depth_iterator_t di = xcb_screen_allowed_depths_iterator(mConn->screen); di.rem && !mConn->visual;
@@ -158,14 +195,19 @@ bool X11Window::Create(uintptr_t parent, const char* title, int width, int heigh
     if (!mConn->visual) return Fail("the X screen has no 24-bit TrueColor visual");
     ReadServerFormat();
     if (!mFormat.Supported()) return Fail("the X server's image format for depth 24 is not supported");
-    mConn->maxRequestBytes = xcb_get_maximum_request_length(c) * 4u;
+    return true;
+}
 
+void X11Window::InternAtoms() {
     mConn->wmProtocols = mConn->Atom("WM_PROTOCOLS");
     mConn->wmDelete = mConn->Atom("WM_DELETE_WINDOW");
     mConn->xembedInfo = mConn->Atom("_XEMBED_INFO");
     mConn->netWmName = mConn->Atom("_NET_WM_NAME");
     mConn->utf8 = mConn->Atom("UTF8_STRING");
+}
 
+bool X11Window::MakeWindow(uintptr_t parent, int width, int height) {
+    xcb_connection_t* c = mConn->c;
     const xcb_window_t root = mConn->screen->root;
     const xcb_window_t parentId = parent ? static_cast<xcb_window_t>(parent) : root;
     if (parent) {
@@ -191,7 +233,11 @@ bool X11Window::Create(uintptr_t parent, const char* title, int width, int heigh
     mConn->gc = xcb_generate_id(c);
     const uint32_t noExposures = 0;
     xcb_create_gc(c, mConn->gc, mConn->window, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    return true;
+}
 
+void X11Window::MakeCursors() {
+    xcb_connection_t* c = mConn->c;
     const xcb_font_t font = xcb_generate_id(c);
     xcb_open_font(c, font, 6, "cursor");
     mConn->arrow = xcb_generate_id(c);
@@ -201,49 +247,33 @@ bool X11Window::Create(uintptr_t parent, const char* title, int width, int heigh
                             0xFFFF, 0xFFFF);
     xcb_close_font(c, font);
     xcb_change_window_attributes(c, mConn->window, XCB_CW_CURSOR, &mConn->arrow);
+}
 
-    mTopLevel = parent == 0;
-    mWidth = width;
-    mHeight = height;
-    if (mTopLevel) {
-        const std::string name = title;
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, mConn->window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
-                            static_cast<uint32_t>(name.size()), name.data());
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, mConn->window, mConn->netWmName, mConn->utf8, 8,
-                            static_cast<uint32_t>(name.size()), name.data());
-        static const char kClass[] = "cindral\0Cindral";
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, mConn->window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
-                            sizeof kClass, kClass);
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, mConn->window, mConn->wmProtocols, XCB_ATOM_ATOM, 32, 1,
-                            &mConn->wmDelete);
-        mOpen = true;
-        SetSizeHints();
-    } else {
-        // XEmbed version 0, mapped: what a host's embedding parent looks for.
-        const uint32_t info[2] = {0, 1};
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, mConn->window, mConn->xembedInfo, mConn->xembedInfo, 32, 2, info);
-    }
-    mOpen = true;
+void X11Window::NameTopLevel(const char* title) {
+    xcb_connection_t* c = mConn->c;
+    const std::string name = title;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, mConn->window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        static_cast<uint32_t>(name.size()), name.data());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, mConn->window, mConn->netWmName, mConn->utf8, 8,
+                        static_cast<uint32_t>(name.size()), name.data());
+    static const char kClass[] = "cindral\0Cindral";
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, mConn->window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof kClass,
+                        kClass);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, mConn->window, mConn->wmProtocols, XCB_ATOM_ATOM, 32, 1,
+                        &mConn->wmDelete);
+}
 
-    ReadKeyboardMapping();
+void X11Window::ReadScreenDpi() {
     mScreenDpi = 96;
+    xcb_connection_t* c = mConn->c;
     if (xcb_get_property_reply_t* r = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 16), nullptr)) {
+            c, xcb_get_property(c, 0, mConn->screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 16),
+            nullptr)) {
         const std::string db(static_cast<const char*>(xcb_get_property_value(r)),
                              static_cast<size_t>(xcb_get_property_value_length(r)));
         if (const int dpi = x11::XftDpiOf(db)) mScreenDpi = dpi;
         std::free(r);
     }
-    SetUpShm();
-
-    mProc = proc;
-    WindowMessage create;
-    create.type = WindowMessageType::kCreate;
-    Send(create);
-    if (!IsOpen()) return false;
-    xcb_map_window(c, mConn->window);
-    xcb_flush(c);
-    return CheckConnection();
 }
 
 void X11Window::ReadServerFormat() {
@@ -581,147 +611,162 @@ bool X11Window::Dispatch(const std::function<bool()>& stop) {
 void X11Window::HandleEvent(void* raw) {
     const auto* generic = static_cast<const xcb_generic_event_t*>(raw);
     const uint8_t type = generic->response_type & 0x7F;
-    WindowMessage m;
-    m.originX = mOriginX;
-    m.originY = mOriginY;
     switch (type) {
-        case 0: {
-            const auto* e = static_cast<const xcb_generic_error_t*>(raw);
-            ++mErrors;
-            mLastXError = "X error " + std::to_string(e->error_code) + " for request " + std::to_string(e->major_code) +
-                          " on resource " + std::to_string(e->resource_id);
-            break;
-        }
+        case 0: OnXError(raw); break;
         case XCB_EXPOSE: {
             const auto* e = static_cast<const xcb_expose_event_t*>(raw);
             Invalidate(IRECT(e->x, e->y, e->x + e->width, e->y + e->height));
             break;
         }
         case XCB_BUTTON_PRESS:
-        case XCB_BUTTON_RELEASE: {
-            const auto* e = static_cast<const xcb_button_press_event_t*>(raw);
-            const int button = e->detail;
-            mOriginX = m.originX = e->root_x - e->event_x;
-            mOriginY = m.originY = e->root_y - e->event_y;
-            mPointerX = e->event_x;
-            mPointerY = e->event_y;
-            m.alt = x11::AltOf(e->state);
-            if (button == 4 || button == 5) {
-                if (type == XCB_BUTTON_RELEASE) break;
-                m.type = WindowMessageType::kMouseWheel;
-                m.x = e->root_x;
-                m.y = e->root_y;
-                m.keyState = x11::KeyStateOf(e->state);
-                m.wheelDelta = button == 4 ? kWheelDeltaPerNotch : -kWheelDeltaPerNotch;
-                Send(m);
-                break;
-            }
-            if (button < 1 || button > 3) break;  // 6 and 7 scroll sideways; nothing here uses them
-            m.x = e->event_x;
-            m.y = e->event_y;
-            const bool toOwnProc = mModalProc == nullptr;
-            if (type == XCB_BUTTON_PRESS) {
-                const bool dbl = mClicks.Press(button, e->time, e->event_x, e->event_y);
-                m.keyState = x11::KeyStateOf(e->state, button);
-                m.type = button == 1   ? (dbl ? WindowMessageType::kLButtonDblClk : WindowMessageType::kLButtonDown)
-                         : button == 2 ? WindowMessageType::kMButtonDown
-                                       : WindowMessageType::kRButtonDown;
-                if (toOwnProc) mProcHeld |= ButtonBit(button);
-            } else {
-                if (mSwallowRelease & ButtonBit(button)) {
-                    mSwallowRelease &= ~ButtonBit(button);
-                    break;
-                }
-                m.keyState = x11::KeyStateOf(e->state, 0, button);
-                m.type = button == 1   ? WindowMessageType::kLButtonUp
-                         : button == 2 ? WindowMessageType::kMButtonUp
-                                       : WindowMessageType::kRButtonUp;
-                if (toOwnProc) mProcHeld &= ~ButtonBit(button);
-            }
-            Send(m);
+        case XCB_BUTTON_RELEASE: OnButton(raw, type == XCB_BUTTON_PRESS); break;
+        case XCB_MOTION_NOTIFY: {
+            const auto* e = static_cast<const xcb_motion_notify_event_t*>(raw);
+            OnPointerMove(e->event_x, e->event_y, e->root_x, e->root_y, e->state);
             break;
         }
-        case XCB_MOTION_NOTIFY:
         case XCB_ENTER_NOTIFY: {
-            int16_t x, y, rx, ry;
-            uint16_t state;
-            if (type == XCB_MOTION_NOTIFY) {
-                const auto* e = static_cast<const xcb_motion_notify_event_t*>(raw);
-                x = e->event_x, y = e->event_y, rx = e->root_x, ry = e->root_y, state = e->state;
-            } else {
-                const auto* e = static_cast<const xcb_enter_notify_event_t*>(raw);
-                if (e->mode != XCB_NOTIFY_MODE_NORMAL) break;
-                x = e->event_x, y = e->event_y, rx = e->root_x, ry = e->root_y, state = e->state;
-            }
-            mOriginX = m.originX = rx - x;
-            mOriginY = m.originY = ry - y;
-            mPointerX = m.x = x;
-            mPointerY = m.y = y;
-            m.keyState = x11::KeyStateOf(state);
-            m.alt = x11::AltOf(state);
-            // The cursor is asked for on every move unless the mouse is captured.
-            if (!mCapture) {
-                m.type = WindowMessageType::kSetCursor;
-                Send(m);
-                if (!IsOpen()) break;
-            }
-            m.type = WindowMessageType::kMouseMove;
-            Send(m);
+            const auto* e = static_cast<const xcb_enter_notify_event_t*>(raw);
+            if (e->mode == XCB_NOTIFY_MODE_NORMAL) OnPointerMove(e->event_x, e->event_y, e->root_x, e->root_y, e->state);
             break;
         }
-        case XCB_LEAVE_NOTIFY: {
-            const auto* e = static_cast<const xcb_leave_notify_event_t*>(raw);
-            if (!x11::LeaveCounts(e->mode, e->detail) || !mTrackLeave) break;
-            mTrackLeave = false;
-            m.type = WindowMessageType::kMouseLeave;
-            Send(m);
-            break;
-        }
+        case XCB_LEAVE_NOTIFY: OnLeave(raw); break;
         case XCB_FOCUS_IN:
-        case XCB_FOCUS_OUT: {
-            const auto* e = static_cast<const xcb_focus_in_event_t*>(raw);
-            if (!x11::FocusOutCounts(e->mode, e->detail)) break;
-            m.type = type == XCB_FOCUS_IN ? WindowMessageType::kSetFocus : WindowMessageType::kKillFocus;
-            Send(m);
-            break;
-        }
+        case XCB_FOCUS_OUT: OnFocus(raw, type == XCB_FOCUS_IN); break;
         case XCB_KEY_PRESS:
-        case XCB_KEY_RELEASE: {
-            const auto* e = static_cast<const xcb_key_press_event_t*>(raw);
-            const int row = e->detail - mConn->minKeycode;
-            const size_t at = static_cast<size_t>(row) * static_cast<size_t>(mConn->perCode);
-            if (row < 0 || mConn->perCode <= 0 || at + mConn->perCode > mConn->keysyms.size()) break;
-            m.type = type == XCB_KEY_PRESS ? WindowMessageType::kKeyDown : WindowMessageType::kKeyUp;
-            m.keyCode = x11::KeyCodeOfKeysym(x11::KeysymOfKey(&mConn->keysyms[at], mConn->perCode, e->state));
-            m.x = e->event_x;
-            m.y = e->event_y;
-            m.keyState = x11::KeyStateOf(e->state);
-            m.alt = x11::AltOf(e->state);
-            Send(m);
-            break;
-        }
+        case XCB_KEY_RELEASE: OnKey(raw, type == XCB_KEY_PRESS); break;
         case XCB_DESTROY_NOTIFY: {
             const auto* e = static_cast<const xcb_destroy_notify_event_t*>(raw);
             if (e->window == mConn->window) MarkLost();
             break;
         }
-        case XCB_CLIENT_MESSAGE: {
-            const auto* e = static_cast<const xcb_client_message_event_t*>(raw);
-            if (e->format != 32) break;
-            if (e->type == mConn->wmProtocols && e->data.data32[0] == mConn->wmDelete) {
-                m.type = WindowMessageType::kClose;
-                Send(m);
-            } else if (mClientHook) {
-                mClientHook(e->type, e->data.data32);
-            }
-            break;
-        }
+        case XCB_CLIENT_MESSAGE: OnClientMessage(raw); break;
         case XCB_MAPPING_NOTIFY: {
             const auto* e = static_cast<const xcb_mapping_notify_event_t*>(raw);
             if (e->request == XCB_MAPPING_KEYBOARD) ReadKeyboardMapping();
             break;
         }
         default: break;
+    }
+}
+
+WindowMessage X11Window::MessageAtOrigin() const {
+    WindowMessage m;
+    m.originX = mOriginX;
+    m.originY = mOriginY;
+    return m;
+}
+
+void X11Window::OnXError(const void* raw) {
+    const auto* e = static_cast<const xcb_generic_error_t*>(raw);
+    ++mErrors;
+    mLastXError = "X error " + std::to_string(e->error_code) + " for request " + std::to_string(e->major_code) +
+                  " on resource " + std::to_string(e->resource_id);
+}
+
+void X11Window::OnButton(const void* raw, bool press) {
+    const auto* e = static_cast<const xcb_button_press_event_t*>(raw);
+    const int button = e->detail;
+    WindowMessage m = MessageAtOrigin();
+    mOriginX = m.originX = e->root_x - e->event_x;
+    mOriginY = m.originY = e->root_y - e->event_y;
+    mPointerX = e->event_x;
+    mPointerY = e->event_y;
+    m.alt = x11::AltOf(e->state);
+    if (button == 4 || button == 5) {
+        if (!press) return;
+        m.type = WindowMessageType::kMouseWheel;
+        m.x = e->root_x;
+        m.y = e->root_y;
+        m.keyState = x11::KeyStateOf(e->state);
+        m.wheelDelta = button == 4 ? kWheelDeltaPerNotch : -kWheelDeltaPerNotch;
+        Send(m);
+        return;
+    }
+    if (button < 1 || button > 3) return;  // 6 and 7 scroll sideways; nothing here uses them
+    m.x = e->event_x;
+    m.y = e->event_y;
+    const bool toOwnProc = mModalProc == nullptr;
+    if (press) {
+        const bool dbl = mClicks.Press(button, e->time, e->event_x, e->event_y);
+        m.keyState = x11::KeyStateOf(e->state, button);
+        m.type = button == 1   ? (dbl ? WindowMessageType::kLButtonDblClk : WindowMessageType::kLButtonDown)
+                 : button == 2 ? WindowMessageType::kMButtonDown
+                               : WindowMessageType::kRButtonDown;
+        if (toOwnProc) mProcHeld |= ButtonBit(button);
+    } else {
+        if (mSwallowRelease & ButtonBit(button)) {
+            mSwallowRelease &= ~ButtonBit(button);
+            return;
+        }
+        m.keyState = x11::KeyStateOf(e->state, 0, button);
+        m.type = button == 1   ? WindowMessageType::kLButtonUp
+                 : button == 2 ? WindowMessageType::kMButtonUp
+                               : WindowMessageType::kRButtonUp;
+        if (toOwnProc) mProcHeld &= ~ButtonBit(button);
+    }
+    Send(m);
+}
+
+void X11Window::OnPointerMove(int x, int y, int rootX, int rootY, uint16_t state) {
+    WindowMessage m = MessageAtOrigin();
+    mOriginX = m.originX = rootX - x;
+    mOriginY = m.originY = rootY - y;
+    mPointerX = m.x = x;
+    mPointerY = m.y = y;
+    m.keyState = x11::KeyStateOf(state);
+    m.alt = x11::AltOf(state);
+    // The cursor is asked for on every move unless the mouse is captured.
+    if (!mCapture) {
+        m.type = WindowMessageType::kSetCursor;
+        Send(m);
+        if (!IsOpen()) return;
+    }
+    m.type = WindowMessageType::kMouseMove;
+    Send(m);
+}
+
+void X11Window::OnLeave(const void* raw) {
+    const auto* e = static_cast<const xcb_leave_notify_event_t*>(raw);
+    if (!x11::LeaveCounts(e->mode, e->detail) || !mTrackLeave) return;
+    mTrackLeave = false;
+    WindowMessage m = MessageAtOrigin();
+    m.type = WindowMessageType::kMouseLeave;
+    Send(m);
+}
+
+void X11Window::OnFocus(const void* raw, bool in) {
+    const auto* e = static_cast<const xcb_focus_in_event_t*>(raw);
+    if (!x11::FocusOutCounts(e->mode, e->detail)) return;
+    WindowMessage m = MessageAtOrigin();
+    m.type = in ? WindowMessageType::kSetFocus : WindowMessageType::kKillFocus;
+    Send(m);
+}
+
+void X11Window::OnKey(const void* raw, bool press) {
+    const auto* e = static_cast<const xcb_key_press_event_t*>(raw);
+    const int row = e->detail - mConn->minKeycode;
+    const size_t at = static_cast<size_t>(row) * static_cast<size_t>(mConn->perCode);
+    if (row < 0 || mConn->perCode <= 0 || at + mConn->perCode > mConn->keysyms.size()) return;
+    WindowMessage m = MessageAtOrigin();
+    m.type = press ? WindowMessageType::kKeyDown : WindowMessageType::kKeyUp;
+    m.keyCode = x11::KeyCodeOfKeysym(x11::KeysymOfKey(&mConn->keysyms[at], mConn->perCode, e->state));
+    m.x = e->event_x;
+    m.y = e->event_y;
+    m.keyState = x11::KeyStateOf(e->state);
+    m.alt = x11::AltOf(e->state);
+    Send(m);
+}
+
+void X11Window::OnClientMessage(const void* raw) {
+    const auto* e = static_cast<const xcb_client_message_event_t*>(raw);
+    if (e->format != 32) return;
+    if (e->type == mConn->wmProtocols && e->data.data32[0] == mConn->wmDelete) {
+        WindowMessage m = MessageAtOrigin();
+        m.type = WindowMessageType::kClose;
+        Send(m);
+    } else if (mClientHook) {
+        mClientHook(e->type, e->data.data32);
     }
 }
 

@@ -156,7 +156,6 @@ public:
     // Waits until the server has handled every request made so far, so that
     // another connection sees their effect. Editor thread.
     void Sync();
-    const x11::PixelFormat& ServerFormat() const { return mFormat; }
 
 private:
     struct Conn;
@@ -165,10 +164,28 @@ private:
         int64_t dueMs = 0;
     };
 
+    // Create's steps; those answering false have failed through Fail.
     bool Create(uintptr_t parent, const char* title, int width, int height, WindowProc* proc);
+    bool ConnectToScreen();
+    bool PickVisual();
+    void InternAtoms();
+    bool MakeWindow(uintptr_t parent, int width, int height);
+    void MakeCursors();
+    void NameTopLevel(const char* title);
+    void ReadScreenDpi();
     bool Fail(const std::string& why);
     bool CheckConnection();
+    // One event of the connection, handed on by its kind to the steps below.
     void HandleEvent(void* event);
+    WindowMessage MessageAtOrigin() const;
+    void OnXError(const void* event);
+    void OnButton(const void* event, bool press);
+    // A motion or an enter: the cursor question, then the move.
+    void OnPointerMove(int x, int y, int rootX, int rootY, uint16_t state);
+    void OnLeave(const void* event);
+    void OnFocus(const void* event, bool in);
+    void OnKey(const void* event, bool press);
+    void OnClientMessage(const void* event);
     void Send(const WindowMessage& m);
     void DefaultProcessing(const WindowMessage& m);
     void MarkLost();

@@ -10,33 +10,35 @@
 #include "platform/IPopupMenu.h"
 #include "platform/UiServices.h"
 #include "plugin/Cindral.h"
+#include "plugin/CommandMenus.h"
 #include "plugin/EditCommands.h"
 
 namespace cindral {
 
 namespace {
 
-// Chain and chain-variation menu positions, which are the command codes
-// (the main menu passes its own position + 3).
-enum ChainCommand : int {
-    kChainReset = 0,
-    kChainSelect = 1,
-    kChainCopy = 3,
-    kChainPaste = 4,
-    kChainDuplicate = 5,
-    kChainInsert = 6,
-    kChainDelete = 7,
-    kChainInit = 9,
-    kChainInitAll = 10,
-    kChainClone = 11,
-    kChainHostMenu = 13,
+using ChainLevel = Cindral::ChainLevel;
+
+// The chain menu, and the chain-variation menu in its own words. The
+// selection submenu hangs at "Select ..."; the main menu passes its own
+// position + 3.
+constexpr ChainMenuRow kChainMenuRows[] = {
+    {"Reset", kChainReset},
+    {"Select Chain", kChainSelect, "Select chainVar"},
+    {"Copy ...", kChainCopy},
+    {"Paste", kChainPaste},
+    {"Duplicate", kChainDuplicate},
+    {"Insert initial", kChainInsert},
+    {"Delete", kChainDelete, "Delete "},
+    {"Initialize", kChainInit},
+    {"Initialize all chains", kChainInitAll, "Init all chain variations"},
+    {"Clone till the last", kChainClone},
 };
+static_assert(CodesAscend(kChainMenuRows));
 
 // Chain-name menu positions.
 enum ChainNameCommand : int { kNameReset = 0, kNameFromProgram = 2 };
 
-constexpr int kLastChain = kNumChains - 1;
-constexpr int kLastVar = kNumChainVars - 1;
 // OnParamChange flags of a selection made in a menu: refresh, info line,
 // host report, and at once.
 constexpr int kSelectNow = kChangeFromEditor | kChangeNow;
@@ -47,25 +49,183 @@ bool ValidVar(int v) { return v >= 0 && v < kNumChainVars; }
 // "def" for the chain's own parameters and slots, else the number.
 std::string VarText(int v) { return v < 0 ? std::string("def") : std::to_string(v + 1); }
 
-// The chain a paste reads from its source.
+// The parameter that selects an entry of the level's list.
+int LevelParam(ChainLevel level) {
+    return level == ChainLevel::kVariations ? kParamChainVariation : kParamCurrentChain;
+}
+
+// The chain or variation a paste reads from its source.
 struct ChainCopy {
     int chain = kNone;
     int variation = kNone;
     Chain_t record{};
+
+    void Read(const ArpEngine& source, const EditClipboard& clip, bool variations) {
+        if (!ValidChain(clip.chain)) return;
+        if (variations && clip.variation != kNone && !ValidVar(clip.variation)) return;
+        chain = clip.chain;
+        variation = variations ? clip.variation : kNone;
+        record = source.mChains[clip.chain];
+    }
 };
 
-void AddCommandItems(IPopupMenu& menu, const char* deleteText, const char* initAllText, bool hostItem) {
-    AddMenuItems(menu, {nullptr, "Copy ...", "Paste", "Duplicate", "Insert initial", deleteText, nullptr, "Initialize",
-                        initAllText, "Clone till the last"});
-    if (hostItem) AddMenuItems(menu, {nullptr, "VST3 popup menu"});
-}
+// A command on the list that the level names, as the engine holds it at
+// the command: the bank's chains, or the variations of the playing chain.
+// Each command is written once; the list says how its entries are inserted,
+// copied and initialised and which one plays. Runs with the plug-in lock
+// held, on the editor thread.
+class ChainEdit {
+public:
+    ChainEdit(Cindral& plug, ArpEngine& engine, ChainLevel level)
+        : mPlug(plug),
+          mE(engine),
+          mVariations(level == ChainLevel::kVariations),
+          mChain(engine.mChain),
+          mPlaying(ValidChain(engine.mChain)),
+          mAt(mVariations ? (ValidVar(engine.mVariation) ? engine.mVariation : kNone) : engine.mChain),
+          mLast((mVariations ? kNumChainVars : kNumChains) - 1) {}
+
+    void Copy() {
+        if (!mPlaying) return Tell("Can't copy, no chain selected");
+        EditClipboard clip = NewClip(mE, mVariations ? kClipChainVar : kClipChain);
+        clip.chain = static_cast<int8_t>(mChain);
+        if (mVariations) clip.variation = static_cast<int8_t>(mAt);
+        StoreClip(clip);
+        if (!mVariations) return Tell(StatusText("Copying Chain %sC%02d ...", "", mChain + 1));
+        const std::string var = mAt < 0 ? std::string("---") : std::to_string(mAt + 1);
+        Tell(StatusText("Copying ChainVar %sC%02d:V%s ...", "", mChain + 1, var.c_str()));
+    }
+
+    void Paste(const ChainCopy& src) {
+        if (src.chain == kNone)
+            return Tell(mVariations ? "Can't paste, no chain variation was copied"
+                                    : "Can't paste, no chain was copied");
+        if (!mPlaying) return Tell("Can't paste, no chain selected");
+        if (mVariations)
+            ArpEngine::CopyChainVarRecords(mE.mChains[mChain], mAt, src.record, src.variation);
+        else
+            mE.mChains[mChain] = src.record;
+        RefreshAfterChainEdit(mE);
+        if (!mVariations) return Tell(StatusText("Copied Chain %sC%02d -> %sC%02d", "", src.chain + 1, "", mChain + 1));
+        Tell(StatusText("Copied to ChainVar %sC%02d:V%s -> %sC%02d:V%s", "", src.chain + 1,
+                        VarText(src.variation).c_str(), "", mChain + 1, VarText(mE.mVariation).c_str()));
+    }
+
+    // The default variation's duplicate is variation 1, made of the chain's
+    // own parameters and slots.
+    void Duplicate() {
+        if (!mPlaying) return Tell("Can't duplicate, no chain selected");
+        if (mAt >= mLast)
+            return Tell(
+                mVariations
+                    ? "Can't duplicate, since it is the last ChainVar\r\n(no space to place duplicated ChainVar)"
+                    : "Can't duplicate, since it is the last Chain\r\n(no space to place duplicated Chain)");
+        InsertAt(mAt + 1, 0);
+        CopyEntry(mAt + 1, mAt);
+        RefreshAfterChainEdit(mE);
+        if (!mVariations)
+            return Tell(StatusText("Duplicated Chain %sC%02d -> %sC%02d", "", mChain + 1, "", mChain + 2));
+        Tell(StatusText("Duplicated Chain variaion %sC%02d:%s -> %sC%02d:V%d", "", mChain + 1, VarText(mAt).c_str(), "",
+                        mChain + 1, mAt + 2));
+    }
+
+    // The engine reports the outcome of these two itself.
+    void Insert() { InsertAt(mAt, kEditRefresh | kEditStatus); }
+    void Init() { InitAt(mAt, kEditRefresh | kEditStatus); }
+
+    void Delete() {
+        if (!mPlaying || mAt == kNone)
+            return Tell(mVariations ? "Can't delete, no chain variation selected" : "Can't delete, no chain selected");
+        for (int i = mAt; i < mLast; ++i) CopyEntry(i, i + 1);
+        InitAt(mLast, 0);
+        {
+            // A copied entry of this list moves with its entry; the deleted
+            // one is gone.
+            std::lock_guard<std::mutex> records(gRecordsMutex);
+            if (int8_t* index = ListIndexOf(gClipboard)) {
+                if (*index == mAt) {
+                    gClipboard.kind = kClipEmpty;
+                    *index = kNone;
+                } else if (*index > mAt) {
+                    --*index;
+                }
+            }
+        }
+        RefreshAfterChainEdit(mE);
+        if (!mVariations) return Tell(StatusText("Deleted Chain at %sC%02d", "", mChain + 1));
+        Tell(StatusText("Deleted ChainVar at %sC%02d:V%d", "", mChain + 1, mAt + 1));
+    }
+
+    void InitAll() {
+        if (mVariations && !mPlaying) return Tell("Can't initialize, no chain selected");
+        for (int i = 0; i <= mLast; ++i) InitAt(i, 0);
+        RefreshAfterChainEdit(mE);
+        Tell(mVariations ? StatusText("Chain variations for Chain %sC%02d were initialized", "", mChain + 1)
+                         : StatusText("All chains%s were initialized", ""));
+        // Another object's copy stays: the objects are independent.
+        std::lock_guard<std::mutex> records(gRecordsMutex);
+        if (ClipNamesEngine(gClipboard, mE)) gClipboard.kind = kClipEmpty;
+    }
+
+    void Clone() {
+        if (!mPlaying) return Tell("Can't clone, no chain selected");
+        if (mAt >= InUse() - 1)
+            return Tell(mVariations ? "This is the last chain variation,\r\nno more space to clone"
+                                    : "This is the last chain, no more slots to clone");
+        for (int i = mAt + 1; i < InUse(); ++i) CopyEntry(i, mAt);
+        Tell(StatusText(
+            mVariations ? "Chain variation %i cloned to variations %i .. %i" : "Chain %i cloned to chains %i .. %i",
+            mAt + 1, mAt + 2, InUse()));
+    }
+
+private:
+    void InsertAt(int i, int flags) {
+        if (mVariations)
+            mE.InsertChainVar(mChain, i, flags);
+        else
+            mE.InsertChain(i, flags);
+    }
+    void CopyEntry(int to, int from) {
+        if (mVariations)
+            mE.CopyChainVar(mChain, to, mChain, from, &mE);
+        else
+            mE.CopyChain(to, from, &mE);
+    }
+    void InitAt(int i, int flags) {
+        if (mVariations)
+            mE.InitChainVar(mChain, i, flags);
+        else
+            mE.InitChain(i, flags);
+    }
+    // Entries a clone fills: 'Num. chains', read anew at each call, or every
+    // variation.
+    int InUse() const { return mVariations ? mLast + 1 : std::clamp<int>(mE.mBank.b[bank::kNumChains], 1, kNumChains); }
+    // The clipboard's index into this list, when it holds an entry of it of
+    // this engine: a copied variation belongs to its chain in the chain list.
+    // With the records mutex held.
+    int8_t* ListIndexOf(EditClipboard& clip) const {
+        if (!ClipNamesEngine(clip, mE)) return nullptr;
+        if (mVariations) return clip.kind == kClipChainVar && clip.chain == mChain ? &clip.variation : nullptr;
+        return clip.kind == kClipChain || clip.kind == kClipChainVar ? &clip.chain : nullptr;
+    }
+    void Tell(const char* text) { mPlug.ShowStatusTextTimed(text); }
+    void Tell(const std::string& text) { Tell(text.c_str()); }
+
+    Cindral& mPlug;
+    ArpEngine& mE;
+    const bool mVariations;
+    const int mChain;     // the playing chain, -1 for none
+    const bool mPlaying;  // whether a chain plays
+    const int mAt;        // the playing entry of the list: the chain, or the variation (-1: the default)
+    const int mLast;      // the list's last entry
+};
 
 }  // namespace
 
-// ---- Chains -----------------------------------------------------------------------
+// ---- Chains and chain variations -------------------------------------------------
 
 void Cindral::ShowChainMenu(const IRECT& rect) {
-    IPopupMenu menu, chains;
+    IPopupMenu chains;
     {
         CommitScope lock(*this);
         const ArpEngine& e = *mCurEngine;
@@ -77,139 +237,11 @@ void Cindral::ShowChainMenu(const IRECT& rect) {
             chains.AddItem(item.c_str(), c == current ? IPopupMenu::kChecked : IPopupMenu::kNoFlags);
         }
     }
-    menu.AddItem("Reset");
-    menu.AddItem("Select Chain", &chains);
-    AddCommandItems(menu, "Delete", "Initialize all chains", GetAPI() == kApiVst3);
-
-    const IPopupMenu* holder = Ui().ShowPopupMenu(&menu, MenuRect(rect));
-    if (holder == &chains) {
-        ChangeParam(kParamCurrentChain, chains.GetChosenItemIdx(), false, kSelectNow, true);
-    } else if (holder == &menu) {
-        DoChainCommand(menu.GetChosenItemIdx());
-    }
+    ShowChainListMenu(ChainLevel::kChains, rect, chains);
 }
-
-void Cindral::DoChainCommand(int code) {
-    switch (code) {
-        case kChainReset: ChangeParam(kParamCurrentChain, kNone, false, kChangeFromEditor, true); return;
-        case kChainHostMenu:
-            if (GetAPI() == kApiVst3) PopupHostParamMenu();
-            return;
-        case kChainPaste: {
-            ChainCopy src;
-            ReadClipSource(kClipChain, [&](const ArpEngine& s, const EditClipboard& clip) {
-                if (!ValidChain(clip.chain)) return;
-                src.chain = clip.chain;
-                src.record = s.mChains[clip.chain];
-            });
-            if (src.chain == kNone) {
-                ShowStatusTextTimed("Can't paste, no chain was copied");
-                return;
-            }
-            CommitScope lock(*this);
-            ArpEngine& e = *mCurEngine;
-            const int c = e.mChain;
-            if (!ValidChain(c)) {
-                ShowStatusTextTimed("Can't paste, no chain selected");
-                return;
-            }
-            e.mChains[c] = src.record;
-            RefreshAfterChainEdit(e);
-            ShowStatusTextTimed(StatusText("Copied Chain %sC%02d -> %sC%02d", "", src.chain + 1, "", c + 1).c_str());
-            return;
-        }
-        default: break;
-    }
-
-    CommitScope lock(*this);
-    ArpEngine& e = *mCurEngine;
-    const int c = e.mChain;
-    const bool playing = ValidChain(c);
-    switch (code) {
-        case kChainCopy: {
-            if (!playing) {
-                ShowStatusTextTimed("Can't copy, no chain selected");
-                break;
-            }
-            EditClipboard clip = NewClip(e, kClipChain);
-            clip.chain = static_cast<int8_t>(c);
-            StoreClip(clip);
-            ShowStatusTextTimed(StatusText("Copying Chain %sC%02d ...", "", c + 1).c_str());
-            break;
-        }
-        case kChainDuplicate:
-            if (!playing) {
-                ShowStatusTextTimed("Can't duplicate, no chain selected");
-                break;
-            }
-            if (c >= kLastChain) {
-                ShowStatusTextTimed(
-                    "Can't duplicate, since it is the last Chain\r\n(no space to place duplicated Chain)");
-                break;
-            }
-            e.InsertChain(c + 1, 0);
-            e.CopyChain(c + 1, c, &e);
-            RefreshAfterChainEdit(e);
-            ShowStatusTextTimed(StatusText("Duplicated Chain %sC%02d -> %sC%02d", "", c + 1, "", c + 2).c_str());
-            break;
-        case kChainInsert: e.InsertChain(c, kEditRefresh | kEditStatus); break;
-        case kChainDelete: {
-            if (!playing) {
-                ShowStatusTextTimed("Can't delete, no chain selected");
-                break;
-            }
-            for (int i = c; i < kLastChain; ++i) e.CopyChain(i, i + 1, &e);
-            e.InitChain(kLastChain, 0);
-            {
-                // A copied chain or variation of this bank moves with its
-                // chain; the deleted one is gone.
-                std::lock_guard<std::mutex> records(gRecordsMutex);
-                EditClipboard& clip = gClipboard;
-                if (ClipNamesEngine(clip, e) && (clip.kind == kClipChain || clip.kind == kClipChainVar)) {
-                    if (clip.chain == c) {
-                        clip.kind = kClipEmpty;
-                        clip.chain = kNone;
-                    } else if (clip.chain > c) {
-                        --clip.chain;
-                    }
-                }
-            }
-            RefreshAfterChainEdit(e);
-            ShowStatusTextTimed(StatusText("Deleted Chain at %sC%02d", "", c + 1).c_str());
-            break;
-        }
-        case kChainInit: e.InitChain(c, kEditRefresh | kEditStatus); break;
-        case kChainInitAll: {
-            for (int i = 0; i < kNumChains; ++i) e.InitChain(i, 0);
-            RefreshAfterChainEdit(e);
-            ShowStatusTextTimed(StatusText("All chains%s were initialized", "").c_str());
-            // Another object's copy stays: the objects are independent.
-            std::lock_guard<std::mutex> records(gRecordsMutex);
-            if (ClipNamesEngine(gClipboard, e)) gClipboard.kind = kClipEmpty;
-            break;
-        }
-        case kChainClone: {
-            if (!playing) {
-                ShowStatusTextTimed("Can't clone, no chain selected");
-                break;
-            }
-            const auto chains = [&] { return std::clamp<int>(e.mBank.b[bank::kNumChains], 1, kNumChains); };
-            if (c >= chains() - 1) {
-                ShowStatusTextTimed("This is the last chain, no more slots to clone");
-                break;
-            }
-            for (int i = c + 1; i < chains(); ++i) e.CopyChain(i, c, &e);
-            ShowStatusTextTimed(StatusText("Chain %i cloned to chains %i .. %i", c + 1, c + 2, chains()).c_str());
-            break;
-        }
-        default: break;
-    }
-}
-
-// ---- Chain variations -------------------------------------------------------------
 
 void Cindral::ShowChainVarMenu(const IRECT& rect) {
-    IPopupMenu menu, variations;
+    IPopupMenu variations;
     int selected = kNone;
     {
         CommitScope lock(*this);
@@ -219,141 +251,57 @@ void Cindral::ShowChainVarMenu(const IRECT& rect) {
     for (int v = 0; v < kNumChainVars; ++v)
         variations.AddItem(StatusText("chain variation %i", v + 1).c_str(),
                            v == selected ? IPopupMenu::kChecked : IPopupMenu::kNoFlags);
-    menu.AddItem("Reset");
-    menu.AddItem("Select chainVar", &variations);
-    AddCommandItems(menu, "Delete ", "Init all chain variations", GetAPI() == kApiVst3);
+    ShowChainListMenu(ChainLevel::kVariations, rect, variations);
+}
+
+void Cindral::ShowChainListMenu(ChainLevel level, const IRECT& rect, IPopupMenu& select) {
+    const bool variations = level == ChainLevel::kVariations;
+    IPopupMenu menu;
+    AddMenuRows(menu, ChainMenuWords(kChainMenuRows, variations), {{kChainSelect, &select}});
+    if (GetAPI() == kApiVst3) AddMenuRows(menu, kHostMenuRows);
 
     const IPopupMenu* holder = Ui().ShowPopupMenu(&menu, MenuRect(rect));
-    if (holder == &variations) {
-        ChangeParam(kParamChainVariation, variations.GetChosenItemIdx() - 1, false, kSelectNow, true);
+    if (holder == &select) {
+        // The variations' list starts with the default variation, -1.
+        const int first = variations ? kNone : 0;
+        ChangeParam(LevelParam(level), first + select.GetChosenItemIdx(), false, kSelectNow, true);
     } else if (holder == &menu) {
-        DoChainVarCommand(menu.GetChosenItemIdx());
+        DoChainListCommand(level, menu.GetChosenItemIdx());
     }
 }
 
-void Cindral::DoChainVarCommand(int code) {
+void Cindral::DoChainCommand(int code) { DoChainListCommand(ChainLevel::kChains, code); }
+
+void Cindral::DoChainVarCommand(int code) { DoChainListCommand(ChainLevel::kVariations, code); }
+
+void Cindral::DoChainListCommand(ChainLevel level, int code) {
+    ChainCopy src;
     switch (code) {
-        case kChainReset: ChangeParam(kParamChainVariation, kNone, false, kChangeFromEditor, true); return;
+        case kChainReset: ChangeParam(LevelParam(level), kNone, false, kChangeFromEditor, true); return;
         case kChainHostMenu:
             if (GetAPI() == kApiVst3) PopupHostParamMenu();
             return;
         case kChainPaste: {
-            ChainCopy src;
-            ReadClipSource(kClipChainVar, [&](const ArpEngine& s, const EditClipboard& clip) {
-                if (!ValidChain(clip.chain) || (clip.variation != kNone && !ValidVar(clip.variation))) return;
-                src.chain = clip.chain;
-                src.variation = clip.variation;
-                src.record = s.mChains[clip.chain];
-            });
-            if (src.chain == kNone) {
-                ShowStatusTextTimed("Can't paste, no chain variation was copied");
-                return;
-            }
-            CommitScope lock(*this);
-            ArpEngine& e = *mCurEngine;
-            const int c = e.mChain, v = e.mVariation;
-            if (!ValidChain(c)) {
-                ShowStatusTextTimed("Can't paste, no chain selected");
-                return;
-            }
-            ArpEngine::CopyChainVarRecords(e.mChains[c], ValidVar(v) ? v : kNone, src.record, src.variation);
-            RefreshAfterChainEdit(e);
-            ShowStatusTextTimed(StatusText("Copied to ChainVar %sC%02d:V%s -> %sC%02d:V%s", "", src.chain + 1,
-                                           VarText(src.variation).c_str(), "", c + 1, VarText(v).c_str())
-                                    .c_str());
-            return;
+            // The source is read before this object's lock is taken.
+            const bool variations = level == ChainLevel::kVariations;
+            ReadClipSource(variations ? kClipChainVar : kClipChain,
+                           [&](const ArpEngine& s, const EditClipboard& clip) { src.Read(s, clip, variations); });
+            break;
         }
         default: break;
     }
 
     CommitScope lock(*this);
-    ArpEngine& e = *mCurEngine;
-    const int c = e.mChain;
-    const int v = ValidVar(e.mVariation) ? e.mVariation : kNone;
-    const bool playing = ValidChain(c);
+    ChainEdit edit(*this, *mCurEngine, level);
     switch (code) {
-        case kChainCopy: {
-            if (!playing) {
-                ShowStatusTextTimed("Can't copy, no chain selected");
-                break;
-            }
-            EditClipboard clip = NewClip(e, kClipChainVar);
-            clip.chain = static_cast<int8_t>(c);
-            clip.variation = static_cast<int8_t>(v);
-            StoreClip(clip);
-            const std::string var = v < 0 ? std::string("---") : std::to_string(v + 1);
-            ShowStatusTextTimed(StatusText("Copying ChainVar %sC%02d:V%s ...", "", c + 1, var.c_str()).c_str());
-            break;
-        }
-        case kChainDuplicate:
-            if (!playing) {
-                ShowStatusTextTimed("Can't duplicate, no chain selected");
-                break;
-            }
-            if (v >= kLastVar) {
-                ShowStatusTextTimed(
-                    "Can't duplicate, since it is the last ChainVar\r\n(no space to place duplicated ChainVar)");
-                break;
-            }
-            // The default variation's duplicate is variation 1, made of the
-            // chain's own parameters and slots.
-            e.InsertChainVar(c, v + 1, 0);
-            e.CopyChainVar(c, v + 1, c, v, &e);
-            RefreshAfterChainEdit(e);
-            ShowStatusTextTimed(StatusText("Duplicated Chain variaion %sC%02d:%s -> %sC%02d:V%d", "", c + 1,
-                                           VarText(v).c_str(), "", c + 1, v + 2)
-                                    .c_str());
-            break;
-        case kChainInsert: e.InsertChainVar(c, v, kEditRefresh | kEditStatus); break;
-        case kChainDelete: {
-            if (!playing || v == kNone) {
-                ShowStatusTextTimed("Can't delete, no chain variation selected");
-                break;
-            }
-            for (int i = v; i < kLastVar; ++i) e.CopyChainVar(c, i, c, i + 1, &e);
-            e.InitChainVar(c, kLastVar, 0);
-            {
-                std::lock_guard<std::mutex> records(gRecordsMutex);
-                EditClipboard& clip = gClipboard;
-                if (ClipNamesEngine(clip, e) && clip.kind == kClipChainVar && clip.chain == c) {
-                    if (clip.variation == v) {
-                        clip.kind = kClipEmpty;
-                        clip.variation = kNone;
-                    } else if (clip.variation > v) {
-                        --clip.variation;
-                    }
-                }
-            }
-            RefreshAfterChainEdit(e);
-            ShowStatusTextTimed(StatusText("Deleted ChainVar at %sC%02d:V%d", "", c + 1, v + 1).c_str());
-            break;
-        }
-        case kChainInit: e.InitChainVar(c, v, kEditRefresh | kEditStatus); break;
-        case kChainInitAll: {
-            if (!playing) {
-                ShowStatusTextTimed("Can't initialize, no chain selected");
-                break;
-            }
-            for (int i = 0; i < kNumChainVars; ++i) e.InitChainVar(c, i, 0);
-            RefreshAfterChainEdit(e);
-            ShowStatusTextTimed(StatusText("Chain variations for Chain %sC%02d were initialized", "", c + 1).c_str());
-            std::lock_guard<std::mutex> records(gRecordsMutex);
-            if (ClipNamesEngine(gClipboard, e)) gClipboard.kind = kClipEmpty;
-            break;
-        }
-        case kChainClone:
-            if (!playing) {
-                ShowStatusTextTimed("Can't clone, no chain selected");
-                break;
-            }
-            if (v >= kLastVar) {
-                ShowStatusTextTimed("This is the last chain variation,\r\nno more space to clone");
-                break;
-            }
-            for (int i = v + 1; i < kNumChainVars; ++i) e.CopyChainVar(c, i, c, v, &e);
-            ShowStatusTextTimed(
-                StatusText("Chain variation %i cloned to variations %i .. %i", v + 1, v + 2, kNumChainVars).c_str());
-            break;
+        case kChainCopy: return edit.Copy();
+        case kChainPaste: return edit.Paste(src);
+        case kChainDuplicate: return edit.Duplicate();
+        case kChainInsert: return edit.Insert();
+        case kChainDelete: return edit.Delete();
+        case kChainInit: return edit.Init();
+        case kChainInitAll: return edit.InitAll();
+        case kChainClone: return edit.Clone();
         default: break;
     }
 }

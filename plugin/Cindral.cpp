@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/EditorSize.h"
 #include "engine/BankLayout.h"
 #include "engine/EditClipboard.h"
 #include "engine/EngineEnums.h"
@@ -17,26 +18,15 @@
 #include "engine/ParamIndex.h"
 #include "engine/ParamInfo.h"
 #include "engine/RecordsMutex.h"
+#include "engine/TextCopy.h"
 #include "platform/Clock.h"
 #include "platform/UiServices.h"
-#include "plugin/EditorSize.h"
 #include "plugin/EngineTakeOver.h"
 #include "plugin/SettingsFile.h"
 
 namespace cindral {
 
 namespace {
-
-// Every hook takes the index as an int and uses its low 16 bits, so -1 is
-// 65535, which no parameter has.
-int Idx(int index) { return static_cast<uint16_t>(index); }
-
-void CopyOut(char* out, size_t size, const char* text, size_t maxLen) {
-    if (out == nullptr || size == 0) return;
-    const size_t n = std::min(text != nullptr ? strnlen(text, maxLen) : 0, size - 1);
-    if (n > 0) std::memcpy(out, text, n);
-    out[n] = '\0';
-}
 
 void ClearOut(char* out, size_t size) {
     if (out != nullptr && size > 0) out[0] = '\0';
@@ -445,14 +435,14 @@ void Cindral::GetParamValueString(int index, char* out, size_t size, int value, 
 
 void Cindral::GetParamUnit(int index, char* out, size_t size) {
     const ParamInfo_t info = Info(index);
-    CopyOut(out, size, info.unit, sizeof info.unit - 1);
+    CopyText(out, size, info.unit, sizeof info.unit - 1);
 }
 
 void Cindral::GetParamTitle(int index, char* out, size_t size) {
     ClearOut(out, size);
     if (out == nullptr || size == 0) return;
     if (const char* title = HostParamTitle(Idx(index))) {
-        CopyOut(out, size, title, size - 1);
+        CopyText(out, size, title);
         return;
     }
     CommitScope lock(*this);
@@ -677,14 +667,14 @@ void Cindral::GetProgramNameAt(int index, char* out, size_t size) {
     ClearOut(out, size);
     if (index < 0 || index >= kNumPrograms) return;
     CommitScope lock(*this);
-    CopyOut(out, size, mCurEngine->mNames[index].text, kNameSize - 1);
+    CopyText(out, size, mCurEngine->mNames[index].text, kNameSize - 1);
 }
 
 void Cindral::GetCurrentProgramName(int index, char* out, size_t size) { GetProgramNameAt(index, out, size); }
 
 void Cindral::GetChordText(char* out, size_t size) {
     CommitScope lock(*this);
-    CopyOut(out, size, mCurEngine->mChord.text, sizeof mCurEngine->mChord.text - 1);
+    CopyText(out, size, mCurEngine->mChord.text, sizeof mCurEngine->mChord.text - 1);
 }
 
 void Cindral::ChangeProgram(int index) {
@@ -891,7 +881,7 @@ void Cindral::StoreStatus(const char* text, bool keepOnEmpty, int value, bool se
     CommitScope lock(*this);
     if (setValue) mStatus.value = value;
     const char* t = text != nullptr ? text : "";
-    if (!(keepOnEmpty && t[0] == '\0')) CopyOut(mStatus.text, sizeof mStatus.text, t, sizeof mStatus.text - 1);
+    if (!(keepOnEmpty && t[0] == '\0')) CopyText(mStatus.text, sizeof mStatus.text, t);
     mStatus.remaining = remaining;
     // The editor's tick raises the message box or the value box.
     PostOverlay(setValue ? kOverlayValueBox : kOverlayMessageBox);

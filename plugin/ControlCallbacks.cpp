@@ -15,9 +15,6 @@ namespace cindral {
 
 namespace {
 
-// Parameter indexes travel as 16-bit values.
-int Idx(int param) { return static_cast<uint16_t>(param); }
-
 IRECT RectOf(const IRECT* rect) { return rect != nullptr ? *rect : IRECT(); }
 
 // Whether `engine` names the object's own engine, the only one the table
@@ -107,9 +104,9 @@ void BlockPageCallback(Cindral* plug, int page, int mask, bool repaint) {
     if (!repaint) return;
     // The timer's next tick takes the posted area and repaints its panel.
     if (page & kLeftPanelPages)
-        plug->Mailbox().PostPendingArea(Cindral::kAreaLeftPanel);
+        plug->Mailbox().PostPendingArea(kAreaLeftPanel);
     else if (page & kChainPanelPages)
-        plug->Mailbox().PostPendingArea(Cindral::kAreaChainPanel);
+        plug->Mailbox().PostPendingArea(kAreaChainPanel);
 }
 
 // ---- The step matrix editor --------------------------------------------------------

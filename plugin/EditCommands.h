@@ -5,34 +5,17 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <initializer_list>
 #include <mutex>
 #include <string>
 
 #include "engine/ArpEngine.h"
 #include "engine/EditClipboard.h"
 #include "engine/RecordsMutex.h"
-#include "platform/IPopupMenu.h"
 
 namespace cindral {
 
 // The refusal of a chain-level parameter or command while no chain plays.
 inline constexpr char kNoChainParamText[] = "Can't change parameter,\r\nsince current Chain is '---'";
-
-// Appends the items of a fixed menu in order; null stands for a separator.
-// Thread: the editor thread.
-inline void AddMenuItems(IPopupMenu& menu, std::initializer_list<const char*> items) {
-    for (const char* item : items) {
-        if (item != nullptr)
-            menu.AddItem(item);
-        else
-            menu.AddSeparator();
-    }
-}
-
-// The page commands' menu, the main menu's "Page" submenu as well.
-// Thread: the editor thread.
-inline void AddPageMenuItems(IPopupMenu& menu) { AddMenuItems(menu, {"Copy ...", "Paste", nullptr, "Initialize"}); }
 
 // A status text from a format; the commands' texts stay far below 256.
 [[gnu::format(printf, 1, 2)]] inline std::string StatusText(const char* format, ...) {

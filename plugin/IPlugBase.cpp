@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "plugin/Version.h"
+#include "engine/Version.h"
 
 namespace cindral {
 

@@ -82,6 +82,10 @@ enum PluginApi : int32_t {
 void CopyDoubleToFloat(float* dst, const double* src, int frames);
 void CopyFloatToDouble(double* dst, const float* src, int frames);
 
+// Every hook and control callback takes a parameter index as an int and uses
+// its low 16 bits, so -1 is 65535, which no parameter has. Any thread.
+constexpr int Idx(int index) { return static_cast<uint16_t>(index); }
+
 class IPlugBase {
 public:
     static constexpr const char* kEffectName = "Cindral";
@@ -109,17 +113,17 @@ public:
     const char* GetProductName() const { return kProductName; }
     const char* GetVendorName() const { return kVendorName; }
     int32_t GetUniqueID() const { return kUniqueId; }
-    int32_t GetMfrID() const { return kMfrId; }
+    int32_t GetMfrID() const { return kMfrId; }  // No binding calls it.
     int32_t GetEffectVersion() const;
-    int32_t GetAUType() const { return kAuType; }
+    int32_t GetAUType() const { return kAuType; }  // No binding calls it.
     PluginApi GetAPI() const { return mApi; }
-    bool DoesStateChunks() const { return true; }
+    bool DoesStateChunks() const { return true; }  // No binding calls it.
     bool IsInstrument() const { return true; }
     bool DoesMIDI() const { return true; }
 
     // ---- The host. The code stays kHostUnidentified until a binding
     // identifies the host. Any thread.
-    int32_t GetHostVersion() const { return mHostVersion.load(std::memory_order_relaxed); }
+    int32_t GetHostVersion() const { return mHostVersion.load(std::memory_order_relaxed); }  // No binding calls it.
     // The host's product string as the VST 2 binding stored it ("" else).
     // Creating or host thread.
     const char* GetHostName() const { return mHostName; }
@@ -132,8 +136,8 @@ public:
     OutChannel& GetOutChannel(int i) { return mOutChannels[static_cast<size_t>(i)]; }
     float** GetInData() { return mInData.data(); }
     float** GetOutData() { return mOutData.data(); }
-    int NLegalIO() const { return static_cast<int>(mLegalIO.size()); }
-    ChannelIO GetLegalIO(int i) const { return mLegalIO[static_cast<size_t>(i)]; }
+    int NLegalIO() const { return static_cast<int>(mLegalIO.size()); }  // No binding calls it.
+    ChannelIO GetLegalIO(int i) const { return mLegalIO[static_cast<size_t>(i)]; }  // No binding calls it.
     // True when some legal configuration matches; -1 for either count means
     // any. Any thread.
     bool LegalIO(int in, int out) const;
@@ -148,9 +152,9 @@ public:
     // Audio thread.
     void ConvertDoubleInputs(int first, int count, double** host, int frames, int offset = 0);
     // Zeroes every channel's scratch buffer. Audio thread.
-    void ClearChannelScratch();
-    // Bus names, filled by the VST 3 binding's constructor. Creating thread.
-    std::vector<std::string>& InputBusNames() { return mInputBusNames; }
+    void ClearChannelScratch();  // No binding calls it.
+    // The output bus's name, filled by the VST 3 binding's constructor.
+    // Creating thread.
     std::vector<std::string>& OutputBusNames() { return mOutputBusNames; }
 
     // ---- Audio settings.
@@ -233,8 +237,8 @@ public:
     // outputs take their buffer's size. Host or editor thread.
     virtual int GetParamForHost(int /*index*/) { return 0; }
     virtual int GetParamRaw(int /*index*/) { return 0; }
-    virtual bool IsParamMultiBit(int /*index*/) { return false; }
-    virtual float GetParamNormalizedForHost(int /*index*/) { return 0.0f; }
+    virtual bool IsParamMultiBit(int /*index*/) { return false; }  // No binding calls it.
+    virtual float GetParamNormalizedForHost(int /*index*/) { return 0.0f; }  // No binding calls it.
     virtual float GetParamNormalizedRaw(int /*index*/) { return 0.0f; }
     // The value a host's text names: one of the parameter's value texts, or a
     // number read as the texts show it. *found (when given) tells whether
@@ -265,22 +269,22 @@ public:
         return false;
     }
     virtual bool IsParamDefined(int /*index*/) { return false; }
-    virtual int GetParamStepCount(int /*index*/) { return 0; }
+    virtual int GetParamStepCount(int /*index*/) { return 0; }  // No binding calls it.
     virtual bool IsParamList(int /*index*/) { return false; }
-    virtual bool IsParamOnOff(int /*index*/) { return false; }
-    virtual bool IsParamNote(int /*index*/) { return false; }
+    virtual bool IsParamOnOff(int /*index*/) { return false; }  // No binding calls it.
+    virtual bool IsParamNote(int /*index*/) { return false; }  // No binding calls it.
     virtual bool IsParamAutomatable(int /*index*/) { return false; }
-    virtual bool IsParamNamed(int /*index*/) { return false; }
-    virtual bool IsParamStructural(int /*index*/) { return false; }
+    virtual bool IsParamNamed(int /*index*/) { return false; }  // No binding calls it.
+    virtual bool IsParamStructural(int /*index*/) { return false; }  // No binding calls it.
     // Points *list at the dependents of a structural parameter and returns
     // their count; 0 (and *list untouched) for any other index.
-    virtual int GetDependentParams(int /*index*/, const int16_t** /*list*/) { return 0; }
+    virtual int GetDependentParams(int /*index*/, const int16_t** /*list*/) { return 0; }  // No binding calls it.
     virtual int GetParamGroup(int /*index*/) { return 0; }
     virtual const char* GetParamGroupName(int /*group*/) { return ""; }
     virtual int GetNumParamGroups() { return 0; }
-    virtual void SetParamFromHost(int /*index*/, int /*value*/) {}
-    virtual void ToggleParamValue(int /*index*/, int /*value*/) {}
-    virtual void SetParamNormalizedFromHost(int /*index*/, float /*value*/) {}
+    virtual void SetParamFromHost(int /*index*/, int /*value*/) {}  // No binding calls it.
+    virtual void ToggleParamValue(int /*index*/, int /*value*/) {}  // No binding calls it.
+    virtual void SetParamNormalizedFromHost(int /*index*/, float /*value*/) {}  // No binding calls it.
     virtual void SetParamNormalizedRaw(int /*index*/, float /*value*/) {}
     virtual void SetParamFromString(int /*index*/, const char* /*text*/) {}
 
@@ -293,28 +297,28 @@ public:
     virtual int GetCurrentProgramIndex() { return 0; }
     virtual void GetProgramNameAt(int /*index*/, char* out, size_t size) { ClearText(out, size); }
     virtual void GetCurrentProgramName(int /*index*/, char* out, size_t size) { ClearText(out, size); }
-    virtual void GetChordText(char* out, size_t size) { ClearText(out, size); }
+    virtual void GetChordText(char* out, size_t size) { ClearText(out, size); }  // No binding calls it.
     virtual void ChangeProgram(int /*index*/) {}
     virtual void RenameProgram(int /*index*/, const char* /*text*/) {}
 
     // ==== Files and engine queries (Cindral). The file hooks answer true on
     // error. Editor thread, except the queries, which any thread may make.
-    virtual bool LoadProgramFromFile(const char* /*path*/) { return false; }
-    virtual bool LoadBankFromFile(const char* /*path*/) { return false; }
-    virtual bool SaveProgramToFile(const char* /*path*/) { return false; }
-    virtual bool SaveBankToFile(const char* /*path*/) { return false; }
+    virtual bool LoadProgramFromFile(const char* /*path*/) { return false; }  // No binding calls it.
+    virtual bool LoadBankFromFile(const char* /*path*/) { return false; }  // No binding calls it.
+    virtual bool SaveProgramToFile(const char* /*path*/) { return false; }  // No binding calls it.
+    virtual bool SaveBankToFile(const char* /*path*/) { return false; }  // No binding calls it.
     virtual int GetMidiOutChannel() { return 0; }
-    virtual bool IsPitchBendPassThru() { return false; }
-    virtual bool IsInternalClockRunning() { return false; }
-    virtual int IsClockStartPending() { return 0; }
+    virtual bool IsPitchBendPassThru() { return false; }  // No binding calls it.
+    virtual bool IsInternalClockRunning() { return false; }  // No binding calls it.
+    virtual int IsClockStartPending() { return 0; }  // No binding calls it.
     virtual int GetEditorWidth() { return 0; }
     virtual int GetEditorHeight() { return 0; }
-    virtual int ResetPlayPosition() { return 0; }
+    virtual int ResetPlayPosition() { return 0; }  // No binding calls it.
 
     // ==== Blocks. The base passes input channel i through to output channel
     // i and zeroes every further output; never writes past a scratch
     // buffer. Audio thread.
-    virtual void ProcessDoubleBlock(double** inputs, double** outputs, int frames);
+    virtual void ProcessDoubleBlock(double** inputs, double** outputs, int frames);  // No binding calls it.
     virtual void ProcessFloatBlock(float** inputs, float** outputs, int frames);
 
     // ==== Editor life cycle (Cindral). Without a graphics object they do
@@ -396,7 +400,6 @@ private:
     std::vector<float*> mOutData;
     std::vector<InChannel> mInChannels;
     std::vector<OutChannel> mOutChannels;
-    std::vector<std::string> mInputBusNames;
     std::vector<std::string> mOutputBusNames;
 };
 

@@ -1,7 +1,9 @@
 // The editor's main menu: the bank, program, chain, chain-variation and page
 // commands, a page of debug information, the manuals and the web pages.
 
+#include <iterator>
 #include <mutex>
+#include <span>
 #include <string>
 
 #include "editor/IGraphics.h"
@@ -11,6 +13,7 @@
 #include "platform/IPopupMenu.h"
 #include "platform/UiServices.h"
 #include "plugin/Cindral.h"
+#include "plugin/CommandMenus.h"
 #include "plugin/EditCommands.h"
 
 namespace cindral {
@@ -28,8 +31,18 @@ constexpr const char* kOpenCaption = "OpenURL";
 constexpr const char* kNoConnection = "Can't open URL: no internet connection detected";
 constexpr const char* kNoConnectionDonation = "Can't open URL: no internet connection";
 
-// Positions of the main menu's own actions.
-enum MainItem : int { kMainDonation = 10, kMainDeveloper = 11 };
+// The main menu's codes and its submenus' own: the items' positions.
+enum MainItem : int {
+    kMainBank = 0,
+    kMainProgram = 1,
+    kMainChain = 2,
+    kMainChainVar = 3,
+    kMainPage = 4,
+    kMainDebug = 6,
+    kMainManual = 8,
+    kMainDonation = 10,
+    kMainDeveloper = 11,
+};
 enum BankItem : int { kBankLoad = 0, kBankSave = 1, kBankInit = 3 };
 enum DebugItem : int {
     kDebugSettingsFolder = 0,
@@ -41,8 +54,83 @@ enum DebugItem : int {
     kDebugClassSize,
 };
 enum ManualItem : int { kManualEn = 0, kManualRu, kManualDe, kManualVideo };
-// The chain and variation items come before the commands' own codes.
-constexpr int kChainCodeOffset = 3;
+
+constexpr MenuRow kMainRows[] = {
+    {"Bank", kMainBank},
+    {"Program", kMainProgram},
+    {"Chain", kMainChain},
+    {"Chain variation", kMainChainVar},
+    {"Page", kMainPage},
+    {"Debug info", kMainDebug},
+    {"Open Manual", kMainManual},
+    {"Make a Donation", kMainDonation},
+    {"Developer's website", kMainDeveloper},
+};
+static_assert(CodesAscend(kMainRows));
+
+constexpr MenuRow kBankRows[] = {
+    {"Load from file (*.fxb)", kBankLoad}, {"Save to file (*.fxb)", kBankSave}, {"Initialize", kBankInit}};
+static_assert(CodesAscend(kBankRows));
+
+// The chain submenu, and the chain-variation submenu in its own words.
+// Their codes are the chain commands' own: the first item is code 3.
+constexpr ChainMenuRow kChainSubmenuRows[] = {
+    {"Copy ...", kChainCopy},
+    {"Paste", kChainPaste},
+    {"Duplicate", kChainDuplicate},
+    {"Insert initial", kChainInsert},
+    {"Delete ", kChainDelete},
+    {"Clear chain", kChainInit, "Clear variation"},
+    {"Clear all chains", kChainInitAll, "Clear all variations"},
+};
+static_assert(CodesAscend(kChainSubmenuRows));
+constexpr int kChainSubmenuFirst = kChainCopy;
+
+constexpr MenuRow kDebugRows[] = {
+    {"Open Cindral.ini location", kDebugSettingsFolder}, {"pGraphics->GetGUIAPI()", kDebugGuiApi},
+    {"pGraphics->PluginPath()", kDebugPluginPath},       {"pGraphics->HostPath()", kDebugHostPath},
+    {"PatchVer loaded (bank)", kDebugBankVersion},       {"PatchVer loaded (program)", kDebugProgramVersion},
+    {"Cindral class data size", kDebugClassSize},
+};
+constexpr MenuRow kManualRows[] = {
+    {"PDF, English (EN)", kManualEn},
+    {"PDF, Pycckuu (RU)", kManualRu},
+    {"PDF, Deutsch (DE)", kManualDe},
+    {"Video manual (YouTube)", kManualVideo},
+};
+static_assert(CodesAscend(kDebugRows) && CodesAscend(kManualRows));
+
+// The eight menus of one showing: every call builds them anew, so nothing
+// of an earlier choice stays.
+struct MainMenus {
+    IPopupMenu main, bank, program, chain, chainVar, page, debug, manual;
+
+    MainMenus() {
+        AddMenuRows(main, kMainRows,
+                    {{kMainBank, &bank},
+                     {kMainProgram, &program},
+                     {kMainChain, &chain},
+                     {kMainChainVar, &chainVar},
+                     {kMainPage, &page},
+                     {kMainDebug, &debug},
+                     {kMainManual, &manual}});
+        AddMenuRows(bank, kBankRows);
+        // The program menu but its last item, "Clone till the last".
+        AddMenuRows(program, std::span(kProgramMenuRows).first(std::size(kProgramMenuRows) - 1));
+        AddMenuRows(chain, ChainMenuWords(kChainSubmenuRows, false), {}, kChainSubmenuFirst);
+        AddMenuRows(chainVar, ChainMenuWords(kChainSubmenuRows, true), {}, kChainSubmenuFirst);
+        AddMenuRows(page, kPageMenuRows);
+        AddMenuRows(debug, kDebugRows);
+        AddMenuRows(manual, kManualRows);
+    }
+
+    // The first menu, in this order, that holds a choice; null when none does.
+    const IPopupMenu* Holder() const {
+        for (const IPopupMenu* m : {&main, &bank, &program, &chain, &chainVar, &page, &debug, &manual})
+            if (m->GetChosenItemIdx() >= 0) return m;
+        return nullptr;
+    }
+};
 
 // A web address waits for a reported connection; without one the error
 // text is shown with the caption. The local manual and the settings folder
@@ -55,133 +143,109 @@ void OpenTarget(Cindral& plug, IGraphics* g, const std::string& target, const ch
     g->OpenURL(target.c_str(), caption, nullptr, error.c_str());
 }
 
+void OpenWebPage(Cindral& plug, IGraphics* g, int item) {
+    if (item == kMainDonation) OpenTarget(plug, g, kDonationUrl, kOpenCaption, kNoConnectionDonation);
+    if (item == kMainDeveloper) OpenTarget(plug, g, kDeveloperUrl, kOpenCaption, kNoConnection);
+}
+
+void RunBankItem(Cindral& plug, int item) {
+    if (item == kBankLoad) plug.LoadBankWithDialog();
+    if (item == kBankSave) plug.SaveBankWithDialog();
+    if (item == kBankInit) plug.InitBankCommand(0);
+}
+
+// The settings folder opens as a target does; an undefined one is told.
+void OpenSettingsFolder(Cindral& plug, IGraphics* g) {
+    std::string folder;
+    {
+        std::lock_guard<std::mutex> records(gRecordsMutex);
+        folder = gSettings.settings_folder;
+    }
+    if (!folder.empty()) return OpenTarget(plug, g, folder, "Cindral.ini location", "Can't open folder " + folder);
+    g->ShowMessageBox("Cindral.ini path not defined", "settings.ini location", kMessageBoxTypeOk);
+}
+
+// Every other debug item shows its value in a message box.
+void ShowDebugInfo(Cindral& plug, IGraphics* g, int item) {
+    if (item == kDebugSettingsFolder) return OpenSettingsFolder(plug, g);
+    std::string text;
+    const char* caption = "";
+    switch (item) {
+        case kDebugGuiApi:
+            text = g->GetGUIAPI();
+            caption = "GUI API request";
+            break;
+        case kDebugPluginPath:
+            g->PluginPath(&text);
+            caption = "Plugin path request";
+            break;
+        case kDebugHostPath:
+            g->HostPath(&text);
+            caption = "Host path request";
+            break;
+        case kDebugBankVersion: {
+            Cindral::CommitScope lock(plug);
+            text = StatusText("%d", plug.CurrentEngine().mLoadedBankVersion);
+            caption = "Loaded bank version";
+            break;
+        }
+        case kDebugProgramVersion: {
+            Cindral::CommitScope lock(plug);
+            text = StatusText("%d", plug.CurrentEngine().CurProgram().b[prog::kVersion]);
+            caption = "Loaded program version";
+            break;
+        }
+        case kDebugClassSize:
+            text = StatusText("%d", plug.ClassDataSize());
+            caption = "Cindral Class data size";
+            break;
+        default: return;
+    }
+    g->ShowMessageBox(text.c_str(), caption, kMessageBoxTypeOk);
+}
+
+void OpenManual(Cindral& plug, IGraphics* g, int item) {
+    switch (item) {
+        case kManualEn: {
+            IStrBuf path;
+            g->GetResourcePath(kResourceManual, &path);
+            OpenTarget(plug, g, path, kOpenCaption, "Can't open file " + path);
+            break;
+        }
+        case kManualRu: OpenTarget(plug, g, kManualRuUrl, kOpenCaption, kNoConnection); break;
+        case kManualDe: OpenTarget(plug, g, kManualDeUrl, kOpenCaption, kNoConnection); break;
+        case kManualVideo: OpenTarget(plug, g, kVideoManualUrl, kOpenCaption, kNoConnection); break;
+        default: break;
+    }
+}
+
+// Carries out the item chosen in `holder`, one of the menus of `m`.
+void RunChoice(Cindral& plug, IGraphics* g, const MainMenus& m, const IPopupMenu& holder) {
+    const int item = holder.GetChosenItemIdx();
+    if (&holder == &m.main) return OpenWebPage(plug, g, item);
+    if (&holder == &m.bank) return RunBankItem(plug, item);
+    if (&holder == &m.program) return plug.DoProgramCommand(item);
+    if (&holder == &m.chain) return plug.DoChainCommand(kChainSubmenuFirst + item);
+    if (&holder == &m.chainVar) return plug.DoChainVarCommand(kChainSubmenuFirst + item);
+    if (&holder == &m.page) return plug.DoPageCommand(item);
+    if (&holder == &m.debug) return ShowDebugInfo(plug, g, item);
+    if (&holder == &m.manual) return OpenManual(plug, g, item);
+}
+
 }  // namespace
 
 void Cindral::ShowMainMenu(IGraphics* graphics, const IRECT& buttonRect) {
     IGraphics* g = graphics ? graphics : GetGUI();
     if (!g) return;
-
-    IPopupMenu main, bank, program, chain, chainVar, page, debug, manual;
-    main.AddItem("Bank", &bank);
-    main.AddItem("Program", &program);
-    main.AddItem("Chain", &chain);
-    main.AddItem("Chain variation", &chainVar);
-    main.AddItem("Page", &page);
-    main.AddSeparator();
-    main.AddItem("Debug info", &debug);
-    main.AddSeparator();
-    main.AddItem("Open Manual", &manual);
-    main.AddSeparator();
-    AddMenuItems(main, {"Make a Donation", "Developer's website"});
-    AddMenuItems(bank, {"Load from file (*.fxb)", "Save to file (*.fxb)", nullptr, "Initialize"});
-    AddMenuItems(program, {"Load from file (*.fxp)", "Save to file (*.fxp)", nullptr, "Copy ... ", "Paste", "Duplicate",
-                           "Insert initial", "Delete", nullptr, "Initialize", "Shuffle steps"});
-    AddMenuItems(chain, {"Copy ...", "Paste", "Duplicate", "Insert initial", "Delete ", nullptr, "Clear chain",
-                         "Clear all chains"});
-    AddMenuItems(chainVar, {"Copy ...", "Paste", "Duplicate", "Insert initial", "Delete ", nullptr, "Clear variation",
-                            "Clear all variations"});
-    AddPageMenuItems(page);
-    AddMenuItems(debug, {"Open Cindral.ini location", "pGraphics->GetGUIAPI()", "pGraphics->PluginPath()",
-                         "pGraphics->HostPath()", "PatchVer loaded (bank)", "PatchVer loaded (program)",
-                         "Cindral class data size"});
-    AddMenuItems(manual, {"PDF, English (EN)", "PDF, Pycckuu (RU)", "PDF, Deutsch (DE)", "Video manual (YouTube)"});
-
+    MainMenus menus;
     IRECT anchor = buttonRect;
     g->UnscaleRect(&anchor);
-    if (!g->ShowPopupMenu(&main, &anchor)) return;
-
-    // The first menu, in this order, that holds a choice decides. Only an
-    // item a user can pick acts: a separator or a submenu entry left as the
-    // choice does nothing.
-    IPopupMenu* const order[] = {&main, &bank, &program, &chain, &chainVar, &page, &debug, &manual};
-    IPopupMenu* holder = nullptr;
-    for (IPopupMenu* m : order) {
-        if (m->GetChosenItemIdx() >= 0) {
-            holder = m;
-            break;
-        }
-    }
-    if (!holder || !holder->IsItemChoosable(holder->GetChosenItemIdx())) return;
-    const int idx = holder->GetChosenItemIdx();
-
-    if (holder == &main) {
-        if (idx == kMainDonation) OpenTarget(*this, g, kDonationUrl, kOpenCaption, kNoConnectionDonation);
-        if (idx == kMainDeveloper) OpenTarget(*this, g, kDeveloperUrl, kOpenCaption, kNoConnection);
-    } else if (holder == &bank) {
-        if (idx == kBankLoad) LoadBankWithDialog();
-        if (idx == kBankSave) SaveBankWithDialog();
-        if (idx == kBankInit) InitBankCommand(0);
-    } else if (holder == &program) {
-        DoProgramCommand(idx);
-    } else if (holder == &chain) {
-        DoChainCommand(idx + kChainCodeOffset);
-    } else if (holder == &chainVar) {
-        DoChainVarCommand(idx + kChainCodeOffset);
-    } else if (holder == &page) {
-        DoPageCommand(idx);
-    } else if (holder == &debug) {
-        std::string text;
-        const char* caption = "";
-        switch (idx) {
-            case kDebugSettingsFolder: {
-                std::string folder;
-                {
-                    std::lock_guard<std::mutex> records(gRecordsMutex);
-                    folder = gSettings.settings_folder;
-                }
-                if (!folder.empty()) {
-                    OpenTarget(*this, g, folder, "Cindral.ini location", "Can't open folder " + folder);
-                    return;
-                }
-                text = "Cindral.ini path not defined";
-                caption = "settings.ini location";
-                break;
-            }
-            case kDebugGuiApi:
-                text = g->GetGUIAPI();
-                caption = "GUI API request";
-                break;
-            case kDebugPluginPath:
-                g->PluginPath(&text);
-                caption = "Plugin path request";
-                break;
-            case kDebugHostPath:
-                g->HostPath(&text);
-                caption = "Host path request";
-                break;
-            case kDebugBankVersion: {
-                CommitScope lock(*this);
-                text = StatusText("%d", mCurEngine->mLoadedBankVersion);
-                caption = "Loaded bank version";
-                break;
-            }
-            case kDebugProgramVersion: {
-                CommitScope lock(*this);
-                text = StatusText("%d", mCurEngine->CurProgram().b[prog::kVersion]);
-                caption = "Loaded program version";
-                break;
-            }
-            case kDebugClassSize:
-                text = StatusText("%d", ClassDataSize());
-                caption = "Cindral Class data size";
-                break;
-            default: return;
-        }
-        g->ShowMessageBox(text.c_str(), caption, kMessageBoxTypeOk);
-    } else if (holder == &manual) {
-        switch (idx) {
-            case kManualEn: {
-                IStrBuf path;
-                g->GetResourcePath(kResourceManual, &path);
-                OpenTarget(*this, g, path, kOpenCaption, "Can't open file " + path);
-                break;
-            }
-            case kManualRu: OpenTarget(*this, g, kManualRuUrl, kOpenCaption, kNoConnection); break;
-            case kManualDe: OpenTarget(*this, g, kManualDeUrl, kOpenCaption, kNoConnection); break;
-            case kManualVideo: OpenTarget(*this, g, kVideoManualUrl, kOpenCaption, kNoConnection); break;
-            default: break;
-        }
-    }
+    if (!g->ShowPopupMenu(&menus.main, &anchor)) return;
+    // Only an item a user can pick acts: a separator or a submenu entry left
+    // as the choice does nothing.
+    const IPopupMenu* holder = menus.Holder();
+    if (holder == nullptr || !holder->IsItemChoosable(holder->GetChosenItemIdx())) return;
+    RunChoice(*this, g, menus, *holder);
 }
 
 }  // namespace cindral

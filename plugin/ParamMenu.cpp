@@ -49,6 +49,148 @@ std::string ValueText(const ArpEngine& e, const ParamInfo_t& info, int param, in
 // Starts a new octave group at every C (not C#), whatever the numbering.
 bool StartsOctave(const std::string& text) { return text.size() >= 2 && text[0] == 'C' && text[1] != '#'; }
 
+// What the value items of one parameter's menu are made of. Editor thread,
+// with the plug-in lock held.
+struct ValueItems {
+    ArpEngine& e;
+    ParamMenuRecord& rec;
+    int stored;  // the parameter's value as stored
+    int offset;  // the stored value less the minimum: the item that names it
+
+    IPopupMenu& Menu() const { return *rec.menu; }
+    const ParamInfo_t& Info() const { return rec.info; }
+    int Count() const { return rec.info.max - rec.info.min + 1; }
+    // The text of the value `v` items past the minimum.
+    std::string Text(int v, bool withUnit = false) const { return ValueText(e, rec.info, rec.param, v, withUnit); }
+    void AddSeparator() const {
+        Menu().AddSeparator();
+        rec.AddKind(kMenuItemSeparator);
+    }
+};
+
+int CheckedIf(bool on) { return on ? IPopupMenu::kChecked : IPopupMenu::kNoFlags; }
+
+// A chord type: "---" and every chord name, each item the value it names.
+void AddChordItems(const ValueItems& items) {
+    items.AddSeparator();
+    items.rec.rule = ParamMenuRule::kEach;
+    for (int k = 0; k < items.Count(); ++k) items.Menu().AddItem(items.Text(k).c_str(), CheckedIf(k == items.offset));
+}
+
+// A pitch class: "- (no note) -" and the twelve classes.
+void AddPitchClassItems(const ValueItems& items) {
+    items.rec.rule = ParamMenuRule::kEach;
+    items.Menu().AddItem("- (no note) -", CheckedIf(items.offset == 0));
+    for (int i = 1; i <= 12; ++i) items.Menu().AddItem(items.Text(i, true).c_str(), CheckedIf(i == items.offset));
+}
+
+// The notes 0..127 in octave submenus, each entered at its C; before them
+// "- (no key) -" where the list has no note, and a drum note's lane keys
+// "k1 .. k5" in submenu 0.
+void AddOctaveItems(const ValueItems& items) {
+    ParamMenuRecord& rec = items.rec;
+    IPopupMenu& menu = items.Menu();
+    const int list = rec.info.list;
+    rec.rule = ParamMenuRule::kNotes;
+    int sub = 0;      // the submenu that takes the next value item
+    int nextSub = 0;  // the submenu the next octave group holds
+    int entry = -1;   // position of the current group's entry
+    for (int i = 0; i < 128; ++i) {
+        if (i == 0 && list == kListDrumNote) {
+            rec.firstOctave = 1;
+            rec.valueOffset = 6;
+            menu.AddItem("- (no key) -");
+            rec.AddKind(kMenuItemNone);
+            entry = menu.GetNItems();
+            menu.AddItem("k1 .. k5", rec.submenus[0]);
+            rec.AddKind(kMenuItemKeys);
+            nextSub = 1;
+            continue;
+        }
+        if (i == 0 && (list == kListNoteOrNone || list == kListKeyOrNone)) {
+            rec.valueOffset = list == kListNoteOrNone ? 1 : 0;
+            menu.AddItem("- (no key) -", CheckedIf(items.stored == rec.info.min));
+            rec.AddKind(kMenuItemNone);
+            continue;
+        }
+        const std::string item = items.Text(i);
+        if (StartsOctave(item) && nextSub < ParamMenuRecord::kNumSubmenus) {
+            const std::string title = item + " .. " + items.Text(std::min(i + 11, 127));
+            sub = nextSub++;
+            entry = menu.GetNItems();
+            menu.AddItem(title.c_str(), rec.submenus[sub]);
+        }
+        IPopupMenu& holder = *rec.submenus[sub];
+        holder.AddItem(item.c_str());
+        if (i == items.offset) {
+            holder.CheckItem(holder.GetNItems() - 1, true);
+            menu.CheckItem(entry, true);
+        }
+    }
+}
+
+// A note-like list: MIDI learn first, then the pitch classes or the notes.
+void AddNoteItems(const ValueItems& items) {
+    ParamMenuRecord& rec = items.rec;
+    rec.learn = 1;
+    const bool fiveKeys = rec.param == kParamFixedInputKey1 && items.e.Mode() == kModeFixedKeys;
+    items.Menu().AddItem(fiveKeys ? "press MIDI keys, up to 5 ..." : "press MIDI key...");
+    rec.AddKind(kMenuItemLearn);
+    items.AddSeparator();
+    if (rec.info.list == kListPitchClass) return AddPitchClassItems(items);
+    AddOctaveItems(items);
+}
+
+// A range of 30 values or more offers a choice of them; the item of the
+// stored value, when there is one; -1 when none is.
+int AddWideRangeItems(const ValueItems& items) {
+    ParamMenuRecord& rec = items.rec;
+    IPopupMenu& menu = items.Menu();
+    const ParamInfo_t& info = items.Info();
+    ArpEngine& e = items.e;
+    const bool chuckVelocity = e.Mode() == kModeGuitar && rec.param == kParamGuitarChuckValue &&
+                               e.GetParam(kParamGuitarChuckMode, e.mProgram, false) == kChuckVelocity;
+    if (chuckVelocity) {
+        rec.rule = ParamMenuRule::kChuck;
+        for (int v : kChuckVelocities) menu.AddItem(items.Text(v).c_str(), CheckedIf(v == items.offset));
+        return -1;
+    }
+    if (info.max == 127 || info.max == 64) {
+        // Items for the values 0, 8, 16 ...: a range reaching below 0
+        // ('Clock offset, ms') offers only its upper part.
+        rec.rule = ParamMenuRule::kEighths;
+        for (int k = 0; k < info.max + 1; k += 8) menu.AddItem(items.Text(k - info.min).c_str());
+        return items.stored >= 0 ? items.stored / 8 : -1;
+    }
+    if (rec.param == kParamGate) {
+        rec.rule = ParamMenuRule::kGate;
+        for (int k = 9; k < items.Count(); k += 10) menu.AddItem(items.Text(k).c_str());
+        return items.offset >= 9 ? (items.offset - 9) / 10 : -1;
+    }
+    rec.rule = ParamMenuRule::kTens;
+    for (int k = 0; k < items.Count(); k += 10) menu.AddItem(items.Text(k).c_str());
+    return items.offset >= 0 ? items.offset / 10 : -1;
+}
+
+// Any other range: an item a value, or a choice of them when it is wide;
+// the stored value's item checked.
+void AddRangeItems(const ValueItems& items) {
+    items.AddSeparator();
+    int checked = -1;
+    if (items.Info().max >= 30) {
+        checked = AddWideRangeItems(items);
+    } else {
+        items.rec.rule = ParamMenuRule::kEach;
+        for (int k = 0; k < items.Count(); ++k) {
+            // An operator entry's text starts with '^', which the menu leaves out.
+            const std::string item = items.Text(k);
+            items.Menu().AddItem(item.c_str() + (item[0] == '^' ? 1 : 0));
+        }
+        checked = items.offset;
+    }
+    if (checked >= 0) items.Menu().CheckItemExclusive(items.rec.kindCount + checked);
+}
+
 }  // namespace
 
 IRECT Cindral::MenuRect(const IRECT& rect) const {
@@ -145,114 +287,11 @@ void Cindral::AddParamMenuItems(ArpEngine& e, ParamMenuRecord& rec) {
     if (rec.menu == nullptr) return;
     for (IPopupMenu* sub : rec.submenus)
         if (sub == nullptr) return;  // the notes need every submenu
-    IPopupMenu& menu = *rec.menu;
-    const ParamInfo_t& info = rec.info;
-    const int p = rec.param;
-    const int u = e.GetParam(p, e.mProgram, true);
-    const int d = static_cast<int16_t>(u - info.min);
-    const int count = info.max - info.min + 1;
-    const int t = info.list;
-    auto text = [&](int v, bool withUnit = false) { return ValueText(e, info, p, v, withUnit); };
-    auto checkedIf = [](bool on) { return on ? IPopupMenu::kChecked : IPopupMenu::kNoFlags; };
-
-    // A chord type: "---" and every chord name, each item the value it names.
-    if (t == kListChordType) {
-        menu.AddSeparator();
-        rec.AddKind(kMenuItemSeparator);
-        rec.rule = ParamMenuRule::kEach;
-        for (int k = 0; k < count; ++k) menu.AddItem(text(k).c_str(), checkedIf(k == d));
-        return;
-    }
-
-    if (IsNoteLike(t)) {
-        rec.learn = 1;
-        const bool fiveKeys = p == kParamFixedInputKey1 && e.Mode() == kModeFixedKeys;
-        menu.AddItem(fiveKeys ? "press MIDI keys, up to 5 ..." : "press MIDI key...");
-        rec.AddKind(kMenuItemLearn);
-        menu.AddSeparator();
-        rec.AddKind(kMenuItemSeparator);
-
-        if (t == kListPitchClass) {
-            rec.rule = ParamMenuRule::kEach;
-            menu.AddItem("- (no note) -", checkedIf(d == 0));
-            for (int i = 1; i <= 12; ++i) menu.AddItem(text(i, true).c_str(), checkedIf(i == d));
-            return;
-        }
-
-        rec.rule = ParamMenuRule::kNotes;
-        int sub = 0;      // the submenu that takes the next value item
-        int nextSub = 0;  // the submenu the next octave group holds
-        int entry = -1;   // position of the current group's entry
-        for (int i = 0; i < 128; ++i) {
-            if (i == 0 && t == kListDrumNote) {
-                rec.firstOctave = 1;
-                rec.valueOffset = 6;
-                menu.AddItem("- (no key) -");
-                rec.AddKind(kMenuItemNone);
-                entry = menu.GetNItems();
-                menu.AddItem("k1 .. k5", rec.submenus[0]);
-                rec.AddKind(kMenuItemKeys);
-                nextSub = 1;
-                continue;
-            }
-            if (i == 0 && (t == kListNoteOrNone || t == kListKeyOrNone)) {
-                rec.valueOffset = t == kListNoteOrNone ? 1 : 0;
-                menu.AddItem("- (no key) -", checkedIf(u == info.min));
-                rec.AddKind(kMenuItemNone);
-                continue;
-            }
-            const std::string item = text(i);
-            if (StartsOctave(item) && nextSub < ParamMenuRecord::kNumSubmenus) {
-                const std::string title = item + " .. " + text(std::min(i + 11, 127));
-                sub = nextSub++;
-                entry = menu.GetNItems();
-                menu.AddItem(title.c_str(), rec.submenus[sub]);
-            }
-            IPopupMenu& holder = *rec.submenus[sub];
-            holder.AddItem(item.c_str());
-            if (i == d) {
-                holder.CheckItem(holder.GetNItems() - 1, true);
-                menu.CheckItem(entry, true);
-            }
-        }
-        return;
-    }
-
-    menu.AddSeparator();
-    rec.AddKind(kMenuItemSeparator);
-    int checked = -1;
-    if (info.max >= 30) {
-        const bool chuckVelocity = e.Mode() == kModeGuitar && p == kParamGuitarChuckValue &&
-                                   e.GetParam(kParamGuitarChuckMode, e.mProgram, false) == kChuckVelocity;
-        if (chuckVelocity) {
-            rec.rule = ParamMenuRule::kChuck;
-            for (int v : kChuckVelocities) menu.AddItem(text(v).c_str(), checkedIf(v == d));
-            return;
-        }
-        if (info.max == 127 || info.max == 64) {
-            // Items for the values 0, 8, 16 ...: a range reaching below 0
-            // ('Clock offset, ms') offers only its upper part.
-            rec.rule = ParamMenuRule::kEighths;
-            for (int k = 0; k < info.max + 1; k += 8) menu.AddItem(text(k - info.min).c_str());
-            checked = u >= 0 ? u / 8 : -1;
-        } else if (p == kParamGate) {
-            rec.rule = ParamMenuRule::kGate;
-            for (int k = 9; k < count; k += 10) menu.AddItem(text(k).c_str());
-            checked = d >= 9 ? (d - 9) / 10 : -1;
-        } else {
-            rec.rule = ParamMenuRule::kTens;
-            for (int k = 0; k < count; k += 10) menu.AddItem(text(k).c_str());
-            checked = d >= 0 ? d / 10 : -1;
-        }
-    } else {
-        rec.rule = ParamMenuRule::kEach;
-        for (int k = 0; k < count; ++k) {
-            const std::string item = text(k);
-            menu.AddItem(item.c_str() + (item[0] == '^' ? 1 : 0));
-        }
-        checked = d;
-    }
-    if (checked >= 0) menu.CheckItemExclusive(rec.kindCount + checked);
+    const int stored = e.GetParam(rec.param, e.mProgram, true);
+    const ValueItems items{e, rec, stored, static_cast<int16_t>(stored - rec.info.min)};
+    if (rec.info.list == kListChordType) return AddChordItems(items);
+    if (IsNoteLike(rec.info.list)) return AddNoteItems(items);
+    AddRangeItems(items);
 }
 
 void Cindral::ApplyParamMenuChoice(ArpEngine* engine, ParamMenuRecord& rec) {

@@ -10,29 +10,12 @@
 #include "platform/IPopupMenu.h"
 #include "platform/UiServices.h"
 #include "plugin/Cindral.h"
+#include "plugin/CommandMenus.h"
 #include "plugin/EditCommands.h"
 
 namespace cindral {
 
 namespace {
-
-// Program menu positions, which are the command codes.
-enum ProgramCommand : int {
-    kProgramLoad = 0,
-    kProgramSave = 1,
-    kProgramCopy = 3,
-    kProgramPaste = 4,
-    kProgramDuplicate = 5,
-    kProgramInsert = 6,
-    kProgramDelete = 7,
-    kProgramInit = 9,
-    kProgramShuffle = 10,
-    kProgramClone = 11,
-    kProgramHostMenu = 13,
-};
-
-// Page menu positions.
-enum PageCommand : int { kPageCopy = 0, kPagePaste = 1, kPageInit = 3 };
 
 constexpr int kStepsPerPage = 16;
 constexpr int kNumPages = kNumSteps / kStepsPerPage;
@@ -71,13 +54,47 @@ struct PageCopy {
     StepBlock_t steps{};
 };
 
+// Program commands on the engine's program `p`, with the plug-in lock held.
+void DuplicateProgram(Cindral& plug, ArpEngine& e, int p) {
+    if (p >= kLastProgram) {
+        plug.ShowStatusTextTimed(
+            "Can't duplicate, since it is the last Program\r\n(no space to place duplicated Program)");
+        return;
+    }
+    e.InsertProgram(p + 1, 0);
+    e.CopyProgram(p + 1, p, &e);
+    DuplicateName(e.mNames[p + 1].text);
+    if (e.IsLiveEngine()) e.mPlug->RefreshProgramView();
+    plug.ShowStatusTextTimed(StatusText("Duplicated Program %sP%03d -> %sP%03d", "", p + 1, "", p + 2).c_str());
+}
+
+void ShuffleSteps(ArpEngine& e, int p) {
+    const int n = e.ProgramSteps(p);
+    for (int i = 0; i < n / 4; ++i) {
+        // Two draws, in this order, from the editor thread's generator.
+        const int a = ArpRand() % n;
+        const int b = ArpRand() % n;
+        e.SwapSteps(a, b, 0);
+    }
+    if (e.IsLiveEngine()) e.mPlug->RefreshProgramView();
+}
+
+void CloneProgram(Cindral& plug, ArpEngine& e, int p) {
+    if (p >= kLastProgram) {
+        plug.ShowStatusTextTimed("This is the last program,\r\nno more space to clone");
+        return;
+    }
+    for (int q = p + 1; q < kNumPrograms; ++q) e.CopyProgram(q, p, &e);
+    plug.ShowStatusTextTimed(
+        StatusText("Program %sP%03d was copied to P%03d .. P%03d", "", p + 1, p + 2, kNumPrograms).c_str());
+}
+
 }  // namespace
 
 void Cindral::ShowProgramMenu(const IRECT& rect) {
     IPopupMenu menu;
-    AddMenuItems(menu, {"Load from file (*.fxp)", "Save to file (*.fxp)", nullptr, "Copy ... ", "Paste", "Duplicate",
-                        "Insert initial", "Delete", nullptr, "Initialize", "Shuffle steps", "Clone till the last"});
-    if (GetAPI() == kApiVst3) AddMenuItems(menu, {nullptr, "VST3 popup menu"});
+    AddMenuRows(menu, kProgramMenuRows);
+    if (GetAPI() == kApiVst3) AddMenuRows(menu, kHostMenuRows);
     if (Ui().ShowPopupMenu(&menu, MenuRect(rect)) == &menu) DoProgramCommand(menu.GetChosenItemIdx());
 }
 
@@ -128,48 +145,19 @@ void Cindral::DoProgramCommand(int code) {
             ShowStatusTextTimed(StatusText("Copying Program %sP%03d ...", "", p + 1).c_str());
             break;
         }
-        case kProgramDuplicate:
-            if (p >= kLastProgram) {
-                ShowStatusTextTimed(
-                    "Can't duplicate, since it is the last Program\r\n(no space to place duplicated Program)");
-                break;
-            }
-            e.InsertProgram(p + 1, 0);
-            e.CopyProgram(p + 1, p, &e);
-            DuplicateName(e.mNames[p + 1].text);
-            if (e.IsLiveEngine()) e.mPlug->RefreshProgramView();
-            ShowStatusTextTimed(StatusText("Duplicated Program %sP%03d -> %sP%03d", "", p + 1, "", p + 2).c_str());
-            break;
+        case kProgramDuplicate: DuplicateProgram(*this, e, p); break;
         case kProgramInsert: e.InsertProgram(p, kEditRefresh | kEditStatus); break;
         case kProgramDelete: e.DeleteProgram(p); break;
         case kProgramInit: e.InitProgram(p, InitScope::kProgramOnly, kEditRefresh | kEditStatus); break;
-        case kProgramShuffle: {
-            const int n = e.ProgramSteps(p);
-            for (int i = 0; i < n / 4; ++i) {
-                // Two draws, in this order, from the editor thread's generator.
-                const int a = ArpRand() % n;
-                const int b = ArpRand() % n;
-                e.SwapSteps(a, b, 0);
-            }
-            if (e.IsLiveEngine()) e.mPlug->RefreshProgramView();
-            break;
-        }
-        case kProgramClone:
-            if (p >= kLastProgram) {
-                ShowStatusTextTimed("This is the last program,\r\nno more space to clone");
-                break;
-            }
-            for (int q = p + 1; q < kNumPrograms; ++q) e.CopyProgram(q, p, &e);
-            ShowStatusTextTimed(
-                StatusText("Program %sP%03d was copied to P%03d .. P%03d", "", p + 1, p + 2, kNumPrograms).c_str());
-            break;
+        case kProgramShuffle: ShuffleSteps(e, p); break;
+        case kProgramClone: CloneProgram(*this, e, p); break;
         default: break;
     }
 }
 
 void Cindral::ShowPageMenu(const IRECT& rect) {
     IPopupMenu menu;
-    AddPageMenuItems(menu);
+    AddMenuRows(menu, kPageMenuRows);
     if (Ui().ShowPopupMenu(&menu, MenuRect(rect)) == &menu) DoPageCommand(menu.GetChosenItemIdx());
 }
 

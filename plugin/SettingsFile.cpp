@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "engine/GlobalSettings.h"
 #include "engine/RecordsMutex.h"
@@ -25,22 +26,27 @@ constexpr size_t kMinLine = 9;
 
 // A key the reader takes as a number, with the range its users can live
 // with; a value outside it falls back to the record's start value. `slot`
-// is the int's place in GlobalSettings_t (parameter index - 951).
+// is the int's place in GlobalSettings_t (parameter index - 951). The file
+// is written from the same table, in its order, with the saved keys alone.
 struct IntKey {
     const char* key;
     int slot;
     int32_t lo;
     int32_t hi;
+    bool saved;
 };
 constexpr IntKey kIntKeys[] = {
-    {"skin_index", 0, 0, INT32_MAX},  // the editor checks the upper end against the skins found
-    {"gui_scale_index", 1, -3, 8},
-    {"gui_scale_percent", 6, 50, 400},
-    {"octave_numbering", 2, 0, 2},
-    {"dummy_audio_outs_vst2", 3, INT32_MIN, INT32_MAX},
-    {"dummy_audio_outs_vst3", 4, INT32_MIN, INT32_MAX},
-    {"fixed_key_always_play", 5, 0, 1},
+    {"skin_index", 0, 0, INT32_MAX, true},  // the editor checks the upper end against the skins found
+    {"gui_scale_index", 1, -3, 8, true},
+    {"gui_scale_percent", 6, 50, 400, true},
+    {"octave_numbering", 2, 0, 2, true},
+    // Read from older files, never written again.
+    {"dummy_audio_outs_vst2", 3, INT32_MIN, INT32_MAX, false},
+    {"dummy_audio_outs_vst3", 4, INT32_MIN, INT32_MAX, false},
+    {"fixed_key_always_play", 5, 0, 1, true},
 };
+constexpr const char* kIntSection = "[SETTINGS]";
+constexpr const char* kLastPathSection = "[PATH]";
 constexpr const char* kLastPathKey = "last_path";
 
 // What the file holds, copied out of gSettings or about to go into it.
@@ -121,6 +127,18 @@ void ParseLine(char* line, Snapshot& s) {
     }
 }
 
+// The whole file: the saved number keys, then the last path (none that would
+// break the line structure).
+std::string SettingsText(const Snapshot& s) {
+    std::string text = std::string(kIntSection) + "\n";
+    for (const IntKey& k : kIntKeys) {
+        if (k.saved) text += std::string(k.key) + "=" + std::to_string(s.ints[k.slot]) + "\n";
+    }
+    text += std::string(kLastPathSection) + "\n";
+    text += std::string(kLastPathKey) + "=" + (HasLineBreak(s.lastPath) ? "" : s.lastPath) + "\n";
+    return text;
+}
+
 void ReadSettings(FILE* f, Snapshot& s) {
     char line[kMaxLine + 1];
     while (std::fgets(line, sizeof line, f) != nullptr) {
@@ -178,20 +196,7 @@ void SaveSettingsFile() {
     }
     if (file[0] == '\0') return;
 
-    const char* lastPath = HasLineBreak(s.lastPath) ? "" : s.lastPath;
-    char text[kMaxLastPath + 256];
-    const int n = std::snprintf(text, sizeof text,
-                                "[SETTINGS]\n"
-                                "skin_index=%d\n"
-                                "gui_scale_index=%d\n"
-                                "gui_scale_percent=%d\n"
-                                "octave_numbering=%d\n"
-                                "fixed_key_always_play=%d\n"
-                                "[PATH]\n"
-                                "last_path=%s\n",
-                                s.ints[0], s.ints[1], s.ints[6], s.ints[2], s.ints[5], lastPath);
-    if (!Fits(n, sizeof text)) return;
-    ReplaceFileContents(file, std::string(text, static_cast<size_t>(n)));
+    ReplaceFileContents(file, SettingsText(s));
 }
 
 bool SetLastPath(const char* path) {

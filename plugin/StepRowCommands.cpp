@@ -13,6 +13,7 @@
 #include "platform/IPopupMenu.h"
 #include "platform/UiServices.h"
 #include "plugin/Cindral.h"
+#include "plugin/CommandMenus.h"
 #include "plugin/EditCommands.h"
 
 namespace cindral {
@@ -46,7 +47,7 @@ constexpr int kNumLanes = prog::drum::kNumLanes;
 constexpr int kAllLanes = 255;
 constexpr int kLaneNamesList = 5;  // "1. KICK" .. "6. PERC"
 
-// Drum notes menu positions, which are the command codes.
+// Drum notes menu codes.
 enum DrumNotesCommand : int {
     kDrumNotesReset = 0,
     kDrumNotesSelectLane = 1,
@@ -55,6 +56,16 @@ enum DrumNotesCommand : int {
     kDrumNotesPaste = 5,
     kDrumNotesResetAll = 7,
 };
+
+constexpr MenuRow kDrumNotesRows[] = {
+    {"Reset", kDrumNotesReset},
+    {"Select lane", kDrumNotesSelectLane},
+    {"Copy drum notes / lane ...", kDrumNotesCopyLane},
+    {"Copy drum notes / all lanes ...", kDrumNotesCopyAll},
+    {"Paste drum notes", kDrumNotesPaste},
+    {"Reset drum notes / all lanes", kDrumNotesResetAll},
+};
+static_assert(CodesAscend(kDrumNotesRows));
 
 // Drum solo menu positions.
 enum DrumSoloCommand : int { kSoloToggle = 0, kSoloMuted = 2, kSoloUnmuted = 3 };
@@ -372,10 +383,7 @@ void Cindral::ShowDrumNotesMenu(const IRECT& rect) {
             lanes.AddItem(ValueListEntry(kLaneNamesList, k),
                           k == selected ? IPopupMenu::kChecked : IPopupMenu::kNoFlags);
     }
-    menu.AddItem("Reset");
-    menu.AddItem("Select lane", &lanes);
-    AddMenuItems(menu, {nullptr, "Copy drum notes / lane ...", "Copy drum notes / all lanes ...", "Paste drum notes",
-                        nullptr, "Reset drum notes / all lanes"});
+    AddMenuRows(menu, kDrumNotesRows, {{kDrumNotesSelectLane, &lanes}});
     const IPopupMenu* holder = Ui().ShowPopupMenu(&menu, MenuRect(rect));
     if (holder == &lanes)
         ChangeParam(kParamDrumSelectedLane, lanes.GetChosenItemIdx(), false, kChangeRefresh | kChangeReport, true);

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/ParamIndex.h"
+#include "platform/vst2/Vst2Midi.h"
 
 namespace cindral::host {
 
@@ -98,13 +99,7 @@ VstIntPtr Vst2Plugin::Answer(VstInt32 opcode, VstInt32 index, VstIntPtr /*value*
             for (VstInt32 i = 0; i < list->numEvents; ++i) {
                 const VstEvent* e = list->events[i];
                 if (e == nullptr || e->type != kVstMidiType) continue;
-                const auto* midi = reinterpret_cast<const VstMidiEvent*>(e);
-                IMidiMsg m;
-                m.offset = midi->deltaFrames;
-                m.status = midi->midiData[0];
-                m.data1 = midi->midiData[1];
-                m.data2 = midi->midiData[2];
-                mSent.push_back(m);
+                mSent.push_back(FromVstMidiEvent(*reinterpret_cast<const VstMidiEvent*>(e)));
             }
             return 1;
         }
@@ -206,14 +201,8 @@ void Vst2Plugin::Process(const HostTransport& t, int32_t frames, const std::vect
     auto* vstEvents = reinterpret_cast<VstEvents*>(list.data());
     vstEvents->numEvents = static_cast<VstInt32>(input.size());
     for (size_t i = 0; i < input.size(); ++i) {
-        VstMidiEvent& e = events[i];
-        e.type = kVstMidiType;
-        e.byteSize = sizeof e;
-        e.deltaFrames = input[i].offset;
-        e.midiData[0] = input[i].status;
-        e.midiData[1] = input[i].data1;
-        e.midiData[2] = input[i].data2;
-        vstEvents->events[i] = reinterpret_cast<VstEvent*>(&e);
+        events[i] = ToVstMidiEvent(input[i]);
+        vstEvents->events[i] = reinterpret_cast<VstEvent*>(&events[i]);
     }
 
     mTime = VstTimeInfo{};

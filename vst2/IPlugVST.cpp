@@ -9,9 +9,11 @@
 #include "editor/IGraphics.h"
 #include "engine/BankRecords.h"
 #include "engine/ParamIndex.h"
+#include "engine/TextCopy.h"
+#include "engine/Version.h"
+#include "platform/vst2/Vst2Midi.h"
 #include "plugin/Cindral.h"
 #include "plugin/ProcessCall.h"
-#include "plugin/Version.h"
 #include "vst2/Vst2ParamTitles.h"
 #include "vst2/VstEntry.h"
 
@@ -26,20 +28,14 @@ namespace {
 // Writes at most `maxChars` characters of `text` and a zero into the host's
 // buffer, and nothing beyond.
 void CopyToHost(void* ptr, const char* text, int maxChars) {
-    char* out = static_cast<char*>(ptr);
-    const size_t n = strnlen(text != nullptr ? text : "", static_cast<size_t>(maxChars));
-    if (n > 0) std::memcpy(out, text, n);
-    out[n] = '\0';
+    CopyText(static_cast<char*>(ptr), static_cast<size_t>(maxChars) + 1, text);
 }
 
 // Copies a host's text into our own bounded buffer, stopping at its zero or
 // at the buffer's end: the host's buffer is never read past that, nor changed.
 template <size_t N>
 void ReadFromHost(const void* ptr, char (&out)[N]) {
-    const char* in = static_cast<const char*>(ptr);
-    const size_t n = strnlen(in, N - 1);
-    std::memcpy(out, in, n);
-    out[n] = '\0';
+    CopyText(out, N, static_cast<const char*>(ptr));
 }
 
 bool IsHostParam(VstInt32 index) { return static_cast<uint32_t>(index) < static_cast<uint32_t>(kNumHostParams); }
@@ -99,18 +95,6 @@ void SetParameterCallback(AEffect* effect, VstInt32 index, float value) {
         if (IPlugVST* plug = IPlugVST::FromEffect(effect)) plug->SetParameterFromHost(index, value);
     } catch (...) {
     }
-}
-
-// One MIDI message as the VST 2 event a host takes.
-VstMidiEvent ToVstMidiEvent(const IMidiMsg& msg) {
-    VstMidiEvent event{};
-    event.type = kVstMidiType;
-    event.byteSize = sizeof event;
-    event.deltaFrames = msg.offset;
-    event.midiData[0] = msg.status;
-    event.midiData[1] = msg.data1;
-    event.midiData[2] = msg.data2;
-    return event;
 }
 
 float GetParameterCallback(AEffect* effect, VstInt32 index) {
@@ -176,150 +160,184 @@ VstIntPtr IPlugVST::CallHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
 VstIntPtr IPlugVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
     // Handled before the table: the idle calls, process events and any
     // opcode newer than the table.
-    if (opcode == kEffEditIdle || opcode == kEffIdle) {
-        // The host's idle calls are the editor window's only pulse: they
-        // serve its events and its redraw timer, then the idle hook.
-        if (HostEditorWindow* window = Plug().HostWindow()) window->Pump();
-        OnEditorIdle();
-        // Update display belongs to the host's user-interface thread, never
-        // to a process callback: a block's program change is told here.
-        if (mBlockProgramChange.load(std::memory_order_acquire) &&
-            mBlockProgramChange.exchange(false, std::memory_order_acq_rel))
-            InformHostOfProgramChange();
-        return 0;
-    }
+    if (opcode == kEffEditIdle || opcode == kEffIdle) return Idle();
     if (opcode == kEffProcessEvents) return ProcessEvents(static_cast<const VstEvents*>(ptr));
     if (opcode > kEffGetSpeakerArrangement) return 0;
 
-    // Text and program opcodes take the index as an unsigned number: a
-    // negative one is no parameter.
-    char text[kNameSize] = {};
     switch (opcode) {
         case kEffOpen: PrepareForHost(); return 0;
-        case kEffClose:
-            ReleaseEditor();
-            // The effect record goes with the object: nothing of it is touched
-            // after this.
-            delete this;
-            VstEffectClosed();
-            return 0;
-        case kEffSetProgram:
-            ChangeProgram(static_cast<int>(std::clamp<VstIntPtr>(value, INT_MIN, INT_MAX)));
-            return 0;
+        case kEffClose: return Close();
+        case kEffSetProgram: ChangeProgram(static_cast<int>(std::clamp<VstIntPtr>(value, INT_MIN, INT_MAX))); return 0;
         case kEffGetProgram: return GetCurrentProgramIndex();
-        case kEffSetProgramName:
-            if (ptr != nullptr) {
-                ReadFromHost(ptr, text);
-                RenameProgram(GetCurrentProgramIndex(), text);
-            }
-            return 0;
-        case kEffGetProgramName:
-            if (ptr != nullptr) {
-                GetCurrentProgramName(GetCurrentProgramIndex(), text, sizeof text);
-                CopyToHost(ptr, text, kProgramNameChars);
-            }
-            return 0;
+        case kEffSetProgramName: return SetProgramName(ptr);
+        case kEffGetProgramName: return GetProgramName(ptr);
         case kEffGetParamLabel:
-            if (ptr != nullptr && IsHostParam(index)) {
-                GetParamUnit(index, text, sizeof text);
-                CopyToHost(ptr, text, kLabelChars);
-            }
-            return 0;
         case kEffGetParamDisplay:
-            if (ptr != nullptr && IsHostParam(index)) {
-                GetParamDisplayString(index, text, sizeof text);
-                CopyToHost(ptr, text, kParamTextChars);
-            }
-            return 0;
-        case kEffGetParamName:
-            if (ptr != nullptr && IsHostParam(index)) {
-                GetParamTitle(index, text, sizeof text);
-                CopyToHost(ptr, text, kParamTextChars);
-            }
-            return 0;
+        case kEffGetParamName: return GetParamText(opcode, index, ptr);
         case kEffSetSampleRate: SetSampleRate(opt); return 0;
         // Sizes of 0 or less, or absurd ones, are refused by SetBlockSize.
         case kEffSetBlockSize: SetBlockSize(value); return 0;
         case kEffMainsChanged: OnActivate(value != 0); return 0;
-        case kEffEditGetRect:
-            if (ptr == nullptr) return 0;
-            if (GetGUI() == nullptr) mEditRect = EditorRectOf(GetEditorWidth(), GetEditorHeight());
-            *static_cast<ERect**>(ptr) = &mEditRect;
-            return 1;
-        case kEffEditOpen:
-            // The parent is the host's X11 window; without one our window
-            // would open top-level, outside the host.
-            if (ptr == nullptr) return 0;
-            OpenEditor(ptr);
-            if (GetGUI() == nullptr) return 0;
-            if (GetGUI()->OpenEditorWindow(ptr) == nullptr) {
-                HideEditor();
-                return 0;
-            }
-            return 1;
-        case kEffEditClose:
-            if (GetGUI() == nullptr) return 0;
-            GetGUI()->CloseEditorWindow();
-            HideEditor();
-            return 1;
+        case kEffEditGetRect: return EditGetRect(ptr);
+        case kEffEditOpen: return EditOpen(ptr);
+        case kEffEditClose: return EditClose();
         case kEffIdentify: return kEffIdentifyAnswer;
         case kEffGetChunk: return ptr != nullptr ? GetChunk(index == 0, static_cast<void**>(ptr)) : 0;
-        case kEffSetChunk:
-            if (ptr != nullptr)
-                SetStateChunk(index == 0, static_cast<const uint8_t*>(ptr), static_cast<size_t>(std::max<VstIntPtr>(value, 0)));
-            return 0;
+        case kEffSetChunk: return SetChunk(index, value, ptr);
         case kEffCanBeAutomated: return IsHostParam(index) && IsParamAutomatable(index) ? 1 : 0;
-        case kEffStringToParameter:
-            if (!IsHostParam(index)) return 0;
-            if (ptr != nullptr) {
-                char entry[kMaxNameLen] = {};
-                ReadFromHost(ptr, entry);
-                SetParamFromString(index, entry);
-            }
-            return 1;
-        case kEffGetProgramNameIndexed:
-            if (ptr == nullptr) return 1;
-            GetProgramNameAt(index, text, sizeof text);
-            CopyToHost(ptr, text, kProgramNameChars);
-            return text[0] != '\0' ? 1 : 0;
+        case kEffStringToParameter: return StringToParameter(index, ptr);
+        case kEffGetProgramNameIndexed: return GetProgramNameIndexed(index, ptr);
         case kEffGetInputProperties: return PinProperties(true, index, static_cast<VstPinProperties*>(ptr));
         case kEffGetOutputProperties: return PinProperties(false, index, static_cast<VstPinProperties*>(ptr));
         case kEffGetPlugCategory: return IsInstrument() ? kPlugCategSynth : kPlugCategEffect;
         case kEffSetSpeakerArrangement:
             return SetSpeakerArrangement(reinterpret_cast<const VstSpeakerArrangement*>(value),
                                          static_cast<const VstSpeakerArrangement*>(ptr));
-        case kEffGetEffectName:
-            if (ptr == nullptr) return 0;
-            CopyToHost(ptr, GetEffectName(), kNameChars);
-            return 1;
-        case kEffGetVendorString:
-            if (ptr == nullptr) return 0;
-            CopyToHost(ptr, GetVendorName(), kNameChars);
-            return 1;
-        case kEffGetProductString:
-            if (ptr == nullptr) return 0;
-            CopyToHost(ptr, GetProductName(), kNameChars);
-            return 1;
+        case kEffGetEffectName: return GetNameText(ptr, GetEffectName());
+        case kEffGetVendorString: return GetNameText(ptr, GetVendorName());
+        case kEffGetProductString: return GetNameText(ptr, GetProductName());
         // The pointer's meaning is not agreed between hosts: nothing is written to it.
         case kEffGetVendorVersion: return Vst2VersionNumber(GetEffectVersion());
-        case kEffVendorSpecific:
-            return index == kVendorParamQuery && static_cast<uint64_t>(value) <= static_cast<uint64_t>(kLastHostParam)
-                       ? kVendorSpecificAnswer
-                       : 0;
+        case kEffVendorSpecific: return VendorSpecific(index, value);
         case kEffCanDo: return CanDo(static_cast<const char*>(ptr));
         case kEffGetVstVersion: return kVstVersion;
-        case kEffGetMidiKeyName: {
-            if (ptr == nullptr) return 0;
-            auto* key = static_cast<MidiKeyName*>(ptr);
-            key->keyName[0] = '\0';
-            return GetMidiKeyNameText(key->thisKeyNumber, key->keyName, sizeof key->keyName) ? 1 : 0;
-        }
-        case kEffGetSpeakerArrangement:
-            if (value != 0) *reinterpret_cast<VstSpeakerArrangement**>(value) = &mInputArrangement;
-            if (ptr != nullptr) *static_cast<VstSpeakerArrangement**>(ptr) = &mOutputArrangement;
-            return 1;
+        case kEffGetMidiKeyName: return GetMidiKeyName(static_cast<MidiKeyName*>(ptr));
+        case kEffGetSpeakerArrangement: return GetSpeakerArrangement(value, ptr);
         default: return 0;
     }
+}
+
+// ---- The opcodes of more than a line ---------------------------------------------------
+// Text and program opcodes take the index as an unsigned number: a negative
+// one is no parameter.
+
+VstIntPtr IPlugVST::Idle() {
+    // The host's idle calls are the editor window's only pulse: they serve
+    // its events and its redraw timer, then the idle hook.
+    if (HostEditorWindow* window = Plug().HostWindow()) window->Pump();
+    OnEditorIdle();
+    // Update display belongs to the host's user-interface thread, never to a
+    // process callback: a block's program change is told here.
+    if (mBlockProgramChange.load(std::memory_order_acquire) &&
+        mBlockProgramChange.exchange(false, std::memory_order_acq_rel))
+        InformHostOfProgramChange();
+    return 0;
+}
+
+VstIntPtr IPlugVST::Close() {
+    ReleaseEditor();
+    // The effect record goes with the object: nothing of it is touched after
+    // this.
+    delete this;
+    VstEffectClosed();
+    return 0;
+}
+
+VstIntPtr IPlugVST::SetProgramName(const void* ptr) {
+    if (ptr == nullptr) return 0;
+    char text[kNameSize] = {};
+    ReadFromHost(ptr, text);
+    RenameProgram(GetCurrentProgramIndex(), text);
+    return 0;
+}
+
+VstIntPtr IPlugVST::GetProgramName(void* ptr) {
+    if (ptr == nullptr) return 0;
+    char text[kNameSize] = {};
+    GetCurrentProgramName(GetCurrentProgramIndex(), text, sizeof text);
+    CopyToHost(ptr, text, kProgramNameChars);
+    return 0;
+}
+
+VstIntPtr IPlugVST::GetParamText(VstInt32 opcode, VstInt32 index, void* ptr) {
+    if (ptr == nullptr || !IsHostParam(index)) return 0;
+    char text[kNameSize] = {};
+    if (opcode == kEffGetParamLabel) {
+        GetParamUnit(index, text, sizeof text);
+        CopyToHost(ptr, text, kLabelChars);
+        return 0;
+    }
+    if (opcode == kEffGetParamDisplay)
+        GetParamDisplayString(index, text, sizeof text);
+    else
+        GetParamTitle(index, text, sizeof text);
+    CopyToHost(ptr, text, kParamTextChars);
+    return 0;
+}
+
+VstIntPtr IPlugVST::EditGetRect(void* ptr) {
+    if (ptr == nullptr) return 0;
+    if (GetGUI() == nullptr) mEditRect = EditorRectOf(GetEditorWidth(), GetEditorHeight());
+    *static_cast<ERect**>(ptr) = &mEditRect;
+    return 1;
+}
+
+VstIntPtr IPlugVST::EditOpen(void* ptr) {
+    // The parent is the host's X11 window; without one our window would open
+    // top-level, outside the host.
+    if (ptr == nullptr) return 0;
+    OpenEditor(ptr);
+    if (GetGUI() == nullptr) return 0;
+    if (GetGUI()->OpenEditorWindow(ptr) == nullptr) {
+        HideEditor();
+        return 0;
+    }
+    return 1;
+}
+
+VstIntPtr IPlugVST::EditClose() {
+    if (GetGUI() == nullptr) return 0;
+    GetGUI()->CloseEditorWindow();
+    HideEditor();
+    return 1;
+}
+
+VstIntPtr IPlugVST::SetChunk(VstInt32 index, VstIntPtr value, const void* ptr) {
+    if (ptr != nullptr)
+        SetStateChunk(index == 0, static_cast<const uint8_t*>(ptr), static_cast<size_t>(std::max<VstIntPtr>(value, 0)));
+    return 0;
+}
+
+VstIntPtr IPlugVST::StringToParameter(VstInt32 index, const void* ptr) {
+    if (!IsHostParam(index)) return 0;
+    if (ptr != nullptr) {
+        char entry[kMaxNameLen] = {};
+        ReadFromHost(ptr, entry);
+        SetParamFromString(index, entry);
+    }
+    return 1;
+}
+
+VstIntPtr IPlugVST::GetProgramNameIndexed(VstInt32 index, void* ptr) {
+    if (ptr == nullptr) return 1;
+    char text[kNameSize] = {};
+    GetProgramNameAt(index, text, sizeof text);
+    CopyToHost(ptr, text, kProgramNameChars);
+    return text[0] != '\0' ? 1 : 0;
+}
+
+VstIntPtr IPlugVST::GetNameText(void* ptr, const char* name) {
+    if (ptr == nullptr) return 0;
+    CopyToHost(ptr, name, kNameChars);
+    return 1;
+}
+
+VstIntPtr IPlugVST::VendorSpecific(VstInt32 index, VstIntPtr value) {
+    const bool paramQuery =
+        index == kVendorParamQuery && static_cast<uint64_t>(value) <= static_cast<uint64_t>(kLastHostParam);
+    return paramQuery ? kVendorSpecificAnswer : 0;
+}
+
+VstIntPtr IPlugVST::GetMidiKeyName(MidiKeyName* key) {
+    if (key == nullptr) return 0;
+    key->keyName[0] = '\0';
+    return GetMidiKeyNameText(key->thisKeyNumber, key->keyName, sizeof key->keyName) ? 1 : 0;
+}
+
+VstIntPtr IPlugVST::GetSpeakerArrangement(VstIntPtr value, void* ptr) {
+    if (value != 0) *reinterpret_cast<VstSpeakerArrangement**>(value) = &mInputArrangement;
+    if (ptr != nullptr) *static_cast<VstSpeakerArrangement**>(ptr) = &mOutputArrangement;
+    return 1;
 }
 
 VstIntPtr IPlugVST::ProcessEvents(const VstEvents* events) {
@@ -328,14 +346,8 @@ VstIntPtr IPlugVST::ProcessEvents(const VstEvents* events) {
         const VstEvent* e = events->events[i];
         if (e == nullptr) continue;
         if (e->type == kVstMidiType) {
-            const auto* midi = reinterpret_cast<const VstMidiEvent*>(e);
-            IMidiMsg m;
-            m.offset = midi->deltaFrames;
-            m.status = midi->midiData[0];
-            m.data1 = midi->midiData[1];
-            m.data2 = midi->midiData[2];
             // The engine queues it and acts on it at its sample in the next block.
-            ProcessMidiMsg(m);
+            ProcessMidiMsg(FromVstMidiEvent(*reinterpret_cast<const VstMidiEvent*>(e)));
         } else if (e->type == kVstSysExType) {
             const auto* sysex = reinterpret_cast<const VstMidiSysexEvent*>(e);
             ProcessSysEx(sysex->deltaFrames, sysex->dumpBytes, reinterpret_cast<const uint8_t*>(sysex->sysexDump));

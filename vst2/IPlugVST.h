@@ -127,9 +127,9 @@ public:
 
     // ---- For tests and the editor (any thread).
     // The editor rectangle as the get-rectangle opcode last left it.
-    const vst2::ERect& EditorRect() const { return mEditRect; }
-    int32_t HostExtensionFlags() const { return mHostExtensions; }
-    bool HostPrepared() const { return mHostPrepared != 0; }
+    const vst2::ERect& EditorRect() const { return mEditRect; }  // Test seam.
+    int32_t HostExtensionFlags() const { return mHostExtensions; }  // Test seam.
+    bool HostPrepared() const { return mHostPrepared != 0; }  // Test seam.
 
 private:
     // The plug-in object this binding is the base of.
@@ -141,7 +141,24 @@ private:
     // The host's time info for the wanted flags, or null.
     const vst2::VstTimeInfo* HostTime(vst2::VstInt32 wanted);
 
-    // Opcodes that need more than a line.
+    // Opcodes that need more than a line, each what the dispatcher answers.
+    vst2::VstIntPtr Idle();
+    vst2::VstIntPtr Close();
+    vst2::VstIntPtr SetProgramName(const void* ptr);
+    vst2::VstIntPtr GetProgramName(void* ptr);
+    // A host parameter's unit, display text or name, as the opcode asks.
+    vst2::VstIntPtr GetParamText(vst2::VstInt32 opcode, vst2::VstInt32 index, void* ptr);
+    vst2::VstIntPtr EditGetRect(void* ptr);
+    vst2::VstIntPtr EditOpen(void* ptr);
+    vst2::VstIntPtr EditClose();
+    vst2::VstIntPtr SetChunk(vst2::VstInt32 index, vst2::VstIntPtr value, const void* ptr);
+    vst2::VstIntPtr StringToParameter(vst2::VstInt32 index, const void* ptr);
+    vst2::VstIntPtr GetProgramNameIndexed(vst2::VstInt32 index, void* ptr);
+    // The effect, vendor or product name into the host's text.
+    vst2::VstIntPtr GetNameText(void* ptr, const char* name);
+    vst2::VstIntPtr VendorSpecific(vst2::VstInt32 index, vst2::VstIntPtr value);
+    vst2::VstIntPtr GetMidiKeyName(vst2::MidiKeyName* key);
+    vst2::VstIntPtr GetSpeakerArrangement(vst2::VstIntPtr value, void* ptr);
     vst2::VstIntPtr ProcessEvents(const vst2::VstEvents* events);
     vst2::VstIntPtr PinProperties(bool input, int index, vst2::VstPinProperties* pin);
     vst2::VstIntPtr SetSpeakerArrangement(const vst2::VstSpeakerArrangement* in,

@@ -66,10 +66,10 @@ public:
     vst3::tresult setContentScaleFactor(float factor) override;
 
     // The rectangle the host gave the view last (all 0 before onSize).
-    const vst3::ViewRect& Rect() const { return mRect; }
+    const vst3::ViewRect& Rect() const { return mRect; }  // Test seam.
     // Set when the editor asks the host's frame for a size, cleared by the
     // host's onSize.
-    bool ResizeRequested() const { return mResizeRequested; }
+    bool ResizeRequested() const { return mResizeRequested; }  // Test seam.
     void RequestResize() { mResizeRequested = true; }
 
 private:

@@ -3,9 +3,10 @@
 #include <cstring>
 #include <new>
 
+#include "engine/TextCopy.h"
+#include "engine/Version.h"
 #include "platform/vst3/Vst3Strings.h"
 #include "plugin/Cindral.h"
-#include "plugin/Version.h"
 #include "vst3/IPlugVST3.h"
 
 #ifndef CINDRAL_VENDOR_URL
@@ -28,7 +29,7 @@ constexpr uint32 kClassFlags = kClassSimpleModeSupported;
 template <size_t N>
 void CopyField(char (&field)[N], const char* text) {
     std::memset(field, 0, N);
-    std::strncpy(field, text, N - 1);
+    CopyText(field, N, text);
 }
 
 template <class Info>

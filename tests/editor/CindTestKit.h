@@ -27,7 +27,7 @@ public:
     RecordingGraphics(int w, int h) : KitGraphics(w, h) {}
     IPopupMenu* ShowPopupMenu(IPopupMenu* menu, IRECT* anchor) override {
         std::vector<std::string> texts;
-        for (int i = 0; i < menu->GetNItems(); ++i) texts.push_back(menu->GetItemLabel(i));
+        for (int i = 0; i < menu->GetNItems(); ++i) texts.push_back(menu->GetItemText(i));
         menus.push_back(texts);
         anchors.push_back(*anchor);
         if (choice < 0) return nullptr;

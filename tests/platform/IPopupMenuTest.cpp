@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 namespace {
@@ -64,30 +63,6 @@ TEST(IPopupMenuTest, WhatAUserCanPick) {
     EXPECT_FALSE(m.menu.IsItemChecked(7));
     EXPECT_FALSE(m.menu.IsItemEnabled(-2));
     EXPECT_STREQ(m.menu.GetItemText(9), "");
-}
-
-TEST(IPopupMenuTest, NumberPrefixCountsItemsButNotSeparators) {
-    struct Case {
-        int prefix;
-        std::vector<std::string> labels;
-    } cases[] = {
-        {0, {"A", "", "B", "C", "D"}},
-        {1, {"1: A", "", "2: B", "3: C", "4: D"}},
-        {2, {"01: A", "", "02: B", "03: C", "04: D"}},
-        {3, {"001: A", "", "002: B", "003: C", "004: D"}},
-        {4, {"A", "", "B", "C", "D"}},  // no such mode: no numbers
-        {-1, {"A", "", "B", "C", "D"}},
-    };
-    for (const Case& c : cases) {
-        FiveItems m;
-        m.menu.SetPrefix(c.prefix);
-        std::vector<std::string> labels;
-        for (int i = 0; i < m.menu.GetNItems(); ++i) labels.push_back(m.menu.GetItemLabel(i));
-        EXPECT_EQ(labels, c.labels) << "prefix " << c.prefix;
-    }
-    IPopupMenu wide(1);
-    for (int i = 0; i < 12; ++i) wide.AddItem("x");
-    EXPECT_EQ(wide.GetItemLabel(11), "12: x");
 }
 
 TEST(IPopupMenuTest, TheChoiceStaysOnlyInTheMenuThatHoldsIt) {

@@ -8,8 +8,8 @@
 
 #include "RecordingBinding.h"
 #include "engine/EngineHost.h"
+#include "engine/Version.h"
 #include "plugin/IPlugBase.h"
-#include "plugin/Version.h"
 
 namespace cindral {
 namespace {

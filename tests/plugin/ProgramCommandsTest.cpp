@@ -278,6 +278,26 @@ TEST(ProgramCommands, TheProgramMenuHoldsTheHostsItemInTheVst3ModuleOnly) {
     }
 }
 
+TEST(ProgramCommands, TheProgramAndPageMenusListTheirItemsAtTheirCodes) {
+    using Lines = std::vector<std::string>;
+    const std::string sep = "<separator>";
+    EditSession s(kApiVst3);
+    s.ui.AnswerDismiss();
+    s.plug->ShowProgramMenu(IRECT{1, 2, 3, 4});
+    EXPECT_EQ(MenuLines(s.LastRequest(), 1),
+              (Lines{"Load from file (*.fxp)", "Save to file (*.fxp)", sep, "Copy ... ", "Paste", "Duplicate",
+                     "Insert initial", "Delete", sep, "Initialize", "Shuffle steps", "Clone till the last", sep,
+                     "VST3 popup menu"}));
+    s.ui.AnswerDismiss();
+    s.plug->ShowPageMenu(IRECT{1, 2, 3, 4});
+    EXPECT_EQ(MenuLines(s.LastRequest(), 1), (Lines{"Copy ...", "Paste", sep, "Initialize"}));
+
+    // A choice hands its position to the command: "Initialize" is code 3.
+    s.ui.AnswerMenu({"Initialize"});
+    s.plug->ShowPageMenu(IRECT{1, 2, 3, 4});
+    EXPECT_EQ(s.Status(), "Page 1 for Program 1 was initialized");
+}
+
 TEST(ProgramCommands, TheClipboardFollowsItsSourceObject) {
     EditSession a, b;
     a.SelectProgram(5);

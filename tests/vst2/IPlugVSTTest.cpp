@@ -12,6 +12,7 @@
 #include "engine/ParamIndex.h"
 #include "platform/Fonts.h"
 #include "platform/HeadlessWindow.h"
+#include "vst2/Vst2ParamTitles.h"
 
 namespace cindral {
 namespace {
@@ -525,6 +526,8 @@ TEST(IPlugVST, AFailedChunkLeavesTheBankAsItWas) {
 
 // ---- Titles --------------------------------------------------------------------------
 
+// Every host parameter through the dispatcher: the binding's table of fixed
+// titles where it has a row, the plug-in's own title everywhere else.
 TEST(IPlugVST, FixedTitlesForHostCode32) {
     RecordingVstHost usual;
     usual.product = "REAPER";
@@ -534,34 +537,34 @@ TEST(IPlugVST, FixedTitlesForHostCode32) {
     ASSERT_NE(fixed.Create(), nullptr);
     ASSERT_EQ(fixed.Binding().GetHost(), kHostUnify);
 
-    struct Case {
+    int fixedRows = 0;
+    for (int index = 0; index < kNumHostParams; ++index) {
+        const char* row = Vst2FixedParamTitle(kHostUnify, index);
+        EXPECT_EQ(Vst2FixedParamTitle(kHostReaper, index), nullptr) << index;
+        if (row != nullptr) ++fixedRows;
+        const std::string title = Text(fixed, kEffGetParamName, index);
+        EXPECT_EQ(title, row != nullptr ? row : Text(usual, kEffGetParamName, index)) << index;
+    }
+    EXPECT_EQ(fixedRows, 15);
+
+    // The titles as hosts of code 32 must see them, the longest (21
+    // characters) whole; next to them the usual titles stay.
+    const struct {
         int index;
-        const char* title;  // null: the usual title
-    } cases[] = {
+        const char* title;
+    } spots[] = {
         {kParamArpState, "Arp State"},
         {kParamNumPrograms, "NumPrograms"},
-        {kParamCurrentProgram, "CurProgram"},
-        {kParamSelectedLane, "SelectedLane"},
         {kParamCurrentChain, "Cur_Chain"},
-        {kParamFltProgChange, "Prog.chng msg"},
-        {kParamOutOfRangeKeys, "Input range mode"},
-        {kParamSendBankMsgFormat, "Send bank msg"},
-        {kParamTranspOct, "Master transpose oct"},
         {kParamTranspSemi, "Master transpose semi"},
         {kParamPatternPage, "Page selected"},
-        {kParamGateLaneMode, "GATE lane mode"},
-        {kParamSustainPolarity, "Sustain polarity"},
         {kParamQuantTolerance, "In quantize tolerance"},
         {kParamSendAllNotesOff, "All notes off"},
-        {kParamOperationMode, nullptr},
-        {kParamMidiOutPort, nullptr},
-        {kParamSampleAccurate, nullptr},
-        {192, nullptr},
+        {kParamMidiOutPort, "MIDI Out Port"},
+        {kParamOperationMode, "Operation Mode"},
+        {kParamSampleAccurate, "Sample-accurate timing"},
     };
-    for (const Case& c : cases) {
-        const std::string title = Text(fixed, kEffGetParamName, c.index);
-        EXPECT_EQ(title, c.title != nullptr ? c.title : Text(usual, kEffGetParamName, c.index)) << c.index;
-    }
+    for (const auto& s : spots) EXPECT_EQ(Text(fixed, kEffGetParamName, s.index), s.title) << s.index;
     // Elsewhere the engine's names, misspellings included.
     EXPECT_EQ(Text(usual, kEffGetParamName, kParamNumPrograms), "Num. programs");
     EXPECT_EQ(Text(usual, kEffGetParamName, kParamFltProgChange), "Flt: Prog. chnage msg");

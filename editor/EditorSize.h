@@ -23,10 +23,6 @@ constexpr float EditorPresetFactor(int index) {
                ? kEditorPresetFactors[index - kFirstEditorPresetIndex]
                : 1.0f;
 }
-// Whether an index names a preset of the table. Any thread.
-constexpr bool IsEditorPresetIndex(int index) {
-    return index >= kFirstEditorPresetIndex && index <= kLastEditorPresetIndex;
-}
 
 // The editor's size at a preset index: each side of the design size times
 // the factor, truncated. Any thread.

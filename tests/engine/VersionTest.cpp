@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "plugin/Version.h"
+#include "engine/Version.h"
 
 namespace cindral {
 namespace {

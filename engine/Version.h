@@ -1,6 +1,8 @@
 // The plug-in's version, kept once: major in the upper 16 bits, then the
 // minor and patch bytes. The build reads kPluginVersion from this file for
-// the project version, so every place that shows a version agrees.
+// the project version, so every place that shows a version agrees. It sits
+// with the engine, the one layer that the plug-in core, the editor (its
+// title shows the version) and the bindings all build on.
 #pragma once
 
 #include <array>
