@@ -6,6 +6,8 @@
 set(CINDRAL_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
 # What the plug-in interfaces look like on Windows (platform/win32).
 include_directories(${CMAKE_SOURCE_DIR}/platform/win32)
+# What the test kit asks of the system, Windows' side (tests/support/win32).
+include_directories(${CMAKE_SOURCE_DIR}/tests/support/win32)
 # MinGW's <cmath> names M_PI only when asked, under strict C++20.
 add_compile_definitions(_USE_MATH_DEFINES)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${CINDRAL_WINE_PREFIX})
@@ -79,7 +81,7 @@ add_library(cindral_platform_core STATIC ${CINDRAL_PLATFORM}/PathsWin32.cpp ${CI
             ${CINDRAL_PLATFORM}/Win32Text.cpp ${CINDRAL_PLATFORM}/HostEditorSupportWin32.cpp)
 target_link_libraries(cindral_platform_core PUBLIC shell32)
 add_library(cindral_spawn STATIC ${CINDRAL_PLATFORM}/SpawnWin32.cpp)
-target_link_libraries(cindral_spawn PUBLIC cindral_platform_core shell32 wininet)
+target_link_libraries(cindral_spawn PUBLIC cindral_platform_core shell32 wininet comdlg32)
 
 # The plug-in core without the plug-in object.
 file(GLOB CINDRAL_PLUGIN_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/plugin/*.cpp)
@@ -120,13 +122,41 @@ add_library(cindral_win_gfx_deps INTERFACE)
 target_include_directories(cindral_win_gfx_deps INTERFACE ${CINDRAL_WIN_DEPS}/include/cairo
                            ${CINDRAL_WIN_DEPS}/include/freetype2 ${CINDRAL_WIN_DEPS}/include/pixman-1
                            ${CINDRAL_WIN_DEPS}/include)
+# FreeType's gzip support (ftgzip.o) carries its own copy of zlib, whose
+# names are global in the cross-built library: a program that also needs
+# zlib's inflate for libpng (cairo's PNG files, which the tools read and
+# write) would get two of several names. It links a copy of the library
+# with those names local to ftgzip.o. Cairo is built with fortified string
+# calls (__memcpy_chk), which libssp provides.
+set(CINDRAL_FT_ZLIB_NAMES crc32_combine crc32_combine64 crc32_combine_gen crc32_combine_gen64 crc32_combine_op
+    crc32_z get_crc_table inflateInit_ inflateResetKeep inflateSyncPoint inflateUndermine inflateValidate
+    inflate_copyright inflate_fast inflate_table zError z_errmsg zcalloc zcfree zlibCompileFlags zlibVersion
+    zmemcmp zmemcpy zmemzero)
+list(TRANSFORM CINDRAL_FT_ZLIB_NAMES PREPEND --localize-symbol= OUTPUT_VARIABLE CINDRAL_FT_LOCALIZE)
+string(REPLACE "objdump" "objcopy" CINDRAL_OBJCOPY ${CMAKE_OBJDUMP})
+set(CINDRAL_FREETYPE ${CMAKE_BINARY_DIR}/win-deps/libfreetype.a)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/win-deps)
+execute_process(COMMAND ${CINDRAL_OBJCOPY} ${CINDRAL_FT_LOCALIZE} ${CINDRAL_WIN_DEPS}/lib/libfreetype.a
+                        ${CINDRAL_FREETYPE} RESULT_VARIABLE CINDRAL_FT_COPIED)
+if(NOT CINDRAL_FT_COPIED EQUAL 0)
+  message(FATAL_ERROR "cannot make the FreeType library with local zlib names (${CINDRAL_OBJCOPY})")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CINDRAL_WIN_DEPS}/lib/libfreetype.a)
 foreach(lib cairo pixman-1 freetype png16 z)
-  target_link_libraries(cindral_win_gfx_deps INTERFACE ${CINDRAL_WIN_DEPS}/lib/lib${lib}.a)
+  if(lib STREQUAL "freetype")
+    target_link_libraries(cindral_win_gfx_deps INTERFACE ${CINDRAL_FREETYPE})
+  else()
+    target_link_libraries(cindral_win_gfx_deps INTERFACE ${CINDRAL_WIN_DEPS}/lib/lib${lib}.a)
+  endif()
 endforeach()
+# cairo is built with the C library's checked copies (__memcpy_chk), which
+# MinGW keeps in libssp.
+target_link_libraries(cindral_win_gfx_deps INTERFACE ssp)
 # The plug-in object links the drawing layer and the editor's libraries;
 # their tests wait for the editor test kit's Windows side.
 add_library(cindral_gfx STATIC ${CINDRAL_PLATFORM}/Bitmap.cpp ${CINDRAL_PLATFORM}/Lice.cpp
-            ${CINDRAL_PLATFORM}/Fonts.cpp ${CINDRAL_PLATFORM}/SystemFontsWin32.cpp ${CINDRAL_PLATFORM}/Text.cpp
+            ${CINDRAL_PLATFORM}/Fonts.cpp ${CINDRAL_PLATFORM}/SystemFontsWin32.cpp ${CINDRAL_PLATFORM}/CairoLocksWin32.cpp
+            ${CINDRAL_PLATFORM}/Text.cpp
             ${CINDRAL_PLATFORM}/Png.cpp)
 target_link_libraries(cindral_gfx PRIVATE cindral_win_gfx_deps)
 include(${CMAKE_SOURCE_DIR}/cmake/CindralFonts.cmake)
@@ -143,11 +173,10 @@ add_library(cindral_editor STATIC ${CINDRAL_EDITOR_SOURCES})
 target_link_libraries(cindral_editor PUBLIC cindral_gfx cindral_ui cindral_platform_core cindral_engine)
 
 # ---- The plug-in object and the modules ----------------------------------
-# The editor's window in a host's window is still to come on Windows: the
-# platform answers that it has none (HostEditorSupportWin32.cpp), so the
-# VST 3 module's createView answers null and the VST 2 module's flags have
-# no editor bit. HostEditorWindowWin32.cpp completes the link.
+# The editor's window in a host's window: a Win32 child of the host's HWND
+# (HostEditorWindowWin32.cpp over cindral_win32_window, below).
 add_library(cindral_host_window STATIC ${CINDRAL_PLATFORM}/HostEditorWindowWin32.cpp)
+target_link_libraries(cindral_host_window PUBLIC cindral_win32_window)
 
 # The plug-in object on one binding, as plugin/CMakeLists.txt makes it on
 # Linux: Cindral.cpp, its editor side and its edit commands, plus the
@@ -274,18 +303,18 @@ add_dependencies(cindral_modules_win_tests Cindral_vst3 Cindral_vst2)
 cindral_win_discover(cindral_modules_win_tests PROPERTIES LABELS modules TIMEOUT 120)
 
 # The VST 3 module's tests through our own host, loaded as a host loads it
-# (label modules). The view's tests wait for the editor's window on Windows,
-# and the export check there reads the Linux symbol table (the Windows
-# exports are checked above with objdump).
+# (label modules). The export check there reads the Linux symbol table (the
+# Windows exports are checked above with objdump), and the view's platform
+# type is the HWND here (ModulesWin32Test).
 file(GLOB CINDRAL_VST3_TESTS CONFIGURE_DEPENDS ${CINDRAL_TESTS}/vst3/*Test.cpp)
-list(FILTER CINDRAL_VST3_TESTS EXCLUDE REGEX "/Vst3ViewTest\\.cpp$")
 add_executable(cindral_vst3_tests ${CINDRAL_VST3_TESTS} ${CINDRAL_TESTS}/vst3/ModuleFixture.cpp)
 target_include_directories(cindral_vst3_tests PRIVATE ${CINDRAL_TESTS} ${CINDRAL_TESTS}/plugin)
 target_compile_options(cindral_vst3_tests PRIVATE -include ${CINDRAL_TESTS}/platform/win/PosixTestCompat.h)
 target_link_libraries(cindral_vst3_tests PRIVATE cindral_vst3_host cindral_engine GTest::gtest_main)
 target_compile_definitions(cindral_vst3_tests PRIVATE CINDRAL_VST3_BUNDLE="${CINDRAL_VST3_BUNDLE}")
 add_dependencies(cindral_vst3_tests Cindral_vst3)
-cindral_win_discover(cindral_vst3_tests TEST_FILTER "-Vst3Module.ExportsExactlyTheThreeEntryPointsAndFindsEveryLibrary"
+cindral_win_discover(cindral_vst3_tests
+  TEST_FILTER "-Vst3Module.ExportsExactlyTheThreeEntryPointsAndFindsEveryLibrary:Vst3View.SupportsOnlyTheX11EmbedPlatformType"
                      PROPERTIES LABELS modules TIMEOUT 120)
 
 # The headless window of tests: injected messages, a manual timer, a
@@ -300,10 +329,7 @@ add_executable(cindral_vst2_tests ${CINDRAL_VST2_TESTS} ${CINDRAL_TESTS}/plugin/
 target_include_directories(cindral_vst2_tests PRIVATE ${CINDRAL_TESTS} ${CINDRAL_TESTS}/plugin)
 target_compile_options(cindral_vst2_tests PRIVATE -include ${CINDRAL_TESTS}/platform/win/PosixTestCompat.h)
 target_link_libraries(cindral_vst2_tests PRIVATE cindral_object_vst2 cindral_headless_window GTest::gtest_main)
-# The flags' test expects the editor bit, which the Windows module does not
-# set yet (ModulesWin32Test checks its flags).
-cindral_win_discover(cindral_vst2_tests TEST_FILTER "-IPlugVST.EffectRecordAfterCreation"
-                     PROPERTIES LABELS modules TIMEOUT 120)
+cindral_win_discover(cindral_vst2_tests PROPERTIES LABELS modules TIMEOUT 120)
 
 # The host tool's module kinds in process: the host name's effects, the
 # VST 2 host callback's answers (label modules).
@@ -315,3 +341,232 @@ target_compile_definitions(cindral_hosted_plugin_tests PRIVATE CINDRAL_VST3_BUND
                            CINDRAL_VST2_MODULE="$<TARGET_FILE:Cindral_vst2>")
 add_dependencies(cindral_hosted_plugin_tests Cindral_vst3 Cindral_vst2)
 cindral_win_discover(cindral_hosted_plugin_tests PROPERTIES LABELS modules TIMEOUT 120)
+
+# ---- The editor's headless tests under Wine ----------------------------------
+# The editor test kit's Windows side (tests/support/win32/TestSystem.h:
+# temporary folders, the environment, a settings folder per test program)
+# and the suites of tests/CMakeLists.txt that need no real window: the
+# drawing layer and controls, GUI scale and skins, the window procedure on
+# the headless window, the whole editor with the plug-in object, the drawn
+# menus and boxes, the scripted UI services, the VST 3 view's size handshake,
+# the plug-in core with its file commands, and the shot tool's scripts.
+#
+# Off by default for now: under Wine many of these programs hang (seen in
+# the text, label, panel and font tests, 120 s each) or fail, which is not
+# understood yet; -DCINDRAL_WIN_EDITOR_TESTS=ON builds and lists them.
+option(CINDRAL_WIN_EDITOR_TESTS "Build and run the editor's headless suites under Wine" OFF)
+if(CINDRAL_WIN_EDITOR_TESTS)
+
+# The plug-in object without a host, for the editor's tools and tests.
+cindral_add_plugin_object(cindral_object_headless "plugin/HeadlessBinding.h" cindral::HeadlessBinding)
+# The popup menu, message box and text entry drawn inside the editor window.
+add_library(cindral_modal_ui STATIC ${CINDRAL_PLATFORM}/ModalUi.cpp)
+target_link_libraries(cindral_modal_ui PUBLIC cindral_ui cindral_gfx)
+
+set(CINDRAL_KIT ${CINDRAL_TESTS}/editor/kit)
+add_library(cindral_gfx_kit STATIC ${CINDRAL_KIT}/GfxKit.cpp ${CINDRAL_KIT}/SkinKit.cpp)
+target_link_libraries(cindral_gfx_kit PUBLIC cindral_editor cindral_platform_core)
+# The programs that write PNGs link zlib's deflate beside FreeType's own
+# copy of zlib (its gzip module, built in); the two hold the same functions,
+# and the first one found serves both.
+target_link_options(cindral_gfx_kit INTERFACE -Wl,--allow-multiple-definition)
+add_library(cindral_editor_session STATIC ${CINDRAL_TOOLS}/EditorSession.cpp)
+target_link_libraries(cindral_editor_session PUBLIC cindral_object_headless)
+add_library(cindral_editor_kit STATIC ${CINDRAL_KIT}/EditorKit.cpp ${CINDRAL_KIT}/DemoPanels.cpp)
+target_link_libraries(cindral_editor_kit PUBLIC cindral_editor_session cindral_headless_window cindral_gfx_kit
+                                                GTest::gtest)
+add_library(cindral_editor_script STATIC ${CINDRAL_TOOLS}/EditorScript.cpp)
+target_link_libraries(cindral_editor_script PUBLIC cindral_editor_session cindral_headless_window cindral_gfx_kit)
+add_executable(cindral-editor-shot ${CINDRAL_TOOLS}/cindral-editor-shot.cpp)
+target_link_libraries(cindral-editor-shot PRIVATE cindral_editor_script)
+cindral_copy_fonts(cindral-editor-shot)
+
+# cindral_win_editor_tests(<target> LABELS <labels> [FILTER <gtest filter>]
+#                          SOURCES <files>): a test program with the kit's
+# environment (KitTest.cpp) and fonts beside it, each case a test of its own.
+function(cindral_win_editor_tests target)
+  cmake_parse_arguments(T "" "FILTER" "LABELS;SOURCES;LIBS" ${ARGN})
+  add_executable(${target} ${T_SOURCES} ${CINDRAL_KIT}/KitTest.cpp)
+  target_include_directories(${target} PRIVATE ${CINDRAL_TESTS} ${CINDRAL_TESTS}/plugin)
+  target_link_libraries(${target} PRIVATE ${T_LIBS} cindral_gfx_kit GTest::gtest_main)
+  target_compile_definitions(${target} PRIVATE CINDRAL_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  cindral_copy_fonts(${target})
+  set(filter "")
+  if(T_FILTER)
+    set(filter TEST_FILTER ${T_FILTER})
+  endif()
+  cindral_win_discover(${target} ${filter} PROPERTIES LABELS "${T_LABELS}" TIMEOUT 120)
+endfunction()
+
+# The drawing layer, fonts, text, PNG, control base and graphics core. Left
+# out: the fallback face's test, which names Linux's DejaVu files (Windows
+# falls back to its own Arial).
+file(GLOB CINDRAL_WIN_GFX_TESTS CONFIGURE_DEPENDS ${CINDRAL_TESTS}/platform/*.cpp ${CINDRAL_TESTS}/editor/*.cpp)
+list(FILTER CINDRAL_WIN_GFX_TESTS EXCLUDE REGEX "/platform/(Vst|Spawn|ListFiles|IPopupMenu|ScriptedUi|ModalUi|X11)[^/]*$")
+list(FILTER CINDRAL_WIN_GFX_TESTS EXCLUDE REGEX "/editor/(GUIScale|Skins|IGraphicsWin|HeadlessWindow|Editor|MainMenu)[^/]*$")
+cindral_win_editor_tests(cindral_gfx_tests LABELS gfx SOURCES ${CINDRAL_WIN_GFX_TESTS}
+                         FILTER "-FontRegistry.UnknownFacesFallBackToDejaVuWithSystemLookupsOff")
+
+# GUI scale, skins and the file listing under them. The desktop folder's
+# test reads the XDG variables of Linux.
+cindral_win_editor_tests(cindral_scale_skins_tests LABELS "scale;skins;window" LIBS cindral_plugin
+  SOURCES ${CINDRAL_TESTS}/editor/GUIScaleTest.cpp ${CINDRAL_TESTS}/editor/SkinsTest.cpp
+          ${CINDRAL_TESTS}/platform/ListFilesTest.cpp
+  FILTER "-DesktopPath.*")
+
+# The editor's mailbox between a host thread and the timer.
+cindral_win_editor_tests(cindral_editor_threads_tests LABELS window LIBS cindral_editor_kit
+                         SOURCES ${CINDRAL_TESTS}/editor/EditorMailboxThreadsTest.cpp)
+
+# The kit's popup menu and the scripted UI driver; the drawn menus, message
+# box and text entry (their PNGs go to out/modal-windows/).
+add_executable(cindral_ui_services_tests ${CINDRAL_TESTS}/platform/IPopupMenuTest.cpp
+               ${CINDRAL_TESTS}/platform/ScriptedUiTest.cpp)
+target_include_directories(cindral_ui_services_tests PRIVATE ${CINDRAL_TESTS})
+target_link_libraries(cindral_ui_services_tests PRIVATE cindral_ui GTest::gtest_main)
+cindral_win_discover(cindral_ui_services_tests PROPERTIES LABELS ui-services TIMEOUT 120)
+cindral_win_editor_tests(cindral_modal_ui_tests LABELS modal-ui LIBS cindral_modal_ui
+                         SOURCES ${CINDRAL_TESTS}/platform/ModalUiTest.cpp)
+target_compile_definitions(cindral_modal_ui_tests PRIVATE CINDRAL_MODAL_PNG_DIR="${CMAKE_SOURCE_DIR}/out/modal-windows")
+
+# The window procedure on the headless window and the whole editor with a
+# real plug-in object.
+cindral_win_editor_tests(cindral_window_tests LABELS "window;scale;skins" LIBS cindral_editor_kit cindral_editor_script
+  SOURCES ${CINDRAL_TESTS}/editor/IGraphicsWinTest.cpp ${CINDRAL_TESTS}/editor/HeadlessWindowTest.cpp
+          ${CINDRAL_TESTS}/editor/EditorWindowTest.cpp ${CINDRAL_TESTS}/editor/EditorWindowNameFieldTest.cpp
+          ${CINDRAL_TESTS}/editor/MainMenuTest.cpp ${CINDRAL_TESTS}/editor/EditorCallbacksTest.cpp
+          ${CINDRAL_TESTS}/editor/EditorBuildTest.cpp ${CINDRAL_TESTS}/editor/EditorLaneChainTest.cpp
+          ${CINDRAL_TESTS}/editor/EditorUserEditsTest.cpp ${CINDRAL_TESTS}/editor/EditorLayoutTest.cpp
+          ${CINDRAL_TESTS}/editor/EditorLifeCycleTest.cpp ${CINDRAL_TESTS}/editor/EditorRefreshTest.cpp)
+
+# The VST 3 view's size handshake on the module's own plug-in object, its
+# editor in a headless window.
+cindral_win_editor_tests(cindral_vst3_view_tests LABELS window LIBS cindral_object_vst3 cindral_headless_window
+                         SOURCES ${CINDRAL_TESTS}/vst3view/Vst3ViewSizeTest.cpp)
+
+# The plug-in core: plug-in base, host identification, echo guard, settings
+# file, edit and file commands (their dialogs answered by the scripted
+# driver), on the recording binding of the tests.
+cindral_add_plugin_object(cindral_object_recording "tests/plugin/RecordingBinding.h" cindral::test::RecordingBinding)
+file(GLOB CINDRAL_WIN_PLUGIN_TESTS CONFIGURE_DEPENDS ${CINDRAL_TESTS}/plugin/*.cpp)
+add_executable(cindral_plugin_tests ${CINDRAL_WIN_PLUGIN_TESTS})
+target_include_directories(cindral_plugin_tests PRIVATE ${CINDRAL_TESTS})
+target_link_libraries(cindral_plugin_tests PRIVATE cindral_object_recording GTest::gtest_main)
+cindral_win_discover(cindral_plugin_tests PROPERTIES LABELS plugin TIMEOUT 120)
+
+# The shot tool's scripts, as on Linux, in a folder of the build's own
+# (out/shots/ under build-win/shots), with their settings in
+# build-win/shot-config.
+set(CINDRAL_SHOTS ${CINDRAL_TESTS}/editor/shots)
+set(CINDRAL_WIN_SHOTS_ROOT ${CMAKE_BINARY_DIR}/shots)
+file(MAKE_DIRECTORY ${CINDRAL_WIN_SHOTS_ROOT}/out/shots)
+foreach(case "editor;png out/shots/editor-probe-400.png 3856x2364" "editor-edit;name Bass Line 2"
+        "editor-drag;png out/shots/editor-drag.png 1446x886" "editor-messages;png out/shots/drum-lane-3.png 964x591")
+  list(GET case 0 script)
+  list(GET case 1 pass)
+  string(REPLACE "-" "_" name ${script})
+  add_test(NAME win.cindral_editor_shot.${name} COMMAND cindral-editor-shot ${CINDRAL_SHOTS}/${script}.txt
+           WORKING_DIRECTORY ${CINDRAL_WIN_SHOTS_ROOT})
+  set_tests_properties(win.cindral_editor_shot.${name} PROPERTIES PASS_REGULAR_EXPRESSION "${pass}"
+                       FAIL_REGULAR_EXPRESSION "FAILED|line [0-9]+:")
+endforeach()
+add_test(NAME win.cindral_editor_shot.failing_expect COMMAND cindral-editor-shot ${CINDRAL_SHOTS}/failing-expect.txt
+         WORKING_DIRECTORY ${CINDRAL_WIN_SHOTS_ROOT})
+set_tests_properties(win.cindral_editor_shot.failing_expect PROPERTIES WILL_FAIL TRUE)
+add_test(NAME win.cindral_editor_shot.unknown_line COMMAND cindral-editor-shot ${CINDRAL_SHOTS}/unknown-line.txt
+         WORKING_DIRECTORY ${CINDRAL_WIN_SHOTS_ROOT})
+set_tests_properties(win.cindral_editor_shot.unknown_line PROPERTIES
+                     PASS_REGULAR_EXPRESSION "line 2: unknown line: frobnicate")
+set_tests_properties(win.cindral_editor_shot.editor win.cindral_editor_shot.editor_edit
+                     win.cindral_editor_shot.editor_drag win.cindral_editor_shot.editor_messages
+                     win.cindral_editor_shot.failing_expect win.cindral_editor_shot.unknown_line PROPERTIES
+                     LABELS "window;scale;skins" TIMEOUT 120 RESOURCE_LOCK win-editor-shots
+                     ENVIRONMENT "CINDRAL_APPDATA=Z:${CMAKE_BINARY_DIR}/shot-config")
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/shot-config)
+
+endif()  # CINDRAL_WIN_EDITOR_TESTS
+
+# The system's file dialog, opened for real and answered by posted messages
+# from a second thread (tests/platform/win/FileDialogWin32Test.cpp). It needs
+# a display: the whole program runs as one test under xvfb-run, with Wine
+# keeping the display (CINDRAL_WINE_DISPLAY=1), in a prefix of its own
+# (wine-prefix-display), whose Wine session starts with the display (made
+# first, then its set-up session left to end): a desktop started without a
+# display never shows a window.
+add_executable(cindral_file_dialog_win_tests ${CINDRAL_TESTS}/platform/win/FileDialogWin32Test.cpp)
+target_include_directories(cindral_file_dialog_win_tests PRIVATE ${CINDRAL_TESTS})
+target_link_libraries(cindral_file_dialog_win_tests PRIVATE cindral_spawn GTest::gtest_main)
+find_program(CINDRAL_XVFB_RUN xvfb-run)
+if(CINDRAL_XVFB_RUN)
+  set(run ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
+  set(prefix ${CMAKE_BINARY_DIR}/wine-prefix-display)
+  add_test(NAME win.file_dialog.real_dialogs
+           COMMAND sh -c "'${run}' '${prefix}' cmd.exe /c echo >/dev/null 2>&1; WINEPREFIX='${prefix}' wineserver -w; exec '${CINDRAL_XVFB_RUN}' -a -s '-screen 0 1600x1000x24' env CINDRAL_WINE_DISPLAY=1 '${run}' '${prefix}' '$<TARGET_FILE:cindral_file_dialog_win_tests>'")
+  set_tests_properties(win.file_dialog.real_dialogs PROPERTIES LABELS "ui-services;window" TIMEOUT 180
+                       RESOURCE_LOCK win-display-prefix)
+endif()
+
+# With the Linux build beside it: the shot scripts draw the same pictures on
+# both platforms, pixel for pixel (the same fonts, cairo and drawing code),
+# except the ones named here with the reason.
+if(CINDRAL_WIN_EDITOR_TESTS)
+add_executable(cindral-compare-pngs ${CINDRAL_KIT}/cindral-compare-pngs.cpp)
+target_link_libraries(cindral-compare-pngs PRIVATE cindral_gfx cindral_platform_core)
+target_link_options(cindral-compare-pngs PRIVATE -Wl,--allow-multiple-definition)
+if(CINDRAL_LINUX_BUILD)
+  set(CINDRAL_PNG_DIFFERENCES "")
+  add_test(NAME win.cindral_editor_shot.pngs_same_as_linux
+           COMMAND ${CMAKE_COMMAND} -DLINUX_SHOT=${CINDRAL_LINUX_BUILD}/tools/cindral-editor-shot
+                   -DRUN=${CMAKE_SOURCE_DIR}/scripts/wine-run.sh -DPREFIX=${CINDRAL_WINE_PREFIX}
+                   -DWIN_SHOT=$<TARGET_FILE:cindral-editor-shot> -DCOMPARE=$<TARGET_FILE:cindral-compare-pngs>
+                   "-DSCRIPTS=${CINDRAL_SHOTS}/editor.txt;${CINDRAL_SHOTS}/editor-edit.txt;${CINDRAL_SHOTS}/editor-drag.txt;${CINDRAL_SHOTS}/editor-messages.txt"
+                   -DWORK=${CMAKE_BINARY_DIR}/pngs-same-as-linux "-DDIFFERENCES=${CINDRAL_PNG_DIFFERENCES}"
+                   -P ${CMAKE_SOURCE_DIR}/cmake/EditorPngsOnBothPlatforms.cmake)
+  set_tests_properties(win.cindral_editor_shot.pngs_same_as_linux PROPERTIES LABELS "window;scale;skins" TIMEOUT 600)
+endif()
+endif()  # CINDRAL_WIN_EDITOR_TESTS
+# ---- The editor's window on Windows -------------------------------------------
+# The Win32 back-end of the window layer (a child of a host's HWND or a
+# top-level window of our tools), its nested modal loop and the drawn UI
+# services over it.
+add_library(cindral_win32_window STATIC ${CINDRAL_PLATFORM}/Win32Window.cpp ${CINDRAL_PLATFORM}/Win32EditorLoop.cpp
+            ${CINDRAL_PLATFORM}/Win32UiServices.cpp)
+target_link_libraries(cindral_win32_window PUBLIC cindral_modal_ui cindral_spawn cindral_platform_core user32 gdi32)
+
+# cindral-editor.exe --win32: the editor in a top-level window, playing the
+# scripts of cindral-editor --x11 with real input (SendInput). Its smoke
+# script does not finish under Wine yet (no result lines reach the pipe),
+# so it is not a test here.
+add_executable(cindral-editor ${CINDRAL_TOOLS}/cindral-editor-win32.cpp ${CINDRAL_TOOLS}/X11Script.cpp
+               ${CINDRAL_PLATFORM}/Win32InputDriver.cpp)
+target_include_directories(cindral-editor PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(cindral-editor PRIVATE cindral_editor_script cindral_win32_window)
+cindral_copy_fonts(cindral-editor)
+
+# The tests in real windows run under a display of their own (xvfb-run),
+# with Wine keeping it (CINDRAL_WINE_DISPLAY=1); label "window" with the
+# other editor suites. Without xvfb-run they are not made. They have a Wine
+# prefix of their own, one at a time: a Wine session's desktop stays on the
+# display its first program found, and the console tests beside them start
+# theirs with none.
+if(CINDRAL_XVFB_RUN)
+  set(CINDRAL_WIN_DISPLAY_RUN ${CINDRAL_XVFB_RUN} -a -s "-screen 0 1600x1000x24" env CINDRAL_WINE_DISPLAY=1
+      ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${CMAKE_BINARY_DIR}/wine-prefix-display)
+  # Both modules' editors in a window made by the test as the host's: 20
+  # opens, each drawn, dragged and closed (tests/platform/win/HostWindowWin32Test.cpp).
+  add_executable(cindral_host_window_win_tests ${CINDRAL_TESTS}/platform/win/HostWindowWin32Test.cpp
+                 ${CINDRAL_PLATFORM}/Win32InputDriver.cpp)
+  target_include_directories(cindral_host_window_win_tests PRIVATE ${CINDRAL_TESTS})
+  target_link_libraries(cindral_host_window_win_tests PRIVATE cindral_host cindral_editor_script cindral_win32_window
+                        GTest::gtest_main)
+  target_compile_definitions(cindral_host_window_win_tests PRIVATE CINDRAL_VST3_BUNDLE="${CINDRAL_VST3_BUNDLE}"
+                             CINDRAL_VST2_MODULE="$<TARGET_FILE:Cindral_vst2>")
+  add_dependencies(cindral_host_window_win_tests Cindral_vst3 Cindral_vst2)
+  cindral_copy_fonts(cindral_host_window_win_tests)
+  add_test(NAME win.host_window.modules_in_a_host_hwnd
+           COMMAND ${CINDRAL_WIN_DISPLAY_RUN} $<TARGET_FILE:cindral_host_window_win_tests>)
+  set_tests_properties(win.host_window.modules_in_a_host_hwnd PROPERTIES LABELS "window;modules" TIMEOUT 300
+                       RESOURCE_LOCK win-display-prefix
+                       ENVIRONMENT "CINDRAL_APPDATA=Z:${CMAKE_BINARY_DIR}/window-config")
+endif()
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/window-config)

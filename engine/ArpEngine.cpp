@@ -21,7 +21,6 @@ void ArpEngine::InitEngine() {
     }
 }
 
-Chain_t* ArpEngine::ActiveChain() { return (mChain >= 0 && mChain < kNumChains) ? &mChains[mChain] : nullptr; }
 
 ChainVar_t* ArpEngine::ActiveVariation() {
     Chain_t* c = ActiveChain();

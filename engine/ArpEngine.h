@@ -179,7 +179,8 @@ public:
     // Thread: any; works on its arguments only.
     static int ProgramIndex(int p) { return (p >= 0 && p < kNumPrograms) ? p : 0; }
     // Thread (each below): any, with the plug-in lock held.
-    Chain_t* ActiveChain();
+    // Inline: the block pass asks on every sub-block.
+    Chain_t* ActiveChain() { return (mChain >= 0 && mChain < kNumChains) ? &mChains[mChain] : nullptr; }
     ChainVar_t* ActiveVariation();
 
     // ---- Parameter table ---------------------------------------------------
@@ -437,7 +438,9 @@ public:
     // The pattern runs: host playing or internal clock on, and 'ARP State'
     // "ON" or an auto state.
     // Thread: any, with the plug-in lock held.
-    bool IsPatternRunning();
+    bool IsPatternRunning() {
+        return (mHostPlaying || mClockState != kClockOff) && ArpStateRuns(mBank.b[bank::kArpState]);
+    }
     // Thread: audio, inside the block pass.
     void CheckStepBoundary();
     // Thread (each below): any, with the plug-in lock held.
@@ -508,7 +511,7 @@ public:
     // and ends on its own sample, also in a later block.
     // Thread (each below): any, with the plug-in lock held.
     void SetNoteTiming(NoteRec_t* rec, double start, double length) const;
-    bool SampleAccurate() const;
+    bool SampleAccurate() const { return mBank.b[bank::kSampleAccurate] != 0; }
 
     // ---- Drum and guitar strum generators ----------------------------------
     // Called by the block pass on each new step in modes 3 and 4.
@@ -672,7 +675,16 @@ public:
     double mStopSamples = 0;  // samples since the stop became pending, at the coming sub-block
     uint8_t mHostPlaying = 0, mPrevHostPlaying = 0;
     double mStepBeats = 0, mStepsPerBeat = 0, mSamplesPerBeat = 0, mSamplesPerStep = 0;
+    double mSampleBeats = 0;  // beats of one sample, 0 without a tempo
     double mInputQuant = 0, mTolerance = 0;
+    // What the seven above were last worked out from: each block asks, and
+    // they rarely change.
+    struct StepLengthInputs {
+        int sync = -1, inputQuant = -1, tolerance = -1;
+        double tempo = -1, sampleRate = -1;
+        bool operator==(const StepLengthInputs&) const = default;
+    };
+    StepLengthInputs mStepLengthInputs;
     // Beats from the sub-block's first to its last sample: positions are
     // sub-block ends, input acts at sub-block starts.
     double mBlockBeats = 0;

@@ -9,6 +9,7 @@
 
 #include "engine/ArpEngine.h"
 #include "engine/BankLayout.h"
+#include "engine/GridMath.h"
 #include "engine/TextCopy.h"
 
 namespace cindral {
@@ -37,8 +38,6 @@ bool AnyLatchedUnused(const NoteList_t& keys) {
 }
 
 }  // namespace
-
-bool ArpEngine::SampleAccurate() const { return mBank.b[bank::kSampleAccurate] != 0; }
 
 void ArpEngine::SetNoteTiming(NoteRec_t* rec, double start, double length) const {
     if (SampleAccurate()) {
@@ -349,7 +348,7 @@ struct BlockPass {
                 e.mOneShot.generate = 1;
             } else if (e.mBank.b[bank::kInputQuant] <= 0 || !(q > 0)) {
                 if (e.mOneShot.inputEvent) e.mOneShot.generate = 1;
-            } else if (std::floor(e.mStepPos / q + kGridTiny) != std::floor(e.mPrevStepPos / q + kGridTiny)) {
+            } else if (FloorOf(e.mStepPos / q + kGridTiny) != FloorOf(e.mPrevStepPos / q + kGridTiny)) {
                 // Only on the grid: a start or jump between two points, like
                 // one between two steps, waits for the next point.
                 e.mOneShot.generate = 1;
@@ -405,7 +404,7 @@ struct BlockPass {
         uint32_t refresh = 0;
         if (notesEnded) refresh |= kRefreshKeys;
         if (textChanged) refresh |= kRefreshKeys | kRefreshNotesText;
-        const double beat = std::floor(e.mSongPos);
+        const double beat = FloorOf(e.mSongPos);
         if (beat != e.mShownBeat) {
             e.mShownBeat = beat;
             refresh |= kRefreshBeat;
@@ -500,7 +499,7 @@ void ArpEngine::ProcessBlock(int32_t n) {
     for (int i = mInputRead; i < mInputCount; ++i) mInputQueue[i].offset = std::min(mInputQueue[i].offset, n - 1);
     for (int32_t at = 0; at < n;) {
         mSubBlockStart = at;
-        const bool input = ApplyQueuedInput(at);
+        const bool input = mInputRead < mInputCount && ApplyQueuedInput(at);
         const int32_t end = std::min<int32_t>(n, NextInputOffset());
         // The pass finds at most one new step per run, so a stretch that may
         // hold two step boundaries runs as several sub-blocks. A sub-block
@@ -540,8 +539,8 @@ namespace {
 // does in blocks of one sample.
 int32_t FramesBeforeGrid(double pos, double q, double samplesPerBeat) {
     if (!(q > 0) || !(samplesPerBeat > 0)) return INT32_MAX;
-    const double next = (std::floor(pos / q + kGridTiny) + 1) * q;
-    const double d = std::ceil((next - pos) * samplesPerBeat - 1e-6);
+    const double next = (FloorOf(pos / q + kGridTiny) + 1) * q;
+    const double d = CeilOf((next - pos) * samplesPerBeat - 1e-6);
     if (d <= 1) return 1;
     if (!(d - 1 < INT32_MAX)) return INT32_MAX;
     return static_cast<int32_t>(d) - 1;
@@ -643,10 +642,13 @@ void ArpEngine::ProcessSubBlock(int32_t n) {
     pass.EndNotesForRestart();
     // Roll repeats due on this sample sound; a jump of the transport or a
     // stopped pattern drops them.
-    if (mOneShot.transportJump || !IsPatternRunning())
+    if (mRollCount == 0) {
+        // Nothing queued: the usual sub-block.
+    } else if (mOneShot.transportJump || !IsPatternRunning()) {
         DropRollRepeats();
-    else
+    } else {
         PlayRollRepeats();
+    }
 
     // Note-offs, then the step. A stopped pattern generates nothing: the
     // stop itself raises the generate flag, and in mode 2 the fixed input

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "engine/ArpEngine.h"
+#include "engine/GridMath.h"
 #include "engine/BankLayout.h"
 
 namespace cindral {
@@ -50,17 +51,18 @@ double ArpEngine::ChainQuantBeats(int index) { return index <= 0 ? 0.0 : kQuantT
 
 void ArpEngine::UpdateStepLength() {
     const ProgramParams_t& p = CurProgram();
+    const StepLengthInputs inputs{p.b[prog::kSync], mBank.b[bank::kInputQuant], mBank.b[bank::kQuantTolerance], mTempo,
+                                  mSampleRate};
+    if (inputs == mStepLengthInputs) return;
+    mStepLengthInputs = inputs;
     mStepBeats = SyncBeats(p.b[prog::kSync]);
     mStepsPerBeat = 1.0 / mStepBeats;
     mSamplesPerBeat = mTempo > 0 ? mSampleRate / mTempo * 60.0 : 0.0;
     mSamplesPerStep = mSamplesPerBeat * mStepBeats;
+    mSampleBeats = mSamplesPerBeat > 0 ? 1.0 / mSamplesPerBeat : 0.0;
     mInputQuant = InputQuantBeats(mBank.b[bank::kInputQuant]);
     const int tol = std::clamp<int>(mBank.b[bank::kQuantTolerance], 0, 10);
     mTolerance = tol == 0 ? 0.0 : tol == 1 ? mStepBeats : kSyncTable[tol - 2];
-}
-
-bool ArpEngine::IsPatternRunning() {
-    return (mHostPlaying || mClockState != kClockOff) && ArpStateRuns(mBank.b[bank::kArpState]);
 }
 
 bool ArpEngine::IsArpActive() {
@@ -207,6 +209,8 @@ void FollowLoopBack(ArpEngine& e, double first, double last, int restartOn) {
 // this very sub-block, so that the step sounds once, not once before the
 // restart and again a sample later.
 void RestartAtMissedGridPoint(ArpEngine& e, double offsetBeats) {
+    // Nothing pending and no key to start a deadline: the usual sub-block.
+    if (e.mToleranceDeadline == -1 && !e.mOneShot.keyDown) return;
     const double missed = e.TakeToleranceDeadline(e.mStepPos - e.mBlockBeats + offsetBeats);
     if (!(missed > -1)) return;  // no deadline passed
     e.mPendingRestart = missed;
@@ -250,7 +254,7 @@ void RestartOnKey(ArpEngine& e, int restartOn) {
 void ArpEngine::UpdateSongPosition(int32_t nFrames) {
     const int32_t n = std::max<int32_t>(nFrames, 0);
     const double spb = mSamplesPerBeat;
-    const double sample = spb > 0 ? 1.0 / spb : 0.0;  // beats of one sample
+    const double sample = mSampleBeats;
     // Without sample-accurate timing a step plays at the start of the first
     // block that begins in it, so positions stay those of the block's start.
     const int32_t endSamples = (n > 0 && SampleAccurate()) ? n - 1 : 0;
@@ -283,7 +287,8 @@ void ArpEngine::UpdateSongPosition(int32_t nFrames) {
     } else {
         mStepPos = mSongPos - mRestartOrigin + mLatchOffset;
     }
-    const double offsetBeats = mBank.b[bank::kClockOffset] * mTempo / 60000.0;
+    const int offsetMs = mBank.b[bank::kClockOffset];
+    const double offsetBeats = offsetMs == 0 ? 0.0 : offsetMs * mTempo / 60000.0;
     RestartAtMissedGridPoint(*this, offsetBeats);
     if (restartOn == kRestartKey || restartOn == kRestartFirstKey) RestartOnKey(*this, restartOn);
 
@@ -300,7 +305,7 @@ void ArpEngine::CheckStepBoundary() {
         return;
     }
     // Input quantize 0 (mode 2) has no grid to cross.
-    if (q > 0 && std::floor(mStepPos / q + kPosTiny) != std::floor(mPrevStepPos / q + kPosTiny))
+    if (q > 0 && FloorOf(mStepPos / q + kPosTiny) != FloorOf(mPrevStepPos / q + kPosTiny))
         mOneShot.inputEvent = 1;
     if (mStepPos < mPrevStepPos || mOneShot.justStarted) mOneShot.inputEvent = 1;
 }
@@ -331,12 +336,15 @@ void ArpEngine::UpdateChainPosition() {
         mChainSlot = kNone;
         return;
     }
+    // Without a chain there is no slot to find: the path below would only
+    // clear what is clear already (this runs on every sub-block).
+    if (mChainSlot == kNone && !mOneShot.slotRecompute && !ActiveChain()) return;
     const double pos = mStepPos;
     // With the step count's tolerance: the step that begins a slot finds
     // that slot, however the position was rounded.
     if (!mOneShot.justStarted && !mOneShot.slotRecompute &&
-        std::floor((pos - mSlotOrigin) * mStepsPerBeat + kPosTiny) ==
-            std::floor((mPrevStepPos - mSlotOrigin) * mStepsPerBeat + kPosTiny))
+        FloorOf((pos - mSlotOrigin) * mStepsPerBeat + kPosTiny) ==
+            FloorOf((mPrevStepPos - mSlotOrigin) * mStepsPerBeat + kPosTiny))
         return;
     const bool rebase = mOneShot.slotRecompute || mOneShot.justStarted;
     mOneShot.slotRecompute = 0;
@@ -429,7 +437,7 @@ void ArpEngine::UpdateStepIndex(int32_t runMode, int32_t nFrames) {
     }
     // Swing stretches the first step of each pair and squeezes the second.
     const int swing = std::clamp<int>(prog.b[prog::kSwing], -50, 50);
-    const double split = (swing + 100) / 100.0;
+    const double split = swing == 0 ? 1.0 : (swing + 100) / 100.0;
     auto swung = [&](double x) {
         if (swing == 0) return x;
         const double pair = 2 * std::floor(x / 2);
@@ -438,7 +446,7 @@ void ArpEngine::UpdateStepIndex(int32_t runMode, int32_t nFrames) {
     };
     const double q = swung(p);
     const double qPrev = swung(pPrev);
-    const double count = std::floor(q + kPosTiny);
+    const double count = FloorOf(q + kPosTiny);
     // Where the current step began, in unswung steps, for its sample offset.
     double boundary = count;
     if (swing != 0) {
@@ -452,7 +460,14 @@ void ArpEngine::UpdateStepIndex(int32_t runMode, int32_t nFrames) {
     // lock loops the visible page; otherwise the pattern loops.
     const int start = 16 * std::clamp<int>(mPage, 0, 3);
     const int len = std::min(steps, start + 16) - start;
-    auto wrap = [](double x, int m) { return x - std::floor(x / m) * m; };
+    // Whole step counts within int's range wrap as integers.
+    auto wrap = [](double x, int m) {
+        if (std::fabs(x) < 1e9) {
+            const int r = static_cast<int>(x) % m;
+            return static_cast<double>(r < 0 ? r + m : r);
+        }
+        return x - std::floor(x / m) * m;
+    };
     const int step = (mRuntime[0] && len > 0) ? start + static_cast<int>(wrap(count - start, len))
                                               : static_cast<int>(wrap(count, steps));
     mStep = static_cast<int8_t>(std::clamp(step, 0, steps - 1));
@@ -462,7 +477,7 @@ void ArpEngine::UpdateStepIndex(int32_t runMode, int32_t nFrames) {
     // jump or a change of 'Sync' or program between two steps moves the
     // count without crossing a boundary: the step in progress then waits
     // for the next one.
-    if (count == std::floor(qPrev + kPosTiny)) return;
+    if (count == FloorOf(qPrev + kPosTiny)) return;
     mNewStep = 1;
     if (mBank.b[bank::kSampleAccurate] && n > 0) {
         const double x = std::max(0.0, (p - boundary) * mSamplesPerStep);
@@ -600,6 +615,15 @@ bool ArpEngine::LoadChainSlotProgram(uint8_t flags) {
     return true;
 }
 
+namespace {
+
+// Whether this sub-block crossed a point of a grid of q beats of the song.
+bool SongGridCrossed(const ArpEngine& e, double q) {
+    return q > 0 && FloorOf(e.mSongPos / q + kPosTiny) != FloorOf(e.mPrevSongPos / q + kPosTiny);
+}
+
+}  // namespace
+
 void ArpEngine::SwitchChainsAndVariations(int32_t nFrames) {
     if (mRuntime[0]) return;  // page lock holds the chain
     const bool arpOn = ArpStateRuns(mBank.b[bank::kArpState]);
@@ -608,14 +632,14 @@ void ArpEngine::SwitchChainsAndVariations(int32_t nFrames) {
     // 'Next chain' at the end of a cycle.
     if (IsPatternRunning() && ActiveChain()) AdvanceChain();
 
-    // The chain grid.
+    // The chain grid. The grids are only looked at when something waits
+    // for them: this runs on every sub-block.
     const int cq = mBank.b[bank::kChainQuant];
-    const double q = ChainQuantBeats(cq);
-    const bool due = (q > 0 && std::floor(mSongPos / q + kPosTiny) != std::floor(mPrevSongPos / q + kPosTiny)) ||
-                     mOneShot.chainReset;
+    const int selected = SelectedChain(mBank);
+    const bool waiting = selected != mChain || mOneShot.chainRestartPending;
+    const bool due = mOneShot.chainReset || (waiting && SongGridCrossed(*this, ChainQuantBeats(cq)));
     if (due) {
-        const int selected = SelectedChain(mBank);
-        if (selected == mChain && !mOneShot.chainRestartPending) {
+        if (!waiting) {
             // The selected chain is the one playing and no restart is pending.
         } else if (cq == kChainQuantOnePlusOne && !mChainWaitTaken && !mOneShot.chainReset) {
             mChainWaitTaken = 1;
@@ -633,12 +657,9 @@ void ArpEngine::SwitchChainsAndVariations(int32_t nFrames) {
     }
 
     // The variation grid.
-    const double iq = mInputQuant;
-    const bool grid = (iq > 0 && std::floor(mSongPos / iq + kPosTiny) != std::floor(mPrevSongPos / iq + kPosTiny)) ||
-                      mOneShot.variationChanged;
     int wanted = mBank.b[bank::kChainVariation];
     if (wanted < -1 || wanted >= kNumChainVars || !ActiveChain()) wanted = -1;
-    if (grid && wanted != mVariation) {
+    if (wanted != mVariation && (mOneShot.variationChanged || SongGridCrossed(*this, mInputQuant))) {
         mVariation = static_cast<int8_t>(wanted);
         if (wanted == -1) mVariationFlag = 0;
         mOneShot.slotRecompute = 1;

@@ -46,17 +46,19 @@ bool ArpEngine::SendOutMsg(int32_t offset, int status, int data1, int data2) {
 }
 
 int32_t ArpEngine::GetRunMode() {
-    const int n = CountActive(&mKeysLatched);
-    const int steps = std::clamp<int>(CurProgram().b[prog::kSteps], 0, kNumSteps);
+    // Runs on every sub-block: the held keys are counted only by the auto
+    // states that ask for them.
     switch (mBank.b[bank::kArpState]) {
-        case kArpOn:
+        case kArpOn: {
+            const int steps = std::clamp<int>(CurProgram().b[prog::kSteps], 0, kNumSteps);
             if (steps > 1) return mOutOfRangeMute == kMuteOn ? kRunSilent : kRunArp;
             return steps == 1 ? kRunChord : kRunThru;
+        }
         case kArpThru: return kRunThru;
-        case kArpAuto2Off: return n > 1 ? kRunArp : kRunSilent;
-        case kArpAuto2Thru: return n > 1 ? kRunArp : kRunAutoThru;
-        case kArpAuto3Off: return n > 2 ? kRunArp : kRunSilent;
-        case kArpAuto3Thru: return n > 2 ? kRunArp : kRunAutoThru;
+        case kArpAuto2Off: return CountActive(&mKeysLatched) > 1 ? kRunArp : kRunSilent;
+        case kArpAuto2Thru: return CountActive(&mKeysLatched) > 1 ? kRunArp : kRunAutoThru;
+        case kArpAuto3Off: return CountActive(&mKeysLatched) > 2 ? kRunArp : kRunSilent;
+        case kArpAuto3Thru: return CountActive(&mKeysLatched) > 2 ? kRunArp : kRunAutoThru;
         default: return kRunSilent;  // "OFF", "OFF / CC thru" and unknown stored values
     }
 }

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 LICE_SysBitmap::LICE_SysBitmap(int width, int height) { Resize(width, height); }
@@ -34,7 +35,24 @@ bool LICE_SysBitmap::Resize(int width, int height) {
 }
 
 void LICE_SysBitmap::Clear(LICE_pixel p) {
-    if (mBits) std::fill_n(mBits.get(), static_cast<size_t>(mRowSpan) * mHeight, p);
+    if (mBits) LICE_FillPixels(mBits.get(), static_cast<size_t>(mRowSpan) * mHeight, p);
+}
+
+void LICE_FillPixels(LICE_pixel* dest, size_t n, LICE_pixel p) {
+    // A fill of 32-bit words stays one store a pixel at the build's
+    // optimisation level; whole vectors of four, four at a turn, write a
+    // 400 % window's panels in a fraction of the instructions.
+    using Quad = LICE_pixel __attribute__((vector_size(16)));
+    const Quad q = {p, p, p, p};
+    size_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        std::memcpy(dest + i, &q, sizeof q);
+        std::memcpy(dest + i + 4, &q, sizeof q);
+        std::memcpy(dest + i + 8, &q, sizeof q);
+        std::memcpy(dest + i + 12, &q, sizeof q);
+    }
+    for (; i + 4 <= n; i += 4) std::memcpy(dest + i, &q, sizeof q);
+    for (; i < n; ++i) dest[i] = p;
 }
 
 cairo_t* LICE_SysBitmap::BeginCairo() {

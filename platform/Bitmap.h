@@ -6,6 +6,7 @@
 
 #include "platform/Kit.h"
 
+#include <cstddef>
 #include <memory>
 
 struct _cairo;
@@ -58,3 +59,7 @@ private:
     _cairo* mContext = nullptr;
     _cairo_surface* mPngView = nullptr;
 };
+
+// Writes n copies of the pixel from dest on: the store under every solid
+// span, fill and clear. Any thread, on memory it owns.
+void LICE_FillPixels(LICE_pixel* dest, size_t n, LICE_pixel p);

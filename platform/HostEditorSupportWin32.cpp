@@ -2,8 +2,7 @@
 
 namespace cindral {
 
-// The editor's window inside a Windows host's window is still to come, so
-// the Windows modules offer no editor yet.
-bool HostEditorWindowAvailable() { return false; }
+// A Win32 child of the host's HWND (HostEditorWindowWin32.cpp).
+bool HostEditorWindowAvailable() { return true; }
 
 }  // namespace cindral

@@ -35,6 +35,9 @@ void HostEditorWindow::OnTimerDue() {
     if (mParts->window.IsOpen()) mParts->loop.OnTimerDue();
 }
 
+// The host's run loop calls the view's timer handler, which does that work.
+void HostEditorWindow::SetOwnTimerHook(std::function<void()> /*hook*/) {}
+
 void HostEditorWindow::Pump() {
     if (!mParts->window.IsOpen()) return;
     mParts->loop.OnDescriptorReadable();

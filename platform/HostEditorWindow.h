@@ -1,13 +1,16 @@
-// The window back-end an editor shows in a host with: an X11 child of the
-// host's window, the loop that serves it and the drawn dialogs over it.
-// HostEditorSupport.h says whether the platform has one; on Linux it has.
-// Hosts have no common event loop on Linux, so the host drives the loop:
-// a VST 3 host through its run loop (the window's descriptor and a timer),
-// a VST 2 host through its idle calls (Pump).
+// The window back-end an editor shows in a host with: a child of the host's
+// window (X11 on Linux, Win32 on Windows), the loop that serves it and the
+// drawn dialogs over it. HostEditorSupport.h says whether the platform has
+// one. Hosts have no common event loop on Linux, so the host drives the
+// loop: a VST 3 host through its run loop (the window's descriptor and a
+// timer), a VST 2 host through its idle calls (Pump). On Windows the host's
+// message loop delivers the window's messages and its timer: the
+// descriptor is -1 and the entry points do nothing.
 //
 // Every call: the host's user-interface thread, which is the editor thread.
 #pragma once
 
+#include <functional>
 #include <memory>
 
 namespace cindral {
@@ -38,10 +41,14 @@ public:
     // For hosts that only call in now and then: what arrived, then the
     // timers that are due.
     void Pump();
+    // Where the window's timer runs by itself (Windows), the hook runs on
+    // each of the editor timer's ticks; a Linux host drives the timer from
+    // outside, so there it never runs. Null removes it.
+    void SetOwnTimerHook(std::function<void()> hook);
 
 private:
     // The window, its loop and the dialogs over it, which each platform's
-    // file defines (HostEditorWindow.cpp: X11).
+    // file defines (HostEditorWindow.cpp: X11; HostEditorWindowWin32.cpp: Win32).
     struct Parts;
     std::unique_ptr<Parts> mParts;
 };

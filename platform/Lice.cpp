@@ -49,7 +49,7 @@ i64 CeilDiv(i128 a, i128 b) { return -FloorDiv(-a, b); }
 void Span(LICE_SysBitmap* dest, i64 y, i64 x0, i64 x1, LICE_pixel color, float t, int mode) {
     LICE_pixel* row = dest->Bits() + static_cast<size_t>(y) * dest->RowSpan();
     if (PlainCopy(mode, t)) {
-        std::fill(row + x0, row + x1 + 1, color);
+        LICE_FillPixels(row + x0, static_cast<size_t>(x1 - x0 + 1), color);
         return;
     }
     for (i64 x = x0; x <= x1; ++x) row[x] = LICE_BlendPixel(row[x], color, t, mode);
@@ -162,6 +162,27 @@ void LICE_Line(LICE_SysBitmap* dest, int x1, int y1, int x2, int y2, LICE_pixel 
         cairo_line_to(cr, bx, by);
         cairo_stroke(cr);
         dest->EndCairo();
+        return;
+    }
+    // Rows and columns, the most of what the editor draws, go straight to
+    // their pixels: the same ones the walk below would visit.
+    if (y1 == y2) {
+        if (y1 < 0 || y1 >= dest->Height()) return;
+        const i64 a = std::max<i64>(std::min(x1, x2), 0), b = std::min<i64>(std::max(x1, x2), dest->Width() - 1);
+        if (a <= b) Span(dest, y1, a, b, color, t, mode);
+        return;
+    }
+    if (x1 == x2) {
+        if (x1 < 0 || x1 >= dest->Width()) return;
+        const i64 a = std::max<i64>(std::min(y1, y2), 0), b = std::min<i64>(std::max(y1, y2), dest->Height() - 1);
+        if (a > b) return;
+        const size_t span = static_cast<size_t>(dest->RowSpan());
+        LICE_pixel* p = dest->Bits() + static_cast<size_t>(a) * span + x1;
+        if (PlainCopy(mode, t)) {
+            for (i64 y = a; y <= b; ++y, p += span) *p = color;
+        } else {
+            for (i64 y = a; y <= b; ++y, p += span) *p = LICE_BlendPixel(*p, color, t, mode);
+        }
         return;
     }
     // Walk the major axis; on the other axis take the nearest pixel of the

@@ -1,6 +1,7 @@
-// Child programs of the editor: the file dialog (zenity or kdialog), opening
-// web addresses, files and folders with the desktop's handler (xdg-open), the
-// connection test that guards web addresses, and the reaping of children.
+// Child programs of the editor: the file dialog (zenity or kdialog; on Windows
+// the system's own, SpawnWin32.cpp), opening web addresses, files and folders
+// with the desktop's handler (xdg-open), the connection test that guards web
+// addresses, and the reaping of children.
 //
 // Every child starts through posix_spawnp with an argument vector, so no shell
 // ever parses a path or an address. It gets /dev/null as its input, the
@@ -12,6 +13,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <cstdint>
 #include <string>
 
 struct ifaddrs;
@@ -31,6 +33,9 @@ struct FileDialogRequest {
     std::string startFolder;
     std::string fileName;   // suggested name without extension (save only)
     std::string extension;  // without its dot: "fxb"
+    // The editor's window, which the dialog belongs to and keeps disabled
+    // while it is open (an HWND on Windows; the Linux tools ignore it).
+    std::uintptr_t owner = 0;
 };
 
 struct FileDialogResult {

@@ -3,6 +3,8 @@
 // nowhere falls back to Windows' own Arial.
 #include "platform/SystemFonts.h"
 
+#include "platform/CairoLocksWin32.h"
+
 namespace cindral::systemfonts {
 
 bool Lookup(const std::string&, int, Match*) { return false; }
@@ -11,7 +13,13 @@ bool HasName(const char*) { return false; }
 
 std::vector<std::string> ApplicationFiles() { return {}; }
 
-const char* FallbackFile(bool bold) { return bold ? "C:/Windows/Fonts/arialbd.ttf" : "C:/Windows/Fonts/arial.ttf"; }
+// The font registry links this file wherever it makes faces, and with it
+// cairo's lock set-up (CairoLocksWin32.cpp), which runs before main or as
+// the module attaches; the call is for a face made before that.
+const char* FallbackFile(bool bold) {
+    InitCairoLocks();
+    return bold ? "C:/Windows/Fonts/arialbd.ttf" : "C:/Windows/Fonts/arial.ttf";
+}
 
 void Release() {}
 

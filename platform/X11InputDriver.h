@@ -14,6 +14,7 @@
 #pragma once
 
 #include "platform/Bitmap.h"
+#include "platform/InputDriver.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -28,10 +29,10 @@ namespace cindral {
 
 class X11Window;
 
-class X11InputDriver {
+class X11InputDriver : public InputDriver {
 public:
     explicit X11InputDriver(const char* display = nullptr);
-    ~X11InputDriver();
+    ~X11InputDriver() override;
     X11InputDriver(const X11InputDriver&) = delete;
     X11InputDriver& operator=(const X11InputDriver&) = delete;
 
@@ -47,22 +48,22 @@ public:
 
     // Waits until the editor has handled everything sent before, running
     // onEditor on the editor thread first. False after 10 s without answer.
-    bool Sync(std::function<void()> onEditor = {});
+    bool Sync(std::function<void()> onEditor = {}) override;
 
     // Input; each is followed by Sync(). delayMs holds the event back on
     // the server, so that its event time is that much later.
-    bool Move(int x, int y);
-    bool Press(int button, int delayMs = 0);
-    bool Release(int button, int delayMs = 0);
-    bool Click(int x, int y, int button = 1);
+    bool Move(int x, int y) override;
+    bool Press(int button, int delayMs = 0) override;
+    bool Release(int button, int delayMs = 0) override;
+    bool Click(int x, int y, int button = 1) override;
     // Positive notches turn the wheel away from the user (button 4).
-    bool Wheel(int x, int y, int notches);
+    bool Wheel(int x, int y, int notches) override;
     // A key by name: a printable character, "space", "Enter", "Escape",
     // "BackSpace", "Delete", "Home", "End", "Left", "Right", "Up", "Down",
     // "Tab", "F1".."F12". Shift is held for characters that need it.
-    bool Key(const std::string& name);
+    bool Key(const std::string& name) override;
     // Each character of the text as a key.
-    bool Type(const std::string& text);
+    bool Type(const std::string& text) override;
 
     // The target window's pixels (opaque), via get-image.
     bool Grab(LICE_SysBitmap* out);

@@ -30,6 +30,20 @@
 //   plug-in lock, the process-wide records mutex. Never call a hook while
 //   holding the plug-in lock yourself: the hooks take it, and long work
 //   would then run in place under it.
+//
+// Where the methods are:
+// - Cindral.cpp: creation, the locks and long work, the parameter, state,
+//   program, file and block hooks, the control callbacks' reads and the
+//   engine's calls (EngineHost); EngineTakeOver.h says what long work takes over.
+// - CindralEditor.cpp: the editor window's life cycle, the GUI scale's seam,
+//   the skin and scale reactions and the idle tick.
+// - EditorBuilder.cpp: CreateControls and its areas; EditorLayout.cpp: the
+//   layout pass and the lane layouts; EditorRefresh.cpp: the refresh posts
+//   and what the editor's tick makes of them. ControlSlots.h names the
+//   editor's controls, LayoutMetrics.h the layout's measures.
+// - The edit commands and their menus: ParamMenu.cpp, ProgramCommands.cpp,
+//   ChainCommands.cpp, StepRowCommands.cpp, FileCommands.cpp,
+//   ClipboardSource.cpp and MainMenu.cpp.
 #pragma once
 
 #ifndef CINDRAL_BINDING
@@ -62,7 +76,9 @@
 #include "platform/HostEditorWindow.h"
 #include "platform/Kit.h"
 #include "platform/Locks.h"
+#include "plugin/ControlSlots.h"
 #include "plugin/IPlugBase.h"
+#include "plugin/LayoutMetrics.h"
 #include "plugin/ParamMenu.h"
 #include "plugin/PendingReports.h"
 
@@ -527,7 +543,6 @@ private:
     std::unique_ptr<IGraphicsWin> mOwnedEditorWindow;
     // Whether this object counts among the skin record's font users.
     bool mHoldsFonts = false;
-    // The idle tick's position texts and status time-out.
 
     // A refresh request goes to the mailbox once the editor is built;
     // before, it is dropped. Any thread.
@@ -673,9 +688,7 @@ public:
     // pointer is null until then and is read and written on the editor
     // thread only.
     static constexpr int kPanelCount = 7;
-    static constexpr int kControlSlots = 107;
     static constexpr int kPageLabelCount = 4;
-    static constexpr int kChainControlSlots = 23;
     static constexpr int kCondFields = 5;
     static constexpr int kCondCount = 2;
     static constexpr int kInfoLabelCount = 18;
@@ -695,7 +708,8 @@ public:
     ICindPanel* mPanels[kPanelCount] = {};
     ICindDragBoxBt* mModeBox = nullptr;
     ICindDragBoxBt* mStateBox = nullptr;
-    // Header, left panel, lane bars, LED bars and the matrix editor by slot.
+    // Header, left panel, lane bars, LED bars and the matrix editor by slot
+    // (ControlSlot, ControlSlots.h).
     IControl* mControls[kControlSlots] = {};
     // The pattern-page row of the lane area.
     ICindMainMenuButton* mMenuButton = nullptr;
@@ -707,71 +721,14 @@ public:
     ICindLabel* mShiftLabel = nullptr;
     ICindCheckBox* mAutoScrollBox = nullptr;
     ICindCheckBox* mPageLockBox = nullptr;
-    // The chain panel by index, its condition boxes [field][condition], the
-    // info panel's texts and the credit labels.
+    // The chain panel by index (ChainControl, ControlSlots.h), its condition
+    // boxes [field][condition], the info panel's texts and the credit labels.
     IControl* mChainControls[kChainControlSlots] = {};
-    // The chain panel's controls by their index in mChainControls.
-    enum ChainControl : int {
-        kChainCurrent = 0,
-        kChainNext = 1,
-        kChainVariation = 2,
-        kChainBank = 3,
-        kChainPatch = 4,
-        kChainVolume = 5,
-        kChainCondButton = 6,
-        kChainSequenceText = 7,
-        kChainProgramRow = 8,
-        kChainNameEdit = 9,
-        kChainCondText = 10,
-        kChainFollowText = 11,
-        kChainFirstArrow = 12,
-        kChainFirstCircle = 17,
-        kChainFirstVarLabel = 20,
-    };
-    // The mControls slots the layout, the refresh and the idle tick reach by
-    // name; lane bar i sits at kSlotFirstLaneBar + i.
-    enum ControlSlot : int {
-        kSlotCounter = 3,
-        kSlotNameEdit = 4,
-        kSlotBlockSelector = 5,
-        kSlotDrumNotes = 34,
-        kSlotFirstLaneBar = 97,
-        kSlotStepLEDs = 103,
-        kSlotEditPageLEDs = 104,
-        kSlotPlayPageLEDs = 105,
-        kSlotMatrix = 106,
-    };
-    // The pending areas of the graphics object: each repaints one panel.
-    enum PendingArea : int {
-        kAreaLeftPanel = 0,
-        kAreaLanePanel = 1,
-        kAreaChainPanel = 2,
-        kPendingAreaCount = 3,
-    };
     ICindDragBoxBt* mCondBoxes[kCondFields][kCondCount] = {};
     ICindLabel* mInfoLabels[kInfoLabelCount] = {};
 
     // ==== The layout pass (EditorLayout.cpp) ==================================
-    // Window pixels at the current GUI scale, stored by LayoutControls for
-    // the lane layouts and the editor refresh. Editor thread.
-    struct LayoutMetrics {
-        int gap7 = 0, gap8 = 0, gap9 = 0, gap5 = 0, gap11 = 0, gap4 = 0;
-        int narrow = 0, wide = 0, rowHeight = 0, boxHeight = 0;
-        int column[4] = {};  // left edges of the left panel's four grid columns
-        int fullRowWidth = 0;
-        int selectorTop = 0, firstRowTop = 0;
-        int chainLeft = 0, chainRight = 0, chainRow1Top = 0, chainRow2Top = 0;
-        int slotRowLeft = 0, slotRowWidth = 0;
-        // The chain panel's text lines on row 2: the upper one, the one
-        // below it, and the single line centred between them.
-        int headerLabelHeight = 0, headerLabelTop = 0, headerLabelBelowTop = 0, headerLabelSingleTop = 0;
-        // The column right of the slot row (the chain's sends and name).
-        int sendLeft = 0, sendWidth = 0;
-        int cond2Left = 0, condGap = 0, inputWidth = 0, operatorWidth = 0, condSpan = 0;
-        int narrow3 = 0, middle3 = 0, wide2 = 0, other2 = 0;
-        // The left edge of condition `cond`'s boxes (0: the first condition).
-        int CondLeft(int cond) const { return cond == 0 ? slotRowLeft : cond2Left; }
-    };
+    // The metrics of the last LayoutControls (LayoutMetrics.h). Editor thread.
     const LayoutMetrics& Layout() const { return mLayout; }
 
     // The lane layout of operation mode `mode` (1 to 4; any other does
@@ -787,7 +744,13 @@ public:
     void PlaceChainHeaderTexts(int conditions);
 
 private:
-    void PlaceGrid(const void* rowTable, int rowCount);
+    // The steps of LayoutControls: the seven panels, the header, the grid
+    // of the left panel's pages (a page's groups; one cell of a row), the
+    // lane area, the chain panel and the info panel.
+    void PlacePanels(const PanelFrame& frame);
+    void LayoutHeader(const GUIScale_t& scale, const PanelFrame& frame);
+    void PlaceGrid(const GridGroup* groups, int groupCount);
+    void PlaceCell(const GUIScale_t& scale, int slot, int column, int span, int rowTop);
     void LayoutLaneArea(int laneLeft, int top, int width, int height);
     void LayoutChainPanel();
     // `credits` is the credits panel's rectangle.
@@ -804,10 +767,17 @@ private:
     void BuildLeftPanel(IGraphics* graphics, int mode);
     void BuildLaneArea(IGraphics* graphics, int mode);
     void BuildChainPanel(IGraphics* graphics, int mode);
+    // The chain panel's arrows and its variation selectors (circles under
+    // their labels), with the panel's colour slot.
+    void BuildChainSelectors(IGraphics* graphics, int colorSlot);
     void BuildInfoPanel(IGraphics* graphics);
     // Containers the builder makes without attaching them (box rows, lane
     // bars): their parts belong to the graphics object, they to this object.
     std::vector<std::unique_ptr<IControl>> mUnattachedControls;
+    // The controls of mControls and mChainControls that the layout, the
+    // refresh and the idle tick work on, as their own classes; the builder
+    // fills it beside the slot tables.
+    NamedControls mNamed;
 
     // Reads what the clipboard names from its source engine, under the
     // source object's plug-in lock and with the creation lock held across,

@@ -155,8 +155,7 @@ void Cindral::OpenEditorOn(Window& backEnd, void* parentWindow) {
         ++skin->userCount;
         mHoldsFonts = true;
         CreateControls();
-        if (auto* selector = dynamic_cast<ICindBlockSelector*>(mControls[kSlotBlockSelector]))
-            selector->SelectBlockPage(2, false);
+        if (ICindBlockSelector* selector = mNamed.blockSelector) selector->SelectBlockPage(2, false);
         SetEditorBuilt(true);
         ApplyStoredGuiScale();
         LayoutControls();
@@ -214,7 +213,7 @@ void Cindral::ShowModeScreen(int mode) {
     const int shown = mode >= 1 && mode <= 4 ? mode : 1;
     SetModeMask(mEditorWindow, ModeBit(shown));
     LayoutLanes(shown);
-    auto* selector = dynamic_cast<ICindBlockSelector*>(mControls[kSlotBlockSelector]);
+    ICindBlockSelector* selector = mNamed.blockSelector;
     if (selector != nullptr && selector->mCurrentPage == 2) selector->SelectBlockPage(2, true);
 }
 
@@ -282,7 +281,7 @@ void Cindral::UpdateInfoTexts() {
 }
 
 void Cindral::BlinkStepLed() {
-    auto* bar = dynamic_cast<ICindLEDBar*>(mControls[kSlotStepLEDs]);
+    ICindLEDBar* bar = mNamed.stepLEDs;
     if (bar == nullptr) return;
     ICindLED* led = bar->LED(bar->mSelectedLED);
     if (led == nullptr) return;
@@ -302,7 +301,7 @@ void Cindral::BlinkStepLed() {
 }
 
 void Cindral::DimDrumLights() {
-    auto* row = dynamic_cast<ICindDragBoxLine*>(mControls[kSlotDrumNotes]);
+    ICindDragBoxLine* row = mNamed.drumNotes;
     CommitScope lock(*this);
     ArpEngine& e = LockedEngine();
     if (e.Mode() != kModeDrum) return;
@@ -339,7 +338,7 @@ void Cindral::CountStatusDown() {
     }
     // With the confirmation page up the message stays until replaced.
     if (!expired || (mEditorWindow->mActivePages & 0x200u) != 0) return;
-    if (auto* matrix = dynamic_cast<ICindMatrixEditor*>(mControls[kSlotMatrix])) {
+    if (ICindMatrixEditor* matrix = mNamed.matrix) {
         matrix->mOverlayKind = 0;
         matrix->SetDirty();
     }

@@ -16,6 +16,9 @@ bool Cindral::ReadClipSource(ClipKind kind, const std::function<void(const ArpEn
     for (;;) {
         const EditClipboard seen = SnapshotClip();
         if (seen.kind != kind || seen.srcEngine == nullptr) return false;
+        // Kept cast: an engine's host is any EngineHost (a plug-in object,
+        // a scratch copy's host during long work, the null host), and only a
+        // plug-in object has a lock to read its engine under.
         auto* owner = dynamic_cast<Cindral*>(seen.srcEngine->Host());
         if (owner == nullptr) return false;
         CommitScope lock(*owner);

@@ -104,9 +104,9 @@ void BlockPageCallback(Cindral* plug, int page, int mask, bool repaint) {
     if (!repaint) return;
     // The timer's next tick takes the posted area and repaints its panel.
     if (page & kLeftPanelPages)
-        plug->Mailbox().PostPendingArea(Cindral::kAreaLeftPanel);
+        plug->Mailbox().PostPendingArea(kAreaLeftPanel);
     else if (page & kChainPanelPages)
-        plug->Mailbox().PostPendingArea(Cindral::kAreaChainPanel);
+        plug->Mailbox().PostPendingArea(kAreaChainPanel);
 }
 
 // ---- The step matrix editor --------------------------------------------------------

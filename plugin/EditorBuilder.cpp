@@ -19,6 +19,7 @@
 #include "editor/ICindPanel.h"
 #include "editor/IGraphicsWin.h"
 #include "editor/Skins.h"
+#include "engine/EngineEnums.h"
 #include "engine/GlobalSettings.h"
 #include "engine/ParamIndex.h"
 #include "engine/ParamInfo.h"
@@ -145,104 +146,121 @@ struct LeftRow {
 
 constexpr uint32_t kMain = kPageLeftMain;
 constexpr uint32_t kSettings = kPageLeftSettings;
-constexpr int kDrumLinks = 6;
-constexpr int kDrumStride = 13;
-constexpr int kOtherCcSlot = 91;
+constexpr int kDrumLinks = prog::drum::kNumLanes;
+constexpr int kDrumStride = kDrumLaneParams;
+
+// Mode masks of the build: the four operation modes' bits and their groups
+// (kAllModes, a control's default, has every bit).
+constexpr uint32_t kArp = ModeBit(kModeArp);
+constexpr uint32_t kFixed = ModeBit(kModeFixedKeys);
+constexpr uint32_t kDrum = ModeBit(kModeDrum);
+constexpr uint32_t kGuitar = ModeBit(kModeGuitar);
+constexpr uint32_t kArpModes = kArp | kFixed;
+constexpr uint32_t kEveryMode = kArpModes | kDrum | kGuitar;
 
 // The ARP / MAIN and SETTINGS pages, in creation order.
 const LeftRow kLeftRows[] = {
-    {Row::kBlock, 6, "INPUT FILTER", -1, kMain, 15},
-    {Row::kBox, 7, "input range filter", 45, kMain, 15},
-    {Row::kBox, 8, "", 46, kMain, 15},
-    {Row::kBox, 11, "out of range keys", 16, kMain, 1},
-    {Row::kBox, 12, "order algorithm", 49, kMain, 5},
-    {Row::kBox, 9, "input range (wrap)", 63, kMain, 9},
-    {Row::kBox, 10, "", 64, kMain, 9},
-    {Row::kBox, 13, "missing keys substitution", 44, kMain, 5},
-    {Row::kBox, 14, "missing keys transpose", 67, kMain, 1},
-    {Row::kBox, 15, "in quantize", 52, kMain, 15},
-    {Row::kBox, 17, "q. tolerance", 81, kMain, 15},
-    {Row::kBox, 16, "arp. latch", 43, kMain, 15},
-    {Row::kNotesOff, 23, "notes off", -1, kMain, 15},
-    {Row::kBox, 18, "key 1", 86, kMain, 2, 2, 1},
-    {Row::kBox, 19, "key 2", 87, kMain, 2, 2, 1},
-    {Row::kBox, 20, "key 3", 88, kMain, 2, 2, 1},
-    {Row::kBox, 21, "key 4", 89, kMain, 2, 2, 1},
-    {Row::kBox, 22, "key 5", 90, kMain, 2, 2, 1},
-    {Row::kBlock, 24, "ARP ENGINE", -1, kMain, 15},
-    {Row::kBox, 25, "steps", 40, kMain, 15},
-    {Row::kBox, 26, "sync", 42, kMain, 15},
-    {Row::kBox, 63, "force to scale: root key", 57, kMain, 3},
-    {Row::kBox, 27, "gate time", 41, kMain, 7},
-    {Row::kBox, 28, "swing", 55, kMain, 15},
-    {Row::kBox, 62, "force to scale: scale", 58, kMain, 3},
-    {Row::kBox, 30, "restart on", 56, kMain, 15},
-    {Row::kBox, 31, "fixed key", 50, kMain, 3},
-    {Row::kBox, 64, "force to scale: mode", 59, kMain, 3},
-    {Row::kBox, 29, "output note velocity", 17, kMain, 1},
-    {Row::kBlock, 32, "DRUM LANE", -1, kMain, 4},
-    {Row::kBox, 36, "drum lane", 86, kMain, 4, 3},
-    {Row::kCheck, 43, "active", 99, kMain, 4, 3, 0, kDrumLinks, kDrumStride},
-    {Row::kCheck, 44, "velo amp.", 103, kMain, 4, 3, 0, kDrumLinks, kDrumStride},
-    {Row::kCheck, 45, "drum lane solo", 91, kMain, 4, 3, 0, kDrumLinks, kDrumStride},
-    {Row::kBox, 39, "rand. velo", 101, kMain, 4, 3, 0, kDrumLinks, kDrumStride},
-    {Row::kBox, 40, "rand. start", 102, kMain, 4, 3, 0, kDrumLinks, kDrumStride},
-    {Row::kBox, 37, "velo amp:", 87, kMain, 4, 3},
-    {Row::kBox, 38, "base velo", 88, kMain, 4, 3},
-    {Row::kText, 33, "drum notes (n1 .. n5)", -1, kMain, 4},
-    {Row::kNoteRow, 34, nullptr, kParamDrumNote1, kMain, 4, 3, 0, kDrumLinks, kDrumStride},
-    {Row::kNoteMark, 35, nullptr, kParamDrumNote1, kMain, 4},
-    {Row::kBox, 41, "chance", 100, kMain, 4, 3, 0, kDrumLinks, kDrumStride},
-    {Row::kBox, 42, "roll on n1", 104, kMain, 4, 3, 0, kDrumLinks, kDrumStride},
-    {Row::kArrow, 46, nullptr, -1, kMain, 4},
-    {Row::kBlock, 47, "GUITAR STRUM", -1, kMain, 8},
-    {Row::kBox, 48, "chord voicing", 86, kMain, 8, 4},
-    {Row::kBox, 49, "palm mute", 87, kMain, 8, 4, 1},
-    {Row::kBox, 50, "p. mute ch.", 88, kMain, 8, 4, 1},
-    {Row::kBox, 51, "chuck mode", 89, kMain, 8, 4},
-    {Row::kBox, 52, "chuck val.", 90, kMain, 8, 4},
-    {Row::kBox, 53, "strum speed", 93, kMain, 8, 4},
-    {Row::kBox, 54, "speed rand.", 94, kMain, 8, 4},
-    {Row::kBox, 55, "velo spread", 95, kMain, 8, 4},
-    {Row::kBox, 56, "spread rand.", 96, kMain, 8, 4},
-    {Row::kBox, 57, "str. hit rand.", 97, kMain, 8, 4},
-    {Row::kBox, 58, "capo", 98, kMain, 8, 4},
-    {Row::kBox, 59, "velo amp.", 99, kMain, 8, 4},
-    {Row::kBox, 60, "base velo", 100, kMain, 8, 4},
-    {Row::kBlock, 61, "OUTPUT FILTER", -1, kMain, 15},
-    {Row::kBox, 65, "transp. oct", 51, kMain, 15},
-    {Row::kBox, 66, "transpose", 53, kMain, 15},
-    {Row::kBox, 67, "output range (wrap)", 47, kMain, 7},
-    {Row::kBox, 68, "", 48, kMain, 7},
-    {Row::kBox, 69, "rand. velo", 70, kMain, 11},
-    {Row::kBox, 70, "rand. gate", 71, kMain, 3},
-    {Row::kBox, 71, "rand. start", 72, kMain, 11},
-    {Row::kBlock, 72, "CHAINS", -1, kMain, 15},
-    {Row::kBox, 73, "num. of chains", 10, kMain, 15},
-    {Row::kBox, 75, "send bank message", 18, kMain, 15},
-    {Row::kBox, 74, "chain quantize", 12, kMain, 15},
-    {Row::kCheck, 76, "restart chain on switch", 19, kMain, 15},
-    {Row::kBlock, 77, "MIDI ROUTING", -1, kSettings, 15},
-    {Row::kBox, 81, "midi in channel", 1, kSettings, 15},
-    {Row::kBox, 82, "midi out channel", 2, kSettings, 15},
-    {Row::kBox, 83, "midi thru mode", 20, kSettings, 15},
-    {Row::kBlock, 78, "MIDI FILTERS", -1, kSettings, 15},
-    {Row::kBox, 85, "prog.change msg", 15, kSettings, 15},
-    {Row::kBox, 86, "pitch bend msg", 74, kSettings, 15},
-    {Row::kBox, 87, "mod wheel msg", 75, kSettings, 15},
-    {Row::kBox, 88, "aftertouch msg", 76, kSettings, 15},
-    {Row::kBox, 89, "sustain msg", 78, kSettings, 15},
-    {Row::kBox, 90, "sustain polarity", 79, kSettings, 15},
-    {Row::kBox, kOtherCcSlot, "other CC msg", 77, kSettings, 15},
-    {Row::kBlock, 79, "TIMING / CLOCK", -1, kSettings, 15},
-    {Row::kBox, 92, "sample-accurate", 83, kSettings, 15},
-    {Row::kBox, 93, "clock offset, ms", 84, kSettings, 15},
-    {Row::kBlock, 80, "GUI", -1, kSettings, 15},
-    {Row::kBox, 94, "color scheme", kParamGuiSkin, kSettings, 15},
-    {Row::kBox, 95, "size / scaling", kParamGuiScale, kSettings, 15},
-    {Row::kBox, 96, "octave numbering", kParamOctNumbering, kSettings, 15},
-    {Row::kBox, 84, "matrix scale step range", 14, kSettings, 15},
+    {Row::kBlock, kSlotInputFilterTitle, "INPUT FILTER", -1, kMain, kEveryMode},
+    {Row::kBox, kSlotInputRangeLow, "input range filter", kParamInputRangeLow, kMain, kEveryMode},
+    {Row::kBox, kSlotInputRangeHigh, "", kParamInputRangeHigh, kMain, kEveryMode},
+    {Row::kBox, kSlotOutOfRangeKeys, "out of range keys", kParamOutOfRangeKeys, kMain, kArp},
+    {Row::kBox, kSlotOrderAlgorithm, "order algorithm", kParamOrderAlgorithm, kMain, kArp | kDrum},
+    {Row::kBox, kSlotInputWrapLow, "input range (wrap)", kParamInputWrapLow, kMain, kArp | kGuitar},
+    {Row::kBox, kSlotInputWrapHigh, "", kParamInputWrapHigh, kMain, kArp | kGuitar},
+    {Row::kBox, kSlotMissingKeySubst, "missing keys substitution", kParamMissingKeySubst, kMain, kArp | kDrum},
+    {Row::kBox, kSlotMissingKeyTransp, "missing keys transpose", kParamMissingKeyTransp, kMain, kArp},
+    {Row::kBox, kSlotInputQuantize, "in quantize", kParamInputQuantize, kMain, kEveryMode},
+    {Row::kBox, kSlotQuantTolerance, "q. tolerance", kParamQuantTolerance, kMain, kEveryMode},
+    {Row::kBox, kSlotLatch, "arp. latch", kParamLatch, kMain, kEveryMode},
+    {Row::kNotesOff, kSlotNotesOff, "notes off", -1, kMain, kEveryMode},
+    {Row::kBox, kSlotFixedInputKey1, "key 1", kParamFixedInputKey1, kMain, kFixed, kModeFixedKeys, 1},
+    {Row::kBox, kSlotFixedInputKey1 + 1, "key 2", kParamFixedInputKey1 + 1, kMain, kFixed, kModeFixedKeys, 1},
+    {Row::kBox, kSlotFixedInputKey1 + 2, "key 3", kParamFixedInputKey1 + 2, kMain, kFixed, kModeFixedKeys, 1},
+    {Row::kBox, kSlotFixedInputKey1 + 3, "key 4", kParamFixedInputKey1 + 3, kMain, kFixed, kModeFixedKeys, 1},
+    {Row::kBox, kSlotFixedInputKey1 + 4, "key 5", kParamFixedInputKey1 + 4, kMain, kFixed, kModeFixedKeys, 1},
+    {Row::kBlock, kSlotArpEngineTitle, "ARP ENGINE", -1, kMain, kEveryMode},
+    {Row::kBox, kSlotSteps, "steps", kParamSteps, kMain, kEveryMode},
+    {Row::kBox, kSlotSync, "sync", kParamSync, kMain, kEveryMode},
+    {Row::kBox, kSlotScaleKey, "force to scale: root key", kParamScaleKey, kMain, kArpModes},
+    {Row::kBox, kSlotGate, "gate time", kParamGate, kMain, kArpModes | kDrum},
+    {Row::kBox, kSlotSwing, "swing", kParamSwing, kMain, kEveryMode},
+    {Row::kBox, kSlotScale, "force to scale: scale", kParamScale, kMain, kArpModes},
+    {Row::kBox, kSlotRestartOn, "restart on", kParamRestartOn, kMain, kEveryMode},
+    {Row::kBox, kSlotFixedKey, "fixed key", kParamFixedKey, kMain, kArpModes},
+    {Row::kBox, kSlotScaleMode, "force to scale: mode", kParamScaleMode, kMain, kArpModes},
+    {Row::kBox, kSlotOutputVeloMode, "output note velocity", kParamOutputVeloMode, kMain, kArp},
+    {Row::kBlock, kSlotDrumLaneTitle, "DRUM LANE", -1, kMain, kDrum},
+    {Row::kBox, kSlotDrumSelectedLane, "drum lane", kParamDrumSelectedLane, kMain, kDrum, kModeDrum},
+    {Row::kCheck, kSlotDrumActive, "active", kParamDrumActive, kMain, kDrum, kModeDrum, 0, kDrumLinks, kDrumStride},
+    {Row::kCheck, kSlotDrumDynamics, "velo amp.", kParamDrumDynamics, kMain, kDrum, kModeDrum, 0, kDrumLinks,
+     kDrumStride},
+    {Row::kCheck, kSlotDrumLaneSolo, "drum lane solo", kParamDrumLaneSolo, kMain, kDrum, kModeDrum, 0, kDrumLinks,
+     kDrumStride},
+    {Row::kBox, kSlotDrumRandVelocity, "rand. velo", kParamDrumRandVelocity, kMain, kDrum, kModeDrum, 0, kDrumLinks,
+     kDrumStride},
+    {Row::kBox, kSlotDrumRandStart, "rand. start", kParamDrumRandStart, kMain, kDrum, kModeDrum, 0, kDrumLinks,
+     kDrumStride},
+    {Row::kBox, kSlotDrumVeloAmp, "velo amp:", kParamDrumVeloAmp, kMain, kDrum, kModeDrum},
+    {Row::kBox, kSlotDrumVeloBase, "base velo", kParamDrumVeloBase, kMain, kDrum, kModeDrum},
+    {Row::kText, kSlotDrumNotesText, "drum notes (n1 .. n5)", -1, kMain, kDrum},
+    {Row::kNoteRow, kSlotDrumNotes, nullptr, kParamDrumNote1, kMain, kDrum, kModeDrum, 0, kDrumLinks, kDrumStride},
+    {Row::kNoteMark, kSlotDrumNotesMark, nullptr, kParamDrumNote1, kMain, kDrum},
+    {Row::kBox, kSlotDrumChance, "chance", kParamDrumChance, kMain, kDrum, kModeDrum, 0, kDrumLinks, kDrumStride},
+    {Row::kBox, kSlotDrumRoll, "roll on n1", kParamDrumRoll, kMain, kDrum, kModeDrum, 0, kDrumLinks, kDrumStride},
+    {Row::kArrow, kSlotDrumNotesArrow, nullptr, -1, kMain, kDrum},
+    {Row::kBlock, kSlotGuitarTitle, "GUITAR STRUM", -1, kMain, kGuitar},
+    {Row::kBox, kSlotGuitarVoicing, "chord voicing", kParamGuitarVoicing, kMain, kGuitar, kModeGuitar},
+    {Row::kBox, kSlotGuitarPalmNote, "palm mute", kParamGuitarPalmNote, kMain, kGuitar, kModeGuitar, 1},
+    {Row::kBox, kSlotGuitarPalmChannel, "p. mute ch.", kParamGuitarPalmChannel, kMain, kGuitar, kModeGuitar, 1},
+    {Row::kBox, kSlotGuitarChuckMode, "chuck mode", kParamGuitarChuckMode, kMain, kGuitar, kModeGuitar},
+    {Row::kBox, kSlotGuitarChuckValue, "chuck val.", kParamGuitarChuckValue, kMain, kGuitar, kModeGuitar},
+    {Row::kBox, kSlotGuitarSpeed, "strum speed", kParamGuitarSpeed, kMain, kGuitar, kModeGuitar},
+    {Row::kBox, kSlotGuitarSpeedRand, "speed rand.", kParamGuitarSpeedRand, kMain, kGuitar, kModeGuitar},
+    {Row::kBox, kSlotGuitarSpread, "velo spread", kParamGuitarSpread, kMain, kGuitar, kModeGuitar},
+    {Row::kBox, kSlotGuitarSpreadRand, "spread rand.", kParamGuitarSpreadRand, kMain, kGuitar, kModeGuitar},
+    {Row::kBox, kSlotGuitarHitsRand, "str. hit rand.", kParamGuitarHitsRand, kMain, kGuitar, kModeGuitar},
+    {Row::kBox, kSlotGuitarCapo, "capo", kParamGuitarCapo, kMain, kGuitar, kModeGuitar},
+    {Row::kBox, kSlotGuitarVeloAmp, "velo amp.", kParamGuitarVeloAmp, kMain, kGuitar, kModeGuitar},
+    {Row::kBox, kSlotGuitarVeloBase, "base velo", kParamGuitarVeloBase, kMain, kGuitar, kModeGuitar},
+    {Row::kBlock, kSlotOutputFilterTitle, "OUTPUT FILTER", -1, kMain, kEveryMode},
+    {Row::kBox, kSlotTranspOct, "transp. oct", kParamTranspOct, kMain, kEveryMode},
+    {Row::kBox, kSlotTranspSemi, "transpose", kParamTranspSemi, kMain, kEveryMode},
+    {Row::kBox, kSlotOutputWrapLow, "output range (wrap)", kParamOutputWrapLow, kMain, kArpModes | kDrum},
+    {Row::kBox, kSlotOutputWrapHigh, "", kParamOutputWrapHigh, kMain, kArpModes | kDrum},
+    {Row::kBox, kSlotRandVelocity, "rand. velo", kParamRandVelocity, kMain, kArpModes | kGuitar},
+    {Row::kBox, kSlotRandGate, "rand. gate", kParamRandGate, kMain, kArpModes},
+    {Row::kBox, kSlotRandStart, "rand. start", kParamRandStart, kMain, kArpModes | kGuitar},
+    {Row::kBlock, kSlotChainsTitle, "CHAINS", -1, kMain, kEveryMode},
+    {Row::kBox, kSlotNumChains, "num. of chains", kParamNumChains, kMain, kEveryMode},
+    {Row::kBox, kSlotSendBankMsgFormat, "send bank message", kParamSendBankMsgFormat, kMain, kEveryMode},
+    {Row::kBox, kSlotChainQuantize, "chain quantize", kParamChainQuantize, kMain, kEveryMode},
+    {Row::kCheck, kSlotChainRestart, "restart chain on switch", kParamChainRestart, kMain, kEveryMode},
+    {Row::kBlock, kSlotMidiRoutingTitle, "MIDI ROUTING", -1, kSettings, kEveryMode},
+    {Row::kBox, kSlotMidiInChannel, "midi in channel", kParamMidiInChannel, kSettings, kEveryMode},
+    {Row::kBox, kSlotMidiOutChannel, "midi out channel", kParamMidiOutChannel, kSettings, kEveryMode},
+    {Row::kBox, kSlotMidiThruMode, "midi thru mode", kParamMidiThruMode, kSettings, kEveryMode},
+    {Row::kBlock, kSlotMidiFiltersTitle, "MIDI FILTERS", -1, kSettings, kEveryMode},
+    {Row::kBox, kSlotFltProgChange, "prog.change msg", kParamFltProgChange, kSettings, kEveryMode},
+    {Row::kBox, kSlotFltPitchBend, "pitch bend msg", kParamFltPitchBend, kSettings, kEveryMode},
+    {Row::kBox, kSlotFltModWheel, "mod wheel msg", kParamFltModWheel, kSettings, kEveryMode},
+    {Row::kBox, kSlotFltAftertouch, "aftertouch msg", kParamFltAftertouch, kSettings, kEveryMode},
+    {Row::kBox, kSlotFltSustain, "sustain msg", kParamFltSustain, kSettings, kEveryMode},
+    {Row::kBox, kSlotSustainPolarity, "sustain polarity", kParamSustainPolarity, kSettings, kEveryMode},
+    {Row::kBox, kSlotFltOtherCC, "other CC msg", kParamFltOtherCC, kSettings, kEveryMode},
+    {Row::kBlock, kSlotTimingTitle, "TIMING / CLOCK", -1, kSettings, kEveryMode},
+    {Row::kBox, kSlotSampleAccurate, "sample-accurate", kParamSampleAccurate, kSettings, kEveryMode},
+    {Row::kBox, kSlotClockOffset, "clock offset, ms", kParamClockOffset, kSettings, kEveryMode},
+    {Row::kBlock, kSlotGuiTitle, "GUI", -1, kSettings, kEveryMode},
+    {Row::kBox, kSlotGuiSkin, "color scheme", kParamGuiSkin, kSettings, kEveryMode},
+    {Row::kBox, kSlotGuiScale, "size / scaling", kParamGuiScale, kSettings, kEveryMode},
+    {Row::kBox, kSlotOctNumbering, "octave numbering", kParamOctNumbering, kSettings, kEveryMode},
+    {Row::kBox, kSlotSemitoneRange, "matrix scale step range", kParamSemitoneRange, kSettings, kEveryMode},
 };
+
+// The drum lane's controls that follow the selected lane (NamedControls).
+constexpr int kDrumLaneBoxSlots[kDrumLaneBoxCount] = {kSlotDrumRandVelocity, kSlotDrumRandStart, kSlotDrumChance,
+                                                      kSlotDrumRoll};
+constexpr int kDrumLaneCheckSlots[kDrumLaneCheckCount] = {kSlotDrumActive, kSlotDrumDynamics};
 
 // Attaches a finished control and hands it back as its own type.
 template <class T>
@@ -297,7 +315,8 @@ void Cindral::CreateControls() {
 
     ScanSkinsOnce(g);
 
-    auto* win = dynamic_cast<IGraphicsWin*>(g);
+    // The editor window, when the graphics object is the one AttachEditorWindow took.
+    IGraphicsWin* win = g == mEditorWindow ? mEditorWindow : nullptr;
     if (win != nullptr) win->HandleMouseOver();
 
     BuildPanels(g);
@@ -322,8 +341,8 @@ void Cindral::BuildPanels(IGraphics* g) {
 void Cindral::BuildHeader(IGraphics* g, int mode) {
     const int slot = mPanels[0]->GetColorSlot();
     auto box = [&](int param, const char* caption) {
-        return Attach(
-            g, ParamBox(this, g, param, 1, 0, ICindDragBoxBt::kArrowsBoth, caption, kPageAlways, 15, slot, mode));
+        return Attach(g, ParamBox(this, g, param, 1, 0, ICindDragBoxBt::kArrowsBoth, caption, kPageAlways, kEveryMode,
+                                  slot, mode));
     };
     auto button = [&](int kind, int variant) {
         return Attach(g,
@@ -332,26 +351,26 @@ void Cindral::BuildHeader(IGraphics* g, int mode) {
 
     mStateBox = box(kParamArpState, "state");
     mModeBox = box(kParamOperationMode, "operation mode");
-    mControls[0] = button(kButtonProgramStep, kButtonLeft);
-    mControls[1] = button(kButtonProgramChoose, kButtonDown);
+    mControls[kSlotProgramPrev] = button(kButtonProgramStep, kButtonLeft);
+    mControls[kSlotProgramChooser] = button(kButtonProgramChoose, kButtonDown);
 
     ValueLabelCallbackSet lc = ValueLabelCallbacks(this);
     auto counter =
-        std::make_unique<ICindLabel>(this, g, kParamCurrentProgram, kLabelUnderline, kPageAlways, 15, kLabelCentre, 0,
-                                     slot, std::move(lc.set), std::move(lc.get), std::move(lc.click));
+        std::make_unique<ICindLabel>(this, g, kParamCurrentProgram, kLabelUnderline, kPageAlways, kEveryMode,
+                                     kLabelCentre, 0, slot, std::move(lc.set), std::move(lc.get), std::move(lc.click));
     counter->SetText("1 / 64");
-    mControls[kSlotCounter] = Attach(g, std::move(counter));
+    mControls[kSlotCounter] = mNamed.counter = Attach(g, std::move(counter));
 
-    mControls[2] = button(kButtonProgramStep, kButtonRight);
+    mControls[kSlotProgramNext] = button(kButtonProgramStep, kButtonRight);
 
     NameEditCallbackSet ec = NameEditCallbacks(this);
     auto name = std::make_unique<ICindEdit>(this, g, kPageAlways, slot, std::move(ec.commit), std::move(ec.enabled),
                                             std::move(ec.click));
     name->mKind = kEditProgramName;
     name->SetText("Program 01");
-    mControls[kSlotNameEdit] = Attach(g, std::move(name));
+    mControls[kSlotNameEdit] = mNamed.nameEdit = Attach(g, std::move(name));
 
-    mControls[kSlotBlockSelector] =
+    mControls[kSlotBlockSelector] = mNamed.blockSelector =
         Attach(g, std::make_unique<ICindBlockSelector>(this, g, BlockSelectorCallback(this)));
 }
 
@@ -368,15 +387,20 @@ void Cindral::BuildLeftPanel(IGraphics* g, int mode) {
                 auto* b = Attach(g, ParamBox(this, g, r.param, r.links, r.stride, r.arrowMode, r.caption, r.pages,
                                              r.modes, slot, descMode));
                 // The VST 3 module sends no other controllers through.
-                if (r.slot == kOtherCcSlot && GetAPI() == kApiVst3) b->SetGreyed(true);
+                if (r.slot == kSlotFltOtherCC && GetAPI() == kApiVst3) b->SetGreyed(true);
+                for (int i = 0; i < kDrumLaneBoxCount; ++i)
+                    if (r.slot == kDrumLaneBoxSlots[i]) mNamed.drumLaneBoxes[i] = b;
                 made = b;
                 break;
             }
             case Row::kCheck: {
                 CheckBoxCallbackSet cb = CheckBoxCallbacks(this);
-                made = Attach(
+                auto* box = Attach(
                     g, std::make_unique<ICindCheckBox>(this, g, r.param, r.links, r.stride, r.caption, r.pages, r.modes,
                                                        slot, std::move(cb.set), std::move(cb.get), std::move(cb.menu)));
+                for (int i = 0; i < kDrumLaneCheckCount; ++i)
+                    if (r.slot == kDrumLaneCheckSlots[i]) mNamed.drumLaneChecks[i] = box;
+                made = box;
                 break;
             }
             case Row::kNotesOff:
@@ -392,7 +416,7 @@ void Cindral::BuildLeftPanel(IGraphics* g, int mode) {
                 ParamCallbackSet cb = ParamCallbacks(this);
                 auto row = std::make_unique<ICindDragBoxLine>(this, g, r.pages, r.modes, r.param, 5, r.links, r.stride,
                                                               slot, cb.set, cb.get, cb.text, cb.click, cb.menu);
-                made = row.get();
+                made = mNamed.drumNotes = row.get();
                 mUnattachedControls.push_back(std::move(row));
                 break;
             }
@@ -423,8 +447,6 @@ struct LEDBarRow {
 constexpr LEDBarRow kStepLEDs = {16, false, true, 46, 30, 13, 80};
 constexpr LEDBarRow kPageLEDs = {4, true, false, 0, 17, 12, 105};
 
-// Chain-panel controls by their index in mChainControls.
-
 // A box of the chain panel.
 struct ChainBoxRow {
     int index;
@@ -440,7 +462,7 @@ struct ArrowRow {
     uint32_t pages;
     bool hidden;
 };
-constexpr int kArrow0 = Cindral::kChainFirstArrow;
+constexpr int kArrow0 = kChainFirstArrow;
 constexpr ArrowRow kChainArrows[] = {
     {kArrow0, 0, kPageChain1, false},    {kArrow0 + 1, 1, kPageChain1, true},  {kArrow0 + 2, 2, kPageChain2, true},
     {kArrow0 + 3, 2, kPageChain1, true}, {kArrow0 + 4, 3, kPageChain3, false},
@@ -457,10 +479,11 @@ struct CondBoxRow {
 constexpr int kArrows = ICindDragBoxBt::kArrowsBoth;
 constexpr int kNoArrows = ICindDragBoxBt::kArrowsNone;
 constexpr CondBoxRow kCondBoxRows[] = {
-    {0, 0, "condition 1", 680, kArrows}, {1, 0, "oper.", 681, kArrows},     {2, 0, "value 1", 682, kNoArrows},
-    {3, 0, "value 2", 683, kNoArrows},   {4, 0, "value 3", 684, kNoArrows}, {0, 1, "condition 2", 685, kArrows},
-    {1, 1, "oper.", 686, kArrows},       {2, 1, "value 1", 687, kNoArrows}, {3, 1, "value 2", 688, kNoArrows},
-    {4, 1, "value 3", 689, kNoArrows},
+    {0, 0, "condition 1", kParamCondInput1, kArrows},  {1, 0, "oper.", kParamCondOperator1, kArrows},
+    {2, 0, "value 1", kParamCondValueLo1, kNoArrows},  {3, 0, "value 2", kParamCondValueMid1, kNoArrows},
+    {4, 0, "value 3", kParamCondValueHi1, kNoArrows},  {0, 1, "condition 2", kParamCondInput2, kArrows},
+    {1, 1, "oper.", kParamCondOperator2, kArrows},     {2, 1, "value 1", kParamCondValueLo2, kNoArrows},
+    {3, 1, "value 2", kParamCondValueMid2, kNoArrows}, {4, 1, "value 3", kParamCondValueHi2, kNoArrows},
 };
 
 // The info panel's texts in creation order, and their alignment.
@@ -509,7 +532,7 @@ void Cindral::BuildLaneArea(IGraphics* g, int mode) {
         ParamCallbackSet cb = ParamCallbacks(this);
         auto bar = std::make_unique<ICindDragBoxBar>(this, g, lane, LaneCaption(1, lane), LaneCode(lane), cb.set,
                                                      cb.get, cb.text, cb.click, cb.menu);
-        mControls[kSlotFirstLaneBar + lane] = bar.get();
+        mControls[kSlotFirstLaneBar + lane] = mNamed.laneBars[lane] = bar.get();
         mUnattachedControls.push_back(std::move(bar));
     }
 
@@ -529,38 +552,38 @@ void Cindral::BuildLaneArea(IGraphics* g, int mode) {
         mStatus.dialogArg = kDialogNothing;
     }
     matrix->mStatus = &mStatus;
-    mControls[kSlotMatrix] = Attach(g, std::move(matrix));
+    mControls[kSlotMatrix] = mNamed.matrix = Attach(g, std::move(matrix));
 
     auto ledBar = [&](const LEDBarRow& r) {
         return std::make_unique<ICindLEDBar>(this, g, r.count, r.ledFramed, r.frame, r.offset, r.pitch, r.size,
                                              r.colorSlot, BindToPlugin<&StepSwapCallback>(this));
     };
-    mControls[kSlotStepLEDs] = Attach(g, ledBar(kStepLEDs));
+    mControls[kSlotStepLEDs] = mNamed.stepLEDs = Attach(g, ledBar(kStepLEDs));
 
     mMenuButton =
         Attach(g, std::make_unique<ICindMainMenuButton>(
                       this, g, slot, [this](IGraphics* graphics, const IRECT& rect) { ShowMainMenu(graphics, rect); }));
-    mMainLabel = Attach(g, TextLabel(this, g, kLabelCaption, kPageAlways, 15, kLabelLeft, 0, slot, "main"));
+    mMainLabel = Attach(g, TextLabel(this, g, kLabelCaption, kPageAlways, kEveryMode, kLabelLeft, 0, slot, "main"));
 
     mPageBox = Attach(g, ParamBox(this, g, kParamPatternPage, 1, 0, ICindDragBoxBt::kArrowsBoth, "patt. page",
-                                  kPageMatrix, 15, slot, mode));
+                                  kPageMatrix, kEveryMode, slot, mode));
 
     auto editPage = ledBar(kPageLEDs);
     editPage->SetLit(0);
-    mControls[kSlotEditPageLEDs] = Attach(g, std::move(editPage));
+    mControls[kSlotEditPageLEDs] = mNamed.editPageLEDs = Attach(g, std::move(editPage));
 
     for (int i = 0; i < kPageLabelCount; ++i) {
         const char text[2] = {static_cast<char>('1' + i), '\0'};
-        auto label = TextLabel(this, g, kLabelSemiBold, kPageMatrix, 15, kLabelCentre, 0, slot, text);
+        auto label = TextLabel(this, g, kLabelSemiBold, kPageMatrix, kEveryMode, kLabelCentre, 0, slot, text);
         if (i == 0) SetHighlight(label.get(), true);
         mPageLabels[i] = Attach(g, std::move(label));
     }
 
-    mControls[kSlotPlayPageLEDs] = Attach(g, ledBar(kPageLEDs));
+    mControls[kSlotPlayPageLEDs] = mNamed.playPageLEDs = Attach(g, ledBar(kPageLEDs));
 
     auto checkBox = [&](int param, const char* caption) {
         CheckBoxCallbackSet cb = CheckBoxCallbacks(this);
-        return Attach(g, std::make_unique<ICindCheckBox>(this, g, param, 1, 0, caption, kPageMatrix, 15, slot,
+        return Attach(g, std::make_unique<ICindCheckBox>(this, g, param, 1, 0, caption, kPageMatrix, kEveryMode, slot,
                                                          std::move(cb.set), std::move(cb.get), std::move(cb.menu)));
     };
     mAutoScrollBox = checkBox(kParamPageScroll, "auto scroll");
@@ -572,94 +595,108 @@ void Cindral::BuildLaneArea(IGraphics* g, int mode) {
     };
     mShiftLeftButton = shift(kButtonLeft);
     mShiftRightButton = shift(kButtonRight);
-    mShiftLabel = Attach(g, TextLabel(this, g, kLabelCaption, kPageMatrix, 15, kLabelLeft, 0, slot, "patt. shift"));
+    mShiftLabel =
+        Attach(g, TextLabel(this, g, kLabelCaption, kPageMatrix, kEveryMode, kLabelLeft, 0, slot, "patt. shift"));
 }
 
 void Cindral::BuildChainPanel(IGraphics* g, int mode) {
     const int slot = mPanels[3]->GetColorSlot();
     auto box = [&](int param, const char* caption, uint32_t pages, int arrowMode) {
-        return Attach(g, ParamBox(this, g, param, 1, 0, arrowMode, caption, pages, 15, slot, mode));
+        return Attach(g, ParamBox(this, g, param, 1, 0, arrowMode, caption, pages, kEveryMode, slot, mode));
     };
     auto hidden = [](auto control) {
         control->SetVisible(false, false);
         return control;
     };
 
-    mChainControls[kChainCurrent] = box(kParamCurrentChain, "current chain", kPageChain1, ICindDragBoxBt::kArrowsBoth);
-    mChainControls[kChainNext] = box(kParamNextChain, "next chain", kPageChain1, ICindDragBoxBt::kArrowsBoth);
-    mChainControls[kChainVariation] = box(kParamChainVariation, "variation", kPageChain1, ICindDragBoxBt::kArrowsBoth);
+    NamedControls& n = mNamed;
+    mChainControls[kChainCurrent] = n.chainCurrent =
+        box(kParamCurrentChain, "current chain", kPageChain1, ICindDragBoxBt::kArrowsBoth);
+    mChainControls[kChainNext] = n.chainNext =
+        box(kParamNextChain, "next chain", kPageChain1, ICindDragBoxBt::kArrowsBoth);
+    mChainControls[kChainVariation] = n.chainVariation =
+        box(kParamChainVariation, "variation", kPageChain1, ICindDragBoxBt::kArrowsBoth);
 
-    for (const ArrowRow& r : kChainArrows) {
-        auto arrow = std::make_unique<ICindArrow>(this, g, r.pages, 15, slot, r.direction);
-        if (r.hidden) arrow->SetVisible(false, false);
-        mChainControls[r.index] = Attach(g, std::move(arrow));
-    }
+    BuildChainSelectors(g, slot);
 
-    // A press on circle or label v selects variation v.
-    for (int v = 0; v < 3; ++v) {
-        ParamCallbackSet cc = ParamCallbacks(this);
-        auto circle = hidden(std::make_unique<ICindCircle>(this, g, slot, std::move(cc.set)));
-        circle->SetValue(v);
-        mChainControls[kChainFirstCircle + v] = Attach(g, std::move(circle));
-
-        ValueLabelCallbackSet lc = ValueLabelCallbacks(this);
-        auto label =
-            std::make_unique<ICindLabel>(this, g, kParamChainVariation, kLabelSemiBold, kPageChain2, 15, kLabelCentre,
-                                         0, slot, std::move(lc.set), std::move(lc.get), std::move(lc.click));
-        const char text[2] = {static_cast<char>('1' + v), '\0'};
-        label->SetText(text);
-        label = hidden(std::move(label));
-        label->SetValue(v);
-        mChainControls[kChainFirstVarLabel + v] = Attach(g, std::move(label));
-    }
-
-    mChainControls[kChainCondButton] =
+    mChainControls[kChainCondButton] = n.condButton =
         Attach(g, hidden(std::make_unique<ICindButton>(this, g, ICindButton::kConditionForward, kPageChain1, slot,
                                                        kButtonCondition, kButtonCaption, ButtonHooks(this))));
 
     {
         // Its constructor attaches the eight boxes; the row stays with this object.
         ParamCallbackSet cb = ParamCallbacks(this);
-        auto row = std::make_unique<ICindDragBoxLine>(this, g, kPageChain2, 15, kParamChainProg1, kChainProgramSlots, 1,
-                                                      0, slot, cb.set, cb.get, cb.text, cb.click, cb.menu);
-        mChainControls[kChainProgramRow] = row.get();
+        auto row =
+            std::make_unique<ICindDragBoxLine>(this, g, kPageChain2, kEveryMode, kParamChainProg1, kChainProgramSlots,
+                                               1, 0, slot, cb.set, cb.get, cb.text, cb.click, cb.menu);
+        mChainControls[kChainProgramRow] = n.programRow = row.get();
         mUnattachedControls.push_back(std::move(row));
     }
 
-    mChainControls[kChainSequenceText] =
-        Attach(g, TextLabel(this, g, kLabelCaption, kPageChain2, 15, kLabelLeft, 0, slot, "program sequence"));
+    mChainControls[kChainSequenceText] = n.sequenceText =
+        Attach(g, TextLabel(this, g, kLabelCaption, kPageChain2, kEveryMode, kLabelLeft, 0, slot, "program sequence"));
 
     NameEditCallbackSet ec = NameEditCallbacks(this);
     auto name = std::make_unique<ICindEdit>(this, g, kPageChain2, slot, std::move(ec.commit), std::move(ec.enabled),
                                             std::move(ec.click));
-    name->mModeMask = 15;
+    name->mModeMask = kEveryMode;
     name->mKind = kEditChainName;
     name->SetText("- no chain -");
-    mChainControls[kChainNameEdit] = Attach(g, std::move(name));
+    mChainControls[kChainNameEdit] = n.chainName = Attach(g, std::move(name));
 
-    mChainControls[kChainCondText] =
-        Attach(g, TextLabel(this, g, kLabelCaption, kPageChain2, 15, kLabelLeft, 0, slot, "- no condition -"));
-    mChainControls[kChainFollowText] =
-        Attach(g, TextLabel(this, g, kLabelCaption, kPageChain2, 15, kLabelLeft, 0, slot, "-"));
+    mChainControls[kChainCondText] = n.condText =
+        Attach(g, TextLabel(this, g, kLabelCaption, kPageChain2, kEveryMode, kLabelLeft, 0, slot, "- no condition -"));
+    mChainControls[kChainFollowText] = n.followText =
+        Attach(g, TextLabel(this, g, kLabelCaption, kPageChain2, kEveryMode, kLabelLeft, 0, slot, "-"));
 
-    mChainControls[kChainVolume] = box(kParamSendVolume, "volume", kPageChain2, ICindDragBoxBt::kArrowsBoth);
-    mChainControls[kChainBank] = box(kParamSendBankNum, "bank", kPageChain2, ICindDragBoxBt::kArrowsNone);
-    mChainControls[kChainPatch] = box(kParamSendPatchNum, "patch", kPageChain2, ICindDragBoxBt::kArrowsNone);
+    mChainControls[kChainVolume] = n.chainVolume =
+        box(kParamSendVolume, "volume", kPageChain2, ICindDragBoxBt::kArrowsBoth);
+    mChainControls[kChainBank] = n.chainBank = box(kParamSendBankNum, "bank", kPageChain2, ICindDragBoxBt::kArrowsNone);
+    mChainControls[kChainPatch] = n.chainPatch =
+        box(kParamSendPatchNum, "patch", kPageChain2, ICindDragBoxBt::kArrowsNone);
 
     for (const CondBoxRow& r : kCondBoxRows)
         mCondBoxes[r.field][r.cond] = box(r.param, r.caption, kPageChain3, r.arrowMode);
+}
+
+void Cindral::BuildChainSelectors(IGraphics* g, int slot) {
+    for (const ArrowRow& r : kChainArrows) {
+        auto arrow = std::make_unique<ICindArrow>(this, g, r.pages, kEveryMode, slot, r.direction);
+        if (r.hidden) arrow->SetVisible(false, false);
+        mChainControls[r.index] = mNamed.arrows[r.index - kChainFirstArrow] = Attach(g, std::move(arrow));
+    }
+
+    // A press on circle or label v selects variation v.
+    for (int v = 0; v < kChainVarSelectors; ++v) {
+        ParamCallbackSet cc = ParamCallbacks(this);
+        auto circle = std::make_unique<ICindCircle>(this, g, slot, std::move(cc.set));
+        circle->SetVisible(false, false);
+        circle->SetValue(v);
+        mChainControls[kChainFirstCircle + v] = mNamed.circles[v] = Attach(g, std::move(circle));
+
+        ValueLabelCallbackSet lc = ValueLabelCallbacks(this);
+        auto label = std::make_unique<ICindLabel>(this, g, kParamChainVariation, kLabelSemiBold, kPageChain2,
+                                                  kEveryMode, kLabelCentre, 0, slot, std::move(lc.set),
+                                                  std::move(lc.get), std::move(lc.click));
+        const char text[2] = {static_cast<char>('1' + v), '\0'};
+        label->SetText(text);
+        label->SetVisible(false, false);
+        label->SetValue(v);
+        mChainControls[kChainFirstVarLabel + v] = mNamed.varLabels[v] = Attach(g, std::move(label));
+    }
 }
 
 void Cindral::BuildInfoPanel(IGraphics* g) {
     const int infoSlot = mPanels[4]->GetColorSlot();
     int i = 0;
     for (const InfoRow& r : kInfoRows)
-        mInfoLabels[i++] = Attach(g, TextLabel(this, g, kLabelInfo, kPageAlways, 15, r.align, 1, infoSlot, r.text));
+        mInfoLabels[i++] =
+            Attach(g, TextLabel(this, g, kLabelInfo, kPageAlways, kEveryMode, r.align, 1, infoSlot, r.text));
 
     const int creditSlot = mPanels[5]->GetColorSlot();
     for (const CreditRow& r : kCreditRows)
         mInfoLabels[r.index] =
-            Attach(g, TextLabel(this, g, kLabelSmall, kPageAlways, 15, r.align, 0, creditSlot, r.text));
+            Attach(g, TextLabel(this, g, kLabelSmall, kPageAlways, kEveryMode, r.align, 0, creditSlot, r.text));
 }
 
 }  // namespace cindral

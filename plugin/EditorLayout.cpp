@@ -21,141 +21,311 @@ namespace cindral {
 
 namespace {
 
-// A design length at factor x, truncated toward zero.
-int Px(float x, int design) { return static_cast<int>(static_cast<float>(design) * x); }
-
 // Where a control sits on the left panel's grid.
-enum Span { kTitle, kNarrow, kWide, kFull, kLatch, kNotesOff, kNoteText, kNoteRow, kNoteMark, kNoteArrow };
+enum Span { kNarrow, kWide, kFull, kLatch, kNotesOff, kNoteText, kNoteRow, kNoteMark, kNoteArrow };
 struct Cell {
     int slot;
     int column;  // 1..4
     Span span;
 };
 constexpr int kRowCells = 5;
-// One grid row; a slot of -1 ends it. A row whose first slot is a block
-// title starts a group.
+// One grid row; a slot of -1 ends it.
 struct GridRow {
     Cell cells[kRowCells];
 };
 constexpr Cell kEnd = {-1, 0, kNarrow};
-constexpr Cell Title(int slot) { return {slot, 1, kTitle}; }
 
-// The ARP / MAIN page of each operation mode and the SETTINGS page: groups
-// of rows, each group led by its title row. The CHAINS group takes two rows
-// where the page has room, so its captions do not run into each other (the
-// bank-message box is wide for its caption's sake). The drum page has room
-// for one: its "restart chain on switch" check box sits beside "restart on"
-// instead, where its text stays inside the panel (text running out of the
-// panel would be cut by the neighbour's redraws).
-const GridRow kMode1Rows[] = {
-    {{Title(6), kEnd}},
-    {{{7, 1, kNarrow}, {8, 2, kNarrow}, {11, 3, kWide}, kEnd}},
-    {{{12, 1, kWide}, {9, 3, kNarrow}, {10, 4, kNarrow}, kEnd}},
-    {{{13, 1, kWide}, {14, 3, kWide}, kEnd}},
-    {{{15, 1, kNarrow}, {17, 2, kNarrow}, {16, 3, kLatch}, {23, 4, kNotesOff}, kEnd}},
-    {{Title(24), kEnd}},
-    {{{25, 1, kNarrow}, {26, 2, kNarrow}, {63, 3, kWide}, kEnd}},
-    {{{27, 1, kNarrow}, {28, 2, kNarrow}, {62, 3, kWide}, kEnd}},
-    {{{30, 1, kNarrow}, {31, 2, kNarrow}, {64, 3, kWide}, kEnd}},
-    {{{29, 1, kWide}, kEnd}},
-    {{Title(61), kEnd}},
-    {{{66, 1, kNarrow}, {65, 2, kNarrow}, {67, 3, kNarrow}, {68, 4, kNarrow}, kEnd}},
-    {{{69, 1, kNarrow}, {70, 2, kNarrow}, {71, 3, kNarrow}, kEnd}},
-    {{Title(72), kEnd}},
-    {{{73, 1, kWide}, {74, 3, kWide}, kEnd}},
-    {{{75, 1, kWide}, {76, 3, kWide}, kEnd}},
+// ---- The groups of rows ------------------------------------------------------------
+// Each group of the left panel's pages is one table, shared by the pages
+// that show it; a page that shows fewer of a group's rows takes the first
+// ones. The CHAINS group takes two rows where the page has room, so its
+// captions do not run into each other (the bank-message box is wide for its
+// caption's sake). The drum page has room for one: its "restart chain on
+// switch" check box sits beside "restart on" instead, where its text stays
+// inside the panel (text running out of the panel would be cut by the
+// neighbour's redraws).
+
+// Input quantize, its tolerance, the latch and the all-notes-off button: in
+// every mode.
+constexpr GridRow kQuantizeRow = {{{kSlotInputQuantize, 1, kNarrow},
+                                   {kSlotQuantTolerance, 2, kNarrow},
+                                   {kSlotLatch, 3, kLatch},
+                                   {kSlotNotesOff, 4, kNotesOff},
+                                   kEnd}};
+
+// INPUT FILTER, one table per mode.
+const GridRow kInputFilterArp[] = {
+    {{{kSlotInputRangeLow, 1, kNarrow}, {kSlotInputRangeHigh, 2, kNarrow}, {kSlotOutOfRangeKeys, 3, kWide}, kEnd}},
+    {{{kSlotOrderAlgorithm, 1, kWide}, {kSlotInputWrapLow, 3, kNarrow}, {kSlotInputWrapHigh, 4, kNarrow}, kEnd}},
+    {{{kSlotMissingKeySubst, 1, kWide}, {kSlotMissingKeyTransp, 3, kWide}, kEnd}},
+    kQuantizeRow,
+};
+const GridRow kInputFilterFixed[] = {
+    {{{kSlotInputRangeLow, 1, kNarrow}, {kSlotInputRangeHigh, 2, kNarrow}, kEnd}},
+    kQuantizeRow,
+    {{{kSlotFixedInputKey1, 1, kNarrow},
+      {kSlotFixedInputKey1 + 1, 2, kNarrow},
+      {kSlotFixedInputKey1 + 2, 3, kNarrow},
+      {kSlotFixedInputKey1 + 3, 4, kNarrow},
+      kEnd}},
+    {{{kSlotFixedInputKey1 + 4, 1, kNarrow}, kEnd}},
+};
+const GridRow kInputFilterDrum[] = {
+    {{{kSlotInputRangeLow, 1, kNarrow}, {kSlotInputRangeHigh, 2, kNarrow}, {kSlotOrderAlgorithm, 3, kWide}, kEnd}},
+    {{{kSlotMissingKeySubst, 1, kWide}, kEnd}},
+    kQuantizeRow,
+};
+const GridRow kInputFilterGuitar[] = {
+    {{{kSlotInputRangeLow, 1, kNarrow},
+      {kSlotInputRangeHigh, 2, kNarrow},
+      {kSlotInputWrapLow, 3, kNarrow},
+      {kSlotInputWrapHigh, 4, kNarrow},
+      kEnd}},
+    kQuantizeRow,
 };
 
-const GridRow kMode2Rows[] = {
-    {{Title(6), kEnd}},
-    {{{7, 1, kNarrow}, {8, 2, kNarrow}, kEnd}},
-    {{{15, 1, kNarrow}, {17, 2, kNarrow}, {16, 3, kLatch}, {23, 4, kNotesOff}, kEnd}},
-    {{{18, 1, kNarrow}, {19, 2, kNarrow}, {20, 3, kNarrow}, {21, 4, kNarrow}, kEnd}},
-    {{{22, 1, kNarrow}, kEnd}},
-    {{Title(24), kEnd}},
-    {{{25, 1, kNarrow}, {26, 2, kNarrow}, {63, 3, kWide}, kEnd}},
-    {{{27, 1, kNarrow}, {28, 2, kNarrow}, {62, 3, kWide}, kEnd}},
-    {{{30, 1, kNarrow}, {31, 2, kNarrow}, {64, 3, kWide}, kEnd}},
-    {{Title(61), kEnd}},
-    {{{66, 1, kNarrow}, {65, 2, kNarrow}, {67, 3, kNarrow}, {68, 4, kNarrow}, kEnd}},
-    {{{69, 1, kNarrow}, {70, 2, kNarrow}, {71, 3, kNarrow}, kEnd}},
-    {{Title(72), kEnd}},
-    {{{73, 1, kWide}, {74, 3, kWide}, kEnd}},
-    {{{75, 1, kWide}, {76, 3, kWide}, kEnd}},
+// ARP ENGINE: the arpeggiator modes' rows (mode 2 without the output
+// velocity), the drum sequencer's and the guitar strum's.
+const GridRow kArpEngineArp[] = {
+    {{{kSlotSteps, 1, kNarrow}, {kSlotSync, 2, kNarrow}, {kSlotScaleKey, 3, kWide}, kEnd}},
+    {{{kSlotGate, 1, kNarrow}, {kSlotSwing, 2, kNarrow}, {kSlotScale, 3, kWide}, kEnd}},
+    {{{kSlotRestartOn, 1, kNarrow}, {kSlotFixedKey, 2, kNarrow}, {kSlotScaleMode, 3, kWide}, kEnd}},
+    {{{kSlotOutputVeloMode, 1, kWide}, kEnd}},
+};
+const GridRow kArpEngineDrum[] = {
+    {{{kSlotSteps, 1, kNarrow}, {kSlotSync, 2, kNarrow}, {kSlotGate, 3, kNarrow}, {kSlotSwing, 4, kNarrow}, kEnd}},
+    {{{kSlotRestartOn, 1, kWide}, {kSlotChainRestart, 3, kWide}, kEnd}},
+};
+const GridRow kArpEngineGuitar[] = {
+    {{{kSlotSteps, 1, kNarrow}, {kSlotSync, 2, kNarrow}, {kSlotSwing, 3, kNarrow}, {kSlotRestartOn, 4, kNarrow}, kEnd}},
 };
 
-const GridRow kMode3Rows[] = {
-    {{Title(6), kEnd}},
-    {{{7, 1, kNarrow}, {8, 2, kNarrow}, {12, 3, kWide}, kEnd}},
-    {{{13, 1, kWide}, kEnd}},
-    {{{15, 1, kNarrow}, {17, 2, kNarrow}, {16, 3, kLatch}, {23, 4, kNotesOff}, kEnd}},
-    {{Title(24), kEnd}},
-    {{{25, 1, kNarrow}, {26, 2, kNarrow}, {27, 3, kNarrow}, {28, 4, kNarrow}, kEnd}},
-    {{{30, 1, kWide}, {76, 3, kWide}, kEnd}},
-    {{Title(32), kEnd}},
-    {{{36, 1, kWide}, {43, 3, kNarrow}, {44, 4, kNarrow}, kEnd}},
-    {{{45, 1, kWide}, {39, 3, kNarrow}, {40, 4, kNarrow}, kEnd}},
-    {{{37, 1, kNarrow}, {38, 2, kNarrow}, {41, 3, kNarrow}, {42, 4, kNarrow}, kEnd}},
-    {{{33, 1, kNoteText}, {46, 4, kNoteArrow}, {34, 1, kNoteRow}, {35, 4, kNoteMark}, kEnd}},
-    {{Title(61), kEnd}},
-    {{{66, 1, kNarrow}, {65, 2, kNarrow}, {67, 3, kNarrow}, {68, 4, kNarrow}, kEnd}},
-    {{Title(72), kEnd}},
-    {{{73, 1, kNarrow}, {74, 2, kNarrow}, {75, 3, kWide}, kEnd}},
+// DRUM LANE (mode 3) and GUITAR STRUM (mode 4).
+const GridRow kDrumLane[] = {
+    {{{kSlotDrumSelectedLane, 1, kWide}, {kSlotDrumActive, 3, kNarrow}, {kSlotDrumDynamics, 4, kNarrow}, kEnd}},
+    {{{kSlotDrumLaneSolo, 1, kWide}, {kSlotDrumRandVelocity, 3, kNarrow}, {kSlotDrumRandStart, 4, kNarrow}, kEnd}},
+    {{{kSlotDrumVeloAmp, 1, kNarrow},
+      {kSlotDrumVeloBase, 2, kNarrow},
+      {kSlotDrumChance, 3, kNarrow},
+      {kSlotDrumRoll, 4, kNarrow},
+      kEnd}},
+    {{{kSlotDrumNotesText, 1, kNoteText},
+      {kSlotDrumNotesArrow, 4, kNoteArrow},
+      {kSlotDrumNotes, 1, kNoteRow},
+      {kSlotDrumNotesMark, 4, kNoteMark},
+      kEnd}},
+};
+const GridRow kGuitarStrum[] = {
+    {{{kSlotGuitarVoicing, 1, kWide}, {kSlotGuitarPalmNote, 3, kNarrow}, {kSlotGuitarPalmChannel, 4, kNarrow}, kEnd}},
+    {{{kSlotGuitarChuckMode, 1, kWide}, {kSlotGuitarChuckValue, 3, kNarrow}, {kSlotGuitarSpeed, 4, kNarrow}, kEnd}},
+    {{{kSlotGuitarSpeedRand, 1, kNarrow},
+      {kSlotGuitarSpread, 2, kNarrow},
+      {kSlotGuitarSpreadRand, 3, kNarrow},
+      {kSlotGuitarHitsRand, 4, kNarrow},
+      kEnd}},
+    {{{kSlotGuitarCapo, 1, kNarrow}, {kSlotGuitarVeloAmp, 2, kNarrow}, {kSlotGuitarVeloBase, 3, kNarrow}, kEnd}},
 };
 
-const GridRow kMode4Rows[] = {
-    {{Title(6), kEnd}},
-    {{{7, 1, kNarrow}, {8, 2, kNarrow}, {9, 3, kNarrow}, {10, 4, kNarrow}, kEnd}},
-    {{{15, 1, kNarrow}, {17, 2, kNarrow}, {16, 3, kLatch}, {23, 4, kNotesOff}, kEnd}},
-    {{Title(24), kEnd}},
-    {{{25, 1, kNarrow}, {26, 2, kNarrow}, {28, 3, kNarrow}, {30, 4, kNarrow}, kEnd}},
-    {{Title(47), kEnd}},
-    {{{48, 1, kWide}, {49, 3, kNarrow}, {50, 4, kNarrow}, kEnd}},
-    {{{51, 1, kWide}, {52, 3, kNarrow}, {53, 4, kNarrow}, kEnd}},
-    {{{54, 1, kNarrow}, {55, 2, kNarrow}, {56, 3, kNarrow}, {57, 4, kNarrow}, kEnd}},
-    {{{58, 1, kNarrow}, {59, 2, kNarrow}, {60, 3, kNarrow}, kEnd}},
-    {{Title(61), kEnd}},
-    {{{66, 1, kNarrow}, {65, 2, kNarrow}, {69, 3, kNarrow}, {71, 4, kNarrow}, kEnd}},
-    {{Title(72), kEnd}},
-    {{{73, 1, kWide}, {74, 3, kWide}, kEnd}},
-    {{{75, 1, kWide}, {76, 3, kWide}, kEnd}},
+// OUTPUT FILTER: the arpeggiator modes' rows (the drum sequencer shows the
+// first one) and the guitar strum's.
+const GridRow kOutputFilterArp[] = {
+    {{{kSlotTranspSemi, 1, kNarrow},
+      {kSlotTranspOct, 2, kNarrow},
+      {kSlotOutputWrapLow, 3, kNarrow},
+      {kSlotOutputWrapHigh, 4, kNarrow},
+      kEnd}},
+    {{{kSlotRandVelocity, 1, kNarrow}, {kSlotRandGate, 2, kNarrow}, {kSlotRandStart, 3, kNarrow}, kEnd}},
+};
+const GridRow kOutputFilterGuitar[] = {
+    {{{kSlotTranspSemi, 1, kNarrow},
+      {kSlotTranspOct, 2, kNarrow},
+      {kSlotRandVelocity, 3, kNarrow},
+      {kSlotRandStart, 4, kNarrow},
+      kEnd}},
 };
 
-const GridRow kSettingsRows[] = {
-    {{Title(77), kEnd}},
-    {{{81, 1, kWide}, {82, 3, kWide}, kEnd}},
-    {{{83, 1, kWide}, kEnd}},
-    {{Title(78), kEnd}},
-    {{{85, 1, kWide}, {86, 3, kWide}, kEnd}},
-    {{{87, 1, kWide}, {88, 3, kWide}, kEnd}},
-    {{{89, 1, kWide}, {90, 3, kWide}, kEnd}},
-    {{{91, 1, kWide}, kEnd}},
-    {{Title(79), kEnd}},
-    {{{92, 1, kWide}, {93, 3, kWide}, kEnd}},
-    {{Title(80), kEnd}},
-    {{{94, 1, kFull}, kEnd}},
-    {{{95, 1, kWide}, {96, 3, kWide}, kEnd}},
-    {{{84, 1, kWide}, kEnd}},
+// CHAINS on two rows, and on the drum page's one.
+const GridRow kChainsTwoRows[] = {
+    {{{kSlotNumChains, 1, kWide}, {kSlotChainQuantize, 3, kWide}, kEnd}},
+    {{{kSlotSendBankMsgFormat, 1, kWide}, {kSlotChainRestart, 3, kWide}, kEnd}},
+};
+const GridRow kChainsOneRow[] = {
+    {{{kSlotNumChains, 1, kNarrow}, {kSlotChainQuantize, 2, kNarrow}, {kSlotSendBankMsgFormat, 3, kWide}, kEnd}},
 };
 
-// Whether the row is a group's title row.
-bool IsTitleRow(const GridRow& row) { return row.cells[0].span == kTitle; }
+// The SETTINGS page's groups.
+const GridRow kMidiRouting[] = {
+    {{{kSlotMidiInChannel, 1, kWide}, {kSlotMidiOutChannel, 3, kWide}, kEnd}},
+    {{{kSlotMidiThruMode, 1, kWide}, kEnd}},
+};
+const GridRow kMidiFilters[] = {
+    {{{kSlotFltProgChange, 1, kWide}, {kSlotFltPitchBend, 3, kWide}, kEnd}},
+    {{{kSlotFltModWheel, 1, kWide}, {kSlotFltAftertouch, 3, kWide}, kEnd}},
+    {{{kSlotFltSustain, 1, kWide}, {kSlotSustainPolarity, 3, kWide}, kEnd}},
+    {{{kSlotFltOtherCC, 1, kWide}, kEnd}},
+};
+const GridRow kTimingClock[] = {
+    {{{kSlotSampleAccurate, 1, kWide}, {kSlotClockOffset, 3, kWide}, kEnd}},
+};
+const GridRow kGuiSettings[] = {
+    {{{kSlotGuiSkin, 1, kFull}, kEnd}},
+    {{{kSlotGuiScale, 1, kWide}, {kSlotOctNumbering, 3, kWide}, kEnd}},
+    {{{kSlotSemitoneRange, 1, kWide}, kEnd}},
+};
 
-// A page's grid rows and their count.
-struct GridPage {
+}  // namespace
+
+// ---- The pages ---------------------------------------------------------------------
+
+// A group: its title's slot and its rows (the first `count` of a table).
+struct GridGroup {
+    int title;
     const GridRow* rows;
     int count;
 };
+
+namespace {
+
 template <int N>
-constexpr GridPage Page(const GridRow (&rows)[N]) {
-    return {rows, N};
+constexpr GridGroup Group(int title, const GridRow (&rows)[N], int count = N) {
+    return {title, rows, count};
+}
+
+// The ARP / MAIN page of each operation mode, and the SETTINGS page.
+const GridGroup kMode1Page[] = {
+    Group(kSlotInputFilterTitle, kInputFilterArp),
+    Group(kSlotArpEngineTitle, kArpEngineArp),
+    Group(kSlotOutputFilterTitle, kOutputFilterArp),
+    Group(kSlotChainsTitle, kChainsTwoRows),
+};
+const GridGroup kMode2Page[] = {
+    Group(kSlotInputFilterTitle, kInputFilterFixed),
+    Group(kSlotArpEngineTitle, kArpEngineArp, 3),
+    Group(kSlotOutputFilterTitle, kOutputFilterArp),
+    Group(kSlotChainsTitle, kChainsTwoRows),
+};
+const GridGroup kMode3Page[] = {
+    Group(kSlotInputFilterTitle, kInputFilterDrum), Group(kSlotArpEngineTitle, kArpEngineDrum),
+    Group(kSlotDrumLaneTitle, kDrumLane),           Group(kSlotOutputFilterTitle, kOutputFilterArp, 1),
+    Group(kSlotChainsTitle, kChainsOneRow),
+};
+const GridGroup kMode4Page[] = {
+    Group(kSlotInputFilterTitle, kInputFilterGuitar),
+    Group(kSlotArpEngineTitle, kArpEngineGuitar),
+    Group(kSlotGuitarTitle, kGuitarStrum),
+    Group(kSlotOutputFilterTitle, kOutputFilterGuitar),
+    Group(kSlotChainsTitle, kChainsTwoRows),
+};
+const GridGroup kSettingsPage[] = {
+    Group(kSlotMidiRoutingTitle, kMidiRouting),
+    Group(kSlotMidiFiltersTitle, kMidiFilters),
+    Group(kSlotTimingTitle, kTimingClock),
+    Group(kSlotGuiTitle, kGuiSettings),
+};
+
+// A page's groups and their count.
+struct GridPage {
+    const GridGroup* groups;
+    int count;
+};
+template <int N>
+constexpr GridPage Page(const GridGroup (&groups)[N]) {
+    return {groups, N};
 }
 // The ARP / MAIN page of operation modes 1 to 4.
-constexpr GridPage kModePages[4] = {Page(kMode1Rows), Page(kMode2Rows), Page(kMode3Rows), Page(kMode4Rows)};
+constexpr GridPage kModePages[4] = {Page(kMode1Page), Page(kMode2Page), Page(kMode3Page), Page(kMode4Page)};
+constexpr GridPage kSettings = Page(kSettingsPage);
 
 }  // namespace
 
 // ---- The pass --------------------------------------------------------------------
+
+// The seven panels' edges and the lengths they are made of, at one scale.
+struct PanelFrame {
+    int unit;  // the space between panels: one pixel per whole scale step
+    int windowWidth;
+    int headerHeight;  // the title panel
+    int leftWidth, leftHeight;
+    int contentTop;  // the top of the panels under the header
+    int laneLeft, laneWidth, laneHeight;
+    int chainTop, chainHeight;
+    int infoTop, infoHeight;
+    int cornerSize;  // the resize corner, as high as the credits panel
+    int creditsTop, creditsWidth;
+};
+
+namespace {
+
+PanelFrame FramePanels(const GUIScale_t& s) {
+    const float x = s.factor;
+    PanelFrame f{};
+    f.unit = static_cast<int>(x);
+    f.windowWidth = s.windowWidth;
+    f.headerHeight = Scaled(50, x);
+    f.leftWidth = Scaled(350, x);
+    f.leftHeight = Scaled(573, x) - f.headerHeight;
+    f.contentTop = 2 * f.unit + f.headerHeight;
+    f.laneLeft = 2 * f.unit + f.leftWidth;
+    f.laneWidth = f.windowWidth - 3 * f.unit - f.leftWidth;
+    f.laneHeight = Scaled(405, x);
+    f.chainTop = f.contentTop + f.laneHeight + f.unit;
+    f.chainHeight = Scaled(76, x);
+    f.infoTop = f.chainTop + f.chainHeight + f.unit;
+    f.infoHeight = f.contentTop + f.leftHeight - f.infoTop;
+    f.cornerSize = Scaled(14, x);
+    f.creditsTop = 3 * f.unit + Scaled(573, x);
+    f.creditsWidth = f.windowWidth - 3 * f.unit - f.cornerSize;
+    return f;
+}
+
+// The metrics the grid, the lane area, the chain panel and the editor
+// refresh place their controls by.
+LayoutMetrics MetricsFor(const GUIScale_t& s, const PanelFrame& f) {
+    const float x = s.factor;
+    const int lineWidth = s.lineWidth;
+    LayoutMetrics m;
+    m.groupGap = Scaled(7, x);
+    m.sectionGap = Scaled(8, x);
+    m.margin = Scaled(9, x);
+    m.smallGap = Scaled(5, x);
+    m.titleHeight = Scaled(11, x);
+    m.rowGap = Scaled(4, x);
+    m.narrow = Scaled(76, x);
+    m.wide = 2 * m.narrow + m.margin - 1;
+    m.rowHeight = Scaled(28, x);
+    m.boxHeight = s.boxHeight;
+    m.column[0] = f.unit + m.margin + lineWidth;
+    m.column[1] = m.column[0] + m.narrow + m.margin - 1;
+    m.column[2] = f.leftWidth + m.column[1] - 2 * lineWidth - 4 * m.margin - 3 * m.narrow + 2;
+    m.column[3] = m.column[2] + m.narrow + m.margin - 1;
+    m.fullRowWidth = f.leftWidth - 2 * m.margin - 2 * lineWidth;
+    m.selectorTop = f.contentTop + m.sectionGap + 1;
+    m.firstRowTop = m.selectorTop + s.boxOuterHeight + m.groupGap - 2;
+    m.chainLeft = f.laneLeft;
+    m.chainRight = f.laneLeft + f.laneWidth - 1;
+    m.chainRow1Top = f.chainTop + Scaled(6, x);
+    m.chainRow2Top = m.chainRow1Top + m.rowHeight + m.rowGap;
+    m.slotRowLeft = f.laneLeft + Scaled(221, x);
+    m.slotRowWidth = 8 * Scaled(29, x) - s.smallStep;
+    m.headerLabelHeight = s.captionHeight + s.captionTop + 1;
+    m.headerLabelTop = m.chainRow2Top + Scaled(5, x);
+    m.headerLabelBelowTop = m.chainRow2Top + Scaled(17, x);
+    m.headerLabelSingleTop = m.chainRow2Top + Scaled(12, x);
+    m.sendLeft = m.slotRowLeft + m.slotRowWidth + m.margin;
+    m.sendWidth = m.chainRight - lineWidth - m.margin - m.sendLeft + 1;
+    m.cond2Left = f.laneLeft + Scaled(416, x);
+    m.condGap = 4;
+    m.inputWidth = m.narrow + Scaled(44, x);
+    m.operatorWidth = m.narrow - Scaled(15, x);
+    m.condSpan = m.inputWidth + m.operatorWidth + m.condGap;
+    m.threeValueOuter = (m.condSpan - 8) / 3;
+    m.threeValueMiddle = m.condSpan - 8 - 2 * m.threeValueOuter;
+    m.twoValueFirst = (m.condSpan - 4) / 2;
+    m.twoValueSecond = m.condSpan - 4 - m.twoValueFirst;
+    return m;
+}
+
+}  // namespace
 
 void Cindral::LayoutControls() {
     AssertEditorThread();
@@ -169,258 +339,211 @@ void Cindral::LayoutControls() {
     IGraphics* g = GetGUI();
     const GUIScale_t* scale = GetGUIScale();
     if (g == nullptr || scale == nullptr) return;
-    const GUIScale_t& s = *scale;
-    const float x = s.factor;
-    const int b = static_cast<int>(x);
-    const int lw = s.lineWidth;
-    const int W = s.windowWidth;
 
     Place(static_cast<IControl*>(mBGPanel), 0, 0, g->mWidth, g->mHeight);
-
-    // The seven panels.
-    const int header = Px(x, 50);
-    const int leftW = Px(x, 350);
-    const int T0 = 2 * b + header;
-    const int laneL = 2 * b + leftW;
-    const int laneW = W - 3 * b - leftW;
-    const int laneH = Px(x, 405);
-    const int chainT = T0 + laneH + b;
-    const int chainH = Px(x, 76);
-    const int infoT = chainT + chainH + b;
-    const int leftH = Px(x, 573) - header;
-    const int corner = Px(x, 14);
-    const int creditsT = 3 * b + Px(x, 573);
-    const int creditsW = W - 3 * b - corner;
-    struct PanelPlace {
-        int left, top, width, height;
-    } const panels[kPanelCount] = {
-        {b, b, W - 2 * b, header},
-        {b, T0, leftW, leftH},
-        {laneL, T0, laneW, laneH},
-        {laneL, chainT, laneW, chainH},
-        {laneL, infoT, laneW, T0 + leftH - infoT},
-        {b, creditsT, creditsW, corner},
-        {W - b - corner, creditsT, corner, corner},
-    };
-    for (int i = 0; i < kPanelCount; ++i)
-        Place(static_cast<IControl*>(mPanels[i]), panels[i].left, panels[i].top, panels[i].width, panels[i].height);
-
+    const PanelFrame frame = FramePanels(*scale);
+    PlacePanels(frame);
     // The metrics the lane layouts and the editor refresh read.
-    LayoutMetrics& m = mLayout;
-    m.gap7 = Px(x, 7);
-    m.gap8 = Px(x, 8);
-    m.gap9 = Px(x, 9);
-    m.gap5 = Px(x, 5);
-    m.gap11 = Px(x, 11);
-    m.gap4 = Px(x, 4);
-    m.narrow = Px(x, 76);
-    m.wide = 2 * m.narrow + m.gap9 - 1;
-    m.rowHeight = Px(x, 28);
-    m.boxHeight = s.boxHeight;
-    m.column[0] = b + m.gap9 + lw;
-    m.column[1] = m.column[0] + m.narrow + m.gap9 - 1;
-    m.column[2] = leftW + m.column[1] - 2 * lw - 4 * m.gap9 - 3 * m.narrow + 2;
-    m.column[3] = m.column[2] + m.narrow + m.gap9 - 1;
-    m.fullRowWidth = leftW - 2 * m.gap9 - 2 * lw;
-    m.selectorTop = T0 + m.gap8 + 1;
-    m.firstRowTop = m.selectorTop + s.boxOuterHeight + m.gap7 - 2;
-    m.chainLeft = laneL;
-    m.chainRight = laneL + laneW - 1;
-    m.chainRow1Top = chainT + Px(x, 6);
-    m.chainRow2Top = m.chainRow1Top + m.rowHeight + m.gap4;
-    m.slotRowLeft = laneL + Px(x, 221);
-    m.slotRowWidth = 8 * Px(x, 29) - s.smallStep;
-    m.headerLabelHeight = s.captionHeight + s.captionTop + 1;
-    m.headerLabelTop = m.chainRow2Top + Px(x, 5);
-    m.headerLabelBelowTop = m.chainRow2Top + Px(x, 17);
-    m.headerLabelSingleTop = m.chainRow2Top + Px(x, 12);
-    m.sendLeft = m.slotRowLeft + m.slotRowWidth + m.gap9;
-    m.sendWidth = m.chainRight - s.lineWidth - m.gap9 - m.sendLeft + 1;
-    m.cond2Left = laneL + Px(x, 416);
-    m.condGap = 4;
-    m.inputWidth = m.narrow + Px(x, 44);
-    m.operatorWidth = m.narrow - Px(x, 15);
-    m.condSpan = m.inputWidth + m.operatorWidth + m.condGap;
-    m.narrow3 = (m.condSpan - 8) / 3;
-    m.middle3 = m.condSpan - 8 - 2 * m.narrow3;
-    m.wide2 = (m.condSpan - 4) / 2;
-    m.other2 = m.condSpan - 4 - m.wide2;
-
-    // The header: state and operation mode over the left panel's grid
-    // columns 1 and 3, clear of the centred logo, the program buttons,
-    // counter and name at the right edge; the block selector over the left panel.
-    const int headerRowTop = b + (header - m.rowHeight) / 2;
-    Place(mStateBox, m.column[0], headerRowTop, m.wide, m.rowHeight);
-    Place(mModeBox, m.column[2], headerRowTop, m.wide, m.rowHeight);
-    const int buttonW = Px(x, 22);
-    const int counterW = Px(x, 56);
-    const int buttonTop = b + (header - s.boxHeight) / 2;
-    int px = W - (Px(x, 220) + m.gap9 + lw + b);
-    Place(mControls[0], px, buttonTop, buttonW, s.boxHeight);
-    px += buttonW + m.gap4;
-    Place(mControls[kSlotCounter], px, buttonTop, counterW, s.boxHeight);
-    px += counterW + m.gap4;
-    Place(mControls[2], px, buttonTop, buttonW, s.boxHeight);
-    px += buttonW + m.gap4;
-    Place(mControls[1], px, buttonTop, buttonW, s.boxHeight);
-    px += buttonW + m.gap9;
-    Place(mControls[kSlotNameEdit], px, buttonTop, W - b - lw - m.gap9 - px, s.boxHeight);
-    const int selectorW = Px(x, 184);
-    Place(mControls[kSlotBlockSelector], b + (leftW - selectorW) / 2, m.selectorTop, selectorW, s.boxOuterHeight);
+    mLayout = MetricsFor(*scale, frame);
+    LayoutHeader(*scale, frame);
 
     // The lanes of the current mode, then the SETTINGS page.
     LayoutLanes(GetParamForHost(kParamOperationMode));
-    const GridPage settings = Page(kSettingsRows);
-    PlaceGrid(settings.rows, settings.count);
+    PlaceGrid(kSettings.groups, kSettings.count);
 
-    LayoutLaneArea(laneL, T0, laneW, laneH);
+    LayoutLaneArea(frame.laneLeft, frame.contentTop, frame.laneWidth, frame.laneHeight);
     LayoutChainPanel();
-    LayoutInfoPanel(laneL, infoT, laneW, T0 + leftH - infoT,
-                    IRECT(b, creditsT, b + creditsW - 1, creditsT + corner - 1));
+    const IRECT credits(frame.unit, frame.creditsTop, frame.unit + frame.creditsWidth - 1,
+                        frame.creditsTop + frame.cornerSize - 1);
+    LayoutInfoPanel(frame.laneLeft, frame.infoTop, frame.laneWidth, frame.infoHeight, credits);
 }
 
-void Cindral::PlaceGrid(const void* rowTable, int rowCount) {
-    const GridRow* rows = static_cast<const GridRow*>(rowTable);
+void Cindral::PlacePanels(const PanelFrame& f) {
+    const int u = f.unit, right = f.windowWidth - u - f.cornerSize;
+    struct PanelPlace {
+        int left, top, width, height;
+    } const panels[kPanelCount] = {
+        {u, u, f.windowWidth - 2 * u, f.headerHeight},          // the title panel
+        {u, f.contentTop, f.leftWidth, f.leftHeight},           // the left panel
+        {f.laneLeft, f.contentTop, f.laneWidth, f.laneHeight},  // the lane panel
+        {f.laneLeft, f.chainTop, f.laneWidth, f.chainHeight},   // the chain panel
+        {f.laneLeft, f.infoTop, f.laneWidth, f.infoHeight},     // the info panel
+        {u, f.creditsTop, f.creditsWidth, f.cornerSize},        // the credits
+        {right, f.creditsTop, f.cornerSize, f.cornerSize},      // the resize corner
+    };
+    for (int i = 0; i < kPanelCount; ++i)
+        Place(static_cast<IControl*>(mPanels[i]), panels[i].left, panels[i].top, panels[i].width, panels[i].height);
+}
+
+void Cindral::LayoutHeader(const GUIScale_t& s, const PanelFrame& f) {
+    const float x = s.factor;
+    const LayoutMetrics& m = mLayout;
+    const int u = f.unit, lineWidth = s.lineWidth;
+    // State and operation mode over the left panel's grid columns 1 and 3,
+    // clear of the centred logo.
+    const int rowTop = u + (f.headerHeight - m.rowHeight) / 2;
+    Place(mStateBox, m.column[0], rowTop, m.wide, m.rowHeight);
+    Place(mModeBox, m.column[2], rowTop, m.wide, m.rowHeight);
+    // The program buttons, counter and name at the right edge.
+    const int buttonWidth = Scaled(22, x);
+    const int counterWidth = Scaled(56, x);
+    const int buttonTop = u + (f.headerHeight - s.boxHeight) / 2;
+    int left = f.windowWidth - (Scaled(220, x) + m.margin + lineWidth + u);
+    Place(mControls[kSlotProgramPrev], left, buttonTop, buttonWidth, s.boxHeight);
+    left += buttonWidth + m.rowGap;
+    Place(mControls[kSlotCounter], left, buttonTop, counterWidth, s.boxHeight);
+    left += counterWidth + m.rowGap;
+    Place(mControls[kSlotProgramNext], left, buttonTop, buttonWidth, s.boxHeight);
+    left += buttonWidth + m.rowGap;
+    Place(mControls[kSlotProgramChooser], left, buttonTop, buttonWidth, s.boxHeight);
+    left += buttonWidth + m.margin;
+    Place(mControls[kSlotNameEdit], left, buttonTop, f.windowWidth - u - lineWidth - m.margin - left, s.boxHeight);
+    // The block selector over the left panel.
+    const int selectorWidth = Scaled(184, x);
+    Place(mControls[kSlotBlockSelector], u + (f.leftWidth - selectorWidth) / 2, m.selectorTop, selectorWidth,
+          s.boxOuterHeight);
+}
+
+void Cindral::PlaceGrid(const GridGroup* groups, int groupCount) {
     const LayoutMetrics& m = mLayout;
     const GUIScale_t* s = GetGUIScale();
     if (s == nullptr) return;
-    const float x = s->factor;
-    const int afterTitle = m.gap11 + m.gap8;
-    const int rowStep = m.rowHeight + m.gap4;
+    const int afterTitle = m.titleHeight + m.sectionGap;
+    const int rowStep = m.rowHeight + m.rowGap;
     int titleTop = m.firstRowTop;
     int rowTop = 0;
-    bool firstRow = true;
-    bool anyRow = false;
-    for (int r = 0; r < rowCount; ++r) {
-        const GridRow& row = rows[r];
-        if (IsTitleRow(row)) {
-            if (anyRow) titleTop = rowTop + rowStep + m.gap7;
-            Place(mControls[row.cells[0].slot], m.column[0], titleTop, m.fullRowWidth, m.gap11);
-            firstRow = true;
-            continue;
-        }
-        rowTop = firstRow ? titleTop + afterTitle : rowTop + rowStep;
-        firstRow = false;
-        anyRow = true;
-        for (const Cell& c : row.cells) {
-            if (c.slot < 0) break;
-            const int left = m.column[c.column - 1];
-            IControl* ctl = mControls[c.slot];
-            const int rightEnd = m.column[3] + m.narrow;  // one past column 4
-            switch (c.span) {
-                case kTitle: break;
-                case kNarrow: Place(ctl, left, rowTop, m.narrow, m.rowHeight); break;
-                case kWide: Place(ctl, left, rowTop, m.wide, m.rowHeight); break;
-                case kFull: Place(ctl, left, rowTop, rightEnd - left, m.rowHeight); break;
-                case kLatch: Place(ctl, left, rowTop, m.narrow + Px(x, 14), m.rowHeight); break;
-                case kNotesOff: {
-                    const int inset = Px(x, 14);
-                    Place(ctl, left + inset, rowTop + m.rowHeight - m.boxHeight, m.narrow - inset, m.boxHeight);
-                    break;
-                }
-                case kNoteText: Place(ctl, left, rowTop, m.wide, m.rowHeight - m.boxHeight); break;
-                case kNoteArrow: {
-                    const int side = m.rowHeight - m.boxHeight - 2;
-                    Place(ctl, left + (m.narrow - side) / 2, rowTop, side, side);
-                    break;
-                }
-                case kNoteRow: {
-                    // The five note boxes share the row evenly.
-                    const int width = rightEnd - left - m.boxHeight - m.gap4;
-                    if (auto* row = dynamic_cast<ICindDragBoxLine*>(ctl); row != nullptr && row->mCount > 0) {
-                        row->mGap = s->smallStep;
-                        row->mPitch = (width + row->mGap) / row->mCount;
-                    }
-                    Place(ctl, left, rowTop + m.rowHeight - m.boxHeight, width, m.boxHeight);
-                    break;
-                }
-                case kNoteMark:
-                    Place(ctl, rightEnd - m.boxHeight, rowTop + m.rowHeight - m.boxHeight, m.boxHeight, m.boxHeight);
-                    break;
+    for (int i = 0; i < groupCount; ++i) {
+        const GridGroup& group = groups[i];
+        // A group's title keeps the group gap below the last row of the one before.
+        if (i > 0) titleTop = rowTop + rowStep + m.groupGap;
+        Place(mControls[group.title], m.column[0], titleTop, m.fullRowWidth, m.titleHeight);
+        for (int r = 0; r < group.count; ++r) {
+            rowTop = r == 0 ? titleTop + afterTitle : rowTop + rowStep;
+            for (const Cell& c : group.rows[r].cells) {
+                if (c.slot < 0) break;
+                PlaceCell(*s, c.slot, c.column, c.span, rowTop);
             }
         }
     }
 }
 
+void Cindral::PlaceCell(const GUIScale_t& s, int slot, int column, int span, int rowTop) {
+    const LayoutMetrics& m = mLayout;
+    const float x = s.factor;
+    const int left = m.column[column - 1];
+    IControl* ctl = mControls[slot];
+    const int rightEnd = m.column[3] + m.narrow;  // one past column 4
+    const int boxTop = rowTop + m.rowHeight - m.boxHeight;
+    switch (span) {
+        case kNarrow: Place(ctl, left, rowTop, m.narrow, m.rowHeight); break;
+        case kWide: Place(ctl, left, rowTop, m.wide, m.rowHeight); break;
+        case kFull: Place(ctl, left, rowTop, rightEnd - left, m.rowHeight); break;
+        case kLatch: Place(ctl, left, rowTop, m.narrow + Scaled(14, x), m.rowHeight); break;
+        case kNotesOff: {
+            const int inset = Scaled(14, x);
+            Place(ctl, left + inset, boxTop, m.narrow - inset, m.boxHeight);
+            break;
+        }
+        case kNoteText: Place(ctl, left, rowTop, m.wide, m.rowHeight - m.boxHeight); break;
+        case kNoteArrow: {
+            const int side = m.rowHeight - m.boxHeight - 2;
+            Place(ctl, left + (m.narrow - side) / 2, rowTop, side, side);
+            break;
+        }
+        case kNoteRow: {
+            // The five note boxes share the row evenly (the drum lane's note
+            // row is the grid's only box row).
+            const int width = rightEnd - left - m.boxHeight - m.rowGap;
+            if (ICindDragBoxLine* row = mNamed.drumNotes; row != nullptr && row->mCount > 0) {
+                row->mGap = s.smallStep;
+                row->mPitch = (width + row->mGap) / row->mCount;
+            }
+            Place(ctl, left, boxTop, width, m.boxHeight);
+            break;
+        }
+        case kNoteMark: Place(ctl, rightEnd - m.boxHeight, boxTop, m.boxHeight, m.boxHeight); break;
+    }
+}
+
 // ---- The lane area -------------------------------------------------------------------
 
-void Cindral::LayoutLaneArea(int laneL, int T0, int laneW, int laneH) {
+void Cindral::LayoutLaneArea(int laneLeft, int top, int laneWidth, int laneHeight) {
     const GUIScale_t* scale = GetGUIScale();
     if (scale == nullptr) return;
     const GUIScale_t& s = *scale;
     const float x = s.factor;
-    const int lw = s.lineWidth;
+    const int lineWidth = s.lineWidth;
     const LayoutMetrics& m = mLayout;
-    const int L = laneL + lw + m.gap9;
-    const int R = laneL + laneW - 1 - lw - m.gap9;
-    const int barH = s.boxOuterHeight;
-    auto bar = [&](int lane) { return mControls[kSlotFirstLaneBar + lane]; };
+    const int barsLeft = laneLeft + lineWidth + m.margin;
+    const int barsRight = laneLeft + laneWidth - 1 - lineWidth - m.margin;
+    const int barHeight = s.boxOuterHeight;
+    auto bar = [&](int lane) { return mNamed.laneBars[lane]; };
 
     // Top: lanes 5 and 4; bottom: lanes 0 and 1, then 2 and 3 above them.
-    const int top5 = T0 + m.gap8 + 1;
-    const int top4 = top5 + barH - lw;
-    const int bottom0 = T0 + laneH - m.gap8 - 2;
-    const int top0 = bottom0 - barH + 1;
-    const int top1 = top0 - barH + lw;
-    const int top2 = top1 - m.gap8 - barH;
-    const int top3 = top2 - barH + lw;
-    Place(bar(5), L, top5, R - L + 1, barH);
-    Place(bar(4), L, top4, R - L + 1, barH);
-    Place(bar(3), L, top3, R - L + 1, barH);
-    Place(bar(2), L, top2, R - L + 1, barH);
-    Place(bar(1), L, top1, R - L + 1, barH);
-    Place(bar(0), L, top0, R - L + 1, barH);
+    const int top5 = top + m.sectionGap + 1;
+    const int top4 = top5 + barHeight - lineWidth;
+    const int bottom0 = top + laneHeight - m.sectionGap - 2;
+    const int top0 = bottom0 - barHeight + 1;
+    const int top1 = top0 - barHeight + lineWidth;
+    const int top2 = top1 - m.sectionGap - barHeight;
+    const int top3 = top2 - barHeight + lineWidth;
+    Place(bar(5), barsLeft, top5, barsRight - barsLeft + 1, barHeight);
+    Place(bar(4), barsLeft, top4, barsRight - barsLeft + 1, barHeight);
+    Place(bar(3), barsLeft, top3, barsRight - barsLeft + 1, barHeight);
+    Place(bar(2), barsLeft, top2, barsRight - barsLeft + 1, barHeight);
+    Place(bar(1), barsLeft, top1, barsRight - barsLeft + 1, barHeight);
+    Place(bar(0), barsLeft, top0, barsRight - barsLeft + 1, barHeight);
 
-    const int matrixL = laneL + lw + Px(x, 85);
-    const int matrixT = top4 + barH - 1 + m.gap8 + 1;
-    const int matrixB = top3 - 2 * m.gap8 - Px(x, 17) - 1;
-    Place(mControls[kSlotMatrix], matrixL, matrixT, R - matrixL + 1, matrixB - matrixT + 1);
-    const int ledH = Px(x, 17);
-    const int ledB = top3 - m.gap8 - 1;
-    if (auto* leds = dynamic_cast<ICindLEDBar*>(mControls[kSlotStepLEDs])) {
-        leds->mOffset = Px(x, 47);
-        leds->mPitch = Px(x, 29);
-        leds->mLEDSize = ledH - 4 * lw;
+    const int matrixL = laneLeft + lineWidth + Scaled(85, x);
+    const int matrixT = top4 + barHeight - 1 + m.sectionGap + 1;
+    const int matrixB = top3 - 2 * m.sectionGap - Scaled(17, x) - 1;
+    Place(mControls[kSlotMatrix], matrixL, matrixT, barsRight - matrixL + 1, matrixB - matrixT + 1);
+    const int ledH = Scaled(17, x);
+    const int ledB = top3 - m.sectionGap - 1;
+    if (ICindLEDBar* leds = mNamed.stepLEDs) {
+        leds->mOffset = Scaled(47, x);
+        leds->mPitch = Scaled(29, x);
+        leds->mLEDSize = ledH - 4 * lineWidth;
     }
-    Place(mControls[kSlotStepLEDs], matrixL, ledB - ledH + 1, R - matrixL + 1, ledH);
+    Place(mControls[kSlotStepLEDs], matrixL, ledB - ledH + 1, barsRight - matrixL + 1, ledH);
 
     // The strip left of the matrix editor: "MENU", "main", the pattern page,
     // its LED bars and labels, the scroll and lock boxes and the shift row.
-    const int stripL = laneL + m.gap9 + lw;
-    const int stripW = matrixL - m.gap5 - stripL;
+    const int stripL = laneLeft + m.margin + lineWidth;
+    const int stripW = matrixL - m.smallGap - stripL;
     int y = matrixT;
     Place(static_cast<IControl*>(mMenuButton), stripL, y, stripW, s.boxHeight);
-    y += s.boxHeight + m.gap4;
+    y += s.boxHeight + m.rowGap;
     Place(static_cast<IControl*>(mMainLabel), stripL, y, stripW, s.captionHeight + s.captionTop + 1);
-    y += s.captionHeight + s.captionTop + 1 + m.gap4;
+    y += s.captionHeight + s.captionTop + 1 + m.rowGap;
     Place(static_cast<IControl*>(mPageBox), stripL, y, stripW, m.rowHeight);
-    y += m.rowHeight + m.gap4;
-    const int ledPitch = Px(x, 17);
-    const int pageLedSize = Px(x, 12);
-    for (int slot : {kSlotEditPageLEDs, kSlotPlayPageLEDs}) {
-        if (auto* leds = dynamic_cast<ICindLEDBar*>(mControls[slot])) {
+    y += m.rowHeight + m.rowGap;
+    const int ledPitch = Scaled(17, x);
+    const int pageLedSize = Scaled(12, x);
+    for (ICindLEDBar* leds : {mNamed.editPageLEDs, mNamed.playPageLEDs}) {
+        if (leds != nullptr) {
             leds->mOffset = 0;
             leds->mPitch = ledPitch;
             leds->mLEDSize = pageLedSize;
         }
     }
     Place(mControls[kSlotEditPageLEDs], stripL, y, stripW, pageLedSize);
-    y += pageLedSize + m.gap4;
+    y += pageLedSize + m.rowGap;
     for (int i = 0; i < kPageLabelCount; ++i)
         Place(static_cast<IControl*>(mPageLabels[i]), stripL + i * ledPitch, y, pageLedSize,
               s.captionHeight + s.captionTop + 1);
-    y += s.captionHeight + s.captionTop + 1 + m.gap4;
+    y += s.captionHeight + s.captionTop + 1 + m.rowGap;
     Place(mControls[kSlotPlayPageLEDs], stripL, y, stripW, pageLedSize);
-    y += pageLedSize + m.gap8;
+    y += pageLedSize + m.sectionGap;
     Place(static_cast<IControl*>(mAutoScrollBox), stripL, y, stripW, s.boxHeight);
-    y += s.boxHeight + m.gap4;
+    y += s.boxHeight + m.rowGap;
     Place(static_cast<IControl*>(mPageLockBox), stripL, y, stripW, s.boxHeight);
-    y += s.boxHeight + m.gap8;
+    y += s.boxHeight + m.sectionGap;
     Place(static_cast<IControl*>(mShiftLabel), stripL, y, stripW, s.captionHeight + s.captionTop + 1);
-    y += s.captionHeight + s.captionTop + 1 + m.gap4;
-    const int shiftW = (stripW - m.gap4) / 2;
+    y += s.captionHeight + s.captionTop + 1 + m.rowGap;
+    const int shiftW = (stripW - m.rowGap) / 2;
     Place(static_cast<IControl*>(mShiftLeftButton), stripL, y, shiftW, s.boxHeight);
-    Place(static_cast<IControl*>(mShiftRightButton), stripL + shiftW + m.gap4, y, stripW - shiftW - m.gap4,
+    Place(static_cast<IControl*>(mShiftRightButton), stripL + shiftW + m.rowGap, y, stripW - shiftW - m.rowGap,
           s.boxHeight);
 }
 
@@ -432,16 +555,16 @@ void Cindral::LayoutChainPanel() {
     const GUIScale_t& s = *scale;
     const float x = s.factor;
     const LayoutMetrics& m = mLayout;
-    const int left = m.chainLeft + s.lineWidth + m.gap9;
+    const int left = m.chainLeft + s.lineWidth + m.margin;
     const int r1 = m.chainRow1Top, r2 = m.chainRow2Top, h = m.rowHeight;
 
     // Chain and variation selection on the left, always shown.
-    Place(mChainControls[kChainCurrent], left, r1, Px(x, 100) - m.gap9, h);
+    Place(mChainControls[kChainCurrent], left, r1, Scaled(100, x) - m.margin, h);
     // "current chain" is wider than its box: the next-chain box keeps clear of it.
-    Place(mChainControls[kChainNext], left + Px(x, 100), r1, m.narrow, h);
+    Place(mChainControls[kChainNext], left + Scaled(100, x), r1, m.narrow, h);
     Place(mChainControls[kChainVariation], left, r2, m.narrow, h);
-    const int arrow = Px(x, 9);
-    const int arrowL = m.slotRowLeft - m.gap9 - arrow;
+    const int arrow = Scaled(9, x);
+    const int arrowL = m.slotRowLeft - m.margin - arrow;
     // The arrows alternate between the rows, the first on row 1.
     for (int i = kChainFirstArrow; i < kChainFirstCircle; ++i)
         Place(mChainControls[i], arrowL,
@@ -449,19 +572,19 @@ void Cindral::LayoutChainPanel() {
     // The variation selector (three circles under their labels) and the
     // condition-direction button after it.
     const int circle = m.boxHeight;
-    const int circlesL = left + m.narrow + m.gap9;
+    const int circlesL = left + m.narrow + m.margin;
     for (int v = 0; v < 3; ++v) {
-        const int cx = circlesL + v * (circle + m.gap5);
+        const int cx = circlesL + v * (circle + m.smallGap);
         Place(mChainControls[kChainFirstCircle + v], cx, r2 + h - circle, circle, circle);
         Place(mChainControls[kChainFirstVarLabel + v], cx, r2, circle, h - circle);
     }
-    const int condL = circlesL + 3 * (circle + m.gap5);
-    Place(mChainControls[kChainCondButton], condL, r2 + h - m.boxHeight, arrowL - m.gap4 - condL, m.boxHeight);
+    const int condL = circlesL + 3 * (circle + m.smallGap);
+    Place(mChainControls[kChainCondButton], condL, r2 + h - m.boxHeight, arrowL - m.rowGap - condL, m.boxHeight);
 
     // The program-sequence view: the slot row on row 1 with its header
     // labels below; the chain's name and its messages on the right.
-    if (auto* row = dynamic_cast<ICindDragBoxLine*>(mChainControls[kChainProgramRow])) {
-        row->mPitch = Px(x, 29);
+    if (ICindDragBoxLine* row = mNamed.programRow) {
+        row->mPitch = Scaled(29, x);
         row->mGap = s.smallStep;
     }
     Place(mChainControls[kChainProgramRow], m.slotRowLeft, r1 + h - m.boxHeight, m.slotRowWidth, m.boxHeight);
@@ -471,12 +594,12 @@ void Cindral::LayoutChainPanel() {
     const int sendL = m.sendLeft;
     const int sendR = m.sendLeft + m.sendWidth - 1;
     // The volume box is as wide as its caption; bank and patch share the rest.
-    const int volumeW = Px(x, 54);
-    const int sendW = (sendR - sendL + 1 - volumeW - 2 * m.gap4) / 2;
-    const int bankL = sendL + volumeW + m.gap4;
+    const int volumeW = Scaled(54, x);
+    const int sendW = (sendR - sendL + 1 - volumeW - 2 * m.rowGap) / 2;
+    const int bankL = sendL + volumeW + m.rowGap;
     Place(mChainControls[kChainVolume], sendL, r1, volumeW, h);
     Place(mChainControls[kChainBank], bankL, r1, sendW, h);
-    Place(mChainControls[kChainPatch], bankL + sendW + m.gap4, r1, sendR - bankL - sendW - m.gap4 + 1, h);
+    Place(mChainControls[kChainPatch], bankL + sendW + m.rowGap, r1, sendR - bankL - sendW - m.rowGap + 1, h);
     Place(mChainControls[kChainNameEdit], sendL, r2 + h - m.boxHeight, sendR - sendL + 1, m.boxHeight);
 
     // The condition view: input and operator on row 1, values on row 2.
@@ -513,9 +636,9 @@ void Cindral::PlaceCondValues(int cond) {
     const int origin = m.CondLeft(cond);
     const int r2 = m.chainRow2Top, h = m.rowHeight, gap = m.condGap;
     // Three boxes of the same width, the middle one taking the remainder.
-    Place(mCondBoxes[2][cond], origin, r2, m.narrow3, h);
-    Place(mCondBoxes[3][cond], origin + m.narrow3 + gap, r2, m.middle3, h);
-    Place(mCondBoxes[4][cond], origin + m.narrow3 + m.middle3 + 2 * gap, r2, m.narrow3, h);
+    Place(mCondBoxes[2][cond], origin, r2, m.threeValueOuter, h);
+    Place(mCondBoxes[3][cond], origin + m.threeValueOuter + gap, r2, m.threeValueMiddle, h);
+    Place(mCondBoxes[4][cond], origin + m.threeValueOuter + m.threeValueMiddle + 2 * gap, r2, m.threeValueOuter, h);
 }
 
 void Cindral::LayoutInfoPanel(int left, int top, int width, int height, const IRECT& credits) {
@@ -524,7 +647,7 @@ void Cindral::LayoutInfoPanel(int left, int top, int width, int height, const IR
     const GUIScale_t& s = *scale;
     const float x = s.factor;
     const LayoutMetrics& m = mLayout;
-    const int inner = left + s.lineWidth + m.gap9;
+    const int inner = left + s.lineWidth + m.margin;
     const int lineH = (height - 2 * s.lineWidth) / 2;
     const int row1 = top + s.lineWidth, row2 = row1 + lineH;
     struct InfoPlace {
@@ -534,10 +657,10 @@ void Cindral::LayoutInfoPanel(int left, int top, int width, int height, const IR
         {5, 236, 0, 28},  {6, 272, 0, 318}, {7, 0, 1, 112},   {8, 114, 1, 96},  {9, 212, 1, 72},
         {10, 286, 1, 96}, {11, 384, 1, 56}, {12, 440, 1, 60}, {13, 502, 1, 40}, {14, 542, 1, 48},
     };
-    const int right = left + width - s.lineWidth - m.gap9;
+    const int right = left + width - s.lineWidth - m.margin;
     for (const InfoPlace& p : places) {
-        const int l = inner + Px(x, p.x);
-        const int w = l + Px(x, p.width) > right ? right - l : Px(x, p.width);
+        const int l = inner + Scaled(p.x, x);
+        const int w = l + Scaled(p.width, x) > right ? right - l : Scaled(p.width, x);
         Place(static_cast<IControl*>(mInfoLabels[p.label]), l, p.row == 0 ? row1 : row2, w, lineH);
     }
     // The credit labels share the credits panel: the author credit on the
@@ -546,8 +669,8 @@ void Cindral::LayoutInfoPanel(int left, int top, int width, int height, const IR
     const int third = (credits.R - credits.L + 1) / 3;
     const int creditOrder[3] = {15, 17, 16};
     for (int i = 0; i < 3; ++i)
-        Place(static_cast<IControl*>(mInfoLabels[creditOrder[i]]), credits.L + m.gap9 + i * third, credits.T,
-              third - m.gap9, creditsH);
+        Place(static_cast<IControl*>(mInfoLabels[creditOrder[i]]), credits.L + m.margin + i * third, credits.T,
+              third - m.margin, creditsH);
 }
 
 // ---- The lane layouts -----------------------------------------------------------------
@@ -555,7 +678,7 @@ void Cindral::LayoutInfoPanel(int left, int top, int width, int height, const IR
 void Cindral::LayoutLanes(int mode) {
     if (mode < 1 || mode > 4) return;
     const GridPage& page = kModePages[mode - 1];
-    PlaceGrid(page.rows, page.count);
+    PlaceGrid(page.groups, page.count);
     EquipLaneBars(mode);
 }
 
@@ -571,7 +694,7 @@ void Cindral::EquipLaneBars(int mode) {
         gateMode = LockedEngine().GetParam(kParamGateLaneMode, LockedEngine().mProgram, false);
     }
     for (int lane = kNumRows - 1; lane >= 0; --lane) {  // 512 first, 192 last
-        auto* bar = dynamic_cast<ICindDragBoxBar*>(mControls[kSlotFirstLaneBar + lane]);
+        ICindDragBoxBar* bar = mNamed.laneBars[lane];
         if (bar == nullptr) continue;
         ICindLabel* title = bar->mTitle != nullptr ? bar->mTitle->mLabel : nullptr;
         const char* caption = LaneCaption(mode, lane, gateMode);
@@ -582,7 +705,8 @@ void Cindral::EquipLaneBars(int mode) {
         bar->OnResize();
         if (bar->mTitle != nullptr) {
             const IRECT& r = static_cast<IControl*>(bar)->mDrawRect;
-            Place(static_cast<IControl*>(bar->mTitle), r.L + 1, r.T + 1, Px(x, mode == 3 ? 89 : 102), r.B - r.T - 1);
+            Place(static_cast<IControl*>(bar->mTitle), r.L + 1, r.T + 1, Scaled(mode == 3 ? 89 : 102, x),
+                  r.B - r.T - 1);
         }
         auto show = [](IControl* mark, bool on) {
             if (mark != nullptr) mark->SetVisible(on, true);

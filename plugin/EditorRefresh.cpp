@@ -47,33 +47,63 @@ void Show(IControl* control, bool visible) {
     if (control != nullptr) control->SetVisible(visible, false);
 }
 
-ICindDragBoxBar* LaneBar(IControl* const* controls, int lane) {
-    return lane >= 0 && lane < kNumRows ? dynamic_cast<ICindDragBoxBar*>(controls[Cindral::kSlotFirstLaneBar + lane])
-                                        : nullptr;
-}
-
-// The left panel's controls of one drum lane's parameters ("active", "velo
-// amp.", "rand. velo", "rand. start", "chance", "roll on n1"), which follow
-// the selected lane; "drum lane solo" is one switch for every lane and stays.
-constexpr int kDrumLaneSlots[] = {43, 44, 39, 40, 41, 42};
-
 // Binds a control made over the six drum lanes (its base parameter and the
-// lanes' stride) to one lane; a parameter box's value box goes with it.
+// lanes' stride) to one lane.
 void BindToLane(IControl* control, int lane) {
     if (control == nullptr) return;
     control->mParamIdx = control->mBaseParamIdx + lane * control->mLinkStride;
-    if (auto* box = dynamic_cast<ICindDragBoxBt*>(control))
-        if (ICindDragBox* value = box->ValueBox()) value->mParamIdx = value->mBaseParamIdx + lane * value->mLinkStride;
     control->SetDirty();
+}
+
+// A parameter box over the drum lanes: its value box goes with it.
+void BindToLane(ICindDragBoxBt* box, int lane) {
+    if (box == nullptr) return;
+    if (ICindDragBox* value = box->ValueBox()) value->mParamIdx = value->mBaseParamIdx + lane * value->mLinkStride;
+    BindToLane(static_cast<IControl*>(box), lane);
 }
 
 // A box whose pending mark follows `pending`: the box and its value part
 // take the highlight together.
-void MarkPending(IControl* control, bool pending) {
-    auto* box = dynamic_cast<ICindDragBoxBt*>(control);
+void MarkPending(ICindDragBoxBt* box, bool pending) {
     if (box == nullptr || box->mHighlighted == pending) return;
     box->SetHighlighted(pending);
     box->SetDirty();
+}
+
+// What the chain panel's header shows, read from the engine.
+struct ChainHeaderView {
+    char header[64] = "program sequence";
+    char cond1[128] = {}, cond2[128] = {};
+    int chain = kNone, variation = kNone;
+    bool condView = false;
+    bool inUse[kNumChainVars] = {};
+};
+
+// With the plug-in lock held.
+ChainHeaderView ReadChainHeader(const ArpEngine& e) {
+    ChainHeaderView v;
+    v.chain = e.mChain;
+    v.variation = e.mVariation;
+    v.condView = e.mVariationFlag != 0;
+    if (v.chain != kNone) {
+        if (v.variation == kNone)
+            std::snprintf(v.header, sizeof v.header, "prog. seq. for chain %i / default variation", v.chain + 1);
+        else
+            std::snprintf(v.header, sizeof v.header, "prog. seq. for chain %i / variation %i", v.chain + 1,
+                          v.variation + 1);
+    }
+    if (v.chain < 0 || v.chain >= kNumChains) return v;
+    for (int k = 0; k < kNumChainVars; ++k) {
+        const ChainVar_t& var = e.mChains[v.chain].vars[k];
+        v.inUse[k] = static_cast<uint8_t>(var.slots[0]) != 0xFF ||
+                     static_cast<uint8_t>(var.cond[kCondPosInput]) != 0xFF ||
+                     static_cast<uint8_t>(var.cond[kCondParamStride + kCondPosInput]) != 0xFF;
+    }
+    if (v.variation != kNone && !v.condView) {
+        e.GetChainVarConditionText(v.chain, v.variation, 0, v.cond1, sizeof v.cond1);
+        e.GetChainVarConditionText(v.chain, v.variation, 1, v.cond2, sizeof v.cond2);
+    }
+    return v;
 }
 
 }  // namespace
@@ -175,7 +205,7 @@ void Cindral::DrainRefreshPosts() {
     auto take = [this](Mail::Value slot) { return mMailbox.TakeValue(slot); };
     const uint32_t work = mMailbox.TakeViews();
     if (const int slot = take(Mail::kChainSlot); slot != Mail::kNothing) {
-        auto* row = dynamic_cast<ICindDragBoxLine*>(mChainControls[kChainProgramRow]);
+        ICindDragBoxLine* row = mNamed.programRow;
         // A slot outside the row only takes the highlight away.
         if (row != nullptr && row->mHighlightedBox != slot) row->HighlightBox(slot);
     }
@@ -191,19 +221,20 @@ void Cindral::DrainRefreshPosts() {
     if (work & Mail::kGateCaption) ShowLaneCaption(kGateLane);
     if (work & Mail::kScaleCaption) ShowLaneCaption(kScaleLane);
     if (const int lane = take(Mail::kDrumLane); lane != Mail::kNothing && lane >= 0 && lane < prog::drum::kNumLanes) {
-        for (int slot : kDrumLaneSlots) BindToLane(mControls[slot], lane);
-        if (auto* row = dynamic_cast<ICindDragBoxLine*>(mControls[kSlotDrumNotes])) row->SetPage(lane);
-        if (IControl* matrix = mControls[kSlotMatrix]) matrix->SetDirty();
+        for (ICindCheckBox* check : mNamed.drumLaneChecks) BindToLane(check, lane);
+        for (ICindDragBoxBt* box : mNamed.drumLaneBoxes) BindToLane(box, lane);
+        if (ICindDragBoxLine* row = mNamed.drumNotes) row->SetPage(lane);
+        if (IControl* matrix = mNamed.matrix) matrix->SetDirty();
     }
 
-    auto* stepBar = dynamic_cast<ICindLEDBar*>(mControls[kSlotStepLEDs]);
+    ICindLEDBar* stepBar = mNamed.stepLEDs;
     if (const int step = take(Mail::kStepLit); step != Mail::kNothing && stepBar) stepBar->SetLit(step);
     if (const int page = take(Mail::kLanePage); page != Mail::kNothing)
-        for (int lane = 0; lane < kNumRows; ++lane)
-            if (ICindDragBoxBar* bar = LaneBar(mControls, lane)) bar->mRow->SetPage(page);
-    if (auto* bar = dynamic_cast<ICindLEDBar*>(mControls[kSlotEditPageLEDs]))
+        for (ICindDragBoxBar* bar : mNamed.laneBars)
+            if (bar != nullptr) bar->mRow->SetPage(page);
+    if (ICindLEDBar* bar = mNamed.editPageLEDs)
         if (const int page = take(Mail::kEditPageLit); page != Mail::kNothing) bar->SetLit(page);
-    if (auto* bar = dynamic_cast<ICindLEDBar*>(mControls[kSlotPlayPageLEDs]))
+    if (ICindLEDBar* bar = mNamed.playPageLEDs)
         if (const int page = take(Mail::kPlayPageLit); page != Mail::kNothing) bar->SetLit(page);
     if ((work & Mail::kClearStepSelection) && stepBar != nullptr && stepBar->mSelectedLED >= 0) {
         if (ICindLED* led = stepBar->LED(stepBar->mSelectedLED); led && led != stepBar->LED(stepBar->mLitLED)) {
@@ -217,8 +248,8 @@ void Cindral::DrainRefreshPosts() {
 
     for (int lane = 0; lane < kNumRows; ++lane)
         if (work & (Mail::kLaneBar0 << lane))
-            if (ICindDragBoxBar* bar = LaneBar(mControls, lane)) bar->SetDirty();
-    if ((work & Mail::kMatrixDirty) && mControls[kSlotMatrix]) mControls[kSlotMatrix]->SetDirty();
+            if (ICindDragBoxBar* bar = mNamed.laneBars[lane]) bar->SetDirty();
+    if ((work & Mail::kMatrixDirty) && mNamed.matrix) mNamed.matrix->SetDirty();
     if (work & (Mail::kChainPending | Mail::kVariationPending)) ShowChainPending(work);
     ShowDrumLights();
     if (const int param = take(Mail::kInfoParam); param != Mail::kNothing) ShowInfoLine(param);
@@ -239,10 +270,10 @@ void Cindral::ShowProgramView() {
         std::snprintf(counter, sizeof counter, "%02d / %02d", e.mProgram + 1, e.mBank.b[bank::kNumPrograms] + 8);
         steps = e.GetParam(kParamSteps, e.mProgram, false);
     }
-    SetLabelText(dynamic_cast<ICindLabel*>(mControls[kSlotCounter]), counter);
+    SetLabelText(mNamed.counter, counter);
     ShowProgramName();
-    for (int lane = 0; lane < kNumRows; ++lane)
-        if (ICindDragBoxBar* bar = LaneBar(mControls, lane)) bar->mRow->SetActiveCount(steps);
+    for (ICindDragBoxBar* bar : mNamed.laneBars)
+        if (bar != nullptr) bar->mRow->SetActiveCount(steps);
     mMailbox.PostPendingArea(kAreaLeftPanel);
     mMailbox.PostPendingArea(kAreaLanePanel);
     ShowLaneCaption(kGateLane);
@@ -258,7 +289,7 @@ void Cindral::ShowProgramName() {
         if (program >= 0 && program < kNumPrograms)
             std::snprintf(name, sizeof name, "%.*s", kNameSize - 1, e.mNames[program].text);
     }
-    SetEditText(dynamic_cast<ICindEdit*>(mControls[kSlotNameEdit]), name);
+    SetEditText(mNamed.nameEdit, name);
 }
 
 void Cindral::ShowChainName() {
@@ -269,14 +300,14 @@ void Cindral::ShowChainName() {
         const int chain = static_cast<uint8_t>(e.mChain);
         if (chain < kNumChains) std::snprintf(name, sizeof name, "%.*s", kNameSize - 1, e.mChains[chain].name);
     }
-    SetEditText(dynamic_cast<ICindEdit*>(mChainControls[kChainNameEdit]), name);
+    SetEditText(mNamed.chainName, name);
 }
 
 void Cindral::ShowMatrixRowNow(int row) {
-    auto* matrix = dynamic_cast<ICindMatrixEditor*>(mControls[kSlotMatrix]);
+    ICindMatrixEditor* matrix = mNamed.matrix;
     if (matrix != nullptr && row >= 0 && row < kNumRows) matrix->SetLaneCode(LaneCode(row));
     for (int lane = 0; lane < kNumRows; ++lane) {
-        ICindDragBoxBar* bar = LaneBar(mControls, lane);
+        ICindDragBoxBar* bar = mNamed.laneBars[lane];
         if (bar == nullptr || bar->mTitle == nullptr) continue;
         const bool on = lane == row;
         if (ICindLabel* caption = bar->mTitle->mLabel; caption && caption->mHighlight != on) SetHighlight(caption, on);
@@ -294,9 +325,9 @@ void Cindral::ShowLaneGroups() {
         CommitScope lock(*this);
         steps = LockedEngine().GetParam(kParamSteps, LockedEngine().mProgram, false);
     }
-    if (IControl* matrix = mControls[kSlotMatrix]) matrix->SetDirty();
-    for (int lane = 0; lane < kNumRows; ++lane)
-        if (ICindDragBoxBar* bar = LaneBar(mControls, lane)) bar->mRow->SetActiveCount(steps);
+    if (IControl* matrix = mNamed.matrix) matrix->SetDirty();
+    for (ICindDragBoxBar* bar : mNamed.laneBars)
+        if (bar != nullptr) bar->mRow->SetActiveCount(steps);
 }
 
 void Cindral::ShowLaneCaption(int lane) {
@@ -307,7 +338,7 @@ void Cindral::ShowLaneCaption(int lane) {
         gateMode = LockedEngine().GetParam(kParamGateLaneMode, LockedEngine().mProgram, false);
     }
     if (mode != kModeArp && mode != kModeFixedKeys) return;
-    ICindDragBoxBar* bar = LaneBar(mControls, lane);
+    ICindDragBoxBar* bar = lane >= 0 && lane < kNumRows ? mNamed.laneBars[lane] : nullptr;
     if (bar == nullptr || bar->mTitle == nullptr) return;
     const char* caption = lane == kScaleLane || lane == kGateLane ? LaneCaption(mode, lane, gateMode) : nullptr;
     if (caption != nullptr) SetLabelText(bar->mTitle->mLabel, caption);
@@ -315,53 +346,33 @@ void Cindral::ShowLaneCaption(int lane) {
 }
 
 void Cindral::ShowPanelSelector(int page) {
-    auto* bar = dynamic_cast<ICindLEDBar*>(mControls[kSlotPlayPageLEDs]);
+    const ICindLEDBar* bar = mNamed.playPageLEDs;
     const int lit = bar != nullptr ? bar->mLitLED : -1;
     for (int k = 0; k < kPageLabelCount; ++k)
         if (mPageLabels[k] != nullptr) SetHighlight(mPageLabels[k], k == page && lit == k);
 }
 
 void Cindral::ShowChainHeader() {
-    char header[64] = "program sequence";
-    char cond1[128] = {}, cond2[128] = {};
-    int chain = kNone, variation = kNone;
-    bool condView = false;
-    bool inUse[kNumChainVars] = {};
+    ChainHeaderView view;
     {
         CommitScope lock(*this);
-        const ArpEngine& e = LockedEngine();
-        chain = e.mChain;
-        variation = e.mVariation;
-        condView = e.mVariationFlag != 0;
-        if (chain != kNone) {
-            if (variation == kNone)
-                std::snprintf(header, sizeof header, "prog. seq. for chain %i / default variation", chain + 1);
-            else
-                std::snprintf(header, sizeof header, "prog. seq. for chain %i / variation %i", chain + 1,
-                              variation + 1);
-        }
-        if (chain >= 0 && chain < kNumChains) {
-            for (int v = 0; v < kNumChainVars; ++v) {
-                const ChainVar_t& var = e.mChains[chain].vars[v];
-                inUse[v] = static_cast<uint8_t>(var.slots[0]) != 0xFF ||
-                           static_cast<uint8_t>(var.cond[kCondPosInput]) != 0xFF ||
-                           static_cast<uint8_t>(var.cond[kCondParamStride + kCondPosInput]) != 0xFF;
-            }
-            if (variation != kNone && !condView) {
-                e.GetChainVarConditionText(chain, variation, 0, cond1, sizeof cond1);
-                e.GetChainVarConditionText(chain, variation, 1, cond2, sizeof cond2);
-            }
-        }
+        view = ReadChainHeader(LockedEngine());
     }
-    const bool chainPlays = chain != kNone;
-    const bool variationPlays = variation != kNone;
-    SetLabelText(dynamic_cast<ICindLabel*>(mChainControls[kChainSequenceText]), header);
+    const char* cond1 = view.cond1;
+    const char* cond2 = view.cond2;
+    const char* header = view.header;
+    const bool condView = view.condView;
+    const bool* inUse = view.inUse;
+    const bool chainPlays = view.chain != kNone;
+    const bool variationPlays = view.variation != kNone;
+    const NamedControls& n = mNamed;
+    SetLabelText(n.sequenceText, header);
 
-    Show(mChainControls[kChainNameEdit], !variationPlays);
+    Show(n.chainName, !variationPlays);
     if (!variationPlays) ShowChainName();
 
-    Show(mChainControls[kChainCondButton], variationPlays);
-    if (auto* button = dynamic_cast<ICindButton*>(mChainControls[kChainCondButton])) {
+    Show(n.condButton, variationPlays);
+    if (ICindButton* button = n.condButton) {
         const char* caption = condView ? ICindButton::kConditionBack : ICindButton::kConditionForward;
         if (std::strcmp(button->GetCaption(), caption) != 0) {
             button->SetCaption(caption);
@@ -369,24 +380,24 @@ void Cindral::ShowChainHeader() {
         }
     }
 
-    Show(mChainControls[kChainCondText], variationPlays);
-    Show(mChainControls[kChainFollowText], variationPlays);
+    Show(n.condText, variationPlays);
+    Show(n.followText, variationPlays);
     const bool secondCondition = cond2[0] != '-' && cond2[0] != '\0';
     if (variationPlays && !condView) {
-        SetLabelText(dynamic_cast<ICindLabel*>(mChainControls[kChainCondText]), cond1);
-        SetLabelText(dynamic_cast<ICindLabel*>(mChainControls[kChainFollowText]), secondCondition ? cond2 : "");
+        SetLabelText(n.condText, cond1);
+        SetLabelText(n.followText, secondCondition ? cond2 : "");
     }
     PlaceChainHeaderTexts(secondCondition ? 2 : 1);
 
-    Show(mChainControls[kChainFirstArrow + 1], variationPlays);
-    Show(mChainControls[kChainFirstArrow + 2], chainPlays && !condView);
-    Show(mChainControls[kChainFirstArrow + 3], variationPlays && !condView);
+    Show(n.arrows[1], variationPlays);
+    Show(n.arrows[2], chainPlays && !condView);
+    Show(n.arrows[3], variationPlays && !condView);
 
     const bool selectors = chainPlays && !variationPlays;
     for (int v = 0; v < kNumChainVars; ++v) {
-        Show(mChainControls[kChainFirstVarLabel + v], selectors);
-        Show(mChainControls[kChainFirstCircle + v], selectors);
-        if (auto* circle = dynamic_cast<ICindCircle*>(mChainControls[kChainFirstCircle + v])) {
+        Show(n.varLabels[v], selectors);
+        Show(n.circles[v], selectors);
+        if (ICindCircle* circle = n.circles[v]) {
             const bool lit = selectors && inUse[v];
             if (circle->mFilled != lit) {
                 circle->mFilled = lit;
@@ -395,8 +406,8 @@ void Cindral::ShowChainHeader() {
         }
     }
 
-    for (int slot : {kChainBank, kChainPatch, kChainVolume})
-        if (auto* box = dynamic_cast<ICindDragBoxBt*>(mChainControls[slot])) {
+    for (ICindDragBoxBt* box : {n.chainBank, n.chainPatch, n.chainVolume})
+        if (box != nullptr) {
             box->SetGreyed(variationPlays);
             box->SetDirty();
         }
@@ -431,20 +442,20 @@ void Cindral::ShowConditionInputs(int cond, bool switchPage) {
     switch (op) {
         case 0:
         case 1:
-            placed[0] = {origin, m.narrow3, "value 1"};
-            placed[1] = {origin + m.narrow3 + gap, m.middle3, "value 2"};
-            placed[2] = {origin + m.narrow3 + m.middle3 + 2 * gap, m.narrow3, "value 3"};
+            placed[0] = {origin, m.threeValueOuter, "value 1"};
+            placed[1] = {origin + m.threeValueOuter + gap, m.threeValueMiddle, "value 2"};
+            placed[2] = {origin + m.threeValueOuter + m.threeValueMiddle + 2 * gap, m.threeValueOuter, "value 3"};
             shown = 3;
             break;
         case 2:
         case 3:
-            placed[0] = {origin + m.wide2 + gap, m.other2, "value"};
+            placed[0] = {origin + m.twoValueFirst + gap, m.twoValueSecond, "value"};
             shown = 1;
             break;
         case 4:
         case 5:
-            placed[0] = {origin, m.wide2, "value from"};
-            placed[1] = {origin + m.wide2 + gap, m.other2, "to"};
+            placed[0] = {origin, m.twoValueFirst, "value from"};
+            placed[1] = {origin + m.twoValueFirst + gap, m.twoValueSecond, "to"};
             shown = 2;
             break;
         default: return;
@@ -481,12 +492,12 @@ void Cindral::ShowChainPending(uint32_t work) {
         variationPending = e.mStep != kNone && e.GetParam(kParamInputQuantize, e.mProgram, false) >= 1 &&
                            e.mVariation != e.GetParam(kParamChainVariation, e.mProgram, false);
     }
-    if (work & Mail::kChainPending) MarkPending(mChainControls[kChainCurrent], chainPending);
-    if (work & Mail::kVariationPending) MarkPending(mChainControls[kChainVariation], variationPending);
+    if (work & Mail::kChainPending) MarkPending(mNamed.chainCurrent, chainPending);
+    if (work & Mail::kVariationPending) MarkPending(mNamed.chainVariation, variationPending);
 }
 
 void Cindral::ShowDrumLights() {
-    auto* row = dynamic_cast<ICindDragBoxLine*>(mControls[kSlotDrumNotes]);
+    ICindDragBoxLine* row = mNamed.drumNotes;
     int lane = 0;
     bool any = false;
     int state[kDrumNotes];
@@ -527,7 +538,7 @@ void Cindral::ShowInfoLine(int param) {
 
 void Cindral::ShowOverlay(int kind) {
     if ((mEditorWindow->mActivePages & kConfirmPage) != 0) return;
-    auto* matrix = dynamic_cast<ICindMatrixEditor*>(mControls[kSlotMatrix]);
+    ICindMatrixEditor* matrix = mNamed.matrix;
     if (matrix == nullptr) return;
     matrix->mOverlayKind = kind;
     matrix->SetDirty();

@@ -2,9 +2,17 @@
 # Runs a program of the Windows build under Wine: wine-run.sh PREFIX PROGRAM
 # [ARGUMENTS...]. PREFIX is the Wine prefix of this build tree, made here
 # once (wineboot) when it is missing, so no run touches the user's ~/.wine.
-# Wine's own messages are off and no display is used. Windows programs end
+# Wine's own messages are off and no display is used, unless
+# CINDRAL_WINE_DISPLAY=1 keeps the caller's DISPLAY (tests that open a real
+# window run under xvfb-run with it). Windows programs end
 # their text lines with CR LF; the CRs are dropped, so what the program
 # prints reads line for line as on Linux. The program's exit code is kept.
+#
+# The prefix's roaming application-data folder (where the settings file
+# lives) follows the variable CINDRAL_APPDATA, which is the prefix's usual
+# folder unless the caller, or the program itself, sets another: a test
+# program gives its settings a folder of its own that way
+# (tests/support/win32/TestSystem.h).
 #
 # The program writes to files, never straight to our pipes: the first Wine
 # program of a session starts the Wine server and its service processes,
@@ -17,13 +25,17 @@ shift
 export WINEPREFIX=$prefix
 export WINEDEBUG=${CINDRAL_WINEDEBUG:--all}
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no .NET or Gecko install prompts
-unset DISPLAY WAYLAND_DISPLAY
+if [ "${CINDRAL_WINE_DISPLAY:-0}" != 1 ]; then
+  unset DISPLAY
+fi
+unset WAYLAND_DISPLAY
 wine=$(command -v wine || command -v wine64 || true)
 if [ -z "$wine" ]; then
   echo "wine-run: wine is missing (scripts/deps.sh installs it)" >&2
   exit 127
 fi
-if [ ! -f "$prefix/system.reg" ]; then
+appdata_default=$prefix/cindral-appdata
+if [ ! -f "$prefix/system.reg" ] || [ ! -s "$appdata_default" ]; then
   mkdir -p "$(dirname "$prefix")"
   (
     # Tests run side by side: one of them makes the prefix, the others wait.
@@ -32,7 +44,29 @@ if [ ! -f "$prefix/system.reg" ]; then
       "$(dirname "$wine")/wineboot" -i >/dev/null 2>&1 || wineboot -i >/dev/null 2>&1
       wineserver -w 2>/dev/null || true
     fi
+    if [ ! -s "$appdata_default" ]; then
+      (
+        unset DISPLAY
+        # Through a file, as the program's output below.
+        answer=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
+        "$wine" cmd.exe /c echo %APPDATA% >"$answer" 2>/dev/null
+        usual=$(tr -d '\r' <"$answer" | tail -n 1)
+        rm -f "$answer"
+        if [ -n "$usual" ] && [ "${usual#%}" = "$usual" ]; then
+          printf '%s\n' "$usual" >"$appdata_default"
+          "$wine" reg add 'HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders' \
+            /v AppData /t REG_EXPAND_SZ /d '%CINDRAL_APPDATA%' /f >/dev/null 2>&1
+        fi
+        # That session has no display: the program waits until it has
+        # ended, so that its own session finds the caller's display.
+        wineserver -w 2>/dev/null || true
+      )
+    fi
   ) 9>"$prefix.lock"
+fi
+if [ -s "$appdata_default" ]; then
+  CINDRAL_APPDATA=${CINDRAL_APPDATA:-$(cat "$appdata_default")}
+  export CINDRAL_APPDATA
 fi
 out=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
 err=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")

@@ -18,7 +18,7 @@ bool ButtonOf(const std::string& name, int* button) {
 }
 
 // Sends one input line; false when the line is broken or the input failed.
-bool SendInput(const std::string& verb, std::istringstream& args, const std::string& line, X11InputDriver& d,
+bool SendInput(const std::string& verb, std::istringstream& args, const std::string& line, InputDriver& d,
                bool* known) {
     *known = true;
     int x = 0, y = 0;
@@ -58,7 +58,7 @@ bool SendInput(const std::string& verb, std::istringstream& args, const std::str
 
 // The pointer input line with its target words replaced by "X Y"; false with
 // the word that names nothing.
-bool ResolveTargets(const std::string& line, X11InputDriver& d, const TargetResolver& resolver, std::string* resolved,
+bool ResolveTargets(const std::string& line, InputDriver& d, const TargetResolver& resolver, std::string* resolved,
                     std::string* failed) {
     std::istringstream words(line);
     std::string word;
@@ -84,7 +84,7 @@ bool ResolveTargets(const std::string& line, X11InputDriver& d, const TargetReso
 
 }  // namespace
 
-int RunX11Script(std::istream& script, X11InputDriver& driver, const EditorLineHandler& handler, std::ostream& out,
+int RunX11Script(std::istream& script, InputDriver& driver, const EditorLineHandler& handler, std::ostream& out,
                  const TargetResolver& resolver) {
     int result = 0;
     std::string line;

@@ -1,8 +1,8 @@
-// The script runner of the X11 tools: input lines go out as real events
-// through XTest from the runner's own display connection (on the caller's
-// thread, so that input keeps flowing while the editor sits in a modal
-// loop); every other line is handed to the tool's own handler, which runs
-// on the editor thread.
+// The script runner of the window tools: input lines go out as real events
+// through the driver (XTest from the runner's own display connection on
+// Linux, SendInput on Windows), on the caller's thread, so that input keeps
+// flowing while the editor sits in a modal loop; every other line is handed
+// to the tool's own handler, which runs on the editor thread.
 //
 // Input lines (blank lines and lines starting with "#" are skipped); X Y is
 // a point in window pixels, or one target word ("param:N", "control:I",
@@ -24,7 +24,7 @@
 // Calls: the script's thread.
 #pragma once
 
-#include "platform/X11InputDriver.h"
+#include "platform/InputDriver.h"
 
 #include <functional>
 #include <istream>
@@ -47,7 +47,7 @@ using TargetResolver = std::function<bool(const std::string& word, int* x, int* 
 
 // Runs the script; answers 0, 1 (a check failed) or 2 (an unknown or broken
 // line, a target that names nothing, or input that could not be sent).
-int RunX11Script(std::istream& script, X11InputDriver& driver, const EditorLineHandler& handler, std::ostream& out,
+int RunX11Script(std::istream& script, InputDriver& driver, const EditorLineHandler& handler, std::ostream& out,
                  const TargetResolver& resolver = nullptr);
 
 }  // namespace cindral

@@ -32,6 +32,7 @@
 #include "plugin/InitGlobalSettings.h"
 #include "tools/EditorScript.h"
 #include "tools/EditorSession.h"
+#include "tools/EditorToolLines.h"
 #include "tools/X11Script.h"
 
 #include <atomic>
@@ -46,55 +47,9 @@
 
 namespace {
 
-using cindral::ScriptLineAnswer;
-
 int Usage() {
     std::fprintf(stderr, "usage: cindral-editor --x11 [--script FILE] [--grab FILE] [--present shm|put]\n");
     return 2;
-}
-
-// Menus and boxes in the skin's colours, at the editor's scale.
-void StyleFromSkin(cindral::UiServicesX11& services, const IGraphicsWin& g) {
-    cindral::ModalStyle style;
-    if (const Skin_t* s = GetSkin()) {
-        const auto pick = [s](int slot, const IColor& fallback) {
-            return s->colors[slot].Zero() ? fallback : s->colors[slot];
-        };
-        style.palette.face = pick(3, style.palette.face);
-        style.palette.text = pick(6, style.palette.text);
-        style.palette.hotFace = pick(4, style.palette.hotFace);
-        style.palette.hotText = pick(7, style.palette.hotText);
-        style.palette.greyText = pick(8, style.palette.greyText);
-        style.palette.frame = pick(1, style.palette.frame);
-    }
-    style.guiScale = g.mGuiScale;
-    services.SetStyle(style);
-    services.SetCoordScale(g.mCoordScale);
-}
-
-// The shot language; on the editor thread.
-ScriptLineAnswer EditorLine(cindral::EditorSession& session, cindral::EditorScript& script,
-                            cindral::UiServicesX11& services, const std::string& line) {
-    ScriptLineAnswer a;
-    // The timer runs by itself here; a tick line runs it once more at once,
-    // so that what a check reads next is settled.
-    if (line == "tick" || line.compare(0, 5, "tick ") == 0) {
-        int n = 1;
-        if (line.size() > 5) n = std::atoi(line.c_str() + 5);
-        cindral::WindowMessage m;
-        m.type = cindral::WindowMessageType::kTimer;
-        m.timerId = cindral::kEditorTimerId;
-        for (int i = 0; i < n; ++i) session.Graphics().OnWindowMessage(m);
-        a.known = n >= 0;
-        a.output = "tick " + std::to_string(n);
-        return a;
-    }
-    const cindral::EditorLineResult r = script.Line(line);
-    a.known = r.known;
-    a.passed = r.passed;
-    for (const std::string& o : r.output) a.output += (a.output.empty() ? "" : "\n") + o;
-    StyleFromSkin(services, session.Graphics());
-    return a;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "engine/Version.h"
 #include "platform/vst2/Vst2Midi.h"
 #include "plugin/Cindral.h"
+#include "plugin/ProcessCall.h"
 #include "vst2/Vst2ParamTitles.h"
 #include "vst2/VstEntry.h"
 
@@ -424,33 +425,29 @@ VstIntPtr IPlugVST::GetChunk(bool bank, void** data) {
 template <class Render>
 void IPlugVST::RunBlock(int frames, Render render) {
     if (DoesMIDI()) CallHost(kHostWantMidi, 0, kWantMidiValue);
-    // The guards count down before the block: a report this block makes
-    // holds its whole time, as one made between blocks does.
-    CountDownEchoGuards(frames);
-    int count = 0;
-    bool program = false, valuesChanged = false;
-    float programValue = 0.0f;
-    {
-        // The MIDI queued outside process callbacks joins the block's queue
-        // as this scope opens, at delta 0.
-        Cindral::BlockScope block(Plug());
-        mInBlock = true;
-        render();
-        mInBlock = false;
-        count = Plug().TakeBlockReports(mReports.get(), kNumHostParams, &program, &valuesChanged);
-        if (program) programValue = GetParamNormalizedRaw(kParamCurrentProgram);
-    }
-    SendBlockMidi();
     // A program a chain slot loaded is the current-program parameter to the
-    // host; its echo would select it again after the chain moved on.
-    if (program) GetProgramEchoGuard().Arm(kParamCurrentProgram);
+    // host. The host's MIDI came before the call (processEvents): it is
+    // queued already, and joins the block as the lock opens, at delta 0.
+    float programValue = 0.0f;
+    const ProcessCallReports reports = RunProcessCall(
+        Plug(), frames, mReports.get(), kNumHostParams, kParamCurrentProgram, [] {},
+        [&] {
+            mInBlock = true;
+            render();
+            mInBlock = false;
+        },
+        [&](const ProcessCallReports& r) {
+            if (r.program) programValue = GetParamNormalizedRaw(kParamCurrentProgram);
+        });
+    SendBlockMidi();
     // After the lock: a host may set a parameter from inside automate. Only
     // automate: begin and end edit belong to a user's gesture, not to the
     // audio thread.
-    for (int i = 0; i < count; ++i) CallHost(kHostAutomate, mReports[i].index, 0, nullptr, mReports[i].value);
-    if (program) CallHost(kHostAutomate, kParamCurrentProgram, 0, nullptr, programValue);
+    for (int i = 0; i < reports.count; ++i)
+        CallHost(kHostAutomate, mReports[i].index, 0, nullptr, mReports[i].value);
+    if (reports.program) CallHost(kHostAutomate, kParamCurrentProgram, 0, nullptr, programValue);
     // The new program changed most values: told at the host's next idle call.
-    if (valuesChanged || program) mBlockProgramChange.store(true, std::memory_order_release);
+    if (reports.valuesChanged || reports.program) mBlockProgramChange.store(true, std::memory_order_release);
 }
 
 void IPlugVST::AttachInputs(float** inputs, int offset) {

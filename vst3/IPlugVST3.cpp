@@ -11,6 +11,7 @@
 #include "platform/vst3/Vst3Strings.h"
 #include "plugin/Cindral.h"
 #include "plugin/HostCode.h"
+#include "plugin/ProcessCall.h"
 #include "vst3/IPlugVST3View.h"
 #include "vst3/Vst3MidiEvents.h"
 
@@ -277,17 +278,20 @@ uint32 IPlugVST3::getTailSamples() { return kNoTail; }
 __attribute__((flatten)) tresult IPlugVST3::process(ProcessData* data) {
     if (data == nullptr) return kInvalidArgument;
     const int frames = std::max(data->numSamples, 0);
-    CountDownEchoGuards(frames);
-    // The plug-in lock for the whole call; MIDI sent outside process calls
-    // is queued at offset 0 as it opens.
-    Cindral::BlockScope block(Plug());
-    // The readers ignore the validity flags: the copy is taken whole.
-    if (data->processContext != nullptr) mContext = *data->processContext;
-    ApplyInputParameterChanges(data->inputParameterChanges);
-    HandInputEvents(data->inputEvents, frames);
-    RenderAudio(*data, frames);
-    SendOutputEvents(data->outputEvents);
-    SendBlockReports(data->outputParameterChanges);
+    // The plug-in lock for the whole call (RunProcessCall).
+    RunProcessCall(
+        Plug(), frames, mReports.get(), kNumHostParams, kParamCtrlProgramChange,
+        [&] {
+            // The readers ignore the validity flags: the copy is taken whole.
+            if (data->processContext != nullptr) mContext = *data->processContext;
+            ApplyInputParameterChanges(data->inputParameterChanges);
+            HandInputEvents(data->inputEvents, frames);
+        },
+        [&] { RenderAudio(*data, frames); },
+        [&](const ProcessCallReports& reports) {
+            SendOutputEvents(data->outputEvents);
+            SendBlockReports(data->outputParameterChanges, reports);
+        });
     return kResultOk;
 }
 
@@ -354,25 +358,21 @@ void IPlugVST3::SendOutputEvents(IEventList* events) {
     mMidiOut.Clear();
 }
 
-void IPlugVST3::SendBlockReports(IParameterChanges* changes) {
-    bool program = false, valuesChanged = false;
-    const int count = Plug().TakeBlockReports(mReports.get(), kNumHostParams, &program, &valuesChanged);
-    if (valuesChanged || program) {
+void IPlugVST3::SendBlockReports(IParameterChanges* changes, const ProcessCallReports& reports) {
+    const bool program = reports.program || reports.valuesChanged;
+    if (program) {
         // Most values changed with the program: told from the host's
         // user-interface thread, to which the program's report below brings
         // the host back.
         mBlockProgramChange.store(true, std::memory_order_release);
-        program = true;
-    }
-    if (program) {
-        // The host's echo of the program would select it again after a chain
-        // has moved on to its next slot.
-        GetProgramEchoGuard().Arm(kParamCtrlProgramChange);
+        // The program is reported then too, and echoed: guarded as a
+        // reported one is (RunProcessCall).
+        if (!reports.program) GetProgramEchoGuard().Arm(kParamCtrlProgramChange);
     }
     if (changes == nullptr) return;
     // Each value as the host reads it: a range that follows the bank spans
     // its published widest range.
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < reports.count; ++i) {
         const auto id = static_cast<ParamID>(mReports[i].index);
         AddReport(changes, id, getParamNormalized(id));
     }

@@ -42,6 +42,7 @@ namespace cindral {
 
 class Cindral;
 struct ParamReport;
+struct ProcessCallReports;
 
 // IComponent and IEditController both declare setState and getState with
 // one signature. A single override would serve both, yet the controller's
@@ -274,7 +275,7 @@ private:
     void HandInputEvents(vst3::IEventList* events, int frames);
     void RenderAudio(vst3::ProcessData& data, int frames);
     void SendOutputEvents(vst3::IEventList* events);
-    void SendBlockReports(vst3::IParameterChanges* changes);
+    void SendBlockReports(vst3::IParameterChanges* changes, const ProcessCallReports& reports);
 
     // The component handler with a reference for the caller, or null. Not
     // the audio thread.

@@ -76,7 +76,7 @@ uint32 IPlugVST3View::release() {
 
 tresult IPlugVST3View::isPlatformTypeSupported(FIDString type) {
     if (!Plug().IsEditorEnabled() || type == nullptr) return kResultFalse;
-    return std::strcmp(type, kPlatformTypeX11EmbedWindowID) == 0 ? kResultOk : kResultFalse;
+    return std::strcmp(type, abi::kViewPlatformType) == 0 ? kResultOk : kResultFalse;
 }
 
 tresult IPlugVST3View::attached(void* parent, FIDString type) {
@@ -93,6 +93,11 @@ tresult IPlugVST3View::attached(void* parent, FIDString type) {
         return kResultFalse;
     }
     mAttached = true;
+    // Where the window's timer runs by itself (the host's message loop on
+    // Windows), its ticks also tell the host of a block's program change;
+    // a host's run loop does that through our timer handler.
+    if (HostEditorWindow* window = plug.HostWindow())
+        window->SetOwnTimerHook([this] { mPlug.DeliverBlockProgramChange(); });
     StartHostLoop();
     return kResultOk;
 }
@@ -106,6 +111,7 @@ tresult IPlugVST3View::removed() {
 void IPlugVST3View::CloseWindow() {
     mAttached = false;
     Cindral& plug = Plug();
+    if (HostEditorWindow* window = plug.HostWindow()) window->SetOwnTimerHook(nullptr);
     if (IGraphics* graphics = plug.GetGUI()) {
         plug.HideEditor();
         graphics->CloseEditorWindow();

@@ -1,7 +1,9 @@
 // The editor view the VST 3 binding gives its host: it carries the
-// editor's X11 window into the host's window and lets the host's run loop
-// drive it (the window's descriptor and the editor's timer), since Linux
-// has no common event loop.
+// editor's window into the host's window of the platform's type (an X11
+// window on Linux, an HWND on Windows). On Linux, which has no common event
+// loop, the host's run loop drives it (the window's descriptor and the
+// editor's timer); on Windows the host's message loop delivers the
+// window's own messages and timer.
 //
 // A view holds one reference on its plug-in object, so the object outlives
 // it; the graphics object and the controls stay with the plug-in object and
@@ -41,7 +43,8 @@ public:
     vst3::uint32 release() override;
 
     // ---- IPlugView ----
-    // Only "X11EmbedWindowID", the type whose parent our window embeds in.
+    // Only the platform's own type (abi::kViewPlatformType): "X11EmbedWindowID"
+    // on Linux, "HWND" on Windows.
     vst3::tresult isPlatformTypeSupported(vst3::FIDString type) override;
     vst3::tresult attached(void* parent, vst3::FIDString type) override;
     vst3::tresult removed() override;

@@ -63,7 +63,7 @@ CINDRAL_EXPORT bool ModuleExit() {
 
 // The module's factory with one reference added for the caller. The host's
 // main thread.
-CINDRAL_EXPORT cindral::vst3::IPluginFactory* GetPluginFactory() {
+CINDRAL_EXPORT cindral::vst3::IPluginFactory* PLUGIN_API GetPluginFactory() {
     if (!cindral::StartUp()) return nullptr;
     cindral::PluginFactory& factory = cindral::PluginFactory::Instance();
     factory.addRef();

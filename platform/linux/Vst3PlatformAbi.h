@@ -7,6 +7,11 @@
 
 #include <cstdint>
 
+// The calling convention the published headers name on every interface
+// method and on GetPluginFactory: on Linux the plain System V one, so it
+// spells nothing.
+#define PLUGIN_API
+
 namespace cindral::vst3::abi {
 
 constexpr std::int32_t kResultOk = 0;
@@ -31,6 +36,10 @@ constexpr const char* kBundleLibraryFolderSuffix = "-linux";
 constexpr const char* kBundleLibraryExtension = ".so";
 constexpr const char* kModuleEntryName = "ModuleEntry";
 constexpr const char* kModuleExitName = "ModuleExit";
+
+// The one platform type a view of ours attaches to: the host's X11 window,
+// which our window embeds in.
+constexpr const char* kViewPlatformType = "X11EmbedWindowID";
 
 // Calls the entry point found by kModuleEntryName: ModuleEntry takes the
 // loader's handle.

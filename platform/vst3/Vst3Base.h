@@ -7,7 +7,9 @@
 //   and no virtual destructor (a destructor would take two vtable slots).
 //   Slots follow declaration order, so never reorder, insert or remove a
 //   method; tests/platform pins every slot number.
-// - The calling convention is the plain System V one; no attribute is needed.
+// - Every method is declared PLUGIN_API, as in the published headers: the
+//   plain System V convention on Linux, __stdcall on Windows (each
+//   platform's Vst3PlatformAbi.h says which).
 // - A parameter the host passes by reference arrives as a pointer. We declare
 //   it as a pointer (the same bits) so the receiver can refuse a null one
 //   instead of binding a null reference.
@@ -134,9 +136,9 @@ inline void CopyTuid(const Tuid& id, TUID out) { std::memcpy(out, id.bytes, size
 struct FUnknown {
     static constexpr Tuid iid = MakeTuid(0x00000000, 0x00000000, 0xC0000000, 0x00000046);
 
-    virtual tresult queryInterface(const TUID interfaceId, void** obj) = 0;  // #0
-    virtual uint32 addRef() = 0;                                             // #1, returns the new count
-    virtual uint32 release() = 0;                                            // #2, returns the new count
+    virtual tresult PLUGIN_API queryInterface(const TUID interfaceId, void** obj) = 0;  // #0
+    virtual uint32 PLUGIN_API addRef() = 0;                                             // #1, returns the new count
+    virtual uint32 PLUGIN_API release() = 0;                                            // #2, returns the new count
 };
 
 // IComponent and IEditController both derive from this without virtual
@@ -147,8 +149,8 @@ struct IPluginBase : FUnknown {
 
     // The context is the host; it offers IHostApplication. On any answer but
     // kResultOk the host releases the object without calling terminate.
-    virtual tresult initialize(FUnknown* context) = 0;  // #3
-    virtual tresult terminate() = 0;                    // #4
+    virtual tresult PLUGIN_API initialize(FUnknown* context) = 0;  // #3
+    virtual tresult PLUGIN_API terminate() = 0;                    // #4
 };
 
 }  // namespace cindral::vst3

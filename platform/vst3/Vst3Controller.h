@@ -118,10 +118,10 @@ static_assert(offsetof(IContextMenuItem, tag) == 256 && offsetof(IContextMenuIte
 struct IComponentHandler : FUnknown {
     static constexpr Tuid iid = MakeTuid(0x93A0BEA3, 0x0BD045DB, 0x8E890B0C, 0xC1E46AC6);
 
-    virtual tresult beginEdit(ParamID id) = 0;                                // #3
-    virtual tresult performEdit(ParamID id, ParamValue valueNormalized) = 0;  // #4
-    virtual tresult endEdit(ParamID id) = 0;                                  // #5
-    virtual tresult restartComponent(int32 flags) = 0;                        // #6
+    virtual tresult PLUGIN_API beginEdit(ParamID id) = 0;                                // #3
+    virtual tresult PLUGIN_API performEdit(ParamID id, ParamValue valueNormalized) = 0;  // #4
+    virtual tresult PLUGIN_API endEdit(ParamID id) = 0;                                  // #5
+    virtual tresult PLUGIN_API restartComponent(int32 flags) = 0;                        // #6
 };
 
 // Implemented by the plug-in; the host calls it on its user-interface thread
@@ -129,7 +129,7 @@ struct IComponentHandler : FUnknown {
 struct IContextMenuTarget : FUnknown {
     static constexpr Tuid iid = MakeTuid(0x3CDF2E75, 0x85D34144, 0xBF86D36B, 0xD7C4894D);
 
-    virtual tresult executeMenuItem(int32 tag) = 0;  // #3
+    virtual tresult PLUGIN_API executeMenuItem(int32 tag) = 0;  // #3
 };
 
 // Implemented by the host; used on its user-interface thread.
@@ -138,11 +138,11 @@ struct IContextMenu : FUnknown {
 
     using Item = IContextMenuItem;
 
-    virtual int32 getItemCount() = 0;                                                   // #3
-    virtual tresult getItem(int32 index, Item* item, IContextMenuTarget** target) = 0;  // #4
-    virtual tresult addItem(const Item* item, IContextMenuTarget* target) = 0;          // #5
-    virtual tresult removeItem(const Item* item, IContextMenuTarget* target) = 0;       // #6
-    virtual tresult popup(UCoord x, UCoord y) = 0;                                      // #7
+    virtual int32 PLUGIN_API getItemCount() = 0;                                                   // #3
+    virtual tresult PLUGIN_API getItem(int32 index, Item* item, IContextMenuTarget** target) = 0;  // #4
+    virtual tresult PLUGIN_API addItem(const Item* item, IContextMenuTarget* target) = 0;          // #5
+    virtual tresult PLUGIN_API removeItem(const Item* item, IContextMenuTarget* target) = 0;       // #6
+    virtual tresult PLUGIN_API popup(UCoord x, UCoord y) = 0;                                      // #7
 };
 
 // Optional, offered by the host's component handler.
@@ -150,7 +150,7 @@ struct IComponentHandler3 : FUnknown {
     static constexpr Tuid iid = MakeTuid(0x69F11617, 0xD26B400D, 0xA4B6B964, 0x7B6EBBAB);
 
     // paramId may be null. The menu carries one reference for the caller.
-    virtual IContextMenu* createContextMenu(IPlugView* view, const ParamID* paramId) = 0;  // #3
+    virtual IContextMenu* PLUGIN_API createContextMenu(IPlugView* view, const ParamID* paramId) = 0;  // #3
 };
 
 // ---- Plug-in interfaces --------------------------------------------------------
@@ -159,58 +159,61 @@ struct IComponentHandler3 : FUnknown {
 struct IEditController : IPluginBase {
     static constexpr Tuid iid = MakeTuid(0xDCD7BBE3, 0x7742448D, 0xA874AACC, 0x979C759E);
 
-    virtual tresult setComponentState(IBStream* state) = 0;                                               // #5
-    virtual tresult setState(IBStream* state) = 0;                                                        // #6
-    virtual tresult getState(IBStream* state) = 0;                                                        // #7
-    virtual int32 getParameterCount() = 0;                                                                // #8
-    virtual tresult getParameterInfo(int32 paramIndex, ParameterInfo* info) = 0;                          // #9
-    virtual tresult getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string) = 0;  // #10
-    virtual tresult getParamValueByString(ParamID id, TChar* string, ParamValue* valueNormalized) = 0;    // #11
-    virtual ParamValue normalizedParamToPlain(ParamID id, ParamValue valueNormalized) = 0;                // #12
-    virtual ParamValue plainParamToNormalized(ParamID id, ParamValue plainValue) = 0;                     // #13
-    virtual ParamValue getParamNormalized(ParamID id) = 0;                                                // #14
-    virtual tresult setParamNormalized(ParamID id, ParamValue value) = 0;                                 // #15
-    virtual tresult setComponentHandler(IComponentHandler* handler) = 0;                                  // #16
+    virtual tresult PLUGIN_API setComponentState(IBStream* state) = 0;                       // #5
+    virtual tresult PLUGIN_API setState(IBStream* state) = 0;                                // #6
+    virtual tresult PLUGIN_API getState(IBStream* state) = 0;                                // #7
+    virtual int32 PLUGIN_API getParameterCount() = 0;                                        // #8
+    virtual tresult PLUGIN_API getParameterInfo(int32 paramIndex, ParameterInfo* info) = 0;  // #9
+    virtual tresult PLUGIN_API getParamStringByValue(ParamID id, ParamValue valueNormalized,
+                                                     String128 string) = 0;  // #10
+    virtual tresult PLUGIN_API getParamValueByString(ParamID id, TChar* string,
+                                                     ParamValue* valueNormalized) = 0;                 // #11
+    virtual ParamValue PLUGIN_API normalizedParamToPlain(ParamID id, ParamValue valueNormalized) = 0;  // #12
+    virtual ParamValue PLUGIN_API plainParamToNormalized(ParamID id, ParamValue plainValue) = 0;       // #13
+    virtual ParamValue PLUGIN_API getParamNormalized(ParamID id) = 0;                                  // #14
+    virtual tresult PLUGIN_API setParamNormalized(ParamID id, ParamValue value) = 0;                   // #15
+    virtual tresult PLUGIN_API setComponentHandler(IComponentHandler* handler) = 0;                    // #16
     // name is kEditorViewType. The view carries one reference for the caller.
-    virtual IPlugView* createView(FIDString name) = 0;  // #17
+    virtual IPlugView* PLUGIN_API createView(FIDString name) = 0;  // #17
 };
 
 // Called by the host on its main thread.
 struct IEditController2 : FUnknown {
     static constexpr Tuid iid = MakeTuid(0x7F4EFE59, 0xF3204967, 0xAC27A3AE, 0xAFB63038);
 
-    virtual tresult setKnobMode(KnobMode mode) = 0;     // #3
-    virtual tresult openHelp(TBool onlyCheck) = 0;      // #4
-    virtual tresult openAboutBox(TBool onlyCheck) = 0;  // #5
+    virtual tresult PLUGIN_API setKnobMode(KnobMode mode) = 0;     // #3
+    virtual tresult PLUGIN_API openHelp(TBool onlyCheck) = 0;      // #4
+    virtual tresult PLUGIN_API openAboutBox(TBool onlyCheck) = 0;  // #5
 };
 
 // Called by the host on its main thread.
 struct IUnitInfo : FUnknown {
     static constexpr Tuid iid = MakeTuid(0x3D4BD6B5, 0x913A4FD2, 0xA886E768, 0xA5EB92C1);
 
-    virtual int32 getUnitCount() = 0;                                                              // #3
-    virtual tresult getUnitInfo(int32 unitIndex, UnitInfo* info) = 0;                              // #4
-    virtual int32 getProgramListCount() = 0;                                                       // #5
-    virtual tresult getProgramListInfo(int32 listIndex, ProgramListInfo* info) = 0;                // #6
-    virtual tresult getProgramName(ProgramListID listId, int32 programIndex, String128 name) = 0;  // #7
-    virtual tresult getProgramInfo(ProgramListID listId, int32 programIndex, CString attributeId,
-                                   String128 attributeValue) = 0;                        // #8
-    virtual tresult hasProgramPitchNames(ProgramListID listId, int32 programIndex) = 0;  // #9
-    virtual tresult getProgramPitchName(ProgramListID listId, int32 programIndex, int16 midiPitch,
-                                        String128 name) = 0;  // #10
-    virtual UnitID getSelectedUnit() = 0;                     // #11
-    virtual tresult selectUnit(UnitID unitId) = 0;            // #12
-    virtual tresult getUnitByBus(MediaType type, BusDirection dir, int32 busIndex, int32 channel,
-                                 UnitID* unitId) = 0;                                                // #13
-    virtual tresult setUnitProgramData(int32 listOrUnitId, int32 programIndex, IBStream* data) = 0;  // #14
+    virtual int32 PLUGIN_API getUnitCount() = 0;                                                              // #3
+    virtual tresult PLUGIN_API getUnitInfo(int32 unitIndex, UnitInfo* info) = 0;                              // #4
+    virtual int32 PLUGIN_API getProgramListCount() = 0;                                                       // #5
+    virtual tresult PLUGIN_API getProgramListInfo(int32 listIndex, ProgramListInfo* info) = 0;                // #6
+    virtual tresult PLUGIN_API getProgramName(ProgramListID listId, int32 programIndex, String128 name) = 0;  // #7
+    virtual tresult PLUGIN_API getProgramInfo(ProgramListID listId, int32 programIndex, CString attributeId,
+                                              String128 attributeValue) = 0;                        // #8
+    virtual tresult PLUGIN_API hasProgramPitchNames(ProgramListID listId, int32 programIndex) = 0;  // #9
+    virtual tresult PLUGIN_API getProgramPitchName(ProgramListID listId, int32 programIndex, int16 midiPitch,
+                                                   String128 name) = 0;  // #10
+    virtual UnitID PLUGIN_API getSelectedUnit() = 0;                     // #11
+    virtual tresult PLUGIN_API selectUnit(UnitID unitId) = 0;            // #12
+    virtual tresult PLUGIN_API getUnitByBus(MediaType type, BusDirection dir, int32 busIndex, int32 channel,
+                                            UnitID* unitId) = 0;                                                // #13
+    virtual tresult PLUGIN_API setUnitProgramData(int32 listOrUnitId, int32 programIndex, IBStream* data) = 0;  // #14
 };
 
 // Called by the host on its main thread.
 struct IMidiMapping : FUnknown {
     static constexpr Tuid iid = MakeTuid(0xDF0FF9F7, 0x49B74669, 0xB63AB732, 0x7ADBF5E5);
 
-    virtual tresult getMidiControllerAssignment(int32 busIndex, int16 channel, CtrlNumber midiControllerNumber,
-                                                ParamID* id) = 0;  // #3
+    virtual tresult PLUGIN_API getMidiControllerAssignment(int32 busIndex, int16 channel,
+                                                           CtrlNumber midiControllerNumber,
+                                                           ParamID* id) = 0;  // #3
 };
 
 }  // namespace cindral::vst3

@@ -155,29 +155,29 @@ static_assert(offsetof(Event, sampleOffset) == 4 && offsetof(Event, ppqPosition)
 struct IEventList : FUnknown {
     static constexpr Tuid iid = MakeTuid(0x3A2C4214, 0x346349FE, 0xB2C4F397, 0xB9695A44);
 
-    virtual int32 getEventCount() = 0;                    // #3
-    virtual tresult getEvent(int32 index, Event* e) = 0;  // #4
-    virtual tresult addEvent(Event* e) = 0;               // #5
+    virtual int32 PLUGIN_API getEventCount() = 0;                    // #3
+    virtual tresult PLUGIN_API getEvent(int32 index, Event* e) = 0;  // #4
+    virtual tresult PLUGIN_API addEvent(Event* e) = 0;               // #5
 };
 
 // The points of one parameter within a block, in sample-offset order.
 struct IParamValueQueue : FUnknown {
     static constexpr Tuid iid = MakeTuid(0x01263A18, 0xED074F6F, 0x98C9D356, 0x4686F9BA);
 
-    virtual ParamID getParameterId() = 0;                                               // #3
-    virtual int32 getPointCount() = 0;                                                  // #4
-    virtual tresult getPoint(int32 index, int32* sampleOffset, ParamValue* value) = 0;  // #5
-    virtual tresult addPoint(int32 sampleOffset, ParamValue value, int32* index) = 0;   // #6
+    virtual ParamID PLUGIN_API getParameterId() = 0;                                               // #3
+    virtual int32 PLUGIN_API getPointCount() = 0;                                                  // #4
+    virtual tresult PLUGIN_API getPoint(int32 index, int32* sampleOffset, ParamValue* value) = 0;  // #5
+    virtual tresult PLUGIN_API addPoint(int32 sampleOffset, ParamValue value, int32* index) = 0;   // #6
 };
 
 // One queue per changed parameter.
 struct IParameterChanges : FUnknown {
     static constexpr Tuid iid = MakeTuid(0xA4779663, 0x0BB64A56, 0xB44384A8, 0x466FEB9D);
 
-    virtual int32 getParameterCount() = 0;                        // #3
-    virtual IParamValueQueue* getParameterData(int32 index) = 0;  // #4
+    virtual int32 PLUGIN_API getParameterCount() = 0;                        // #3
+    virtual IParamValueQueue* PLUGIN_API getParameterData(int32 index) = 0;  // #4
     // The ID arrives by address, not by value.
-    virtual IParamValueQueue* addParameterData(const ParamID* id, int32* index) = 0;  // #5
+    virtual IParamValueQueue* PLUGIN_API addParameterData(const ParamID* id, int32* index) = 0;  // #5
 };
 
 }  // namespace cindral::vst3

@@ -87,25 +87,25 @@ static_assert(offsetof(PClassInfoW, cardinality) == 16 && offsetof(PClassInfoW, 
 struct IPluginFactory : FUnknown {
     static constexpr Tuid iid = MakeTuid(0x7A4D811C, 0x52114A1F, 0xAED9D2EE, 0x0B43BF9F);
 
-    virtual tresult getFactoryInfo(PFactoryInfo* info) = 0;           // #3
-    virtual int32 countClasses() = 0;                                 // #4
-    virtual tresult getClassInfo(int32 index, PClassInfo* info) = 0;  // #5
+    virtual tresult PLUGIN_API getFactoryInfo(PFactoryInfo* info) = 0;           // #3
+    virtual int32 PLUGIN_API countClasses() = 0;                                 // #4
+    virtual tresult PLUGIN_API getClassInfo(int32 index, PClassInfo* info) = 0;  // #5
     // Both IDs are 16 raw bytes, not text.
-    virtual tresult createInstance(FIDString cid, FIDString interfaceId, void** obj) = 0;  // #6
+    virtual tresult PLUGIN_API createInstance(FIDString cid, FIDString interfaceId, void** obj) = 0;  // #6
 };
 
 struct IPluginFactory2 : IPluginFactory {
     static constexpr Tuid iid = MakeTuid(0x0007B650, 0xF24B4C0B, 0xA464EDB9, 0xF00B2ABB);
 
-    virtual tresult getClassInfo2(int32 index, PClassInfo2* info) = 0;  // #7
+    virtual tresult PLUGIN_API getClassInfo2(int32 index, PClassInfo2* info) = 0;  // #7
 };
 
 struct IPluginFactory3 : IPluginFactory2 {
     static constexpr Tuid iid = MakeTuid(0x4555A2AB, 0xC1234E57, 0x9B122910, 0x36878931);
 
-    virtual tresult getClassInfoUnicode(int32 index, PClassInfoW* info) = 0;  // #8
+    virtual tresult PLUGIN_API getClassInfoUnicode(int32 index, PClassInfoW* info) = 0;  // #8
     // On Linux the context may offer the host's run loop.
-    virtual tresult setHostContext(FUnknown* context) = 0;  // #9
+    virtual tresult PLUGIN_API setHostContext(FUnknown* context) = 0;  // #9
 };
 
 // ---- The exports of a Linux module ------------------------------------------------
@@ -118,7 +118,7 @@ struct IPluginFactory3 : IPluginFactory2 {
 
 using ModuleEntryFunc = bool (*)(void* libraryHandle);
 using ModuleExitFunc = bool (*)();
-using GetFactoryProc = IPluginFactory* (*)();
+using GetFactoryProc = IPluginFactory*(PLUGIN_API*)();
 
 // On Windows the entry points are InitDll (without the handle) and ExitDll
 // (Vst3PlatformAbi.h); abi::EnterModule calls either.

@@ -11,8 +11,8 @@ namespace cindral::vst3 {
 struct IHostApplication : FUnknown {
     static constexpr Tuid iid = MakeTuid(0x58E595CC, 0xDB2D4969, 0x8B6AAF8C, 0x36A664E5);
 
-    virtual tresult getName(String128 name) = 0;                                 // #3
-    virtual tresult createInstance(TUID cid, TUID interfaceId, void** obj) = 0;  // #4
+    virtual tresult PLUGIN_API getName(String128 name) = 0;                                 // #3
+    virtual tresult PLUGIN_API createInstance(TUID cid, TUID interfaceId, void** obj) = 0;  // #4
 };
 
 // Saved state. The host hands a stream to getState and setState on its main
@@ -25,10 +25,10 @@ struct IBStream : FUnknown {
     static constexpr int32 kSeekCur = 1;
     static constexpr int32 kSeekEnd = 2;
 
-    virtual tresult read(void* buffer, int32 numBytes, int32* numBytesRead) = 0;      // #3
-    virtual tresult write(void* buffer, int32 numBytes, int32* numBytesWritten) = 0;  // #4
-    virtual tresult seek(int64 pos, int32 mode, int64* result) = 0;                   // #5
-    virtual tresult tell(int64* pos) = 0;                                             // #6
+    virtual tresult PLUGIN_API read(void* buffer, int32 numBytes, int32* numBytesRead) = 0;      // #3
+    virtual tresult PLUGIN_API write(void* buffer, int32 numBytes, int32* numBytesWritten) = 0;  // #4
+    virtual tresult PLUGIN_API seek(int64 pos, int32 mode, int64* result) = 0;                   // #5
+    virtual tresult PLUGIN_API tell(int64* pos) = 0;                                             // #6
 };
 
 struct IAttributeList : FUnknown {
@@ -36,22 +36,22 @@ struct IAttributeList : FUnknown {
 
     using AttrID = const char*;
 
-    virtual tresult setInt(AttrID key, int64 value) = 0;                                // #3
-    virtual tresult getInt(AttrID key, int64* value) = 0;                               // #4
-    virtual tresult setFloat(AttrID key, double value) = 0;                             // #5
-    virtual tresult getFloat(AttrID key, double* value) = 0;                            // #6
-    virtual tresult setString(AttrID key, const TChar* text) = 0;                       // #7
-    virtual tresult getString(AttrID key, TChar* text, uint32 sizeInBytes) = 0;         // #8
-    virtual tresult setBinary(AttrID key, const void* data, uint32 sizeInBytes) = 0;    // #9
-    virtual tresult getBinary(AttrID key, const void** data, uint32* sizeInBytes) = 0;  // #10
+    virtual tresult PLUGIN_API setInt(AttrID key, int64 value) = 0;                                // #3
+    virtual tresult PLUGIN_API getInt(AttrID key, int64* value) = 0;                               // #4
+    virtual tresult PLUGIN_API setFloat(AttrID key, double value) = 0;                             // #5
+    virtual tresult PLUGIN_API getFloat(AttrID key, double* value) = 0;                            // #6
+    virtual tresult PLUGIN_API setString(AttrID key, const TChar* text) = 0;                       // #7
+    virtual tresult PLUGIN_API getString(AttrID key, TChar* text, uint32 sizeInBytes) = 0;         // #8
+    virtual tresult PLUGIN_API setBinary(AttrID key, const void* data, uint32 sizeInBytes) = 0;    // #9
+    virtual tresult PLUGIN_API getBinary(AttrID key, const void** data, uint32* sizeInBytes) = 0;  // #10
 };
 
 struct IMessage : FUnknown {
     static constexpr Tuid iid = MakeTuid(0x936F033B, 0xC6C047DB, 0xBB0882F8, 0x13C1E613);
 
-    virtual FIDString getMessageID() = 0;         // #3
-    virtual void setMessageID(FIDString id) = 0;  // #4
-    virtual IAttributeList* getAttributes() = 0;  // #5
+    virtual FIDString PLUGIN_API getMessageID() = 0;         // #3
+    virtual void PLUGIN_API setMessageID(FIDString id) = 0;  // #4
+    virtual IAttributeList* PLUGIN_API getAttributes() = 0;  // #5
 };
 
 // Links a separate processor and controller; a single-component plug-in
@@ -59,9 +59,9 @@ struct IMessage : FUnknown {
 struct IConnectionPoint : FUnknown {
     static constexpr Tuid iid = MakeTuid(0x70A4156F, 0x6E6E4026, 0x989148BF, 0xAA60D8D1);
 
-    virtual tresult connect(IConnectionPoint* other) = 0;     // #3
-    virtual tresult disconnect(IConnectionPoint* other) = 0;  // #4
-    virtual tresult notify(IMessage* message) = 0;            // #5
+    virtual tresult PLUGIN_API connect(IConnectionPoint* other) = 0;     // #3
+    virtual tresult PLUGIN_API disconnect(IConnectionPoint* other) = 0;  // #4
+    virtual tresult PLUGIN_API notify(IMessage* message) = 0;            // #5
 };
 
 }  // namespace cindral::vst3

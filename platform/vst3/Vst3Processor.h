@@ -207,15 +207,15 @@ struct IComponent : IPluginBase {
 
     // A single-component plug-in has no separate controller class: it answers
     // kResultFalse here and the host asks the component for IEditController.
-    virtual tresult getControllerClassId(TUID classId) = 0;                                       // #5
-    virtual tresult setIoMode(IoMode mode) = 0;                                                   // #6
-    virtual int32 getBusCount(MediaType type, BusDirection dir) = 0;                              // #7
-    virtual tresult getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo* bus) = 0;  // #8
-    virtual tresult getRoutingInfo(RoutingInfo* inInfo, RoutingInfo* outInfo) = 0;                // #9
-    virtual tresult activateBus(MediaType type, BusDirection dir, int32 index, TBool state) = 0;  // #10
-    virtual tresult setActive(TBool state) = 0;                                                   // #11
-    virtual tresult setState(IBStream* state) = 0;                                                // #12
-    virtual tresult getState(IBStream* state) = 0;                                                // #13
+    virtual tresult PLUGIN_API getControllerClassId(TUID classId) = 0;                                       // #5
+    virtual tresult PLUGIN_API setIoMode(IoMode mode) = 0;                                                   // #6
+    virtual int32 PLUGIN_API getBusCount(MediaType type, BusDirection dir) = 0;                              // #7
+    virtual tresult PLUGIN_API getBusInfo(MediaType type, BusDirection dir, int32 index, BusInfo* bus) = 0;  // #8
+    virtual tresult PLUGIN_API getRoutingInfo(RoutingInfo* inInfo, RoutingInfo* outInfo) = 0;                // #9
+    virtual tresult PLUGIN_API activateBus(MediaType type, BusDirection dir, int32 index, TBool state) = 0;  // #10
+    virtual tresult PLUGIN_API setActive(TBool state) = 0;                                                   // #11
+    virtual tresult PLUGIN_API setState(IBStream* state) = 0;                                                // #12
+    virtual tresult PLUGIN_API getState(IBStream* state) = 0;                                                // #13
 };
 
 // Set-up calls come on the host's main thread while the component is
@@ -223,15 +223,15 @@ struct IComponent : IPluginBase {
 struct IAudioProcessor : FUnknown {
     static constexpr Tuid iid = MakeTuid(0x42043F99, 0xB7DA453C, 0xA569E79D, 0x9AAEC33D);
 
-    virtual tresult setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,
-                                       int32 numOuts) = 0;                                          // #3
-    virtual tresult getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement* arr) = 0;  // #4
-    virtual tresult canProcessSampleSize(int32 symbolicSampleSize) = 0;                             // #5
-    virtual uint32 getLatencySamples() = 0;                                                         // #6
-    virtual tresult setupProcessing(ProcessSetup* setup) = 0;                                       // #7
-    virtual tresult setProcessing(TBool state) = 0;                                                 // #8
-    virtual tresult process(ProcessData* data) = 0;                                                 // #9
-    virtual uint32 getTailSamples() = 0;                                                            // #10
+    virtual tresult PLUGIN_API setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,
+                                                  int32 numOuts) = 0;                                          // #3
+    virtual tresult PLUGIN_API getBusArrangement(BusDirection dir, int32 index, SpeakerArrangement* arr) = 0;  // #4
+    virtual tresult PLUGIN_API canProcessSampleSize(int32 symbolicSampleSize) = 0;                             // #5
+    virtual uint32 PLUGIN_API getLatencySamples() = 0;                                                         // #6
+    virtual tresult PLUGIN_API setupProcessing(ProcessSetup* setup) = 0;                                       // #7
+    virtual tresult PLUGIN_API setProcessing(TBool state) = 0;                                                 // #8
+    virtual tresult PLUGIN_API process(ProcessData* data) = 0;                                                 // #9
+    virtual uint32 PLUGIN_API getTailSamples() = 0;                                                            // #10
 };
 
 // Tells the host which process-context fields the plug-in reads. Called by
@@ -251,7 +251,7 @@ struct IProcessContextRequirements : FUnknown {
     static constexpr uint32 kNeedFrameRate = 0x200;
     static constexpr uint32 kNeedTransportState = 0x400;
 
-    virtual uint32 getProcessContextRequirements() = 0;  // #3
+    virtual uint32 PLUGIN_API getProcessContextRequirements() = 0;  // #3
 };
 
 }  // namespace cindral::vst3

@@ -7,6 +7,12 @@
 
 #include <cstdint>
 
+// The calling convention the published headers name on every interface
+// method and on GetPluginFactory: __stdcall. x64 Windows has a single
+// convention, so the compiler takes the word and changes nothing; it stands
+// where the interfaces are declared, as a host's own headers have it.
+#define PLUGIN_API __stdcall
+
 namespace cindral::vst3::abi {
 
 constexpr std::int32_t kResultOk = 0;
@@ -36,6 +42,10 @@ constexpr const char* kBundleLibraryFolderSuffix = "-win";
 constexpr const char* kBundleLibraryExtension = ".vst3";
 constexpr const char* kModuleEntryName = "InitDll";
 constexpr const char* kModuleExitName = "ExitDll";
+
+// The one platform type a view of ours attaches to: the host's HWND, whose
+// child our window is.
+constexpr const char* kViewPlatformType = "HWND";
 
 // Calls the entry point found by kModuleEntryName: InitDll takes nothing.
 inline bool EnterModule(void* entry, void* /*libraryHandle*/) { return reinterpret_cast<bool (*)()>(entry)(); }

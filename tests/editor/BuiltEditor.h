@@ -24,7 +24,7 @@ public:
         return dynamic_cast<T*>(Plug().mControls[slot]);
     }
     // The bar of lane `lane` (0 the top row).
-    ICindDragBoxBar* Bar(int lane) { return Slot<ICindDragBoxBar>(97 + lane); }
+    ICindDragBoxBar* Bar(int lane) { return Slot<ICindDragBoxBar>(cindral::kSlotFirstLaneBar + lane); }
     // Runs f on the plug-in's engine under its lock.
     template <class F>
     auto Engine(F f) {

@@ -31,6 +31,99 @@ namespace {
 using cindral::Cindral;
 using cindral::kApiVst2;
 using cindral::kApiVst3;
+using cindral::kSlotArpEngineTitle;
+using cindral::kSlotBlockSelector;
+using cindral::kSlotChainQuantize;
+using cindral::kSlotChainRestart;
+using cindral::kSlotChainsTitle;
+using cindral::kSlotClockOffset;
+using cindral::kSlotCounter;
+using cindral::kSlotDrumActive;
+using cindral::kSlotDrumChance;
+using cindral::kSlotDrumDynamics;
+using cindral::kSlotDrumLaneSolo;
+using cindral::kSlotDrumLaneTitle;
+using cindral::kSlotDrumNotes;
+using cindral::kSlotDrumNotesArrow;
+using cindral::kSlotDrumNotesMark;
+using cindral::kSlotDrumNotesText;
+using cindral::kSlotDrumRandStart;
+using cindral::kSlotDrumRandVelocity;
+using cindral::kSlotDrumRoll;
+using cindral::kSlotDrumSelectedLane;
+using cindral::kSlotDrumVeloAmp;
+using cindral::kSlotDrumVeloBase;
+using cindral::kSlotFixedInputKey1;
+using cindral::kSlotFixedKey;
+using cindral::kSlotFltAftertouch;
+using cindral::kSlotFltModWheel;
+using cindral::kSlotFltOtherCC;
+using cindral::kSlotFltPitchBend;
+using cindral::kSlotFltProgChange;
+using cindral::kSlotFltSustain;
+using cindral::kSlotGate;
+using cindral::kSlotGuiScale;
+using cindral::kSlotGuiSkin;
+using cindral::kSlotGuitarCapo;
+using cindral::kSlotGuitarChuckMode;
+using cindral::kSlotGuitarChuckValue;
+using cindral::kSlotGuitarHitsRand;
+using cindral::kSlotGuitarPalmChannel;
+using cindral::kSlotGuitarPalmNote;
+using cindral::kSlotGuitarSpeed;
+using cindral::kSlotGuitarSpeedRand;
+using cindral::kSlotGuitarSpread;
+using cindral::kSlotGuitarSpreadRand;
+using cindral::kSlotGuitarTitle;
+using cindral::kSlotGuitarVeloAmp;
+using cindral::kSlotGuitarVeloBase;
+using cindral::kSlotGuitarVoicing;
+using cindral::kSlotGuiTitle;
+using cindral::kSlotInputFilterTitle;
+using cindral::kSlotInputQuantize;
+using cindral::kSlotInputRangeHigh;
+using cindral::kSlotInputRangeLow;
+using cindral::kSlotInputWrapHigh;
+using cindral::kSlotInputWrapLow;
+using cindral::kSlotLatch;
+using cindral::kSlotMidiFiltersTitle;
+using cindral::kSlotMidiInChannel;
+using cindral::kSlotMidiOutChannel;
+using cindral::kSlotMidiRoutingTitle;
+using cindral::kSlotMidiThruMode;
+using cindral::kSlotMissingKeySubst;
+using cindral::kSlotMissingKeyTransp;
+using cindral::kSlotNameEdit;
+using cindral::kSlotNotesOff;
+using cindral::kSlotNumChains;
+using cindral::kSlotOctNumbering;
+using cindral::kSlotOrderAlgorithm;
+using cindral::kSlotOutOfRangeKeys;
+using cindral::kSlotOutputFilterTitle;
+using cindral::kSlotOutputVeloMode;
+using cindral::kSlotOutputWrapHigh;
+using cindral::kSlotOutputWrapLow;
+using cindral::kSlotProgramChooser;
+using cindral::kSlotProgramNext;
+using cindral::kSlotProgramPrev;
+using cindral::kSlotQuantTolerance;
+using cindral::kSlotRandGate;
+using cindral::kSlotRandStart;
+using cindral::kSlotRandVelocity;
+using cindral::kSlotRestartOn;
+using cindral::kSlotSampleAccurate;
+using cindral::kSlotScale;
+using cindral::kSlotScaleKey;
+using cindral::kSlotScaleMode;
+using cindral::kSlotSemitoneRange;
+using cindral::kSlotSendBankMsgFormat;
+using cindral::kSlotSteps;
+using cindral::kSlotSustainPolarity;
+using cindral::kSlotSwing;
+using cindral::kSlotSync;
+using cindral::kSlotTimingTitle;
+using cindral::kSlotTranspOct;
+using cindral::kSlotTranspSemi;
 using gfxkit::BuiltEditor;
 using gfxkit::TestEditor;
 
@@ -43,7 +136,7 @@ TEST(EditorBuild, WithoutAGraphicsObjectNothingIsBuilt) {
     EXPECT_EQ(plug->mBGPanel, nullptr);
     EXPECT_EQ(plug->mPanels[0], nullptr);
     EXPECT_EQ(plug->mStateBox, nullptr);
-    EXPECT_EQ(plug->mControls[5], nullptr);
+    EXPECT_EQ(plug->mControls[kSlotBlockSelector], nullptr);
 }
 
 TEST(EditorBuild, BackgroundAndPanelsComeFirstWithTheirSlotsAndKinds) {
@@ -133,18 +226,25 @@ TEST(EditorBuild, HeaderControlsFollowThePanelsInCreationOrder) {
     BuiltEditor b;
     ASSERT_TRUE(b.ok);
     Cindral& p = b.P();
-    auto* selector = b.Slot<ICindBlockSelector>(5);
+    auto* selector = b.Slot<ICindBlockSelector>(kSlotBlockSelector);
     ASSERT_NE(selector, nullptr);
-    const std::vector<const IControl*> order = {p.mStateBox,        p.mModeBox,     p.mControls[0], p.mControls[1],
-                                                p.mControls[3],     p.mControls[2], p.mControls[4], selector->mButton1,
-                                                selector->mButton2, selector};
+    const std::vector<const IControl*> order = {p.mStateBox,
+                                                p.mModeBox,
+                                                p.mControls[kSlotProgramPrev],
+                                                p.mControls[kSlotProgramChooser],
+                                                p.mControls[kSlotCounter],
+                                                p.mControls[kSlotProgramNext],
+                                                p.mControls[kSlotNameEdit],
+                                                selector->mButton1,
+                                                selector->mButton2,
+                                                selector};
     for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(b.IndexOf(order[i]), 8 + static_cast<int>(i)) << i;
 
     struct Button {
         int slot, kind, variant;
-    } const buttons[] = {{0, kButtonProgramStep, kButtonLeft},
-                         {1, kButtonProgramChoose, kButtonDown},
-                         {2, kButtonProgramStep, kButtonRight}};
+    } const buttons[] = {{kSlotProgramPrev, kButtonProgramStep, kButtonLeft},
+                         {kSlotProgramChooser, kButtonProgramChoose, kButtonDown},
+                         {kSlotProgramNext, kButtonProgramStep, kButtonRight}};
     for (const Button& c : buttons) {
         auto* button = b.Slot<ICindButton>(c.slot);
         ASSERT_NE(button, nullptr) << c.slot;
@@ -163,7 +263,7 @@ TEST(EditorBuild, HeaderControlsFollowThePanelsInCreationOrder) {
     EXPECT_STREQ(p.mModeBox->Caption()->GetText(), "operation mode");
     EXPECT_EQ(p.mModeBox->mPanelSlot, 103);
 
-    auto* counter = b.Slot<ICindLabel>(3);
+    auto* counter = b.Slot<ICindLabel>(kSlotCounter);
     ASSERT_NE(counter, nullptr);
     EXPECT_EQ(counter->mParamIdx, 8);
     EXPECT_STREQ(counter->GetText(), "1 / 64");
@@ -171,7 +271,7 @@ TEST(EditorBuild, HeaderControlsFollowThePanelsInCreationOrder) {
     EXPECT_EQ(counter->mAlign, kLabelCentre);
     EXPECT_TRUE(counter->mSet && counter->mGet && counter->mClick);
 
-    auto* name = b.Slot<ICindEdit>(4);
+    auto* name = b.Slot<ICindEdit>(kSlotNameEdit);
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->mKind, kEditProgramName);
     EXPECT_STREQ(name->GetText(), "Program 01");
@@ -184,11 +284,97 @@ TEST(EditorBuild, HeaderControlsFollowThePanelsInCreationOrder) {
 TEST(EditorBuild, LeftPanelControlsFollowTheHeaderInCreationOrder) {
     BuiltEditor b;
     ASSERT_TRUE(b.ok);
-    const int slots[] = {6,  7,  8,  11, 12, 9,  10, 13, 14, 15, 17, 16, 23, 18, 19, 20, 21, 22, 24, 25, 26, 63, 27,
-                         28, 62, 30, 31, 64, 29, 32, 36, 43, 44, 45, 39, 40, 37, 38, 33, 35, 41, 42, 46, 47, 48, 49,
-                         50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 65, 66, 67, 68, 69, 70, 71, 72, 73, 75, 74,
-                         76, 77, 81, 82, 83, 78, 85, 86, 87, 88, 89, 90, 91, 79, 92, 93, 80, 94, 95, 96, 84};
-    int last = b.IndexOf(b.P().mControls[5]);
+    const int slots[] = {kSlotInputFilterTitle,
+                         kSlotInputRangeLow,
+                         kSlotInputRangeHigh,
+                         kSlotOutOfRangeKeys,
+                         kSlotOrderAlgorithm,
+                         kSlotInputWrapLow,
+                         kSlotInputWrapHigh,
+                         kSlotMissingKeySubst,
+                         kSlotMissingKeyTransp,
+                         kSlotInputQuantize,
+                         kSlotQuantTolerance,
+                         kSlotLatch,
+                         kSlotNotesOff,
+                         kSlotFixedInputKey1,
+                         kSlotFixedInputKey1 + 1,
+                         kSlotFixedInputKey1 + 2,
+                         kSlotFixedInputKey1 + 3,
+                         kSlotFixedInputKey1 + 4,
+                         kSlotArpEngineTitle,
+                         kSlotSteps,
+                         kSlotSync,
+                         kSlotScaleKey,
+                         kSlotGate,
+                         kSlotSwing,
+                         kSlotScale,
+                         kSlotRestartOn,
+                         kSlotFixedKey,
+                         kSlotScaleMode,
+                         kSlotOutputVeloMode,
+                         kSlotDrumLaneTitle,
+                         kSlotDrumSelectedLane,
+                         kSlotDrumActive,
+                         kSlotDrumDynamics,
+                         kSlotDrumLaneSolo,
+                         kSlotDrumRandVelocity,
+                         kSlotDrumRandStart,
+                         kSlotDrumVeloAmp,
+                         kSlotDrumVeloBase,
+                         kSlotDrumNotesText,
+                         kSlotDrumNotesMark,
+                         kSlotDrumChance,
+                         kSlotDrumRoll,
+                         kSlotDrumNotesArrow,
+                         kSlotGuitarTitle,
+                         kSlotGuitarVoicing,
+                         kSlotGuitarPalmNote,
+                         kSlotGuitarPalmChannel,
+                         kSlotGuitarChuckMode,
+                         kSlotGuitarChuckValue,
+                         kSlotGuitarSpeed,
+                         kSlotGuitarSpeedRand,
+                         kSlotGuitarSpread,
+                         kSlotGuitarSpreadRand,
+                         kSlotGuitarHitsRand,
+                         kSlotGuitarCapo,
+                         kSlotGuitarVeloAmp,
+                         kSlotGuitarVeloBase,
+                         kSlotOutputFilterTitle,
+                         kSlotTranspOct,
+                         kSlotTranspSemi,
+                         kSlotOutputWrapLow,
+                         kSlotOutputWrapHigh,
+                         kSlotRandVelocity,
+                         kSlotRandGate,
+                         kSlotRandStart,
+                         kSlotChainsTitle,
+                         kSlotNumChains,
+                         kSlotSendBankMsgFormat,
+                         kSlotChainQuantize,
+                         kSlotChainRestart,
+                         kSlotMidiRoutingTitle,
+                         kSlotMidiInChannel,
+                         kSlotMidiOutChannel,
+                         kSlotMidiThruMode,
+                         kSlotMidiFiltersTitle,
+                         kSlotFltProgChange,
+                         kSlotFltPitchBend,
+                         kSlotFltModWheel,
+                         kSlotFltAftertouch,
+                         kSlotFltSustain,
+                         kSlotSustainPolarity,
+                         kSlotFltOtherCC,
+                         kSlotTimingTitle,
+                         kSlotSampleAccurate,
+                         kSlotClockOffset,
+                         kSlotGuiTitle,
+                         kSlotGuiSkin,
+                         kSlotGuiScale,
+                         kSlotOctNumbering,
+                         kSlotSemitoneRange};
+    int last = b.IndexOf(b.P().mControls[kSlotBlockSelector]);
     for (int slot : slots) {
         const int at = b.IndexOf(b.P().mControls[slot]);
         EXPECT_GT(at, last) << "slot " << slot;
@@ -196,16 +382,16 @@ TEST(EditorBuild, LeftPanelControlsFollowTheHeaderInCreationOrder) {
     }
     // The note row is not listed itself: its five boxes sit between the
     // "drum notes" text and the row's store mark.
-    auto* row = b.Slot<ICindDragBoxLine>(34);
+    auto* row = b.Slot<ICindDragBoxLine>(kSlotDrumNotes);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(b.IndexOf(row), -1);
-    const int text = b.IndexOf(b.P().mControls[33]);
+    const int text = b.IndexOf(b.P().mControls[kSlotDrumNotesText]);
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(b.IndexOf(row->Box(i)), text + 1 + i);
         EXPECT_EQ(row->Box(i)->mParamIdx, cindral::kParamDrumNote1 + i);
         EXPECT_TRUE(b.Linked(cindral::kParamDrumNote1 + i + 5 * 13, row->Box(i)));
     }
-    EXPECT_EQ(b.IndexOf(b.P().mControls[35]), text + 6);
+    EXPECT_EQ(b.IndexOf(b.P().mControls[kSlotDrumNotesMark]), text + 6);
 }
 
 TEST(EditorBuild, ParameterBoxesCarryTheirParameterCaptionMasksLinksAndStoreCodeInEveryMode) {
@@ -215,19 +401,19 @@ TEST(EditorBuild, ParameterBoxesCarryTheirParameterCaptionMasksLinksAndStoreCode
         uint32_t pages, modes;
         int store, links, stride, arrows;
     } const cases[] = {
-        {7, 45, "input range filter", 2, 15, 5, 1, 0, 0},
-        {8, 46, "", 2, 15, 2, 1, 0, 0},
-        {9, 63, "input range (wrap)", 2, 9, 5, 1, 0, 0},
-        {18, 86, "key 1", 2, 2, 1, 1, 0, 1},
-        {22, 90, "key 5", 2, 2, 1, 1, 0, 1},
-        {36, 86, "drum lane", 2, 4, 2, 1, 0, 0},
-        {39, 101, "rand. velo", 2, 4, 1, 6, 13, 0},
-        {42, 104, "roll on n1", 2, 4, 2, 6, 13, 0},
-        {48, 86, "chord voicing", 2, 8, 1, 1, 0, 0},
-        {49, 87, "palm mute", 2, 8, 2, 1, 0, 1},
-        {69, 70, "rand. velo", 2, 11, 1, 1, 0, 0},
-        {94, 951, "color scheme", 4, 15, 6, 1, 0, 0},
-        {84, 14, "matrix scale step range", 4, 15, 2, 1, 0, 0},
+        {kSlotInputRangeLow, 45, "input range filter", 2, 15, 5, 1, 0, 0},
+        {kSlotInputRangeHigh, 46, "", 2, 15, 2, 1, 0, 0},
+        {kSlotInputWrapLow, 63, "input range (wrap)", 2, 9, 5, 1, 0, 0},
+        {kSlotFixedInputKey1, 86, "key 1", 2, 2, 1, 1, 0, 1},
+        {kSlotFixedInputKey1 + 4, 90, "key 5", 2, 2, 1, 1, 0, 1},
+        {kSlotDrumSelectedLane, 86, "drum lane", 2, 4, 2, 1, 0, 0},
+        {kSlotDrumRandVelocity, 101, "rand. velo", 2, 4, 1, 6, 13, 0},
+        {kSlotDrumRoll, 104, "roll on n1", 2, 4, 2, 6, 13, 0},
+        {kSlotGuitarVoicing, 86, "chord voicing", 2, 8, 1, 1, 0, 0},
+        {kSlotGuitarPalmNote, 87, "palm mute", 2, 8, 2, 1, 0, 1},
+        {kSlotRandVelocity, 70, "rand. velo", 2, 11, 1, 1, 0, 0},
+        {kSlotGuiSkin, 951, "color scheme", 4, 15, 6, 1, 0, 0},
+        {kSlotSemitoneRange, 14, "matrix scale step range", 4, 15, 2, 1, 0, 0},
     };
     for (int mode = 1; mode <= 4; ++mode) {
         SCOPED_TRACE(mode);
@@ -251,7 +437,7 @@ TEST(EditorBuild, ParameterBoxesCarryTheirParameterCaptionMasksLinksAndStoreCode
             for (int k = 0; k < c.links; ++k) EXPECT_TRUE(b.Linked(c.param + k * c.stride, box)) << k;
         }
         // The note row's store mark takes the base descriptor of the first note.
-        auto* mark = b.Slot<ICindDragBoxMark>(35);
+        auto* mark = b.Slot<ICindDragBoxMark>(kSlotDrumNotesMark);
         ASSERT_NE(mark, nullptr);
         EXPECT_EQ(mark->mStoreCode, 1);
     }
@@ -266,9 +452,9 @@ TEST(EditorBuild, CheckBoxesButtonsAndTextsOfTheLeftPanel) {
         uint32_t modes;
         int links, stride;
     } const checks[] = {
-        {43, 99, "active", 4, 6, 13},
-        {45, 91, "drum lane solo", 4, 6, 13},
-        {76, 19, "restart chain on switch", 15, 1, 0},
+        {kSlotDrumActive, 99, "active", 4, 6, 13},
+        {kSlotDrumLaneSolo, 91, "drum lane solo", 4, 6, 13},
+        {kSlotChainRestart, 19, "restart chain on switch", 15, 1, 0},
     };
     for (const Check& c : checks) {
         auto* box = b.Slot<ICindCheckBox>(c.slot);
@@ -282,14 +468,14 @@ TEST(EditorBuild, CheckBoxesButtonsAndTextsOfTheLeftPanel) {
         for (int k = 0; k < c.links; ++k) EXPECT_TRUE(b.Linked(c.param + k * c.stride, box)) << c.caption << k;
     }
 
-    auto* notesOff = b.Slot<ICindButton>(23);
+    auto* notesOff = b.Slot<ICindButton>(kSlotNotesOff);
     ASSERT_NE(notesOff, nullptr);
     EXPECT_EQ(notesOff->mKind, kButtonNotesOff);
     EXPECT_STREQ(notesOff->GetCaption(), "notes off");
     EXPECT_EQ(notesOff->mPanelSlot, 103);
     EXPECT_EQ(notesOff->mPageMask, 2u);
 
-    auto* text = b.Slot<ICindLabel>(33);
+    auto* text = b.Slot<ICindLabel>(kSlotDrumNotesText);
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->mParamIdx, -1);
     EXPECT_STREQ(text->GetText(), "drum notes (n1 .. n5)");
@@ -299,8 +485,9 @@ TEST(EditorBuild, CheckBoxesButtonsAndTextsOfTheLeftPanel) {
         int slot;
         const char* text;
         uint32_t pages, modes;
-    } const titles[] = {{6, "INPUT FILTER", 2, 15}, {32, "DRUM LANE", 2, 4},       {47, "GUITAR STRUM", 2, 8},
-                        {72, "CHAINS", 2, 15},      {79, "TIMING / CLOCK", 4, 15}, {80, "GUI", 4, 15}};
+    } const titles[] = {{kSlotInputFilterTitle, "INPUT FILTER", 2, 15}, {kSlotDrumLaneTitle, "DRUM LANE", 2, 4},
+                        {kSlotGuitarTitle, "GUITAR STRUM", 2, 8},       {kSlotChainsTitle, "CHAINS", 2, 15},
+                        {kSlotTimingTitle, "TIMING / CLOCK", 4, 15},    {kSlotGuiTitle, "GUI", 4, 15}};
     for (const Title& t : titles) {
         auto* title = b.Slot<ICindBlockLabel>(t.slot);
         ASSERT_NE(title, nullptr) << t.text;
@@ -308,7 +495,7 @@ TEST(EditorBuild, CheckBoxesButtonsAndTextsOfTheLeftPanel) {
         EXPECT_EQ(title->mPageMask, t.pages);
         EXPECT_EQ(title->mModeMask, t.modes);
     }
-    auto* arrow = b.Slot<ICindArrow>(46);
+    auto* arrow = b.Slot<ICindArrow>(kSlotDrumNotesArrow);
     ASSERT_NE(arrow, nullptr);
     EXPECT_EQ(arrow->mDirection, 2);
     EXPECT_EQ(arrow->mModeMask, 4u);
@@ -319,10 +506,30 @@ TEST(EditorBuild, TheOperationModeDecidesWhichLeftPanelControlsAreShown) {
         int mode;
         std::vector<int> shown, hidden;
     } const cases[] = {
-        {1, {11, 12, 9, 13, 14, 63, 62, 64, 31, 27, 29, 67, 69, 70, 71}, {18, 22, 32, 36, 43, 47, 48}},
-        {2, {18, 19, 20, 21, 22, 63, 31, 27, 67, 69, 70, 71}, {11, 12, 9, 13, 14, 29, 36, 48}},
-        {3, {32, 36, 43, 45, 35, 46, 12, 13, 27, 67}, {18, 63, 31, 11, 9, 14, 29, 69, 70, 71, 48}},
-        {4, {47, 48, 60, 9, 69, 71}, {70, 11, 12, 13, 14, 63, 31, 27, 29, 67, 36, 18}},
+        {1,
+         {kSlotOutOfRangeKeys, kSlotOrderAlgorithm, kSlotInputWrapLow, kSlotMissingKeySubst, kSlotMissingKeyTransp,
+          kSlotScaleKey, kSlotScale, kSlotScaleMode, kSlotFixedKey, kSlotGate, kSlotOutputVeloMode, kSlotOutputWrapLow,
+          kSlotRandVelocity, kSlotRandGate, kSlotRandStart},
+         {kSlotFixedInputKey1, kSlotFixedInputKey1 + 4, kSlotDrumLaneTitle, kSlotDrumSelectedLane, kSlotDrumActive,
+          kSlotGuitarTitle, kSlotGuitarVoicing}},
+        {2,
+         {kSlotFixedInputKey1, kSlotFixedInputKey1 + 1, kSlotFixedInputKey1 + 2, kSlotFixedInputKey1 + 3,
+          kSlotFixedInputKey1 + 4, kSlotScaleKey, kSlotFixedKey, kSlotGate, kSlotOutputWrapLow, kSlotRandVelocity,
+          kSlotRandGate, kSlotRandStart},
+         {kSlotOutOfRangeKeys, kSlotOrderAlgorithm, kSlotInputWrapLow, kSlotMissingKeySubst, kSlotMissingKeyTransp,
+          kSlotOutputVeloMode, kSlotDrumSelectedLane, kSlotGuitarVoicing}},
+        {3,
+         {kSlotDrumLaneTitle, kSlotDrumSelectedLane, kSlotDrumActive, kSlotDrumLaneSolo, kSlotDrumNotesMark,
+          kSlotDrumNotesArrow, kSlotOrderAlgorithm, kSlotMissingKeySubst, kSlotGate, kSlotOutputWrapLow},
+         {kSlotFixedInputKey1, kSlotScaleKey, kSlotFixedKey, kSlotOutOfRangeKeys, kSlotInputWrapLow,
+          kSlotMissingKeyTransp, kSlotOutputVeloMode, kSlotRandVelocity, kSlotRandGate, kSlotRandStart,
+          kSlotGuitarVoicing}},
+        {4,
+         {kSlotGuitarTitle, kSlotGuitarVoicing, kSlotGuitarVeloBase, kSlotInputWrapLow, kSlotRandVelocity,
+          kSlotRandStart},
+         {kSlotRandGate, kSlotOutOfRangeKeys, kSlotOrderAlgorithm, kSlotMissingKeySubst, kSlotMissingKeyTransp,
+          kSlotScaleKey, kSlotFixedKey, kSlotGate, kSlotOutputVeloMode, kSlotOutputWrapLow, kSlotDrumSelectedLane,
+          kSlotFixedInputKey1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -332,15 +539,15 @@ TEST(EditorBuild, TheOperationModeDecidesWhichLeftPanelControlsAreShown) {
         for (int slot : c.shown) EXPECT_TRUE(g.IsShown(b.P().mControls[slot])) << slot;
         for (int slot : c.hidden) EXPECT_FALSE(g.IsShown(b.P().mControls[slot])) << slot;
         // The SETTINGS page starts hidden; the header is always there.
-        EXPECT_FALSE(g.IsShown(b.P().mControls[81]));
+        EXPECT_FALSE(g.IsShown(b.P().mControls[kSlotMidiInChannel]));
         EXPECT_TRUE(g.IsShown(b.P().mStateBox));
 
         // The block selector's second button shows the SETTINGS page.
         IMouseMod mod(true, false);
-        b.Slot<ICindBlockSelector>(5)->mButton2->OnMouseDown(1, 1, &mod);
+        b.Slot<ICindBlockSelector>(kSlotBlockSelector)->mButton2->OnMouseDown(1, 1, &mod);
         EXPECT_EQ(g.mActivePages & 14u, 4u);
-        EXPECT_TRUE(g.IsShown(b.P().mControls[81]));
-        EXPECT_TRUE(g.IsShown(b.P().mControls[94]));
+        EXPECT_TRUE(g.IsShown(b.P().mControls[kSlotMidiInChannel]));
+        EXPECT_TRUE(g.IsShown(b.P().mControls[kSlotGuiSkin]));
         EXPECT_FALSE(g.IsShown(b.P().mControls[c.shown.front()]));
         EXPECT_TRUE(g.IsShown(b.P().mModeBox));
     }
@@ -356,7 +563,7 @@ TEST(EditorBuild, APageChoiceRepaintsOnlyTheLeftPanelAtTheNextTick) {
     // From here on every colour is a probe colour: what is drawn again shows it.
     gfxkit::PaintProbeColors(*GetSkin());
     IMouseMod mod(true, false);
-    b.Slot<ICindBlockSelector>(5)->mButton2->OnMouseDown(1, 1, &mod);
+    b.Slot<ICindBlockSelector>(kSlotBlockSelector)->mButton2->OnMouseDown(1, 1, &mod);
     b.ed.window.Tick();
     const LICE_SysBitmap& bmp = *b.G().GetDrawBitmap();
     auto slotAt = [&](int x, int y) { return gfxkit::ProbeSlotAt(bmp, x, y); };
@@ -372,11 +579,11 @@ TEST(EditorBuild, TheOtherControllerBoxIsGreyedOnlyInTheVst3Module) {
     for (const Case& c : cases) {
         BuiltEditor b(1, c.api);
         ASSERT_TRUE(b.ok);
-        auto* box = b.Slot<ICindDragBoxBt>(91);
+        auto* box = b.Slot<ICindDragBoxBt>(kSlotFltOtherCC);
         ASSERT_NE(box, nullptr);
         EXPECT_EQ(box->mParamIdx, 77);
         EXPECT_EQ(box->ValueBox()->mGreyed, c.greyed) << c.api;
-        EXPECT_FALSE(b.Slot<ICindDragBoxBt>(90)->ValueBox()->mGreyed);
+        EXPECT_FALSE(b.Slot<ICindDragBoxBt>(kSlotSustainPolarity)->ValueBox()->mGreyed);
     }
 }
 
@@ -388,7 +595,7 @@ TEST(EditorBuild, BoundCallbacksReachThePlugin) {
     Cindral& p = b.P();
 
     // A parameter box: write, read back, value text.
-    ICindDragBox* steps = b.Slot<ICindDragBoxBt>(25)->ValueBox();
+    ICindDragBox* steps = b.Slot<ICindDragBoxBt>(kSlotSteps)->ValueBox();
     steps->mSet(40, -1, 7);
     EXPECT_EQ(p.GetParamValueState(40, -1, nullptr, nullptr), 7);
     EXPECT_EQ(steps->mGet(40, -1, nullptr, nullptr), 7);
@@ -399,13 +606,13 @@ TEST(EditorBuild, BoundCallbacksReachThePlugin) {
     EXPECT_NE(text[0], '\0');
 
     // A check box.
-    auto* restart = b.Slot<ICindCheckBox>(76);
+    auto* restart = b.Slot<ICindCheckBox>(kSlotChainRestart);
     const int before = restart->mGet(19, -1, nullptr, nullptr);
     restart->mSet(19, -1, 1 - before);
     EXPECT_EQ(p.GetParamValueState(19, -1, nullptr, nullptr), 1 - before);
 
     // The program name field stores a committed name.
-    auto* name = b.Slot<ICindEdit>(4);
+    auto* name = b.Slot<ICindEdit>(kSlotNameEdit);
     name->mCommit(kEditProgramName, "Night Run");
     char stored[64] = {};
     p.GetProgramNameAt(p.GetCurrentProgramIndex(), stored, sizeof stored);
@@ -415,12 +622,12 @@ TEST(EditorBuild, BoundCallbacksReachThePlugin) {
     // The next-program button steps the program through the plug-in.
     const int program = p.GetCurrentProgramIndex();
     IMouseMod mod(true, false);
-    b.Slot<ICindButton>(2)->OnMouseDown(1, 1, &mod);
+    b.Slot<ICindButton>(kSlotProgramNext)->OnMouseDown(1, 1, &mod);
     EXPECT_EQ(p.GetCurrentProgramIndex(), program + 1);
-    EXPECT_EQ(b.Slot<ICindLabel>(3)->mGet(8, -1, nullptr, nullptr), program + 1);
+    EXPECT_EQ(b.Slot<ICindLabel>(kSlotCounter)->mGet(8, -1, nullptr, nullptr), program + 1);
 
     // The notes-off button holds 'Send All Notes Off' while it is pressed.
-    auto* notesOff = b.Slot<ICindButton>(23);
+    auto* notesOff = b.Slot<ICindButton>(kSlotNotesOff);
     notesOff->OnMouseDown(1, 1, &mod);
     EXPECT_EQ(p.GetParamValueState(cindral::kParamSendAllNotesOff, -1, nullptr, nullptr), 1);
     notesOff->OnMouseUp(1, 1, &mod);

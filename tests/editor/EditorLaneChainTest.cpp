@@ -21,6 +21,7 @@
 #include <climits>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,25 @@ namespace {
 
 using cindral::ArpEngine;
 using cindral::Cindral;
+using cindral::kChainBank;
+using cindral::kChainCondButton;
+using cindral::kChainCondText;
+using cindral::kChainCurrent;
+using cindral::kChainFirstArrow;
+using cindral::kChainFirstCircle;
+using cindral::kChainFirstVarLabel;
+using cindral::kChainFollowText;
+using cindral::kChainNameEdit;
+using cindral::kChainNext;
+using cindral::kChainPatch;
+using cindral::kChainProgramRow;
+using cindral::kChainSequenceText;
+using cindral::kChainVariation;
+using cindral::kChainVolume;
+using cindral::kSlotEditPageLEDs;
+using cindral::kSlotMatrix;
+using cindral::kSlotPlayPageLEDs;
+using cindral::kSlotStepLEDs;
 using gfxkit::BuiltEditor;
 
 // The texts a control carries, whatever its class.
@@ -131,16 +151,18 @@ TEST(EditorBuildLaneArea, PatternPageRowCarriesItsMasksParametersAndTexts) {
     BuiltEditor b;
     ASSERT_TRUE(b.ok);
     std::vector<Expect> rows = {
-        {"matrix editor", [](Cindral& p) { return Ctl(p, 106); }, kPageMatrix, 15, -1, -1, nullptr},
-        {"step LEDs", [](Cindral& p) { return Ctl(p, 103); }, kPageMatrix, kAllModes, -1, -1, nullptr},
+        {"matrix editor", [](Cindral& p) { return Ctl(p, kSlotMatrix); }, kPageMatrix, 15, -1, -1, nullptr},
+        {"step LEDs", [](Cindral& p) { return Ctl(p, kSlotStepLEDs); }, kPageMatrix, kAllModes, -1, -1, nullptr},
         {"MENU", [](Cindral& p) { return p.mMenuButton; }, kPageAlways, 15, -1, 2, "MENU"},
         {"main", [](Cindral& p) { return p.mMainLabel; }, kPageAlways, 15, -1, 2, "main"},
         {"patt. page", [](Cindral& p) { return p.mPageBox; }, kPageMatrix, 15, cindral::kParamPatternPage, 2,
          "patt. page"},
-        {"edited page LEDs", [](Cindral& p) { return Ctl(p, 104); }, kPageMatrix, kAllModes, -1, -1, nullptr},
+        {"edited page LEDs", [](Cindral& p) { return Ctl(p, kSlotEditPageLEDs); }, kPageMatrix, kAllModes, -1, -1,
+         nullptr},
         {"page label 1", [](Cindral& p) { return p.mPageLabels[0]; }, kPageMatrix, 15, -1, 2, "1"},
         {"page label 4", [](Cindral& p) { return p.mPageLabels[3]; }, kPageMatrix, 15, -1, 2, "4"},
-        {"playing page LEDs", [](Cindral& p) { return Ctl(p, 105); }, kPageMatrix, kAllModes, -1, -1, nullptr},
+        {"playing page LEDs", [](Cindral& p) { return Ctl(p, kSlotPlayPageLEDs); }, kPageMatrix, kAllModes, -1, -1,
+         nullptr},
         {"auto scroll", [](Cindral& p) { return p.mAutoScrollBox; }, kPageMatrix, 15, cindral::kParamPageScroll, 2,
          "auto scroll"},
         {"page lock", [](Cindral& p) { return p.mPageLockBox; }, kPageMatrix, 15, cindral::kParamPageLock, 2,
@@ -166,9 +188,9 @@ TEST(EditorBuildLaneArea, PatternPageRowCarriesItsMasksParametersAndTexts) {
         bool frame, ledFramed;
         int offset, pitch, size, ledSlot;
     } const leds[] = {
-        {103, 16, true, false, 46, 30, 13, 80},
-        {104, 4, false, true, 0, 17, 12, 105},
-        {105, 4, false, true, 0, 17, 12, 105},
+        {kSlotStepLEDs, 16, true, false, 46, 30, 13, 80},
+        {kSlotEditPageLEDs, 4, false, true, 0, 17, 12, 105},
+        {kSlotPlayPageLEDs, 4, false, true, 0, 17, 12, 105},
     };
     for (const LEDCase& c : leds) {
         auto* bar = dynamic_cast<ICindLEDBar*>(p.mControls[c.slot]);
@@ -183,18 +205,18 @@ TEST(EditorBuildLaneArea, PatternPageRowCarriesItsMasksParametersAndTexts) {
         EXPECT_LT(b.IndexOf(bar->LED(c.count - 1)), b.IndexOf(bar)) << "the lights are attached before their bar";
     }
 
-    CheckOrder(
-        b, "lane area",
-        {b.Bar(0)->mTitle, p.mControls[106], p.mControls[103], p.mMenuButton, p.mMainLabel, p.mPageBox,
-         p.mControls[104], p.mPageLabels[0], p.mPageLabels[1], p.mPageLabels[2], p.mPageLabels[3], p.mControls[105],
-         p.mAutoScrollBox, p.mPageLockBox, p.mShiftLeftButton, p.mShiftRightButton, p.mShiftLabel});
+    CheckOrder(b, "lane area",
+               {b.Bar(0)->mTitle, p.mControls[kSlotMatrix], p.mControls[kSlotStepLEDs], p.mMenuButton, p.mMainLabel,
+                p.mPageBox, p.mControls[kSlotEditPageLEDs], p.mPageLabels[0], p.mPageLabels[1], p.mPageLabels[2],
+                p.mPageLabels[3], p.mControls[kSlotPlayPageLEDs], p.mAutoScrollBox, p.mPageLockBox, p.mShiftLeftButton,
+                p.mShiftRightButton, p.mShiftLabel});
 }
 
 TEST(EditorBuildLaneArea, AfterTheBuildTheFirstPageIsMarkedAndTheMatrixShowsKeySelect) {
     BuiltEditor b;
     ASSERT_TRUE(b.ok);
     Cindral& p = b.P();
-    auto* matrix = dynamic_cast<ICindMatrixEditor*>(p.mControls[106]);
+    auto* matrix = dynamic_cast<ICindMatrixEditor*>(p.mControls[kSlotMatrix]);
     ASSERT_NE(matrix, nullptr);
     EXPECT_EQ(matrix->LaneCode(), 320);
     ASSERT_NE(matrix->mStatus, nullptr);
@@ -202,9 +224,9 @@ TEST(EditorBuildLaneArea, AfterTheBuildTheFirstPageIsMarkedAndTheMatrixShowsKeyS
     EXPECT_EQ(status.remaining, INT_MAX) << "a message stays until replaced";
     EXPECT_EQ(status.dialogArg, kDialogNothing);
 
-    EXPECT_EQ(dynamic_cast<ICindLEDBar*>(p.mControls[104])->mLitLED, 0) << "the edited page";
-    EXPECT_EQ(dynamic_cast<ICindLEDBar*>(p.mControls[105])->mLitLED, -1) << "no page plays yet";
-    EXPECT_EQ(dynamic_cast<ICindLEDBar*>(p.mControls[103])->mLitLED, -1) << "no step plays yet";
+    EXPECT_EQ(dynamic_cast<ICindLEDBar*>(p.mControls[kSlotEditPageLEDs])->mLitLED, 0) << "the edited page";
+    EXPECT_EQ(dynamic_cast<ICindLEDBar*>(p.mControls[kSlotPlayPageLEDs])->mLitLED, -1) << "no page plays yet";
+    EXPECT_EQ(dynamic_cast<ICindLEDBar*>(p.mControls[kSlotStepLEDs])->mLitLED, -1) << "no step plays yet";
     for (int i = 0; i < 4; ++i) EXPECT_EQ(p.mPageLabels[i]->mHighlight, i == 0) << "page label " << i;
 
     // Page bit 1 keeps the MENU button and its label whatever else is shown.
@@ -254,7 +276,7 @@ TEST(EditorBuildLaneArea, BoundControlsReachThePlugIn) {
     EXPECT_EQ(b.Engine([](ArpEngine& e) { return e.mShiftSum; }), -1);
 
     // The step LED bar swaps two steps in every row.
-    auto* stepLEDs = dynamic_cast<ICindLEDBar*>(p.mControls[103]);
+    auto* stepLEDs = dynamic_cast<ICindLEDBar*>(p.mControls[kSlotStepLEDs]);
     b.Engine([](ArpEngine& e) {
         e.SetParam(192 + 0, e.mProgram, 1, false);
         e.SetParam(192 + 3, e.mProgram, 5, false);
@@ -267,7 +289,7 @@ TEST(EditorBuildLaneArea, BoundControlsReachThePlugIn) {
     EXPECT_EQ(swapped[3], scale[0]);
 
     // The matrix editor reads and writes the engine.
-    auto* matrix = dynamic_cast<ICindMatrixEditor*>(p.mControls[106]);
+    auto* matrix = dynamic_cast<ICindMatrixEditor*>(p.mControls[kSlotMatrix]);
     EXPECT_EQ(matrix->OperationModeCallback(), b.Engine([](ArpEngine& e) { return e.Mode(); }));
     matrix->MatrixSetParamCallback(448 + 1, 3);
     EXPECT_EQ(matrix->MatrixGetParamCallback(448 + 1, false), b.Value(448 + 1));
@@ -284,7 +306,9 @@ TEST(EditorBuildLinks, LaneAndChainControlsAreLinkedUnderEveryParameterTheyShow)
     ASSERT_TRUE(b.ok);
     Cindral& p = b.P();
     auto barBox = [&b](int lane, int i) -> IControl* { return b.Bar(lane)->mRow->Box(i); };
-    auto chainBox = [&p](int i) -> IControl* { return dynamic_cast<ICindDragBoxLine*>(p.mChainControls[8])->Box(i); };
+    auto chainBox = [&p](int i) -> IControl* {
+        return dynamic_cast<ICindDragBoxLine*>(p.mChainControls[kChainProgramRow])->Box(i);
+    };
     struct Case {
         const char* name;
         IControl* control;
@@ -299,11 +323,11 @@ TEST(EditorBuildLinks, LaneAndChainControlsAreLinkedUnderEveryParameterTheyShow)
         {"page lock", p.mPageLockBox, {60}, {}},
         {"program slot 1", chainBox(0), {31}, {32}},
         {"program slot 8", chainBox(7), {38}, {}},
-        {"current chain", p.mChainControls[0], {11}, {}},
-        {"next chain", p.mChainControls[1], {24}, {}},
-        {"bank", p.mChainControls[3], {22}, {}},
-        {"circle 1", p.mChainControls[17], {13}, {}},
-        {"variation label 3", p.mChainControls[22], {13}, {}},
+        {"current chain", p.mChainControls[kChainCurrent], {11}, {}},
+        {"next chain", p.mChainControls[kChainNext], {24}, {}},
+        {"bank", p.mChainControls[kChainBank], {22}, {}},
+        {"circle 1", p.mChainControls[kChainFirstCircle], {13}, {}},
+        {"variation label 3", p.mChainControls[kChainFirstVarLabel + 2], {13}, {}},
         {"value 3 of condition 2", p.mCondBoxes[4][1], {689}, {684}},
         {"condition 1", p.mCondBoxes[0][0], {680}, {685}},
     };
@@ -321,23 +345,24 @@ TEST(EditorBuildChainPanel, ControlsCarryTheirMasksParametersAndTexts) {
     ASSERT_TRUE(b.ok);
     const uint32_t c1 = kPageChain1, c2 = kPageChain2, c3 = kPageChain3;
     std::vector<Expect> rows = {
-        {"current chain", [](Cindral& p) { return Chain(p, 0); }, c1, 15, 11, 3, "current chain"},
-        {"next chain", [](Cindral& p) { return Chain(p, 1); }, c1, 15, 24, 3, "next chain"},
-        {"variation", [](Cindral& p) { return Chain(p, 2); }, c1, 15, 13, 3, "variation"},
-        {"bank", [](Cindral& p) { return Chain(p, 3); }, c2, 15, 22, 3, "bank"},
-        {"patch", [](Cindral& p) { return Chain(p, 4); }, c2, 15, 21, 3, "patch"},
-        {"volume", [](Cindral& p) { return Chain(p, 5); }, c2, 15, 23, 3, "volume"},
-        {"cond >>", [](Cindral& p) { return Chain(p, 6); }, c1, 15, -1, 3, "cond >>"},
-        {"program sequence", [](Cindral& p) { return Chain(p, 7); }, c2, 15, -1, 3, "program sequence"},
-        {"program slot row", [](Cindral& p) { return Chain(p, 8); }, c2, 15, -1, -1, nullptr, false},
-        {"chain name", [](Cindral& p) { return Chain(p, 9); }, c2, 15, -1, 3, "- no chain -"},
-        {"condition text", [](Cindral& p) { return Chain(p, 10); }, c2, 15, -1, 3, "- no condition -"},
-        {"follow text", [](Cindral& p) { return Chain(p, 11); }, c2, 15, -1, 3, "-"},
-        {"arrow 12", [](Cindral& p) { return Chain(p, 12); }, c1, 15, -1, 3, nullptr},
-        {"arrow 14", [](Cindral& p) { return Chain(p, 14); }, c2, 15, -1, 3, nullptr},
-        {"arrow 16", [](Cindral& p) { return Chain(p, 16); }, c3, 15, -1, 3, nullptr},
-        {"circle 2", [](Cindral& p) { return Chain(p, 18); }, c2, 15, 13, 3, nullptr},
-        {"variation label 3", [](Cindral& p) { return Chain(p, 22); }, c2, 15, 13, 3, "3"},
+        {"current chain", [](Cindral& p) { return Chain(p, kChainCurrent); }, c1, 15, 11, 3, "current chain"},
+        {"next chain", [](Cindral& p) { return Chain(p, kChainNext); }, c1, 15, 24, 3, "next chain"},
+        {"variation", [](Cindral& p) { return Chain(p, kChainVariation); }, c1, 15, 13, 3, "variation"},
+        {"bank", [](Cindral& p) { return Chain(p, kChainBank); }, c2, 15, 22, 3, "bank"},
+        {"patch", [](Cindral& p) { return Chain(p, kChainPatch); }, c2, 15, 21, 3, "patch"},
+        {"volume", [](Cindral& p) { return Chain(p, kChainVolume); }, c2, 15, 23, 3, "volume"},
+        {"cond >>", [](Cindral& p) { return Chain(p, kChainCondButton); }, c1, 15, -1, 3, "cond >>"},
+        {"program sequence", [](Cindral& p) { return Chain(p, kChainSequenceText); }, c2, 15, -1, 3,
+         "program sequence"},
+        {"program slot row", [](Cindral& p) { return Chain(p, kChainProgramRow); }, c2, 15, -1, -1, nullptr, false},
+        {"chain name", [](Cindral& p) { return Chain(p, kChainNameEdit); }, c2, 15, -1, 3, "- no chain -"},
+        {"condition text", [](Cindral& p) { return Chain(p, kChainCondText); }, c2, 15, -1, 3, "- no condition -"},
+        {"follow text", [](Cindral& p) { return Chain(p, kChainFollowText); }, c2, 15, -1, 3, "-"},
+        {"arrow 12", [](Cindral& p) { return Chain(p, kChainFirstArrow); }, c1, 15, -1, 3, nullptr},
+        {"arrow 14", [](Cindral& p) { return Chain(p, kChainFirstArrow + 2); }, c2, 15, -1, 3, nullptr},
+        {"arrow 16", [](Cindral& p) { return Chain(p, kChainFirstArrow + 4); }, c3, 15, -1, 3, nullptr},
+        {"circle 2", [](Cindral& p) { return Chain(p, kChainFirstCircle + 1); }, c2, 15, 13, 3, nullptr},
+        {"variation label 3", [](Cindral& p) { return Chain(p, kChainFirstVarLabel + 2); }, c2, 15, 13, 3, "3"},
         {"condition 1", [](Cindral& p) { return p.mCondBoxes[0][0]; }, c3, 15, 680, 3, "condition 1"},
         {"oper. 2", [](Cindral& p) { return p.mCondBoxes[1][1]; }, c3, 15, 686, 3, "oper."},
         {"value 3 of condition 2", [](Cindral& p) { return p.mCondBoxes[4][1]; }, c3, 15, 689, 3, "value 3"},
@@ -358,12 +383,13 @@ TEST(EditorBuildChainPanel, ControlsCarryTheirMasksParametersAndTexts) {
         ICindDragBoxBt* box;
         int store, arrowMode;
     } const boxes[] = {
-        {"current chain", dynamic_cast<ICindDragBoxBt*>(p.mChainControls[0]), 2, ICindDragBoxBt::kArrowsBoth},
-        {"next chain", dynamic_cast<ICindDragBoxBt*>(p.mChainControls[1]), 4, ICindDragBoxBt::kArrowsBoth},
-        {"variation", dynamic_cast<ICindDragBoxBt*>(p.mChainControls[2]), 2, ICindDragBoxBt::kArrowsBoth},
-        {"bank", dynamic_cast<ICindDragBoxBt*>(p.mChainControls[3]), 4, ICindDragBoxBt::kArrowsNone},
-        {"patch", dynamic_cast<ICindDragBoxBt*>(p.mChainControls[4]), 4, ICindDragBoxBt::kArrowsNone},
-        {"volume", dynamic_cast<ICindDragBoxBt*>(p.mChainControls[5]), 4, ICindDragBoxBt::kArrowsBoth},
+        {"current chain", dynamic_cast<ICindDragBoxBt*>(p.mChainControls[kChainCurrent]), 2,
+         ICindDragBoxBt::kArrowsBoth},
+        {"next chain", dynamic_cast<ICindDragBoxBt*>(p.mChainControls[kChainNext]), 4, ICindDragBoxBt::kArrowsBoth},
+        {"variation", dynamic_cast<ICindDragBoxBt*>(p.mChainControls[kChainVariation]), 2, ICindDragBoxBt::kArrowsBoth},
+        {"bank", dynamic_cast<ICindDragBoxBt*>(p.mChainControls[kChainBank]), 4, ICindDragBoxBt::kArrowsNone},
+        {"patch", dynamic_cast<ICindDragBoxBt*>(p.mChainControls[kChainPatch]), 4, ICindDragBoxBt::kArrowsNone},
+        {"volume", dynamic_cast<ICindDragBoxBt*>(p.mChainControls[kChainVolume]), 4, ICindDragBoxBt::kArrowsBoth},
         {"condition 2", p.mCondBoxes[0][1], 4, ICindDragBoxBt::kArrowsBoth},
         {"oper. 1", p.mCondBoxes[1][0], 4, ICindDragBoxBt::kArrowsBoth},
         {"value 1 of condition 1", p.mCondBoxes[2][0], 4, ICindDragBoxBt::kArrowsNone},
@@ -379,7 +405,7 @@ TEST(EditorBuildChainPanel, ControlsCarryTheirMasksParametersAndTexts) {
         for (int c = 0; c < Cindral::kCondCount; ++c)
             EXPECT_EQ(p.mCondBoxes[f][c]->mParamIdx, 680 + 5 * c + f) << "field " << f << " condition " << c;
 
-    auto* row = dynamic_cast<ICindDragBoxLine*>(p.mChainControls[8]);
+    auto* row = dynamic_cast<ICindDragBoxLine*>(p.mChainControls[kChainProgramRow]);
     ASSERT_NE(row, nullptr);
     ASSERT_EQ(row->mCount, 8);
     for (int i = 0; i < 8; ++i) {
@@ -387,15 +413,15 @@ TEST(EditorBuildChainPanel, ControlsCarryTheirMasksParametersAndTexts) {
         EXPECT_EQ(row->Box(i)->mLinkCount, 1);
         EXPECT_GE(b.IndexOf(row->Box(i)), 0) << "the row's boxes are attached";
     }
-    auto* name = dynamic_cast<ICindEdit*>(p.mChainControls[9]);
+    auto* name = dynamic_cast<ICindEdit*>(p.mChainControls[kChainNameEdit]);
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->mKind, kEditChainName);
     for (int v = 0; v < 3; ++v) {
-        auto* label = dynamic_cast<ICindLabel*>(p.mChainControls[20 + v]);
+        auto* label = dynamic_cast<ICindLabel*>(p.mChainControls[kChainFirstVarLabel + v]);
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->mValue, v);
         EXPECT_EQ(label->mStyle, kLabelSemiBold);
-        EXPECT_EQ(dynamic_cast<ICindCircle*>(p.mChainControls[17 + v])->mValue, v);
+        EXPECT_EQ(dynamic_cast<ICindCircle*>(p.mChainControls[kChainFirstCircle + v])->mValue, v);
     }
     struct InfoCase {
         int index, style, align, vcentre;
@@ -416,13 +442,19 @@ TEST(EditorBuildChainPanel, CreationOrderAndWhatTheBuildLeavesHidden) {
     BuiltEditor b;
     ASSERT_TRUE(b.ok);
     Cindral& p = b.P();
-    auto* row = dynamic_cast<ICindDragBoxLine*>(p.mChainControls[8]);
+    auto* row = dynamic_cast<ICindDragBoxLine*>(p.mChainControls[kChainProgramRow]);
     ASSERT_NE(row, nullptr);
     std::vector<IControl*> order = {p.mShiftLabel};
-    for (int i : {0, 1, 2, 12, 13, 14, 15, 16, 17, 20, 18, 21, 19, 22, 6}) order.push_back(p.mChainControls[i]);
+    for (int i : std::initializer_list<int>{
+             kChainCurrent, kChainNext, kChainVariation, kChainFirstArrow, kChainFirstArrow + 1, kChainFirstArrow + 2,
+             kChainFirstArrow + 3, kChainFirstArrow + 4, kChainFirstCircle, kChainFirstVarLabel, kChainFirstCircle + 1,
+             kChainFirstVarLabel + 1, kChainFirstCircle + 2, kChainFirstVarLabel + 2, kChainCondButton})
+        order.push_back(p.mChainControls[i]);
     order.push_back(row->Box(0));
     order.push_back(row->Box(7));
-    for (int i : {7, 9, 10, 11, 5, 3, 4}) order.push_back(p.mChainControls[i]);
+    for (int i :
+         {kChainSequenceText, kChainNameEdit, kChainCondText, kChainFollowText, kChainVolume, kChainBank, kChainPatch})
+        order.push_back(p.mChainControls[i]);
     for (int c = 0; c < 2; ++c)
         for (int f = 0; f < 5; ++f) order.push_back(p.mCondBoxes[f][c]);
     for (int i = 0; i < 16; ++i) order.push_back(p.mInfoLabels[i]);
@@ -437,12 +469,18 @@ TEST(EditorBuildChainPanel, CreationOrderAndWhatTheBuildLeavesHidden) {
         IControl* control;
         bool shown;
     } const cases[] = {
-        {"current chain", p.mChainControls[0], true}, {"program slot", row->Box(3), true},
-        {"chain name", p.mChainControls[9], true},    {"arrow 12", p.mChainControls[12], true},
-        {"arrow 13", p.mChainControls[13], false},    {"arrow 14", p.mChainControls[14], false},
-        {"arrow 15", p.mChainControls[15], false},    {"arrow 16 of the condition view", p.mChainControls[16], false},
-        {"circle 1", p.mChainControls[17], false},    {"variation label 3", p.mChainControls[22], false},
-        {"cond >>", p.mChainControls[6], false},      {"condition box", p.mCondBoxes[2][1], false},
+        {"current chain", p.mChainControls[kChainCurrent], true},
+        {"program slot", row->Box(3), true},
+        {"chain name", p.mChainControls[kChainNameEdit], true},
+        {"arrow 12", p.mChainControls[kChainFirstArrow], true},
+        {"arrow 13", p.mChainControls[kChainFirstArrow + 1], false},
+        {"arrow 14", p.mChainControls[kChainFirstArrow + 2], false},
+        {"arrow 15", p.mChainControls[kChainFirstArrow + 3], false},
+        {"arrow 16 of the condition view", p.mChainControls[kChainFirstArrow + 4], false},
+        {"circle 1", p.mChainControls[kChainFirstCircle], false},
+        {"variation label 3", p.mChainControls[kChainFirstVarLabel + 2], false},
+        {"cond >>", p.mChainControls[kChainCondButton], false},
+        {"condition box", p.mCondBoxes[2][1], false},
         {"info line", p.mInfoLabels[6], true},
     };
     for (const Case& c : cases) EXPECT_EQ(g.IsShown(c.control), c.shown) << c.name;
@@ -451,8 +489,8 @@ TEST(EditorBuildChainPanel, CreationOrderAndWhatTheBuildLeavesHidden) {
     // stays visible-flagged only for arrow 16.
     g.mActivePages = (g.mActivePages & ~static_cast<uint32_t>(kPageChain2)) | kPageChain3;
     EXPECT_TRUE(g.IsShown(p.mCondBoxes[2][1]));
-    EXPECT_TRUE(g.IsShown(p.mChainControls[16]));
-    EXPECT_FALSE(g.IsShown(p.mChainControls[9]));
+    EXPECT_TRUE(g.IsShown(p.mChainControls[kChainFirstArrow + 4]));
+    EXPECT_FALSE(g.IsShown(p.mChainControls[kChainNameEdit]));
 }
 
 TEST(EditorBuildChainPanel, BoundControlsReachThePlugIn) {
@@ -462,7 +500,7 @@ TEST(EditorBuildChainPanel, BoundControlsReachThePlugIn) {
     IMouseMod left(true, false);
 
     // No chain plays: the chain name refuses editing.
-    auto* name = dynamic_cast<ICindEdit*>(p.mChainControls[9]);
+    auto* name = dynamic_cast<ICindEdit*>(p.mChainControls[kChainNameEdit]);
     ASSERT_NE(name, nullptr);
     EXPECT_FALSE(name->mEnabled(name->mKind));
 
@@ -470,14 +508,14 @@ TEST(EditorBuildChainPanel, BoundControlsReachThePlugIn) {
     p.ChangeParam(cindral::kParamCurrentChain, 0, false, cindral::kChangeNow, true);
     p.ChangeParam(cindral::kParamChainVariation, 0, false, cindral::kChangeNow, true);
     EXPECT_TRUE(name->mEnabled(name->mKind)) << "a playing chain's name may be edited";
-    auto* row = dynamic_cast<ICindDragBoxLine*>(p.mChainControls[8]);
+    auto* row = dynamic_cast<ICindDragBoxLine*>(p.mChainControls[kChainProgramRow]);
     ICindDragBox* slot3 = row->Box(3);
     slot3->mSet(slot3->mParamIdx, slot3->mTag, 5);
     EXPECT_EQ(slot3->mGet(slot3->mParamIdx, slot3->mTag, nullptr, nullptr), 5);
     EXPECT_EQ(b.Value(34), 5);
 
     // The volume box writes 'SendVolume'.
-    ICindDragBox* volume = dynamic_cast<ICindDragBoxBt*>(p.mChainControls[5])->ValueBox();
+    ICindDragBox* volume = dynamic_cast<ICindDragBoxBt*>(p.mChainControls[kChainVolume])->ValueBox();
     volume->mSet(volume->mParamIdx, volume->mTag, 100);
     EXPECT_EQ(b.Value(cindral::kParamSendVolume), 100);
 
@@ -485,7 +523,9 @@ TEST(EditorBuildChainPanel, BoundControlsReachThePlugIn) {
     struct Press {
         const char* name;
         int index, variation;
-    } const presses[] = {{"circle 3", 19, 2}, {"label 2", 21, 1}, {"circle 1", 17, 0}};
+    } const presses[] = {{"circle 3", kChainFirstCircle + 2, 2},
+                         {"label 2", kChainFirstVarLabel + 1, 1},
+                         {"circle 1", kChainFirstCircle, 0}};
     for (const Press& c : presses) {
         p.mChainControls[c.index]->OnMouseDown(1, 1, &left);
         EXPECT_EQ(b.Value(cindral::kParamChainVariation), c.variation) << c.name;
@@ -493,7 +533,7 @@ TEST(EditorBuildChainPanel, BoundControlsReachThePlugIn) {
 
     // A variation label's press opens no menu; a right press on a condition
     // box opens the parameter's context menu.
-    auto* label = dynamic_cast<ICindLabel*>(p.mChainControls[21]);
+    auto* label = dynamic_cast<ICindLabel*>(p.mChainControls[kChainFirstVarLabel + 1]);
     IRECT r(1, 2, 3, 4);
     label->mClick(&r, label->mParamIdx);
     EXPECT_TRUE(b.ed.ui.Requests().empty());

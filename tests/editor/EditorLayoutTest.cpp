@@ -37,6 +37,22 @@ std::string Str(const IRECT& r) {
 // at preset scale index `scaleIndex` (0: 1.0, 4: 2.0).
 using LaidOutEditor = gfxkit::OpenedEditor;
 
+using cindral::kChainProgramRow;
+using cindral::kSlotBlockSelector;
+using cindral::kSlotInputFilterTitle;
+using cindral::kSlotInputRangeHigh;
+using cindral::kSlotInputRangeLow;
+using cindral::kSlotInputWrapHigh;
+using cindral::kSlotInputWrapLow;
+using cindral::kSlotLatch;
+using cindral::kSlotMatrix;
+using cindral::kSlotNotesOff;
+using cindral::kSlotStepLEDs;
+
+// The first group's title at scale 1 starts 5 below the block selector's
+// box (61 to 80).
+constexpr int kFirstTitleTop = 86;
+
 constexpr int kLane192 = 0, kLane256 = 1, kLane320 = 2, kLane384 = 3, kLane448 = 4, kLane512 = 5;
 
 TEST(EditorLayout, PanelsHitTheirEdgesAtScalesOneAndTwo) {
@@ -74,10 +90,14 @@ TEST(EditorLayout, LaneAreaAndGridHitTheirRowsAtScaleOne) {
         IControl* control;
         int top, bottom;
     } const rows[] = {
-        {"lane 512", e.Bar(kLane512), 61, 80},      {"lane 448", e.Bar(kLane448), 80, 99},
-        {"lane 384", e.Bar(kLane384), 362, 381},    {"lane 320", e.Bar(kLane320), 381, 400},
-        {"lane 256", e.Bar(kLane256), 409, 428},    {"lane 192", e.Bar(kLane192), 428, 447},
-        {"matrix", e.P().mControls[106], 108, 328}, {"step LEDs", e.P().mControls[103], 337, 353},
+        {"lane 512", e.Bar(kLane512), 61, 80},
+        {"lane 448", e.Bar(kLane448), 80, 99},
+        {"lane 384", e.Bar(kLane384), 362, 381},
+        {"lane 320", e.Bar(kLane320), 381, 400},
+        {"lane 256", e.Bar(kLane256), 409, 428},
+        {"lane 192", e.Bar(kLane192), 428, 447},
+        {"matrix", e.P().mControls[kSlotMatrix], 108, 328},
+        {"step LEDs", e.P().mControls[kSlotStepLEDs], 337, 353},
     };
     for (const Case& c : rows) {
         SCOPED_TRACE(c.what);
@@ -87,39 +107,59 @@ TEST(EditorLayout, LaneAreaAndGridHitTheirRowsAtScaleOne) {
     }
     // The matrix editor starts 85 right of the lane panel's line; both LED
     // rows share its edges.
-    EXPECT_EQ(e.P().mControls[106]->mDrawRect.L, 352 + 1 + 85);
-    EXPECT_EQ(e.P().mControls[103]->mDrawRect.L, e.P().mControls[106]->mDrawRect.L);
-    EXPECT_EQ(e.P().mControls[103]->mDrawRect.R, e.P().mControls[106]->mDrawRect.R);
+    EXPECT_EQ(e.P().mControls[kSlotMatrix]->mDrawRect.L, 352 + 1 + 85);
+    EXPECT_EQ(e.P().mControls[kSlotStepLEDs]->mDrawRect.L, e.P().mControls[kSlotMatrix]->mDrawRect.L);
+    EXPECT_EQ(e.P().mControls[kSlotStepLEDs]->mDrawRect.R, e.P().mControls[kSlotMatrix]->mDrawRect.R);
 
     // The four grid columns start at 11, 95, 181 and 265, 76 wide, the last
     // ending at 340; "input range (wrap)" and its partner fill columns 3, 4.
-    const Cindral::LayoutMetrics& m = e.P().Layout();
-    EXPECT_EQ(m.column[0], 11);
-    EXPECT_EQ(m.column[1], 95);
-    EXPECT_EQ(m.column[2], 181);
-    EXPECT_EQ(m.column[3], 265);
-    EXPECT_EQ(m.condSpan, 185);
-    EXPECT_EQ(m.narrow3, 59);
-    EXPECT_EQ(m.middle3, 59);
-    EXPECT_EQ(m.wide2, 90);
-    EXPECT_EQ(m.other2, 91);
-    EXPECT_EQ(m.slotRowWidth, 231);
-    EXPECT_EQ(Str(e.P().mControls[7]->mDrawRect).substr(0, 4), "(11,");
-    EXPECT_EQ(e.P().mControls[9]->mDrawRect.L, 181);
-    EXPECT_EQ(e.P().mControls[10]->mDrawRect.R, 340);
+    Cindral& p = e.P();
+    EXPECT_EQ(Str(p.mControls[kSlotInputRangeLow]->mDrawRect).substr(0, 4), "(11,");
+    EXPECT_EQ(p.mControls[kSlotInputRangeHigh]->mDrawRect.L, 95);
+    EXPECT_EQ(p.mControls[kSlotInputWrapLow]->mDrawRect.L, 181);
+    EXPECT_EQ(p.mControls[kSlotInputWrapHigh]->mDrawRect.L, 265);
+    EXPECT_EQ(p.mControls[kSlotInputWrapHigh]->mDrawRect.R, 340);
     // "arp. latch" is 14 wider than a column; "notes off" sits 14 into column 4.
-    EXPECT_EQ(e.P().mControls[16]->mDrawRect.L, 181);
-    EXPECT_EQ(e.P().mControls[16]->mDrawRect.R, 181 + 76 + 14 - 1);
-    EXPECT_EQ(e.P().mControls[23]->mDrawRect.L, 265 + 14);
-    EXPECT_EQ(e.P().mControls[23]->mDrawRect.B, e.P().mControls[16]->mDrawRect.B);
-    // The block selector is centred on the left panel, its first row below it.
-    const IRECT sel = e.P().mControls[5]->mDrawRect;
+    EXPECT_EQ(p.mControls[kSlotLatch]->mDrawRect.L, 181);
+    EXPECT_EQ(p.mControls[kSlotLatch]->mDrawRect.R, 181 + 76 + 14 - 1);
+    EXPECT_EQ(p.mControls[kSlotNotesOff]->mDrawRect.L, 265 + 14);
+    EXPECT_EQ(p.mControls[kSlotNotesOff]->mDrawRect.B, p.mControls[kSlotLatch]->mDrawRect.B);
+    // The block selector is centred on the left panel, the first group's
+    // title below it.
+    const IRECT sel = p.mControls[kSlotBlockSelector]->mDrawRect;
     EXPECT_EQ(sel.L, 1 + (350 - 184) / 2);
     EXPECT_EQ(sel.R - sel.L + 1, 184);
     EXPECT_EQ(sel.T, 61);
-    EXPECT_EQ(e.P().mControls[6]->mDrawRect.T, m.firstRowTop);
-    // The program-slot row starts 221 right of the chain panel's left edge.
-    EXPECT_EQ(e.P().mChainControls[8]->mDrawRect.L, 352 + 221);
+    EXPECT_EQ(p.mControls[kSlotInputFilterTitle]->mDrawRect.T, kFirstTitleTop);
+    // The program-slot row starts 221 right of the chain panel's left edge,
+    // 231 wide.
+    const IRECT slots = p.mChainControls[kChainProgramRow]->mDrawRect;
+    EXPECT_EQ(slots.L, 352 + 221);
+    EXPECT_EQ(slots.R - slots.L + 1, 231);
+}
+
+TEST(EditorLayout, ConditionBoxesShareTheirSpanAtScaleOne) {
+    LaidOutEditor e(1, 0);
+    ASSERT_TRUE(e.ok);
+    Cindral& p = e.P();
+    auto width = [](const IControl* c) { return c->mDrawRect.R - c->mDrawRect.L + 1; };
+    // Input and operator span 185 pixels; three values share it as 59, 59
+    // and 59 with gaps of 4.
+    const IRECT input = p.mCondBoxes[0][0]->mDrawRect, op = p.mCondBoxes[1][0]->mDrawRect;
+    EXPECT_EQ(op.R - input.L + 1, 185);
+    for (int field : {2, 3, 4}) EXPECT_EQ(width(p.mCondBoxes[field][0]), 59) << field;
+    EXPECT_EQ(p.mCondBoxes[4][0]->mDrawRect.R, op.R);
+    // A range operator ("value from", "to") splits it as 90 and 91.
+    e.Engine([](cindral::ArpEngine& engine) {
+        engine.mChain = 0;
+        engine.mVariation = 0;
+        engine.SetParam(cindral::kParamCondOperator1, engine.mProgram, 5, true);
+    });
+    p.RefreshConditionInputs(cindral::kParamCondOperator1, true);
+    p.OnEditorIdle();
+    EXPECT_EQ(width(p.mCondBoxes[2][0]), 90);
+    EXPECT_EQ(width(p.mCondBoxes[3][0]), 91);
+    EXPECT_EQ(p.mCondBoxes[3][0]->mDrawRect.R, op.R);
 }
 
 TEST(EditorLayout, EveryShownControlLiesInTheWindowInEveryModeAndScale) {
@@ -260,22 +300,23 @@ TEST(EditorLayout, BoxRowsTakeTheScaledPitchAndTheLaneTitleTheLayoutsWidth) {
     struct Case {
         int scaleIndex;
         int slotRowLeft, pitch;
-    } const cases[] = {{0, 352 + 221, 29}, {4, 704 + 442, 58}};
+        int slotRowWidth;  // eight pitches less the gap after the last box
+    } const cases[] = {{0, 352 + 221, 29, 8 * 29 - 1}, {4, 704 + 442, 58, 8 * 58 - 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scaleIndex);
         LaidOutEditor e(3, c.scaleIndex);
         ASSERT_TRUE(e.ok);
         // The program-slot row: eight boxes at the scaled pitch, the last
         // one ending with the row.
-        auto* slots = dynamic_cast<ICindDragBoxLine*>(e.P().mChainControls[8]);
+        auto* slots = dynamic_cast<ICindDragBoxLine*>(e.P().mChainControls[kChainProgramRow]);
         ASSERT_NE(slots, nullptr);
         ASSERT_EQ(slots->mCount, 8);
         for (int i : {0, 1, 7}) EXPECT_EQ(slots->Box(i)->mDrawRect.L, c.slotRowLeft + i * c.pitch) << i;
         EXPECT_EQ(slots->Box(7)->mDrawRect.R, slots->mDrawRect.R);
-        EXPECT_EQ(slots->mDrawRect.R, c.slotRowLeft + e.P().Layout().slotRowWidth - 1);
+        EXPECT_EQ(slots->mDrawRect.R, c.slotRowLeft + c.slotRowWidth - 1);
 
         // The five drum-note boxes share their row evenly.
-        auto* notes = dynamic_cast<ICindDragBoxLine*>(e.P().mControls[34]);
+        auto* notes = dynamic_cast<ICindDragBoxLine*>(e.P().mControls[cindral::kSlotDrumNotes]);
         ASSERT_NE(notes, nullptr);
         const IRECT row = notes->mDrawRect;
         EXPECT_EQ(notes->Box(0)->mDrawRect.L, row.L);
@@ -362,7 +403,9 @@ TEST(EditorLayout, HeaderAndChainCaptionsNeitherOverlapNorCoverTheLogo) {
                 if (c == header || c == e.P().mBGPanel || c == e.P().mPanels[3] || !e.G().IsShown(c)) continue;
                 // The program-sequence header and the two labels below it keep
                 // their fixed rows, stacked closer than a caption's ink.
-                if (c == e.P().mChainControls[7] || c == e.P().mChainControls[10] || c == e.P().mChainControls[11])
+                if (c == e.P().mChainControls[cindral::kChainSequenceText] ||
+                    c == e.P().mChainControls[cindral::kChainCondText] ||
+                    c == e.P().mChainControls[cindral::kChainFollowText])
                     continue;
                 const IRECT r = c->mDrawRect;
                 if (!inside(r, h) && !inside(r, chain)) continue;

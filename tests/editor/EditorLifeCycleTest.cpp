@@ -25,6 +25,10 @@
 namespace {
 
 using cindral::Cindral;
+using cindral::kChainProgramRow;
+using cindral::kSlotDrumNotes;
+using cindral::kSlotMatrix;
+using cindral::kSlotStepLEDs;
 
 using gfxkit::OpenedEditor;
 
@@ -48,7 +52,7 @@ TEST(EditorLifeCycle, OpenBuildsOnceAndHideAndReopenKeepEveryControl) {
     EXPECT_TRUE(o.G().mWindowShown);
     const int controls = o.G().NControls();
     ASSERT_GT(controls, 100);
-    IControl* matrix = o.plug->mControls[106];
+    IControl* matrix = o.plug->mControls[kSlotMatrix];
     const int users = GetSkin()->userCount;
     for (int cycle = 0; cycle < 3; ++cycle) {
         SCOPED_TRACE(cycle);
@@ -57,7 +61,7 @@ TEST(EditorLifeCycle, OpenBuildsOnceAndHideAndReopenKeepEveryControl) {
         o.plug->OpenEditorOn(o.ed.window, nullptr);
         EXPECT_TRUE(o.G().mWindowShown);
         EXPECT_EQ(o.G().NControls(), controls);
-        EXPECT_EQ(o.plug->mControls[106], matrix);
+        EXPECT_EQ(o.plug->mControls[kSlotMatrix], matrix);
         EXPECT_EQ(GetSkin()->userCount, users) << "only the first open counts a font user";
     }
 }
@@ -147,7 +151,7 @@ TEST(EditorLifeCycle, IdleTickShowsPositionsAndTimesTheStatusOut) {
     }
 
     // A timed message goes away once the ticks have added up its time.
-    auto* matrix = dynamic_cast<ICindMatrixEditor*>(o.plug->mControls[106]);
+    auto* matrix = dynamic_cast<ICindMatrixEditor*>(o.plug->mControls[kSlotMatrix]);
     ASSERT_NE(matrix, nullptr);
     o.plug->ShowStatusTextTimed("saved");
     ASSERT_NE(o.plug->GetStatusMessage().remaining, INT_MAX);
@@ -211,7 +215,7 @@ TEST(EditorLifeCycle, IdleTickShowsKeysNotesAndChordsOnlyWhenTheEngineChangedThe
 
 TEST(EditorLifeCycle, IdleTickBlinksTheSelectedStepLight) {
     OpenedEditor o;
-    auto* bar = dynamic_cast<ICindLEDBar*>(o.plug->mControls[103]);
+    auto* bar = dynamic_cast<ICindLEDBar*>(o.plug->mControls[kSlotStepLEDs]);
     ASSERT_NE(bar, nullptr);
     struct Case {
         const char* name;
@@ -260,7 +264,7 @@ TEST(EditorLifeCycle, IdleTickDimsTheDrumNoteLightsOfTheSelectedLane) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " counter " << c.counter << " ticks " << c.ticks);
         o.plug->ChangeParam(cindral::kParamOperationMode, c.mode, false, 0);
         if (c.mode == 3) o.plug->ChangeParam(cindral::kParamDrumSelectedLane, kLane, false, 0);
-        auto* row = dynamic_cast<ICindDragBoxLine*>(o.plug->mControls[34]);
+        auto* row = dynamic_cast<ICindDragBoxLine*>(o.plug->mControls[kSlotDrumNotes]);
         ASSERT_NE(row, nullptr);
         row->SetPage(kLane);
         ICindDragBox* box = row->Box(kNote);
@@ -277,7 +281,7 @@ TEST(EditorLifeCycle, IdleTickDimsTheDrumNoteLightsOfTheSelectedLane) {
 TEST(EditorLifeCycle, OpenHandsTheDpiCallbackOverAndHighlightsThePlayingChainSlot) {
     OpenedEditor o;
     EXPECT_TRUE(static_cast<bool>(o.G().mDpiCallback));
-    auto* row = dynamic_cast<ICindDragBoxLine*>(o.plug->mChainControls[8]);
+    auto* row = dynamic_cast<ICindDragBoxLine*>(o.plug->mChainControls[kChainProgramRow]);
     ASSERT_NE(row, nullptr);
     struct Case {
         int chain, slot, highlighted;

@@ -29,12 +29,30 @@
 namespace {
 
 using cindral::Cindral;
+using cindral::kChainBank;
+using cindral::kChainCondButton;
+using cindral::kChainCondText;
+using cindral::kChainCurrent;
+using cindral::kChainFirstCircle;
+using cindral::kChainFirstVarLabel;
+using cindral::kChainFollowText;
+using cindral::kChainNameEdit;
+using cindral::kChainPatch;
+using cindral::kChainSequenceText;
+using cindral::kChainVolume;
+using cindral::kSlotCounter;
+using cindral::kSlotDrumNotes;
+using cindral::kSlotEditPageLEDs;
+using cindral::kSlotMatrix;
+using cindral::kSlotNameEdit;
+using cindral::kSlotPlayPageLEDs;
+using cindral::kSlotStepLEDs;
 
 // The opened editor with the controls the refresh reaches.
 struct OpenedPlug : gfxkit::OpenedEditor {
-    ICindEdit* NameField() { return Slot<ICindEdit>(4); }
-    ICindLabel* Counter() { return Slot<ICindLabel>(3); }
-    ICindMatrixEditor* Matrix() { return Slot<ICindMatrixEditor>(106); }
+    ICindEdit* NameField() { return Slot<ICindEdit>(kSlotNameEdit); }
+    ICindLabel* Counter() { return Slot<ICindLabel>(kSlotCounter); }
+    ICindMatrixEditor* Matrix() { return Slot<ICindMatrixEditor>(kSlotMatrix); }
     ICindLEDBar* LedBar(int slot) { return Slot<ICindLEDBar>(slot); }
     template <class T>
     T* Chain(int index) {
@@ -115,7 +133,7 @@ TEST(EditorRefresh, GuitarStepTypeRowLabelsSpellOutTheEnginesTexts) {
     ASSERT_TRUE(o.ok);
     o.plug->ChangeParam(cindral::kParamSelectedLane, 3, false, cindral::kChangeFromEditor, true);
     o.plug->OnEditorIdle();
-    auto* matrix = o.Slot<ICindMatrixEditor>(106);
+    auto* matrix = o.Slot<ICindMatrixEditor>(kSlotMatrix);
     ASSERT_NE(matrix, nullptr);
     ASSERT_EQ(matrix->LaneCode(), 384);
     gfxkit::TextLog log;
@@ -180,15 +198,15 @@ TEST(EditorRefresh, ChainSwitchRefreshesTheChainHeader) {
         });
         o.plug->RefreshChainHeader();
         o.plug->OnEditorIdle();
-        EXPECT_STREQ(o.Chain<ICindLabel>(7)->GetText(), c.header);
-        EXPECT_EQ(o.plug->mChainControls[9]->mVisible, c.nameShown);
-        EXPECT_EQ(o.plug->mChainControls[6]->mVisible, c.condButtonShown);
-        EXPECT_EQ(o.plug->mChainControls[10]->mVisible, c.variation != -1);
+        EXPECT_STREQ(o.Chain<ICindLabel>(kChainSequenceText)->GetText(), c.header);
+        EXPECT_EQ(o.plug->mChainControls[kChainNameEdit]->mVisible, c.nameShown);
+        EXPECT_EQ(o.plug->mChainControls[kChainCondButton]->mVisible, c.condButtonShown);
+        EXPECT_EQ(o.plug->mChainControls[kChainCondText]->mVisible, c.variation != -1);
         for (int v = 0; v < 3; ++v) {
-            EXPECT_EQ(o.plug->mChainControls[17 + v]->mVisible, c.circlesShown) << v;
-            EXPECT_EQ(o.plug->mChainControls[20 + v]->mVisible, c.circlesShown) << v;
+            EXPECT_EQ(o.plug->mChainControls[kChainFirstCircle + v]->mVisible, c.circlesShown) << v;
+            EXPECT_EQ(o.plug->mChainControls[kChainFirstVarLabel + v]->mVisible, c.circlesShown) << v;
         }
-        for (int slot : {3, 4, 5}) {
+        for (int slot : {kChainBank, kChainPatch, kChainVolume}) {
             EXPECT_EQ(o.Chain<ICindDragBoxBt>(slot)->ValueBox()->mGreyed, c.sendsGreyed) << slot;
         }
         EXPECT_NE(o.G().mActivePages & kPageChain2, 0u);
@@ -201,7 +219,7 @@ TEST(EditorRefresh, ChainSwitchRefreshesTheChainHeader) {
     });
     o.plug->RefreshChainHeader();
     o.plug->OnEditorIdle();
-    EXPECT_STREQ(o.Chain<ICindButton>(6)->GetCaption(), "cond <<");
+    EXPECT_STREQ(o.Chain<ICindButton>(kChainCondButton)->GetCaption(), "cond <<");
     EXPECT_NE(o.G().mActivePages & kPageChain3, 0u);
     EXPECT_EQ(o.G().mActivePages & kPageChain2, 0u);
 }
@@ -248,10 +266,10 @@ TEST(EditorRefresh, ChainHeaderTextsMoveBetweenTheirLines) {
             });
             o.plug->RefreshChainHeader();
             o.plug->OnEditorIdle();
-            EXPECT_EQ(o.plug->mChainControls[7]->mDrawRect.T, c.headerTop);
+            EXPECT_EQ(o.plug->mChainControls[kChainSequenceText]->mDrawRect.T, c.headerTop);
             if (c.firstTop < 0) continue;
-            auto* first = dynamic_cast<ICindLabel*>(o.plug->mChainControls[10]);
-            auto* second = dynamic_cast<ICindLabel*>(o.plug->mChainControls[11]);
+            auto* first = dynamic_cast<ICindLabel*>(o.plug->mChainControls[kChainCondText]);
+            auto* second = dynamic_cast<ICindLabel*>(o.plug->mChainControls[kChainFollowText]);
             EXPECT_EQ(first->mDrawRect.T, c.firstTop);
             EXPECT_EQ(std::string(second->GetText()).rfind(c.second, 0), 0u) << second->GetText();
             if (*c.second) {
@@ -260,8 +278,8 @@ TEST(EditorRefresh, ChainHeaderTextsMoveBetweenTheirLines) {
             // Neither text runs over the header's line or out of row 2.
             EXPECT_GE(first->mDrawRect.T, upper);
             EXPECT_LE(first->mDrawRect.B, row2 + o.plug->Layout().rowHeight);
-            EXPECT_TRUE(first->mDrawRect.L > o.plug->mChainControls[7]->mDrawRect.R ||
-                        first->mDrawRect.T >= o.plug->mChainControls[7]->mDrawRect.B);
+            EXPECT_TRUE(first->mDrawRect.L > o.plug->mChainControls[kChainSequenceText]->mDrawRect.R ||
+                        first->mDrawRect.T >= o.plug->mChainControls[kChainSequenceText]->mDrawRect.B);
         }
     }
 }
@@ -289,7 +307,7 @@ TEST(EditorRefresh, ChainAndVariationBoxesMarkAPendingSwitch) {
             o.plug->RefreshParamControls(cindral::kParamCurrentChain);
         });
         o.plug->OnEditorIdle();
-        auto* box = o.Chain<ICindDragBoxBt>(0);
+        auto* box = o.Chain<ICindDragBoxBt>(kChainCurrent);
         EXPECT_EQ(box->mHighlighted, c.pending);
         EXPECT_EQ(box->ValueBox()->mHighlighted, c.pending);
     }
@@ -340,11 +358,11 @@ TEST(EditorRefresh, LedBarsLightThePlayingStepAndPageLabelsFollow) {
         o.plug->PlayPageLedSetLit(c.playPage);
         o.plug->RefreshPanelSelector(c.selectorPage);
         o.plug->OnEditorIdle();
-        ICindLEDBar* steps = o.LedBar(103);
+        ICindLEDBar* steps = o.LedBar(kSlotStepLEDs);
         EXPECT_EQ(steps->mLitLED, c.step);
         for (int i = 0; i < 16; ++i) EXPECT_EQ(steps->LED(i)->mLit, i == c.step) << i;
-        EXPECT_EQ(o.LedBar(104)->mLitLED, c.editPage);
-        EXPECT_EQ(o.LedBar(105)->mLitLED, c.playPage);
+        EXPECT_EQ(o.LedBar(kSlotEditPageLEDs)->mLitLED, c.editPage);
+        EXPECT_EQ(o.LedBar(kSlotPlayPageLEDs)->mLitLED, c.playPage);
         for (int k = 0; k < 4; ++k) EXPECT_EQ(o.plug->mPageLabels[k]->mHighlight, k == c.highlightedLabel) << k;
     }
     // The lane rows turn to the page the engine asks for.
@@ -359,7 +377,7 @@ TEST(EditorRefresh, DrumNotesOfTheSelectedLaneLightAndDim) {
     o.plug->ChangeParam(cindral::kParamOperationMode, 3, false, cindral::kChangeFromEditor);
     o.plug->ChangeParam(cindral::kParamDrumSelectedLane, kLane, false, cindral::kChangeFromEditor, true);
     o.plug->OnEditorIdle();
-    auto* row = dynamic_cast<ICindDragBoxLine*>(o.plug->mControls[34]);
+    auto* row = dynamic_cast<ICindDragBoxLine*>(o.plug->mControls[kSlotDrumNotes]);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->mPage, kLane) << "the drum-note row follows the selected lane";
     struct Case {
@@ -430,7 +448,7 @@ TEST(EditorRefresh, HooksCalledFromAnotherThreadOnlyPost) {
     OpenedPlug o;
     o.Engine([&](cindral::ArpEngine& e) { e.SetProgramName(3, "Posted"); });
     const std::string nameBefore = o.NameField()->GetText();
-    const int litBefore = o.LedBar(103)->mLitLED;
+    const int litBefore = o.LedBar(kSlotStepLEDs)->mLitLED;
     const int overlayBefore = o.Matrix()->mOverlayKind;
     std::thread audio([&] {
         // As the block pass does: inside the plug-in lock.
@@ -445,11 +463,11 @@ TEST(EditorRefresh, HooksCalledFromAnotherThreadOnlyPost) {
     });
     audio.join();
     EXPECT_EQ(nameBefore, o.NameField()->GetText());
-    EXPECT_EQ(o.LedBar(103)->mLitLED, litBefore);
+    EXPECT_EQ(o.LedBar(kSlotStepLEDs)->mLitLED, litBefore);
     EXPECT_EQ(o.Matrix()->mOverlayKind, overlayBefore);
     o.plug->OnEditorIdle();
     EXPECT_STREQ(o.NameField()->GetText(), "Posted");
-    EXPECT_EQ(o.LedBar(103)->mLitLED, 9);
+    EXPECT_EQ(o.LedBar(kSlotStepLEDs)->mLitLED, 9);
     EXPECT_EQ(o.Matrix()->mOverlayKind, 1);
     EXPECT_EQ(o.Matrix()->LaneCode(), 256);
 }
@@ -465,8 +483,8 @@ TEST(EditorRefresh, NothingIsPostedBeforeTheEditorIsBuilt) {
     // Opening afterwards shows the engine's state, not the dropped requests.
     plug->SetUiServices(&kit.ui);
     plug->OpenEditorOn(kit.window, nullptr);
-    EXPECT_EQ(dynamic_cast<ICindLEDBar*>(plug->mControls[103])->mLitLED, -1);
-    EXPECT_EQ(dynamic_cast<ICindMatrixEditor*>(plug->mControls[106])->mOverlayKind, 0);
+    EXPECT_EQ(dynamic_cast<ICindLEDBar*>(plug->mControls[kSlotStepLEDs])->mLitLED, -1);
+    EXPECT_EQ(dynamic_cast<ICindMatrixEditor*>(plug->mControls[kSlotMatrix])->mOverlayKind, 0);
 }
 
 }  // namespace

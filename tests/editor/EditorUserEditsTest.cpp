@@ -29,6 +29,15 @@
 namespace {
 
 using cindral::Cindral;
+using cindral::kSlotDrumActive;
+using cindral::kSlotDrumChance;
+using cindral::kSlotDrumDynamics;
+using cindral::kSlotDrumRandStart;
+using cindral::kSlotDrumRandVelocity;
+using cindral::kSlotDrumRoll;
+using cindral::kSlotFirstLaneBar;
+using cindral::kSlotMatrix;
+using cindral::kSlotSync;
 using gfxkit::TestEditor;
 
 // A whole editor in operation mode `mode` with a script runner over its
@@ -59,8 +68,8 @@ struct UserEditor {
         return "control:-1";
     }
     // The lane bar of lane `lane` (0 the bottom one, lane code 192).
-    ICindDragBoxBar* Bar(int lane) { return dynamic_cast<ICindDragBoxBar*>(P().mControls[97 + lane]); }
-    ICindMatrixEditor* Matrix() { return dynamic_cast<ICindMatrixEditor*>(P().mControls[106]); }
+    ICindDragBoxBar* Bar(int lane) { return dynamic_cast<ICindDragBoxBar*>(P().mControls[kSlotFirstLaneBar + lane]); }
+    ICindMatrixEditor* Matrix() { return dynamic_cast<ICindMatrixEditor*>(P().mControls[kSlotMatrix]); }
     int Value(int param) {
         return cindral::test::WithEngine(
             P(), [param](cindral::ArpEngine& e) { return e.GetParam(param, e.mProgram, true); });
@@ -125,8 +134,12 @@ struct DrumControl {
     const char* input;  // what the user does to it
 };
 const DrumControl kDrumControls[] = {
-    {"active", 43, 99, "click"},       {"velo amp.", 44, 103, "click"}, {"rand. velo", 39, 101, "wheel"},
-    {"rand. start", 40, 102, "wheel"}, {"chance", 41, 100, "wheel"},    {"roll on n1", 42, 104, "wheel"},
+    {"active", kSlotDrumActive, 99, "click"},
+    {"velo amp.", kSlotDrumDynamics, 103, "click"},
+    {"rand. velo", kSlotDrumRandVelocity, 101, "wheel"},
+    {"rand. start", kSlotDrumRandStart, 102, "wheel"},
+    {"chance", kSlotDrumChance, 100, "wheel"},
+    {"roll on n1", kSlotDrumRoll, 104, "wheel"},
 };
 
 TEST(EditorWindowDrumLane, ControlsEditTheLanePickedByItsTitle) {
@@ -338,7 +351,7 @@ TEST(EditorWindowMenus, MenuRectanglesAreDividedByTheGraphicsObjectsScale) {
         ASSERT_TRUE(u.ok);
         u.Run("preset 4\ntick\n");
         u.ed.G().mCoordScale = f;
-        auto* box = dynamic_cast<ICindDragBoxBt*>(u.P().mControls[26]);  // "sync", parameter 42
+        auto* box = dynamic_cast<ICindDragBoxBt*>(u.P().mControls[kSlotSync]);  // "sync", parameter 42
         ASSERT_NE(box, nullptr);
         const IRECT r = box->ValueBox()->mDrawRect;
         u.Run("answer menu dismiss\ndown param:42 R\nup param:42 R\n");

@@ -7,6 +7,8 @@
 // plug-in's own controls. The window-layer tests use the demo panels.
 #include "editor/EditorMailbox.h"
 #include "editor/GUIScale.h"
+#include "editor/ICindLEDBar.h"
+#include "editor/ICindLabel.h"
 #include "editor/Skins.h"
 #include "engine/EngineEnums.h"
 #include "engine/GlobalSettings.h"
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <span>
 #include <sstream>
 #include <string>
@@ -277,6 +280,77 @@ TEST(EditorWindow, ParametersWithoutANameAndOutsideTheLinkRangePostNothing) {
     std::vector<int> posted;
     ed.Plug().Mailbox().TakeParamDirty([&](int p) { posted.push_back(p); });
     EXPECT_TRUE(posted.empty());
+}
+
+// What a tick repaints when one thing changes: the pixels presented lie in
+// the rectangle of the controls the change is about (their last column and
+// row included), and there are no more of them than it holds. A box's value
+// and a blinking LED repaint their own control; a step edit its box and the
+// matrix editor, which shows the step too.
+constexpr int kStepLedBarSlot = 103;  // the LEDs above the lane rows
+constexpr int kMatrixSlot = 106;
+
+TEST(EditorWindow, ATickRepaintsOnlyTheRectanglesOfTheChangedControls) {
+    TestEditor ed;
+    ASSERT_TRUE(ed.Open());
+    IGraphicsWin& g = ed.G();
+    auto linked = [&](int param) {
+        std::vector<IControl*> controls;
+        for (const ParamLink_t* l = g.GetParamLinks(param); l; l = l->next)
+            if (l->control && g.IsShown(l->control)) controls.push_back(l->control);
+        return controls;
+    };
+    // The step LEDs, that were lit and that light now.
+    auto leds = [&](std::initializer_list<int> steps) {
+        std::vector<IControl*> controls;
+        auto* bar = dynamic_cast<ICindLEDBar*>(ed.Plug().mControls[kStepLedBarSlot]);
+        for (int i : steps)
+            if (bar && bar->LED(i)) controls.push_back(bar->LED(i));
+        return controls;
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::function<std::vector<IControl*>()> changed;
+    } const cases[] = {
+        {"a box's value", [&] { ed.Plug().SetParamFromHost(cindral::kParamArpState, 1); },
+         [&] { return linked(cindral::kParamArpState); }},
+        // The matrix editor shows every step too.
+        {"a step of the first lane", [&] { ed.Plug().SetParamFromHost(256, 3); },
+         [&] {
+             std::vector<IControl*> controls = linked(256);
+             controls.push_back(ed.Plug().mControls[kMatrixSlot]);
+             return controls;
+         }},
+        {"the playing step's LED going out", [&] { ed.Plug().MatrixSetLit(-1); }, [&] { return leds({5}); }},
+        {"an LED lighting", [&] { ed.Plug().MatrixSetLit(6); }, [&] { return leds({6}); }},
+    };
+    ed.Plug().MatrixSetLit(5);
+    ed.window.Tick(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        ed.Plug().OnEditorIdle();
+        const std::vector<IControl*> changed = c.changed();
+        ASSERT_FALSE(changed.empty());
+        // The smallest rectangle holding the changed controls, in window
+        // pixels: a tick paints one rectangle.
+        IRECT bound = changed[0]->mDrawRect;
+        for (IControl* ctl : changed) bound = Union(bound, ctl->mDrawRect);
+        const long long area = static_cast<long long>(bound.R - bound.L + 1) * (bound.B - bound.T + 1);
+        ed.window.ClearRecord();
+        ed.window.Tick();
+        const std::vector<IRECT>& presents = ed.window.Recorded().presents;
+        ASSERT_FALSE(presents.empty());
+        long long presented = 0;
+        for (const IRECT& p : presents) {
+            presented += static_cast<long long>(p.R - p.L) * (p.B - p.T);
+            EXPECT_TRUE(p.L >= bound.L && p.T >= bound.T && p.R <= bound.R + 1 && p.B <= bound.B + 1)
+                << "presented " << p.L << "," << p.T << " - " << p.R << "," << p.B;
+        }
+        EXPECT_LE(presented, area);
+        EXPECT_EQ(ed.ScreenDiffersFromDrawBitmap(), "");
+    }
 }
 
 TEST(EditorWindow, PendingAreaPostsRepaintThePanelAtTheNextTick) {

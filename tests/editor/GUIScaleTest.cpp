@@ -26,7 +26,7 @@ namespace {
 
 using cindral::gSettings;
 using cindral::test::ReadWholeFile;
-using cindral::test::ScopedEnv;
+using cindral::test::ScopedSettingsFolder;
 using cindral::test::TempFolder;
 using Size = std::pair<int, int>;
 using Stores = std::vector<std::pair<int, int>>;
@@ -90,7 +90,7 @@ public:
 class GUIScaleOps : public ::testing::Test {
 protected:
     TempFolder config;
-    ScopedEnv xdg{"XDG_CONFIG_HOME", config.Path()};
+    ScopedSettingsFolder settingsFolder{config.Path()};
     ScaleTestGraphics g;
     FakePlug plug{&g};
 

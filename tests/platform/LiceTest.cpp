@@ -76,6 +76,66 @@ TEST(LiceFill, EveryModeAtAlphaZeroHalfAndOne) {
     }
 }
 
+// Rows and columns mix each pixel once, by the same rule as a fill.
+TEST(LiceLine, RowsAndColumnsMixEachPixelOnceAsAFillDoes) {
+    constexpr LICE_pixel kOpaqueDest = 0xFF402010;
+    const struct {
+        const char* name;
+        int mode;
+        float alpha;
+        LICE_pixel expected;
+    } modes[] = {
+        {"copy 1", 0, 1.0f, kInk},
+        {"copy 0.5", 0, 0.5f, 0xFF607080},
+        {"add 0.5", 0x10001, 0.5f, 0xFF808088},
+        {"dodge 0.5", 0x10002, 0.5f, 0xFF55331E},
+    };
+    const struct {
+        const char* name;
+        int x1, y1, x2, y2;
+        std::vector<std::string> expected;
+    } lines[] = {
+        {"row", 1, 1, 4, 1, {"......", ".####.", "......"}},
+        {"column", 2, 0, 2, 2, {"..#...", "..#...", "..#..."}},
+        {"row cut at both sides", -7, 2, 70, 2, {"......", "......", "######"}},
+        {"column cut at both ends", 5, -9, 5, 90, {".....#", ".....#", ".....#"}},
+        {"row above", 0, -1, 5, -1, {"......", "......", "......"}},
+        {"column beside", 6, 0, 6, 2, {"......", "......", "......"}},
+    };
+    for (const auto& m : modes)
+        for (const auto& l : lines)
+            for (const bool backwards : {false, true}) {
+                LICE_SysBitmap b(6, 3);
+                b.Clear(kOpaqueDest);
+                if (backwards)
+                    LICE_Line(&b, l.x2, l.y2, l.x1, l.y1, kInk, m.alpha, m.mode, false);
+                else
+                    LICE_Line(&b, l.x1, l.y1, l.x2, l.y2, kInk, m.alpha, m.mode, false);
+                const std::string name = std::string(l.name) + ", " + m.name + (backwards ? ", backwards" : "");
+                EXPECT_EQ(Joined(Art(b, kOpaqueDest)), Joined(l.expected)) << name;
+                for (int y = 0; y < 3; ++y)
+                    for (int x = 0; x < 6; ++x)
+                        if (l.expected[y][x] == '#') {
+                            ASSERT_EQ(b.GetPixel(x, y), m.expected) << name;
+                        }
+            }
+}
+
+// Every length, so that whole vectors, a part vector and single pixels all
+// land, and nothing beside the run changes.
+TEST(LiceFill, SpansOfEveryLengthWriteExactlyTheirPixels) {
+    constexpr LICE_pixel kGuard = 0xFF123456;
+    for (int offset = 0; offset < 4; ++offset)
+        for (int n = 0; n <= 40; ++n) {
+            LICE_SysBitmap b(48, 1);
+            b.Clear(kGuard);
+            LICE_FillPixels(b.Bits() + offset, static_cast<size_t>(n), kInk);
+            for (int x = 0; x < 48; ++x)
+                ASSERT_EQ(b.GetPixel(x, 0), x >= offset && x < offset + n ? kInk : kGuard)
+                    << "offset " << offset << ", length " << n << ", pixel " << x;
+        }
+}
+
 struct ArtCase {
     const char* name;
     std::function<void(LICE_SysBitmap*)> draw;
@@ -186,6 +246,9 @@ TEST(LiceClip, EveryEdgeAndCornerMatchesAnUnclippedDrawing) {
         {"fill", [](LICE_SysBitmap* b, int ox, int oy) { LICE_FillRect(b, ox, oy, 7, 5, kInk, 1.0f, 0); }},
         {"half fill", [](LICE_SysBitmap* b, int ox, int oy) { LICE_FillRect(b, ox, oy, 7, 5, kInk, 0.5f, 0x10001); }},
         {"line", [](LICE_SysBitmap* b, int ox, int oy) { LICE_Line(b, ox, oy, ox + 8, oy + 3, kInk, 1.0f, 0, false); }},
+        {"row", [](LICE_SysBitmap* b, int ox, int oy) { LICE_Line(b, ox + 8, oy + 2, ox, oy + 2, kInk, 1.0f, 0, false); }},
+        {"column",
+         [](LICE_SysBitmap* b, int ox, int oy) { LICE_Line(b, ox + 3, oy + 6, ox + 3, oy, kInk, 0.5f, 0x10001, false); }},
         {"triangle", [](LICE_SysBitmap* b, int ox,
                         int oy) { LICE_FillTriangle(b, ox, oy, ox + 8, oy + 2, ox + 3, oy + 7, kInk, 1.0f, 0); }},
         {"circle", [](LICE_SysBitmap* b, int ox,

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "TestSystem.h"
+
 namespace cindral {
 namespace {
 
@@ -270,9 +272,9 @@ TEST(ScriptedUiTest, PluginPathEndsInASlashAndFoldersAreAskedOfTheFileSystem) {
     ui.SetPluginPath("/opt/plugins/");
     EXPECT_EQ(ui.PluginPath(), "/opt/plugins/");
 
-    char tmpl[] = "/tmp/cindral-scripted-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const std::string dir = tmpl;
+    const std::string dir = test::sys::MakeTempFolder(
+        (std::filesystem::temp_directory_path() / "cindral-scripted-XXXXXX").string());
+    ASSERT_FALSE(dir.empty());
     std::filesystem::create_directory(dir + "/Presets");
     std::ofstream(dir + "/file.fxp") << "x";
     EXPECT_TRUE(ui.IsFolderAvailable(dir + "/Presets/"));

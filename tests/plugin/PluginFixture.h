@@ -10,7 +10,9 @@
 #include "RecordingBinding.h"
 #include "WithEngine.h"
 #include "engine/ArpEngine.h"
+#include "engine/ParamIndex.h"
 #include "plugin/Cindral.h"
+#include "plugin/ProcessCall.h"
 
 namespace cindral::test {
 
@@ -45,8 +47,9 @@ inline BankRecords RecordsOf(Cindral& plug) {
     return BankRecords::Of(plug.CurrentEngine());
 }
 
-// One process call as a binding makes it: the incoming messages, the block
-// into two output buffers, the block's reports; the echo guard counts down.
+// One process call as the bindings make it (RunProcessCall): the incoming
+// messages, the block into two output buffers, the block's reports; the
+// echo guards count down, a reported program arms its guard.
 struct Block {
     int frames = 256;
     std::vector<IMidiMsg> midi;
@@ -56,15 +59,14 @@ inline std::vector<ParamReport> PlayBlock(Cindral& plug, const Block& block, boo
     std::vector<float> left(static_cast<size_t>(block.frames)), right(static_cast<size_t>(block.frames));
     float* outs[2] = {left.data(), right.data()};
     std::vector<ParamReport> reports(kNumHostParams);
-    int n = 0;
-    plug.GetEchoGuard().CountDown(block.frames, plug.GetSampleRate());
-    {
-        Cindral::BlockScope scope(plug);
-        for (const IMidiMsg& m : block.midi) plug.ProcessMidiMsg(m);
-        plug.ProcessFloatBlock(nullptr, outs, block.frames);
-        n = plug.TakeBlockReports(reports.data(), static_cast<int>(reports.size()), programReported);
-    }
-    reports.resize(static_cast<size_t>(n));
+    const ProcessCallReports r = RunProcessCall(
+        plug, block.frames, reports.data(), static_cast<int>(reports.size()), kParamCurrentProgram,
+        [&] {
+            for (const IMidiMsg& m : block.midi) plug.ProcessMidiMsg(m);
+        },
+        [&] { plug.ProcessFloatBlock(nullptr, outs, block.frames); }, [](const ProcessCallReports&) {});
+    if (programReported != nullptr) *programReported = r.program;
+    reports.resize(static_cast<size_t>(r.count));
     return reports;
 }
 

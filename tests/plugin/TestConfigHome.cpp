@@ -1,4 +1,4 @@
-// Every test of the plug-in core runs with XDG_CONFIG_HOME at a fresh
+// Every test of the plug-in core runs with its settings folder at a fresh
 // temporary folder, so nothing a test does reaches the real user's settings.
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ class ConfigHomeEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         mFolder = std::make_unique<cindral::test::TempFolder>();
-        setenv("XDG_CONFIG_HOME", mFolder->Path().c_str(), 1);
+        cindral::test::sys::SetEnv(cindral::test::sys::kSettingsFolderVariable, mFolder->Path());
     }
     void TearDown() override { mFolder.reset(); }
 

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "TestSystem.h"
+
 namespace cindral::test {
 
 // A fresh folder under the system's temporary folder, removed with its
@@ -15,8 +17,7 @@ namespace cindral::test {
 class TempFolder {
 public:
     TempFolder() {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "cindral-test-XXXXXX").string();
-        if (mkdtemp(tmpl.data()) != nullptr) mPath = tmpl;
+        mPath = sys::MakeTempFolder((std::filesystem::temp_directory_path() / "cindral-test-XXXXXX").string());
     }
     ~TempFolder() {
         std::error_code ec;
@@ -39,15 +40,15 @@ public:
     ScopedEnv(const char* name, std::optional<std::string> value) : mName(name) {
         if (const char* old = std::getenv(name)) mOld = old;
         if (value)
-            setenv(name, value->c_str(), 1);
+            sys::SetEnv(name, *value);
         else
-            unsetenv(name);
+            sys::UnsetEnv(name);
     }
     ~ScopedEnv() {
         if (mOld)
-            setenv(mName.c_str(), mOld->c_str(), 1);
+            sys::SetEnv(mName.c_str(), *mOld);
         else
-            unsetenv(mName.c_str());
+            sys::UnsetEnv(mName.c_str());
     }
     ScopedEnv(const ScopedEnv&) = delete;
     ScopedEnv& operator=(const ScopedEnv&) = delete;
@@ -55,6 +56,16 @@ public:
 private:
     std::string mName;
     std::optional<std::string> mOld;
+};
+
+// Points the settings folder (where the settings file lives, platform/Paths.h)
+// at `folder` for the scope, as the platform lets a process move it.
+class ScopedSettingsFolder {
+public:
+    explicit ScopedSettingsFolder(const std::string& folder) : mEnv(sys::kSettingsFolderVariable, folder) {}
+
+private:
+    ScopedEnv mEnv;
 };
 
 inline std::string ReadWholeFile(const std::string& path) {

@@ -39,7 +39,7 @@ struct RecordingFrame : IPlugFrame {
 
 TEST(Vst3ViewSize, TheHostsAnswerToAScaleChangeIsKeptAsTheViewsRectangle) {
     test::TempFolder config;
-    test::ScopedEnv xdg("XDG_CONFIG_HOME", config.Path());
+    test::ScopedSettingsFolder settingsFolder(config.Path());
     gSettings = GlobalSettings_t{};
     LoadSettingsFile();
     gfxkit::ModuleFolder module;

@@ -1,6 +1,6 @@
 // The window half of the editor test kit: a control that logs every event
 // it receives, and a whole editor for a test: a module folder (fonts/,
-// skins/, Presets/), a configuration folder (XDG_CONFIG_HOME) with a fresh
+// skins/, Presets/), a settings folder of its own with a fresh
 // settings file, the ScriptedUi answering every dialog (an unanswered
 // request fails the test), a headless window and a real plug-in object with
 // its editor (its own, the demo panels or the test's own controls).
@@ -66,7 +66,7 @@ public:
 
     ModuleFolder module;
     cindral::test::TempFolder config;
-    cindral::test::ScopedEnv xdg{"XDG_CONFIG_HOME", config.Path()};
+    cindral::test::ScopedSettingsFolder settingsFolder{config.Path()};
     cindral::ScriptedUi ui;
     cindral::HeadlessWindow window;
     std::unique_ptr<cindral::EditorSession> session;

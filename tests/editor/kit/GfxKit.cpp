@@ -4,19 +4,16 @@
 #include "platform/Lice.h"
 #include "platform/Paths.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 
 namespace gfxkit {
 
 std::string ExecutableFolder() {
-    char buf[4096];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    if (n <= 0) return "./";
-    std::string path(buf, static_cast<size_t>(n));
-    return path.substr(0, path.rfind('/') + 1);
+    char path[4096];
+    if (!cindral::HostPath(path, sizeof path)) return "./";
+    const std::string program = path;
+    return program.substr(0, program.find_last_of("/\\") + 1);
 }
 
 KitGraphics::KitGraphics(int width, int height, Cindral* plugin)

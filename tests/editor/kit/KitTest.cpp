@@ -1,7 +1,9 @@
 #include "tests/editor/kit/KitTest.h"
 
 #include "platform/Fonts.h"
+#include "platform/Paths.h"
 #include "platform/Png.h"
+#include "TestSystem.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -26,19 +28,30 @@ std::string FontsFolder() { return ExecutableFolder() + "fonts/"; }
 
 namespace {
 
+// "/" between the parts, as platform/Paths.h answers paths.
+std::string WithSlashes(std::string path) {
+    for (char& c : path)
+        if (c == '\\') c = '/';
+    return path;
+}
+
 // Tests never read the user's fonts or settings: fontconfig lookups are
-// off, the configuration folder is a fresh temporary one, and at exit the
-// process caches of cairo and fontconfig are released so that the leak
-// checker reports only real leaks.
+// off, the settings folder is a fresh temporary one (a settings folder
+// that did not move stops every test), and at exit the process caches of
+// cairo and fontconfig are released so that the leak checker reports only
+// real leaks.
 class GfxEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
         UseSystemFonts(false);
-        char tmpl[] = "/tmp/cindral-gfx-config-XXXXXX";
-        if (const char* dir = mkdtemp(tmpl)) {
-            mConfig = dir;
-            setenv("XDG_CONFIG_HOME", dir, 1);
-        }
+        namespace sys = cindral::test::sys;
+        mConfig = sys::MakeTempFolder((std::filesystem::temp_directory_path() / "cindral-gfx-config-XXXXXX").string());
+        ASSERT_FALSE(mConfig.empty()) << "no temporary folder for the settings";
+        sys::SetEnv(sys::kSettingsFolderVariable, mConfig);
+        char folder[4096];
+        ASSERT_TRUE(cindral::GetUserConfigFolder(folder, sizeof folder) && WithSlashes(folder) == WithSlashes(mConfig))
+            << "the settings folder stays at " << folder << " instead of " << mConfig << " (set by "
+            << sys::kSettingsFolderVariable << ")";
     }
     void TearDown() override {
         ReleaseFontCachesAtExit();

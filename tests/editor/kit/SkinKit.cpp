@@ -2,7 +2,7 @@
 
 #include "tests/editor/kit/GfxKit.h"
 
-#include <stdlib.h>
+#include "TestSystem.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -13,13 +13,16 @@ namespace gfxkit {
 namespace fs = std::filesystem;
 
 ModuleFolder::ModuleFolder() {
-    std::string tmpl = (fs::temp_directory_path() / "cindral-module-XXXXXX").string();
-    if (mkdtemp(tmpl.data()) == nullptr) return;
-    mPath = tmpl + "/";
+    const std::string folder =
+        cindral::test::sys::MakeTempFolder((fs::temp_directory_path() / "cindral-module-XXXXXX").string());
+    if (folder.empty()) return;
+    mPath = folder + "/";
     std::error_code ec;
     fs::create_directories(mPath + "skins", ec);
     fs::create_directories(mPath + "Presets", ec);
+    // A copy where a link needs rights a test does not have (Windows).
     fs::create_directory_symlink(ExecutableFolder() + "fonts", mPath + "fonts", ec);
+    if (ec) fs::copy(ExecutableFolder() + "fonts", mPath + "fonts", fs::copy_options::recursive, ec);
 }
 
 ModuleFolder::~ModuleFolder() {

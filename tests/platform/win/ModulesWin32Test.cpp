@@ -1,7 +1,7 @@
 // The Windows modules as a Windows host meets them, loaded the way such a
 // host loads them (LoadLibraryW, InitDll, GetPluginFactory; VSTPluginMain):
-// the IDs in their Windows byte layout, the COM result codes, and no editor
-// offered while the editor's window on Windows is still to come.
+// the IDs in their Windows byte layout, the COM result codes, and the
+// editor offered for a host's HWND.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -38,7 +38,7 @@ TEST(Vst3IdsOnWindows, InterfaceIdsTakeTheComLayoutAndTheClassIdItsBytes) {
     EXPECT_EQ(std::memcmp(cid.bytes, classId, 16), 0);
 }
 
-TEST(Vst3ModuleOnWindows, AnswersInComCodesAndOffersNoEditor) {
+TEST(Vst3ModuleOnWindows, AnswersInComCodesAndOffersAViewForAnHwnd) {
     host::Vst3Module module;
     std::string error;
     ASSERT_TRUE(module.Load(CINDRAL_VST3_BUNDLE, &error)) << error;
@@ -48,19 +48,33 @@ TEST(Vst3ModuleOnWindows, AnswersInComCodesAndOffersNoEditor) {
     EXPECT_EQ(instance.component->queryInterface(IPlugFrame::iid.bytes, &obj), static_cast<tresult>(0x80004002))
         << "kNoInterface is COM's E_NOINTERFACE on Windows";
     EXPECT_EQ(obj, nullptr);
-    EXPECT_EQ(instance.controller->createView(kEditorViewType), nullptr);
+    IPlugView* view = instance.controller->createView(kEditorViewType);
+    ASSERT_NE(view, nullptr);
+    // A Windows host's window is an HWND; no other platform's type is taken.
+    struct Case {
+        const char* type;
+        tresult answer;
+    } cases[] = {
+        {"HWND", kResultOk},       {"X11EmbedWindowID", kResultFalse}, {"NSView", kResultFalse},
+        {"hwnd", kResultFalse},    {"HWNDx", kResultFalse},            {"", kResultFalse},
+        {nullptr, kResultFalse},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(view->isPlatformTypeSupported(c.type), c.answer) << (c.type ? c.type : "(null)");
+    EXPECT_EQ(view->attached(nullptr, kPlatformTypeHWND), kInvalidArgument) << "no parent window";
+    EXPECT_EQ(view->release(), 0u);
     instance.Destroy();
 }
 
 vst2::VstIntPtr NoHost(vst2::AEffect*, vst2::VstInt32, vst2::VstInt32, vst2::VstIntPtr, void*, float) { return 0; }
 
-TEST(Vst2ModuleOnWindows, FlagsHaveNoEditorBit) {
+TEST(Vst2ModuleOnWindows, FlagsHaveTheEditorBit) {
     host::Vst2Module module;
     std::string error;
     ASSERT_TRUE(module.Load(CINDRAL_VST2_MODULE, &error)) << error;
     vst2::AEffect* effect = module.CreateEffect(&NoHost, &error);
     ASSERT_NE(effect, nullptr) << error;
-    EXPECT_EQ(effect->flags & vst2::kEffFlagsHasEditor, 0);
+    EXPECT_NE(effect->flags & vst2::kEffFlagsHasEditor, 0);
     EXPECT_NE(effect->flags & vst2::kEffFlagsProgramChunks, 0) << "the other flags stay";
     effect->dispatcher(effect, vst2::kEffClose, 0, 0, nullptr, 0.0f);
 }

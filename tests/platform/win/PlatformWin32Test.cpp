@@ -178,9 +178,29 @@ TEST(PlatformWin32, OpeningIsRefusedOfflineAndForRelativeOrMissingPaths) {
         EXPECT_EQ(r.message, "cannot open") << target;
     }
     SetConnectionTestMode(ConnectionTestMode::kSystem);
-    const FileDialogResult dialog = RunFileDialog(FileDialogRequest{});
-    EXPECT_EQ(dialog.path, "");
-    EXPECT_EQ(dialog.status, kNoFileDialogText);
+}
+
+// The shell opens local paths up to the classic path limit: an existing
+// file deeper than that is refused with the caller's text, as a missing one
+// is, and never handed to the shell.
+TEST(PlatformWin32, ALocalPathOverThePathLimitIsRefusedWithTheCallersText) {
+    TempFolder base(L"cindral-long");
+    std::wstring folder = base.wide;
+    for (;;) {
+        const bool made = CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr) != 0;
+        ASSERT_TRUE(made || GetLastError() == ERROR_ALREADY_EXISTS);
+        if (folder.size() >= MAX_PATH) break;
+        folder += L"\\" + std::wstring(60, L'd');
+    }
+    const std::wstring file = folder + L"\\manual.pdf";
+    HANDLE h = CreateFileW((L"\\\\?\\" + file).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    CloseHandle(h);
+    char text[4 * 1024];
+    WideCharToMultiByte(CP_UTF8, 0, file.c_str(), -1, text, sizeof text, nullptr, nullptr);
+    const OpenTargetResult r = OpenWithDesktop(text, "Can't open file");
+    EXPECT_FALSE(r.opened);
+    EXPECT_EQ(r.message, "Can't open file");
 }
 
 }  // namespace

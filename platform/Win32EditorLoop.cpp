@@ -1,0 +1,212 @@
+#include "platform/Win32EditorLoop.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <vector>
+
+namespace cindral {
+namespace {
+
+// The modal loop wakes this often to give the session its time (the
+// scrolling arrow rows).
+constexpr int kModalTickMs = kEditorTimerMs;
+// The tool's loop looks at its stop flag at least this often.
+constexpr int kStopCheckMs = 50;
+
+// What of a session's look can change with time alone: the scroll
+// positions of a menu's levels. Other sessions ignore time.
+std::vector<int> TimeDependentView(ModalSession& session) {
+    std::vector<int> view;
+    if (auto* menu = dynamic_cast<PopupMenuSession*>(&session))
+        for (int level = 0; level < menu->OpenLevels(); ++level) view.push_back(menu->LevelFirst(level));
+    return view;
+}
+
+// Dispatches what is queued for the thread; false once WM_QUIT came (it is
+// posted again for the loop outside). With `stop`, dispatching ends after
+// the message that makes it true, so that what follows stays queued for
+// whoever dispatches next.
+bool DispatchQueued(const std::function<bool()>& stop = nullptr) {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (msg.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(msg.wParam));
+            return false;
+        }
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+        if (stop && stop()) break;
+    }
+    return true;
+}
+
+void WaitForMessages(int timeoutMs) {
+    MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(timeoutMs), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+}
+
+// Shows nothing and takes nothing: our window waits while a system dialog
+// runs; exposed areas come back from the last frame.
+class WaitSession : public ModalSession {
+public:
+    void Handle(const ModalInput&) override {}
+    bool Done() const override { return false; }
+    void Render(LICE_SysBitmap*) override {}
+    IRECT Bounds() const override { return IRECT(); }
+};
+
+}  // namespace
+
+// Turns the window's messages into the session's input while a modal loop
+// runs. Paint, the cursor and a close request get the window's default
+// processing: exposed areas come back from the last frame and the overlay.
+class Win32EditorLoop::ModalProc : public WindowProc {
+public:
+    explicit ModalProc(ModalSession& session) : mSession(session) {}
+
+    bool OnWindowMessage(const WindowMessage& m) override {
+        const IMouseMod mod = m.Mod();
+        switch (m.type) {
+            case WindowMessageType::kMouseMove: Feed(ModalInput::Move(m.x, m.y)); return true;
+            case WindowMessageType::kLButtonDown:
+            case WindowMessageType::kLButtonDblClk:
+                Feed(ModalInput::Press(m.x, m.y, IMouseMod(true, false, mod.S, mod.C, mod.A)));
+                return true;
+            case WindowMessageType::kRButtonDown:
+                Feed(ModalInput::Press(m.x, m.y, IMouseMod(false, true, mod.S, mod.C, mod.A)));
+                return true;
+            case WindowMessageType::kMButtonDown:
+                Feed(ModalInput::Press(m.x, m.y, IMouseMod(false, false, mod.S, mod.C, mod.A)));
+                return true;
+            case WindowMessageType::kLButtonUp:
+                Feed(ModalInput::Release(m.x, m.y, IMouseMod(true, false, mod.S, mod.C, mod.A)));
+                return true;
+            case WindowMessageType::kRButtonUp:
+                Feed(ModalInput::Release(m.x, m.y, IMouseMod(false, true, mod.S, mod.C, mod.A)));
+                return true;
+            case WindowMessageType::kMButtonUp:
+                Feed(ModalInput::Release(m.x, m.y, IMouseMod(false, false, mod.S, mod.C, mod.A)));
+                return true;
+            case WindowMessageType::kMouseWheel:
+                Feed(ModalInput::Wheel(m.x - m.originX, m.y - m.originY, m.wheelDelta / kWheelDeltaPerNotch));
+                return true;
+            case WindowMessageType::kKeyDown:
+                if (m.keyCode != kWindowKeyNone) Feed(ModalInput::Key(m.keyCode));
+                return true;
+            case WindowMessageType::kKillFocus: Feed(ModalInput::FocusLost()); return true;
+            case WindowMessageType::kPaint:
+            case WindowMessageType::kSetCursor:
+            case WindowMessageType::kClose: return false;
+            default: return true;
+        }
+    }
+
+    void Feed(const ModalInput& input) {
+        mSession.Handle(input);
+        changed = true;
+    }
+
+    bool changed = false;
+
+private:
+    ModalSession& mSession;
+};
+
+Win32EditorLoop::Win32EditorLoop(Win32Window& window) : mWindow(window) { mWindow.SetModalHost(this); }
+
+Win32EditorLoop::~Win32EditorLoop() { mWindow.SetModalHost(nullptr); }
+
+int64_t Win32EditorLoop::NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void Win32EditorLoop::Run(const std::atomic<bool>* stop) {
+    while (mWindow.IsOpen() && !(stop && stop->load())) {
+        if (!DispatchQueued()) break;
+        if (!mWindow.IsOpen() || (stop && stop->load())) break;
+        WaitForMessages(kStopCheckMs);
+    }
+}
+
+Win32EditorLoop::ModalEnd Win32EditorLoop::RunModal(ModalSession& session) {
+    if (mModalDepth > 0 || !mWindow.IsOpen()) return ModalEnd::kRefused;
+    ++mModalDepth;
+    ModalProc proc(session);
+    mWindow.SetModalProc(&proc);
+    ModalOverlay& overlay = mWindow.Overlay();
+    overlay.Resize(mWindow.Width(), mWindow.Height());
+    overlay.TakeDamage(nullptr);  // a transparent overlay changes nothing on the screen
+    overlay.Show(&session);
+    mWindow.PresentOverlayDamage();
+
+    ModalEnd end = ModalEnd::kDone;
+    int64_t last = NowMs();
+    for (;;) {
+        const bool quit = !DispatchQueued([&session] { return session.Done(); });
+        if (!mWindow.IsOpen()) {
+            end = ModalEnd::kWindowGone;
+            break;
+        }
+        if (proc.changed) {
+            if (overlay.Bitmap().Width() != mWindow.Width() || overlay.Bitmap().Height() != mWindow.Height())
+                overlay.Resize(mWindow.Width(), mWindow.Height());
+            overlay.Show(&session);
+            mWindow.PresentOverlayDamage();
+            proc.changed = false;
+        }
+        if (session.Done()) break;
+        if (quit) {
+            end = ModalEnd::kQuit;
+            break;
+        }
+        WaitForMessages(kModalTickMs);
+        const int64_t now = NowMs();
+        if (now - last >= kModalTickMs) {
+            const std::vector<int> before = TimeDependentView(session);
+            session.Handle(ModalInput::Tick(static_cast<int>(now - last)));
+            last = now;
+            if (TimeDependentView(session) != before) proc.changed = true;
+        }
+    }
+
+    mWindow.SetModalProc(nullptr);
+    if (mWindow.IsOpen()) {
+        overlay.Hide();
+        mWindow.PresentOverlayDamage();
+    }
+    overlay.Resize(0, 0);
+    overlay.TakeDamage(nullptr);
+    --mModalDepth;
+    // The press that opened the session had its release eaten by it.
+    mWindow.ReleaseHeldButtons();
+    return end;
+}
+
+bool Win32EditorLoop::RunBlocking(const std::function<void()>& work) {
+    if (mModalDepth > 0 || !mWindow.IsOpen()) return false;
+    ++mModalDepth;
+    WaitSession session;
+    ModalProc proc(session);
+    mWindow.SetModalProc(&proc);
+    work();
+    mWindow.SetModalProc(nullptr);
+    --mModalDepth;
+    mWindow.ReleaseHeldButtons();
+    return true;
+}
+
+int Win32EditorLoop::RunTextEntry(const TextEntryBox& box, std::string* text) {
+    if (InModal() || !mWindow.IsOpen()) return TextEntrySession::kCancel;
+    // The session's rectangles include their right and bottom edges.
+    TextEntrySession entry(IRECT(box.area.L, box.area.T, box.area.R - 1, box.area.B - 1), box.style, box.initial,
+                           box.maxLen);
+    mWindow.TakeEntryFocus();
+    RunModal(entry);
+    mWindow.ReturnEntryFocus();
+    if (entry.State() != TextEntrySession::kCommit) return TextEntrySession::kCancel;
+    if (text) *text = entry.Text();
+    return TextEntrySession::kCommit;
+}
+
+}  // namespace cindral

@@ -1,0 +1,215 @@
+// The editor's controls by name: the slots of the plug-in object's control
+// tables (mControls, mChainControls), which the builder fills and the tests
+// read, and the record of typed pointers to the controls that the layout
+// pass, the refresh and the idle tick work on, so that none of them has to
+// ask a control what class it is.
+#pragma once
+
+#include "engine/BankRecords.h"
+
+class IControl;
+class ICindArrow;
+class ICindBlockSelector;
+class ICindButton;
+class ICindCheckBox;
+class ICindCircle;
+class ICindDragBoxBar;
+class ICindDragBoxBt;
+class ICindDragBoxLine;
+class ICindEdit;
+class ICindLEDBar;
+class ICindLabel;
+class ICindMatrixEditor;
+
+namespace cindral {
+
+// The mControls slots: the header, the left panel (in the order of its
+// rows' table), the lane bars, the LED bars and the matrix editor. A left
+// panel slot is named after the parameter its control shows.
+enum ControlSlot : int {
+    // The header's program row and the block selector.
+    kSlotProgramPrev = 0,
+    kSlotProgramChooser = 1,
+    kSlotProgramNext = 2,
+    kSlotCounter = 3,
+    kSlotNameEdit = 4,
+    kSlotBlockSelector = 5,
+    // INPUT FILTER.
+    kSlotInputFilterTitle = 6,
+    kSlotInputRangeLow = 7,
+    kSlotInputRangeHigh = 8,
+    kSlotInputWrapLow = 9,
+    kSlotInputWrapHigh = 10,
+    kSlotOutOfRangeKeys = 11,
+    kSlotOrderAlgorithm = 12,
+    kSlotMissingKeySubst = 13,
+    kSlotMissingKeyTransp = 14,
+    kSlotInputQuantize = 15,
+    kSlotLatch = 16,
+    kSlotQuantTolerance = 17,
+    kSlotFixedInputKey1 = 18,  // key K (0-4) at kSlotFixedInputKey1 + K
+    kSlotNotesOff = 23,
+    // ARP ENGINE.
+    kSlotArpEngineTitle = 24,
+    kSlotSteps = 25,
+    kSlotSync = 26,
+    kSlotGate = 27,
+    kSlotSwing = 28,
+    kSlotOutputVeloMode = 29,
+    kSlotRestartOn = 30,
+    kSlotFixedKey = 31,
+    // DRUM LANE.
+    kSlotDrumLaneTitle = 32,
+    kSlotDrumNotesText = 33,
+    kSlotDrumNotes = 34,
+    kSlotDrumNotesMark = 35,
+    kSlotDrumSelectedLane = 36,
+    kSlotDrumVeloAmp = 37,
+    kSlotDrumVeloBase = 38,
+    kSlotDrumRandVelocity = 39,
+    kSlotDrumRandStart = 40,
+    kSlotDrumChance = 41,
+    kSlotDrumRoll = 42,
+    kSlotDrumActive = 43,
+    kSlotDrumDynamics = 44,
+    kSlotDrumLaneSolo = 45,
+    kSlotDrumNotesArrow = 46,
+    // GUITAR STRUM.
+    kSlotGuitarTitle = 47,
+    kSlotGuitarVoicing = 48,
+    kSlotGuitarPalmNote = 49,
+    kSlotGuitarPalmChannel = 50,
+    kSlotGuitarChuckMode = 51,
+    kSlotGuitarChuckValue = 52,
+    kSlotGuitarSpeed = 53,
+    kSlotGuitarSpeedRand = 54,
+    kSlotGuitarSpread = 55,
+    kSlotGuitarSpreadRand = 56,
+    kSlotGuitarHitsRand = 57,
+    kSlotGuitarCapo = 58,
+    kSlotGuitarVeloAmp = 59,
+    kSlotGuitarVeloBase = 60,
+    // OUTPUT FILTER (force to scale sits in the ARP ENGINE rows).
+    kSlotOutputFilterTitle = 61,
+    kSlotScale = 62,
+    kSlotScaleKey = 63,
+    kSlotScaleMode = 64,
+    kSlotTranspOct = 65,
+    kSlotTranspSemi = 66,
+    kSlotOutputWrapLow = 67,
+    kSlotOutputWrapHigh = 68,
+    kSlotRandVelocity = 69,
+    kSlotRandGate = 70,
+    kSlotRandStart = 71,
+    // CHAINS.
+    kSlotChainsTitle = 72,
+    kSlotNumChains = 73,
+    kSlotChainQuantize = 74,
+    kSlotSendBankMsgFormat = 75,
+    kSlotChainRestart = 76,
+    // The SETTINGS page.
+    kSlotMidiRoutingTitle = 77,
+    kSlotMidiFiltersTitle = 78,
+    kSlotTimingTitle = 79,
+    kSlotGuiTitle = 80,
+    kSlotMidiInChannel = 81,
+    kSlotMidiOutChannel = 82,
+    kSlotMidiThruMode = 83,
+    kSlotSemitoneRange = 84,
+    kSlotFltProgChange = 85,
+    kSlotFltPitchBend = 86,
+    kSlotFltModWheel = 87,
+    kSlotFltAftertouch = 88,
+    kSlotFltSustain = 89,
+    kSlotSustainPolarity = 90,
+    kSlotFltOtherCC = 91,
+    kSlotSampleAccurate = 92,
+    kSlotClockOffset = 93,
+    kSlotGuiSkin = 94,
+    kSlotGuiScale = 95,
+    kSlotOctNumbering = 96,
+    // The lane area: lane bar L (0 the first step row) at kSlotFirstLaneBar + L.
+    kSlotFirstLaneBar = 97,
+    kSlotStepLEDs = 103,
+    kSlotEditPageLEDs = 104,
+    kSlotPlayPageLEDs = 105,
+    kSlotMatrix = 106,
+};
+constexpr int kControlSlots = 107;
+constexpr int kNumFixedInputKeys = 5;
+
+// The mChainControls indexes: the chain panel's controls.
+enum ChainControl : int {
+    kChainCurrent = 0,
+    kChainNext = 1,
+    kChainVariation = 2,
+    kChainBank = 3,
+    kChainPatch = 4,
+    kChainVolume = 5,
+    kChainCondButton = 6,
+    kChainSequenceText = 7,
+    kChainProgramRow = 8,
+    kChainNameEdit = 9,
+    kChainCondText = 10,
+    kChainFollowText = 11,
+    kChainFirstArrow = 12,     // five arrows, 12-16
+    kChainFirstCircle = 17,    // the variation circles, 17-19
+    kChainFirstVarLabel = 20,  // their labels, 20-22
+};
+constexpr int kChainControlSlots = 23;
+constexpr int kChainArrowCount = kChainFirstCircle - kChainFirstArrow;
+constexpr int kChainVarSelectors = kChainFirstVarLabel - kChainFirstCircle;
+static_assert(kChainVarSelectors == kNumChainVars);
+
+// The pending areas of the graphics object: each repaints one panel.
+enum PendingArea : int {
+    kAreaLeftPanel = 0,
+    kAreaLanePanel = 1,
+    kAreaChainPanel = 2,
+    kPendingAreaCount = 3,
+};
+
+// The drum lane's controls that follow the selected lane: boxes and check
+// boxes over the six lanes' parameters ("drum lane solo" is one switch for
+// every lane and stays).
+constexpr int kDrumLaneBoxCount = 4;
+constexpr int kDrumLaneCheckCount = 2;
+
+// The controls the layout pass, the refresh and the idle tick reach, as the
+// classes the builder made them. Null until the builder ran. Editor thread.
+struct NamedControls {
+    // The header.
+    ICindLabel* counter = nullptr;
+    ICindEdit* nameEdit = nullptr;
+    ICindBlockSelector* blockSelector = nullptr;
+    // The left panel's drum lane: the note row, and the boxes ("rand.
+    // velo", "rand. start", "chance", "roll on n1") and check boxes
+    // ("active", "velo amp.") that follow the selected lane.
+    ICindDragBoxLine* drumNotes = nullptr;
+    ICindDragBoxBt* drumLaneBoxes[kDrumLaneBoxCount] = {};
+    ICindCheckBox* drumLaneChecks[kDrumLaneCheckCount] = {};
+    // The lane area.
+    ICindDragBoxBar* laneBars[kNumRows] = {};
+    ICindLEDBar* stepLEDs = nullptr;
+    ICindLEDBar* editPageLEDs = nullptr;
+    ICindLEDBar* playPageLEDs = nullptr;
+    ICindMatrixEditor* matrix = nullptr;
+    // The chain panel.
+    ICindDragBoxBt* chainCurrent = nullptr;
+    ICindDragBoxBt* chainNext = nullptr;
+    ICindDragBoxBt* chainVariation = nullptr;
+    ICindDragBoxBt* chainBank = nullptr;
+    ICindDragBoxBt* chainPatch = nullptr;
+    ICindDragBoxBt* chainVolume = nullptr;
+    ICindButton* condButton = nullptr;
+    ICindLabel* sequenceText = nullptr;
+    ICindDragBoxLine* programRow = nullptr;
+    ICindEdit* chainName = nullptr;
+    ICindLabel* condText = nullptr;
+    ICindLabel* followText = nullptr;
+    ICindArrow* arrows[kChainArrowCount] = {};
+    ICindCircle* circles[kChainVarSelectors] = {};
+    ICindLabel* varLabels[kChainVarSelectors] = {};
+};
+
+}  // namespace cindral

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Instruction counts under valgrind's callgrind: instructions per block of
+# the engine's block pass and of the VST 3 module's process call (everyday
+# workload: a held C major triad, 64-frame blocks at 48 kHz, 120 BPM), per
+# idle editor tick and per full redraw at 100, 200 and 400 %. Counts do not
+# move with the machine's load, as timings do.
+#
+# Each workload runs at two counts; the difference of the two totals over
+# the difference of the counts is the figure, so that start-up drops out.
+#
+#   scripts/bench-instructions.sh [BUILD_DIR]     (default: build)
+#
+# Builds what it runs. The peer, the arpeggiator of Debian's qmidiarp, is
+# not measured here: without it installed the line says it is skipped, with
+# the reference count of the same workload.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${1:-build}"
+command -v valgrind >/dev/null || { echo "valgrind is missing: scripts/deps.sh installs it" >&2; exit 2; }
+[ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja >/dev/null
+cmake --build "$build" --target cindral-instructions >/dev/null
+prog="$build/bench/cindral-instructions"
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+export XDG_CONFIG_HOME="$out/config"
+
+# The total instructions of one run of a workload.
+total() {
+  local file="$out/callgrind.$1.$2"
+  valgrind --tool=callgrind --callgrind-out-file="$file" "$prog" "$1" "$2" >"$out/log" 2>&1 ||
+    { cat "$out/log" >&2; exit 1; }
+  awk '/^(summary|totals):/ { print $2; exit }' "$file"
+}
+
+# Instructions per unit: workload, low count, high count.
+per_unit() {
+  local low high
+  low=$(total "$1" "$2")
+  high=$(total "$1" "$3")
+  awk -v a="$low" -v b="$high" -v n="$(($3 - $2))" 'BEGIN { printf "%.0f", (b - a) / n }'
+}
+
+block=$(per_unit block 20000 40000)
+module=$(per_unit module 20000 40000)
+printf '%-40s %12s\n' "block pass (engine)" "$block instructions/block"
+printf '%-40s %12s\n' "process call (VST 3 module)" "$module instructions/block"
+awk -v m="$module" -v b="$block" 'BEGIN { printf "%-40s %12.2f (target at most 1.5)\n", "process call / block pass", m / b }'
+awk -v b="$block" 'BEGIN { printf "%-40s %12.2f (target at most 0.4 of the peer'"'"'s 2,654)\n", "block pass / peer reference", b / 2654 }'
+# The heavy cases: 6 and 24 keys as a chord on every "1/64" step, 300 BPM.
+for frames in 64 512 4096; do
+  low=$((1280000 / frames)); [ "$low" -ge 250 ] || low=250
+  for keys in 6 24; do
+    printf '%-40s %12s\n' "heavy block pass, $frames frames, $keys keys" "$(per_unit heavy-$frames-$keys $low $((2 * low))) instructions/block"
+  done
+done
+peer=$(ls -d /usr/lib/lv2/qmidiarp*.lv2 /usr/lib/*/lv2/qmidiarp*.lv2 2>/dev/null | head -1 || true)
+if [ -z "$peer" ]; then
+  printf '%-40s %s\n' "peer (qmidiarp arpeggiator)" "skipped: qmidiarp is not installed"
+else
+  printf '%-40s %s\n' "peer (qmidiarp arpeggiator)" "skipped: installed at $peer, but no LV2 host here to run it"
+fi
+printf '%-40s %12s\n' "idle editor tick" "$(per_unit idle 200 400) instructions/tick"
+for scale in 100 200 400; do
+  printf '%-40s %12s\n' "full redraw at $scale %" "$(per_unit redraw-$scale 2 4) instructions/redraw"
+done
