@@ -351,11 +351,13 @@ cindral_win_discover(cindral_hosted_plugin_tests PROPERTIES LABELS modules TIMEO
 # menus and boxes, the scripted UI services, the VST 3 view's size handshake,
 # the plug-in core with its file commands, and the shot tool's scripts.
 #
-# Off by default for now: under Wine many of these programs hang (seen in
-# the text, label, panel and font tests, 120 s each) or fail, which is not
-# understood yet; -DCINDRAL_WIN_EDITOR_TESTS=ON builds and lists them.
+# The suites are off by default for now: most pass under Wine, but some
+# still fail there (names that differ only in case are one file on Windows,
+# a few text, panel, skin and menu checks) and some editor-refresh cases
+# outlast their time; -DCINDRAL_WIN_EDITOR_TESTS=ON builds and lists them.
+# The libraries and the shot tool are built always: the editor's window on
+# Windows uses them.
 option(CINDRAL_WIN_EDITOR_TESTS "Build and run the editor's headless suites under Wine" OFF)
-if(CINDRAL_WIN_EDITOR_TESTS)
 
 # The plug-in object without a host, for the editor's tools and tests.
 cindral_add_plugin_object(cindral_object_headless "plugin/HeadlessBinding.h" cindral::HeadlessBinding)
@@ -381,6 +383,7 @@ add_executable(cindral-editor-shot ${CINDRAL_TOOLS}/cindral-editor-shot.cpp)
 target_link_libraries(cindral-editor-shot PRIVATE cindral_editor_script)
 cindral_copy_fonts(cindral-editor-shot)
 
+if(CINDRAL_WIN_EDITOR_TESTS)
 # cindral_win_editor_tests(<target> LABELS <labels> [FILTER <gtest filter>]
 #                          SOURCES <files>): a test program with the kit's
 # environment (KitTest.cpp) and fonts beside it, each case a test of its own.
