@@ -71,8 +71,6 @@ public:
     static int64_t NowMs();
 
 private:
-    class ModalProc;
-
     X11Window& mWindow;
     int mModalDepth = 0;
 };

@@ -1,9 +1,10 @@
 #include "platform/Win32EditorLoop.h"
 
+#include "platform/ModalWindowProc.h"
+
 #include <windows.h>
 
 #include <chrono>
-#include <vector>
 
 namespace cindral {
 namespace {
@@ -13,15 +14,6 @@ namespace {
 constexpr int kModalTickMs = kEditorTimerMs;
 // The tool's loop looks at its stop flag at least this often.
 constexpr int kStopCheckMs = 50;
-
-// What of a session's look can change with time alone: the scroll
-// positions of a menu's levels. Other sessions ignore time.
-std::vector<int> TimeDependentView(ModalSession& session) {
-    std::vector<int> view;
-    if (auto* menu = dynamic_cast<PopupMenuSession*>(&session))
-        for (int level = 0; level < menu->OpenLevels(); ++level) view.push_back(menu->LevelFirst(level));
-    return view;
-}
 
 // Dispatches what is queued for the thread; false once WM_QUIT came (it is
 // posted again for the loop outside). With `stop`, dispatching ends after
@@ -57,61 +49,6 @@ public:
 
 }  // namespace
 
-// Turns the window's messages into the session's input while a modal loop
-// runs. Paint, the cursor and a close request get the window's default
-// processing: exposed areas come back from the last frame and the overlay.
-class Win32EditorLoop::ModalProc : public WindowProc {
-public:
-    explicit ModalProc(ModalSession& session) : mSession(session) {}
-
-    bool OnWindowMessage(const WindowMessage& m) override {
-        const IMouseMod mod = m.Mod();
-        switch (m.type) {
-            case WindowMessageType::kMouseMove: Feed(ModalInput::Move(m.x, m.y)); return true;
-            case WindowMessageType::kLButtonDown:
-            case WindowMessageType::kLButtonDblClk:
-                Feed(ModalInput::Press(m.x, m.y, IMouseMod(true, false, mod.S, mod.C, mod.A)));
-                return true;
-            case WindowMessageType::kRButtonDown:
-                Feed(ModalInput::Press(m.x, m.y, IMouseMod(false, true, mod.S, mod.C, mod.A)));
-                return true;
-            case WindowMessageType::kMButtonDown:
-                Feed(ModalInput::Press(m.x, m.y, IMouseMod(false, false, mod.S, mod.C, mod.A)));
-                return true;
-            case WindowMessageType::kLButtonUp:
-                Feed(ModalInput::Release(m.x, m.y, IMouseMod(true, false, mod.S, mod.C, mod.A)));
-                return true;
-            case WindowMessageType::kRButtonUp:
-                Feed(ModalInput::Release(m.x, m.y, IMouseMod(false, true, mod.S, mod.C, mod.A)));
-                return true;
-            case WindowMessageType::kMButtonUp:
-                Feed(ModalInput::Release(m.x, m.y, IMouseMod(false, false, mod.S, mod.C, mod.A)));
-                return true;
-            case WindowMessageType::kMouseWheel:
-                Feed(ModalInput::Wheel(m.x - m.originX, m.y - m.originY, m.wheelDelta / kWheelDeltaPerNotch));
-                return true;
-            case WindowMessageType::kKeyDown:
-                if (m.keyCode != kWindowKeyNone) Feed(ModalInput::Key(m.keyCode));
-                return true;
-            case WindowMessageType::kKillFocus: Feed(ModalInput::FocusLost()); return true;
-            case WindowMessageType::kPaint:
-            case WindowMessageType::kSetCursor:
-            case WindowMessageType::kClose: return false;
-            default: return true;
-        }
-    }
-
-    void Feed(const ModalInput& input) {
-        mSession.Handle(input);
-        changed = true;
-    }
-
-    bool changed = false;
-
-private:
-    ModalSession& mSession;
-};
-
 Win32EditorLoop::Win32EditorLoop(Win32Window& window) : mWindow(window) { mWindow.SetModalHost(this); }
 
 Win32EditorLoop::~Win32EditorLoop() { mWindow.SetModalHost(nullptr); }
@@ -132,7 +69,7 @@ void Win32EditorLoop::Run(const std::atomic<bool>* stop) {
 Win32EditorLoop::ModalEnd Win32EditorLoop::RunModal(ModalSession& session) {
     if (mModalDepth > 0 || !mWindow.IsOpen()) return ModalEnd::kRefused;
     ++mModalDepth;
-    ModalProc proc(session);
+    ModalWindowProc proc(session);
     mWindow.SetModalProc(&proc);
     ModalOverlay& overlay = mWindow.Overlay();
     overlay.Resize(mWindow.Width(), mWindow.Height());
@@ -163,10 +100,8 @@ Win32EditorLoop::ModalEnd Win32EditorLoop::RunModal(ModalSession& session) {
         WaitForMessages(kModalTickMs);
         const int64_t now = NowMs();
         if (now - last >= kModalTickMs) {
-            const std::vector<int> before = TimeDependentView(session);
-            session.Handle(ModalInput::Tick(static_cast<int>(now - last)));
+            proc.Tick(static_cast<int>(now - last));
             last = now;
-            if (TimeDependentView(session) != before) proc.changed = true;
         }
     }
 
@@ -187,7 +122,7 @@ bool Win32EditorLoop::RunBlocking(const std::function<void()>& work) {
     if (mModalDepth > 0 || !mWindow.IsOpen()) return false;
     ++mModalDepth;
     WaitSession session;
-    ModalProc proc(session);
+    ModalWindowProc proc(session);
     mWindow.SetModalProc(&proc);
     work();
     mWindow.SetModalProc(nullptr);

@@ -63,8 +63,6 @@ public:
     static int64_t NowMs();
 
 private:
-    class ModalProc;
-
     Win32Window& mWindow;
     int mModalDepth = 0;
 };

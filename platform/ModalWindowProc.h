@@ -1,0 +1,103 @@
+#pragma once
+// The window procedure a nested modal loop installs, shared by the X11 and
+// the Win32 editor loops: the window's neutral messages become the drawn
+// session's input (menus, message boxes, the text entry), whatever the
+// window system underneath.
+
+#include "platform/ModalUi.h"
+#include "platform/Window.h"
+
+#include <vector>
+
+namespace cindral {
+
+// The modal UI's keys are the window layer's keys.
+static_assert(static_cast<int>(kModalKeyUp) == kWindowKeyUp && static_cast<int>(kModalKeyDown) == kWindowKeyDown &&
+              static_cast<int>(kModalKeyLeft) == kWindowKeyLeft &&
+              static_cast<int>(kModalKeyRight) == kWindowKeyRight &&
+              static_cast<int>(kModalKeyEnter) == kWindowKeyEnter &&
+              static_cast<int>(kModalKeyEscape) == kWindowKeyEscape &&
+              static_cast<int>(kModalKeyBackspace) == kWindowKeyBackspace &&
+              static_cast<int>(kModalKeyDelete) == kWindowKeyDelete &&
+              static_cast<int>(kModalKeyHome) == kWindowKeyHome && static_cast<int>(kModalKeyEnd) == kWindowKeyEnd);
+
+// Turns the window's messages into the session's input while a modal loop
+// runs. Paint, the cursor and a close request get the window's default
+// processing: exposed areas come back from the last frame and the overlay.
+// Editor thread only.
+class ModalWindowProc : public WindowProc {
+public:
+    explicit ModalWindowProc(ModalSession& session) : mSession(session) {}
+
+    bool OnWindowMessage(const WindowMessage& m) override {
+        const IMouseMod mod = m.Mod();
+        switch (m.type) {
+            case WindowMessageType::kMouseMove: Feed(ModalInput::Move(m.x, m.y)); return true;
+            case WindowMessageType::kLButtonDown:
+            case WindowMessageType::kLButtonDblClk:
+                Feed(ModalInput::Press(m.x, m.y, Button(mod, true, false)));
+                return true;
+            case WindowMessageType::kRButtonDown:
+                Feed(ModalInput::Press(m.x, m.y, Button(mod, false, true)));
+                return true;
+            case WindowMessageType::kMButtonDown:
+                Feed(ModalInput::Press(m.x, m.y, Button(mod, false, false)));
+                return true;
+            case WindowMessageType::kLButtonUp:
+                Feed(ModalInput::Release(m.x, m.y, Button(mod, true, false)));
+                return true;
+            case WindowMessageType::kRButtonUp:
+                Feed(ModalInput::Release(m.x, m.y, Button(mod, false, true)));
+                return true;
+            case WindowMessageType::kMButtonUp:
+                Feed(ModalInput::Release(m.x, m.y, Button(mod, false, false)));
+                return true;
+            case WindowMessageType::kMouseWheel:
+                Feed(ModalInput::Wheel(m.x - m.originX, m.y - m.originY, m.wheelDelta / kWheelDeltaPerNotch));
+                return true;
+            case WindowMessageType::kKeyDown:
+                if (m.keyCode != kWindowKeyNone) Feed(ModalInput::Key(m.keyCode));
+                return true;
+            case WindowMessageType::kKillFocus: Feed(ModalInput::FocusLost()); return true;
+            case WindowMessageType::kPaint:
+            case WindowMessageType::kSetCursor:
+            case WindowMessageType::kClose: return false;
+            default: return true;
+        }
+    }
+
+    // Gives the session the time since the last tick; marks it changed when
+    // its look moved with time alone.
+    void Tick(int elapsedMs) {
+        const std::vector<int> before = TimeDependentView();
+        mSession.Handle(ModalInput::Tick(elapsedMs));
+        if (TimeDependentView() != before) changed = true;
+    }
+
+    // Set by every input the session took; the loop redraws and clears it.
+    bool changed = false;
+
+private:
+    // The pressed button with the message's modifier keys.
+    static IMouseMod Button(const IMouseMod& mod, bool left, bool right) {
+        return IMouseMod(left, right, mod.S, mod.C, mod.A);
+    }
+
+    void Feed(const ModalInput& input) {
+        mSession.Handle(input);
+        changed = true;
+    }
+
+    // What of the session's look can change with time alone: the scroll
+    // positions of a menu's levels. Other sessions ignore time.
+    std::vector<int> TimeDependentView() const {
+        std::vector<int> view;
+        if (auto* menu = dynamic_cast<const PopupMenuSession*>(&mSession))
+            for (int level = 0; level < menu->OpenLevels(); ++level) view.push_back(menu->LevelFirst(level));
+        return view;
+    }
+
+    ModalSession& mSession;
+};
+
+}  // namespace cindral
