@@ -97,8 +97,8 @@ private:
     std::vector<std::string> mUris;
 };
 
-// An atom sequence port's buffer, aligned as atoms must be.
-struct alignas(LV2_Atom_Sequence) AtomBuffer {
+// An atom sequence port's buffer, on the 64-bit boundary atoms are padded to.
+struct alignas(uint64_t) AtomBuffer {
     static constexpr uint32_t kBytes = 8192;
     uint8_t bytes[kBytes];
     LV2_Atom_Sequence* Sequence() { return reinterpret_cast<LV2_Atom_Sequence*>(bytes); }
