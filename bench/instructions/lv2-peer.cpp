@@ -111,7 +111,7 @@ public:
 
     ~PeerHost() {
         if (mInstance != nullptr) {
-            if (mDescriptor->deactivate != nullptr) mDescriptor->deactivate(mInstance);
+            if (mActive && mDescriptor->deactivate != nullptr) mDescriptor->deactivate(mInstance);
             mDescriptor->cleanup(mInstance);
         }
     }
@@ -146,6 +146,7 @@ private:
     LV2_URID mMidiEvent = 0;
     LV2_URID mChunk = 0;
     long long mBlocks = 0;
+    bool mActive = false;
 
     bool Load(const std::filesystem::path& bundle) {
         if (!mLibrary.Open((bundle / kBinary).string(), &error)) return false;
@@ -201,6 +202,7 @@ private:
 
     bool Activate() {
         if (mDescriptor->activate != nullptr) mDescriptor->activate(mInstance);
+        mActive = true;
         return true;
     }
 
