@@ -5,8 +5,9 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev pkg-config
           libcairo2-dev fonts-dejavu-core
           libxcb1-dev libxcb-shm0-dev libxcb-xtest0-dev xvfb xauth
-          # The instruction counts (scripts/bench-instructions.sh).
-          valgrind
+          # The instruction counts (scripts/bench-instructions.sh); the LV2
+          # headers build the host that counts the optional peer beside ours.
+          valgrind lv2-dev
           # The Windows build: MinGW-w64's x86-64 compilers with POSIX threads,
           # Wine to run what it builds (wine puts the launcher on the PATH),
           # dpkg-source for the dependencies' Debian sources.
