@@ -53,50 +53,33 @@ void EditorLoop::Run(const std::atomic<bool>* stop) {
 EditorLoop::ModalEnd EditorLoop::RunModal(ModalSession& session, FileDialogJob* job) {
     if (mModalDepth > 0 || !mWindow.IsOpen()) return ModalEnd::kRefused;
     ++mModalDepth;
-    ModalWindowProc proc(session);
-    mWindow.SetModalProc(&proc);
-    ModalOverlay& overlay = mWindow.Overlay();
-    overlay.Resize(mWindow.Width(), mWindow.Height());
-    overlay.TakeDamage(nullptr);  // a transparent overlay changes nothing on the screen
-    overlay.Show(&session);
-    mWindow.PresentOverlayDamage();
-
     ModalEnd end = ModalEnd::kDone;
-    int64_t last = NowMs();
-    for (;;) {
-        if (!mWindow.Dispatch([&session] { return session.Done(); })) {
-            end = ModalEnd::kWindowGone;
-            break;
-        }
-        if (proc.changed) {
-            if (overlay.Bitmap().Width() != mWindow.Width() || overlay.Bitmap().Height() != mWindow.Height())
-                overlay.Resize(mWindow.Width(), mWindow.Height());
-            overlay.Show(&session);
-            mWindow.PresentOverlayDamage();
-            proc.changed = false;
-        }
-        if (session.Done()) break;
-        if (job) {
-            job->Pump();
-            if (job->Finished()) {
-                end = ModalEnd::kJobEnded;
+    {
+        ModalOverlayShow<X11Window> shown(mWindow, session);
+        int64_t last = NowMs();
+        for (;;) {
+            if (!mWindow.Dispatch([&session] { return session.Done(); })) {
+                end = ModalEnd::kWindowGone;
                 break;
             }
-        }
-        pollfd fds[2] = {{mWindow.Fd(), POLLIN, 0}, {job ? job->ReadFd() : -1, POLLIN, 0}};
-        poll(fds, job && job->ReadFd() >= 0 ? 2 : 1, mWindow.EventsQueued() ? 0 : kModalTickMs);
-        const int64_t now = NowMs();
-        if (now - last >= kModalTickMs) {
-            proc.Tick(static_cast<int>(now - last));
-            last = now;
+            shown.PresentChanges();
+            if (session.Done()) break;
+            if (job) {
+                job->Pump();
+                if (job->Finished()) {
+                    end = ModalEnd::kJobEnded;
+                    break;
+                }
+            }
+            pollfd fds[2] = {{mWindow.Fd(), POLLIN, 0}, {job ? job->ReadFd() : -1, POLLIN, 0}};
+            poll(fds, job && job->ReadFd() >= 0 ? 2 : 1, mWindow.EventsQueued() ? 0 : kModalTickMs);
+            const int64_t now = NowMs();
+            if (now - last >= kModalTickMs) {
+                shown.Tick(static_cast<int>(now - last));
+                last = now;
+            }
         }
     }
-
-    mWindow.SetModalProc(nullptr);
-    overlay.Hide();
-    mWindow.PresentOverlayDamage();
-    overlay.Resize(0, 0);
-    overlay.TakeDamage(nullptr);
     --mModalDepth;
     // The press that opened the session had its release eaten by it.
     mWindow.ReleaseHeldButtons();

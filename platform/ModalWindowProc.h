@@ -1,8 +1,8 @@
 #pragma once
-// The window procedure a nested modal loop installs, shared by the X11 and
-// the Win32 editor loops: the window's neutral messages become the drawn
-// session's input (menus, message boxes, the text entry), whatever the
-// window system underneath.
+// The window procedure and overlay a nested modal loop installs, shared by
+// the X11 and the Win32 editor loops: the window's neutral messages become
+// the drawn session's input (menus, message boxes, the text entry), and the
+// session is drawn over the editor, whatever the window system underneath.
 
 #include "platform/ModalUi.h"
 #include "platform/Window.h"
@@ -98,6 +98,56 @@ private:
     }
 
     ModalSession& mSession;
+};
+
+// A session shown in the window's overlay for the length of a modal loop,
+// with the window's messages going to it. Window: the platform's window
+// (SetModalProc, Overlay, PresentOverlayDamage, Width, Height, IsOpen).
+// Editor thread only.
+template <class Window>
+class ModalOverlayShow {
+public:
+    ModalOverlayShow(Window& window, ModalSession& session) : mWindow(window), mSession(session), mProc(session) {
+        mWindow.SetModalProc(&mProc);
+        ModalOverlay& overlay = mWindow.Overlay();
+        overlay.Resize(mWindow.Width(), mWindow.Height());
+        overlay.TakeDamage(nullptr);  // a transparent overlay changes nothing on the screen
+        overlay.Show(&mSession);
+        mWindow.PresentOverlayDamage();
+    }
+
+    // Clears the overlay and presents what it covered, if the window is
+    // still there.
+    ~ModalOverlayShow() {
+        mWindow.SetModalProc(nullptr);
+        ModalOverlay& overlay = mWindow.Overlay();
+        overlay.Hide();
+        if (mWindow.IsOpen()) mWindow.PresentOverlayDamage();
+        overlay.Resize(0, 0);
+        overlay.TakeDamage(nullptr);
+    }
+
+    ModalOverlayShow(const ModalOverlayShow&) = delete;
+    ModalOverlayShow& operator=(const ModalOverlayShow&) = delete;
+
+    // Draws and presents the session again if input or time changed it,
+    // at the window's size of now.
+    void PresentChanges() {
+        if (!mProc.changed) return;
+        ModalOverlay& overlay = mWindow.Overlay();
+        if (overlay.Bitmap().Width() != mWindow.Width() || overlay.Bitmap().Height() != mWindow.Height())
+            overlay.Resize(mWindow.Width(), mWindow.Height());
+        overlay.Show(&mSession);
+        mWindow.PresentOverlayDamage();
+        mProc.changed = false;
+    }
+
+    void Tick(int elapsedMs) { mProc.Tick(elapsedMs); }
+
+private:
+    Window& mWindow;
+    ModalSession& mSession;
+    ModalWindowProc mProc;
 };
 
 }  // namespace cindral

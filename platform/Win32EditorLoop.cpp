@@ -69,49 +69,30 @@ void Win32EditorLoop::Run(const std::atomic<bool>* stop) {
 Win32EditorLoop::ModalEnd Win32EditorLoop::RunModal(ModalSession& session) {
     if (mModalDepth > 0 || !mWindow.IsOpen()) return ModalEnd::kRefused;
     ++mModalDepth;
-    ModalWindowProc proc(session);
-    mWindow.SetModalProc(&proc);
-    ModalOverlay& overlay = mWindow.Overlay();
-    overlay.Resize(mWindow.Width(), mWindow.Height());
-    overlay.TakeDamage(nullptr);  // a transparent overlay changes nothing on the screen
-    overlay.Show(&session);
-    mWindow.PresentOverlayDamage();
-
     ModalEnd end = ModalEnd::kDone;
-    int64_t last = NowMs();
-    for (;;) {
-        const bool quit = !DispatchQueued([&session] { return session.Done(); });
-        if (!mWindow.IsOpen()) {
-            end = ModalEnd::kWindowGone;
-            break;
-        }
-        if (proc.changed) {
-            if (overlay.Bitmap().Width() != mWindow.Width() || overlay.Bitmap().Height() != mWindow.Height())
-                overlay.Resize(mWindow.Width(), mWindow.Height());
-            overlay.Show(&session);
-            mWindow.PresentOverlayDamage();
-            proc.changed = false;
-        }
-        if (session.Done()) break;
-        if (quit) {
-            end = ModalEnd::kQuit;
-            break;
-        }
-        WaitForMessages(kModalTickMs);
-        const int64_t now = NowMs();
-        if (now - last >= kModalTickMs) {
-            proc.Tick(static_cast<int>(now - last));
-            last = now;
+    {
+        ModalOverlayShow<Win32Window> shown(mWindow, session);
+        int64_t last = NowMs();
+        for (;;) {
+            const bool quit = !DispatchQueued([&session] { return session.Done(); });
+            if (!mWindow.IsOpen()) {
+                end = ModalEnd::kWindowGone;
+                break;
+            }
+            shown.PresentChanges();
+            if (session.Done()) break;
+            if (quit) {
+                end = ModalEnd::kQuit;
+                break;
+            }
+            WaitForMessages(kModalTickMs);
+            const int64_t now = NowMs();
+            if (now - last >= kModalTickMs) {
+                shown.Tick(static_cast<int>(now - last));
+                last = now;
+            }
         }
     }
-
-    mWindow.SetModalProc(nullptr);
-    if (mWindow.IsOpen()) {
-        overlay.Hide();
-        mWindow.PresentOverlayDamage();
-    }
-    overlay.Resize(0, 0);
-    overlay.TakeDamage(nullptr);
     --mModalDepth;
     // The press that opened the session had its release eaten by it.
     mWindow.ReleaseHeldButtons();
