@@ -25,7 +25,7 @@ namespace cindral {
 
 class FileDialogJob;
 
-class EditorLoop : public X11ModalHost {
+class EditorLoop : public ModalHost {
 public:
     // The loop serves this window and becomes its modal host.
     explicit EditorLoop(X11Window& window);

@@ -24,7 +24,7 @@
 
 namespace cindral {
 
-class Win32EditorLoop : public Win32ModalHost {
+class Win32EditorLoop : public ModalHost {
 public:
     // The loop serves this window and becomes its modal host.
     explicit Win32EditorLoop(Win32Window& window);

@@ -159,7 +159,7 @@ bool Win32Window::Create(uintptr_t parent, const char* title, int width, int hei
     mCursor = WindowCursor::kArrow;
     mTrackLeave = false;
     mProcHeld = mSwallowRelease = 0;
-    mEntryOpen = false;
+    mEntry.Close();
     mLastFrame = nullptr;
     mTopLevel = parent == 0;
     mWidth = width;
@@ -208,7 +208,7 @@ void Win32Window::Gone() {
     --gWindowCount;
     mTimers.clear();
     mLastFrame = nullptr;
-    mEntryOpen = false;
+    mEntry.Close();
     mProcHeld = mSwallowRelease = 0;
     mOverlay.Resize(0, 0);
     mOverlay.TakeDamage(nullptr);
@@ -647,19 +647,7 @@ int Win32Window::ScreenDpi() const {
 }
 
 bool Win32Window::OpenTextEntry(const TextEntryBox& box) {
-    if (!IsOpen() || mEntryOpen || !mModalHost) return false;
-    mEntryOpen = true;
-    mEntryText = box.initial;
-    WindowMessage m;
-    m.type = WindowMessageType::kTextEntryFocus;
-    Send(m);
-    std::string text = box.initial;
-    const int state = IsOpen() ? mModalHost->RunTextEntry(box, &text) : TextEntrySession::kCancel;
-    if (state == TextEntrySession::kCommit) mEntryText = text;
-    m.type =
-        state == TextEntrySession::kCommit ? WindowMessageType::kTextEntryCommit : WindowMessageType::kTextEntryCancel;
-    Send(m);
-    return true;
+    return mEntry.Open(*this, box, [this](const WindowMessage& m) { Send(m); });
 }
 
 }  // namespace cindral

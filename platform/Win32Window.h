@@ -22,6 +22,7 @@
 // Every call: the editor thread (the thread that created the window).
 #pragma once
 
+#include "platform/DrawnTextEntry.h"
 #include "platform/ModalUi.h"
 #include "platform/Window.h"
 
@@ -32,16 +33,6 @@
 #include <vector>
 
 namespace cindral {
-
-// What runs the text-entry box in a nested loop for the window; the editor
-// loop does.
-class Win32ModalHost {
-public:
-    virtual ~Win32ModalHost() = default;
-    // Runs the entry to its end; answers TextEntrySession::kCommit with the
-    // text in *text, or kCancel. Editor thread.
-    virtual int RunTextEntry(const TextEntryBox& box, std::string* text) = 0;
-};
 
 // Windows' private message range that tools use to reach the window's
 // thread (a script's sync): WM_APP + this offset.
@@ -97,9 +88,9 @@ public:
     int ScreenDpi() const override;
 
     bool OpenTextEntry(const TextEntryBox& box) override;
-    bool TextEntryOpen() const override { return mEntryOpen; }
-    std::string TextEntryText() const override { return mEntryText; }
-    void CloseTextEntry() override { mEntryOpen = false; }
+    bool TextEntryOpen() const override { return mEntry.IsOpen(); }
+    std::string TextEntryText() const override { return mEntry.Text(); }
+    void CloseTextEntry() override { mEntry.Close(); }
 
     // ---- The modal UI (the editor loop) ----
     // While set, messages go to this procedure instead of the window's own,
@@ -112,7 +103,7 @@ public:
     // down without its release gets its button-up now, at the last pointer
     // position; a button still physically held has its real release ignored.
     void ReleaseHeldButtons();
-    void SetModalHost(Win32ModalHost* host) { mModalHost = host; }
+    void SetModalHost(ModalHost* host) { mEntry.SetHost(host); }
     // Takes the keyboard focus for a text entry, remembering who had it.
     void TakeEntryFocus();
     // Gives it back to that window when we still have it.
@@ -144,7 +135,6 @@ private:
     void* mHwnd = nullptr;  // HWND
     WindowProc* mProc = nullptr;
     WindowProc* mModalProc = nullptr;
-    Win32ModalHost* mModalHost = nullptr;
     std::string mLastError;
     bool mTopLevel = false;
     int mWidth = 0, mHeight = 0;
@@ -158,8 +148,7 @@ private:
     uint32_t mProcHeld = 0;
     uint32_t mSwallowRelease = 0;
     int mPointerX = 0, mPointerY = 0;
-    bool mEntryOpen = false;
-    std::string mEntryText;
+    DrawnTextEntry mEntry;
     void* mFocusBefore = nullptr;  // HWND
     // The last key message, as ForwardKeyToRoot passes it on.
     unsigned mKeyMessage = 0;

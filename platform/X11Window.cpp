@@ -99,7 +99,7 @@ void X11Window::Release() {
     mLastFrame = nullptr;
     mTimers.clear();
     mCapture = false;
-    mEntryOpen = false;
+    mEntry.Close();
     mHasDamage = false;
     mProcHeld = mSwallowRelease = 0;
     mOverlay.Resize(0, 0);
@@ -896,19 +896,7 @@ WindowAncestor X11Window::Ancestor(int level) const {
 }
 
 bool X11Window::OpenTextEntry(const TextEntryBox& box) {
-    if (!IsOpen() || mEntryOpen || !mModalHost) return false;
-    mEntryOpen = true;
-    mEntryText = box.initial;
-    WindowMessage m;
-    m.type = WindowMessageType::kTextEntryFocus;
-    Send(m);
-    std::string text = box.initial;
-    const int state = IsOpen() ? mModalHost->RunTextEntry(box, &text) : TextEntrySession::kCancel;
-    if (state == TextEntrySession::kCommit) mEntryText = text;
-    m.type =
-        state == TextEntrySession::kCommit ? WindowMessageType::kTextEntryCommit : WindowMessageType::kTextEntryCancel;
-    Send(m);
-    return true;
+    return mEntry.Open(*this, box, [this](const WindowMessage& m) { Send(m); });
 }
 
 }  // namespace cindral

@@ -23,6 +23,7 @@
 // Every call: the editor thread (the thread that created the window).
 #pragma once
 
+#include "platform/DrawnTextEntry.h"
 #include "platform/ModalUi.h"
 #include "platform/Window.h"
 #include "platform/X11Translate.h"
@@ -36,16 +37,6 @@
 #include <vector>
 
 namespace cindral {
-
-// What runs the text-entry box in a nested loop for the window; the editor
-// loop does.
-class X11ModalHost {
-public:
-    virtual ~X11ModalHost() = default;
-    // Runs the entry to its end; answers TextEntrySession::kCommit with the
-    // text in *text, or kCancel. Editor thread.
-    virtual int RunTextEntry(const TextEntryBox& box, std::string* text) = 0;
-};
 
 class X11Window : public Window {
 public:
@@ -98,9 +89,9 @@ public:
     int ScreenDpi() const override { return mScreenDpi; }
 
     bool OpenTextEntry(const TextEntryBox& box) override;
-    bool TextEntryOpen() const override { return mEntryOpen; }
-    std::string TextEntryText() const override { return mEntryText; }
-    void CloseTextEntry() override { mEntryOpen = false; }
+    bool TextEntryOpen() const override { return mEntry.IsOpen(); }
+    std::string TextEntryText() const override { return mEntry.Text(); }
+    void CloseTextEntry() override { mEntry.Close(); }
 
     // ---- Driving (the editor loop) ----
     // The connection's descriptor to poll for reading; -1 when closed.
@@ -132,7 +123,7 @@ public:
     // down without its release gets its button-up now, at the last pointer
     // position; a button still physically held has its real release ignored.
     void ReleaseHeldButtons();
-    void SetModalHost(X11ModalHost* host) { mModalHost = host; }
+    void SetModalHost(ModalHost* host) { mEntry.SetHost(host); }
     // Takes the keyboard focus for a text entry, remembering who had it.
     void TakeEntryFocus();
     // Gives it back to that window when we still have it.
@@ -204,7 +195,6 @@ private:
     std::unique_ptr<Conn> mConn;
     WindowProc* mProc = nullptr;
     WindowProc* mModalProc = nullptr;
-    X11ModalHost* mModalHost = nullptr;
     std::string mLastError;
     bool mOpen = false;
     bool mLost = false;
@@ -227,8 +217,7 @@ private:
     uint32_t mSwallowRelease = 0;
     int mPointerX = 0, mPointerY = 0;
     int mOriginX = 0, mOriginY = 0;
-    bool mEntryOpen = false;
-    std::string mEntryText;
+    DrawnTextEntry mEntry;
     uint32_t mFocusBefore = 0;
     PresentPath mForcedPath = PresentPath::kAuto;
     PresentPath mLastPath = PresentPath::kAuto;
