@@ -87,16 +87,7 @@ EditorLoop::ModalEnd EditorLoop::RunModal(ModalSession& session, FileDialogJob* 
 }
 
 int EditorLoop::RunTextEntry(const TextEntryBox& box, std::string* text) {
-    if (InModal() || !mWindow.IsOpen()) return TextEntrySession::kCancel;
-    // The session's rectangles include their right and bottom edges.
-    TextEntrySession entry(IRECT(box.area.L, box.area.T, box.area.R - 1, box.area.B - 1), box.style, box.initial,
-                           box.maxLen);
-    mWindow.TakeEntryFocus();
-    RunModal(entry);
-    mWindow.ReturnEntryFocus();
-    if (entry.State() != TextEntrySession::kCommit) return TextEntrySession::kCancel;
-    if (text) *text = entry.Text();
-    return TextEntrySession::kCommit;
+    return RunEntrySession(*this, mWindow, box, text);
 }
 
 }  // namespace cindral

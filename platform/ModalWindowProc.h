@@ -7,6 +7,7 @@
 #include "platform/ModalUi.h"
 #include "platform/Window.h"
 
+#include <string>
 #include <vector>
 
 namespace cindral {
@@ -149,5 +150,22 @@ private:
     ModalSession& mSession;
     ModalWindowProc mProc;
 };
+
+// ModalHost::RunTextEntry for an editor loop (InModal, RunModal) and its
+// window (IsOpen, TakeEntryFocus, ReturnEntryFocus): the entry's session
+// runs with the keyboard focus ours, which goes back after. Editor thread.
+template <class Loop, class Window>
+int RunEntrySession(Loop& loop, Window& window, const TextEntryBox& box, std::string* text) {
+    if (loop.InModal() || !window.IsOpen()) return TextEntrySession::kCancel;
+    // The session's rectangles include their right and bottom edges.
+    TextEntrySession entry(IRECT(box.area.L, box.area.T, box.area.R - 1, box.area.B - 1), box.style, box.initial,
+                           box.maxLen);
+    window.TakeEntryFocus();
+    loop.RunModal(entry);
+    window.ReturnEntryFocus();
+    if (entry.State() != TextEntrySession::kCommit) return TextEntrySession::kCancel;
+    if (text) *text = entry.Text();
+    return TextEntrySession::kCommit;
+}
 
 }  // namespace cindral
