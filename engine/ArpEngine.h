@@ -446,6 +446,8 @@ public:
     // Thread (each below): any, with the plug-in lock held.
     void UpdateChainPosition();
     void UpdateStepIndex(int32_t runMode, int32_t nFrames);
+    // The step of chord mode (kRunChord), one a quantize point.
+    void UpdateChordStep(int32_t nFrames);
     // Thread: audio, inside the block pass.
     void ResetTiming();
     // flags: ChangeFlags (kChangeRefresh, kChangeReport); a chain slot that

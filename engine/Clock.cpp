@@ -388,6 +388,42 @@ void ArpEngine::UpdateChainPosition() {
     mChainCycles = c;
 }
 
+namespace {
+
+// Swing stretches the first step of each pair and squeezes the second:
+// where unswung position x (in steps) falls on the swung grid.
+double Swung(double x, int swing) {
+    if (swing == 0) return x;
+    const double split = (swing + 100) / 100.0;
+    const double pair = 2 * std::floor(x / 2);
+    const double f = x - pair;
+    return f >= split ? pair + 2 - (100.0 / (100 - swing)) * (2 - f) : pair + f * 100.0 / (swing + 100);
+}
+
+// Where swung step `count` began, in unswung steps, for its sample offset.
+double SwungBoundary(double count, int swing) {
+    if (swing == 0) return count;
+    const double pair = 2 * std::floor(count / 2);
+    return count - pair >= 1 ? pair + (swing + 100) / 100.0 : pair;
+}
+
+// A whole step count x into 0..m-1; counts within int's range wrap as
+// integers.
+double WrapSteps(double x, int m) {
+    if (std::fabs(x) < 1e9) {
+        const int r = static_cast<int>(x) % m;
+        return static_cast<double>(r < 0 ? r + m : r);
+    }
+    return x - std::floor(x / m) * m;
+}
+
+// The sample offset of a boundary x samples before the sub-block's end.
+int32_t OffsetBefore(double x, int32_t n) {
+    return std::clamp<int32_t>(n - 1 - static_cast<int32_t>(std::floor(x + 1e-6)), 0, n - 1);
+}
+
+}  // namespace
+
 void ArpEngine::UpdateStepIndex(int32_t runMode, int32_t nFrames) {
     const ProgramParams_t& prog = CurProgram();
     const int steps = StepsOf(prog);
@@ -402,17 +438,7 @@ void ArpEngine::UpdateStepIndex(int32_t runMode, int32_t nFrames) {
         return;
     }
     if (runMode == kRunChord) {
-        // One chord per quantize point: its offset is that of the grid point.
-        mStep = 0;
-        mStepPosSteps = 0;
-        const double q = mInputQuant;
-        if (q > 0 && mSamplesPerBeat > 0 && n > 0) {
-            const double grid = std::floor(mStepPos / q + kPosTiny) * q;
-            if (grid > mPrevStepPos + kPosTiny && mBank.b[bank::kSampleAccurate]) {
-                const double x = (mStepPos - grid) * mSamplesPerBeat;
-                mStepOffset = std::clamp<int32_t>(n - 1 - static_cast<int32_t>(std::floor(x + 1e-6)), 0, n - 1);
-            }
-        }
+        UpdateChordStep(n);
         return;
     }
 
@@ -435,24 +461,9 @@ void ArpEngine::UpdateStepIndex(int32_t runMode, int32_t nFrames) {
             pPrev += shift;
         }
     }
-    // Swing stretches the first step of each pair and squeezes the second.
     const int swing = std::clamp<int>(prog.b[prog::kSwing], -50, 50);
-    const double split = swing == 0 ? 1.0 : (swing + 100) / 100.0;
-    auto swung = [&](double x) {
-        if (swing == 0) return x;
-        const double pair = 2 * std::floor(x / 2);
-        const double f = x - pair;
-        return f >= split ? pair + 2 - (100.0 / (100 - swing)) * (2 - f) : pair + f * 100.0 / (swing + 100);
-    };
-    const double q = swung(p);
-    const double qPrev = swung(pPrev);
+    const double q = Swung(p, swing);
     const double count = FloorOf(q + kPosTiny);
-    // Where the current step began, in unswung steps, for its sample offset.
-    double boundary = count;
-    if (swing != 0) {
-        const double pair = 2 * std::floor(count / 2);
-        boundary = count - pair >= 1 ? pair + split : pair;
-    }
 
     // The step count is taken once, with one tolerance, and the pattern's
     // step follows from it: a position a rounding error short of the
@@ -460,16 +471,8 @@ void ArpEngine::UpdateStepIndex(int32_t runMode, int32_t nFrames) {
     // lock loops the visible page; otherwise the pattern loops.
     const int start = 16 * std::clamp<int>(mPage, 0, 3);
     const int len = std::min(steps, start + 16) - start;
-    // Whole step counts within int's range wrap as integers.
-    auto wrap = [](double x, int m) {
-        if (std::fabs(x) < 1e9) {
-            const int r = static_cast<int>(x) % m;
-            return static_cast<double>(r < 0 ? r + m : r);
-        }
-        return x - std::floor(x / m) * m;
-    };
-    const int step = (mRuntime[0] && len > 0) ? start + static_cast<int>(wrap(count - start, len))
-                                              : static_cast<int>(wrap(count, steps));
+    const int step = (mRuntime[0] && len > 0) ? start + static_cast<int>(WrapSteps(count - start, len))
+                                              : static_cast<int>(WrapSteps(count, steps));
     mStep = static_cast<int8_t>(std::clamp(step, 0, steps - 1));
     mStepPosSteps = mStep + std::max(0.0, q - count);
 
@@ -477,12 +480,21 @@ void ArpEngine::UpdateStepIndex(int32_t runMode, int32_t nFrames) {
     // jump or a change of 'Sync' or program between two steps moves the
     // count without crossing a boundary: the step in progress then waits
     // for the next one.
-    if (count == FloorOf(qPrev + kPosTiny)) return;
+    if (count == FloorOf(Swung(pPrev, swing) + kPosTiny)) return;
     mNewStep = 1;
-    if (mBank.b[bank::kSampleAccurate] && n > 0) {
-        const double x = std::max(0.0, (p - boundary) * mSamplesPerStep);
-        mStepOffset = std::clamp<int32_t>(n - 1 - static_cast<int32_t>(std::floor(x + 1e-6)), 0, n - 1);
-    }
+    if (mBank.b[bank::kSampleAccurate] && n > 0)
+        mStepOffset = OffsetBefore(std::max(0.0, (p - SwungBoundary(count, swing)) * mSamplesPerStep), n);
+}
+
+void ArpEngine::UpdateChordStep(int32_t n) {
+    // One chord per quantize point: its offset is that of the grid point.
+    mStep = 0;
+    mStepPosSteps = 0;
+    const double q = mInputQuant;
+    if (q <= 0 || mSamplesPerBeat <= 0 || n <= 0) return;
+    const double grid = std::floor(mStepPos / q + kPosTiny) * q;
+    if (grid > mPrevStepPos + kPosTiny && mBank.b[bank::kSampleAccurate])
+        mStepOffset = OffsetBefore((mStepPos - grid) * mSamplesPerBeat, n);
 }
 
 // ---- Chain switching -------------------------------------------------------
