@@ -95,27 +95,32 @@ bool IGraphicsWin::OnWindowMessage(const WindowMessage& m) {
         case WindowMessageType::kLButtonUp:
         case WindowMessageType::kRButtonUp: OnButtonUp(m); return true;
         case WindowMessageType::kLButtonDblClk: OnDoubleClick(m); return true;
-        case WindowMessageType::kMouseWheel: {
-            if (TextEntryOpen()) {
-                mTextEntryState = kEntryCancel;
-                return true;
-            }
-            const int x = m.x - m.originX, y = m.y - m.originY;
-            const int idx = GetMouseControlIdx(x, y);
-            if (IControl* c = GetControl(idx)) {
-                IMouseMod mod = m.Mod();
-                // Integer division: a partial notch gives 0.
-                c->OnMouseWheel(x, y, &mod, m.wheelDelta / cindral::kWheelDeltaPerNotch);
-            }
-            return true;
-        }
-        case WindowMessageType::kMouseLeave:
-            for (IControl* c : mControlList)
-                if (IsShown(c)) c->OnMouseOut();
-            mMouseOver = -1;
-            return true;
+        case WindowMessageType::kMouseWheel: OnWheel(m); return true;
+        case WindowMessageType::kMouseLeave: OnMouseLeave(); return true;
         default: return false;
     }
+}
+
+// A wheel turn goes to the control under the pointer, in whole notches;
+// over an open text entry it cancels the entry.
+void IGraphicsWin::OnWheel(const WindowMessage& m) {
+    if (TextEntryOpen()) {
+        mTextEntryState = kEntryCancel;
+        return;
+    }
+    const int x = m.x - m.originX, y = m.y - m.originY;
+    if (IControl* c = GetControl(GetMouseControlIdx(x, y))) {
+        IMouseMod mod = m.Mod();
+        // Integer division: a partial notch gives 0.
+        c->OnMouseWheel(x, y, &mod, m.wheelDelta / cindral::kWheelDeltaPerNotch);
+    }
+}
+
+// The pointer left the window: no control stays hovered.
+void IGraphicsWin::OnMouseLeave() {
+    for (IControl* c : mControlList)
+        if (IsShown(c)) c->OnMouseOut();
+    mMouseOver = -1;
 }
 
 bool IGraphicsWin::OnSetCursor(const WindowMessage& m) {

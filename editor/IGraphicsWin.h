@@ -158,6 +158,8 @@ private:
     void OnButtonUp(const cindral::WindowMessage& m);
     void OnDoubleClick(const cindral::WindowMessage& m);
     void OnMouseMove(const cindral::WindowMessage& m);
+    void OnWheel(const cindral::WindowMessage& m);
+    void OnMouseLeave();
     bool OnSetCursor(const cindral::WindowMessage& m);
     bool OnKeyDown(const cindral::WindowMessage& m);
     void ResizeAncestors(int dw, int dh);
