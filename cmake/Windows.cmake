@@ -242,9 +242,11 @@ set_tests_properties(win.exports.vst3_module win.exports.vst2_module win.imports
                      PROPERTIES LABELS modules)
 
 # ---- The host tool --------------------------------------------------------
-# cindral-host.exe plays scripts through the built modules as on Linux. Its
-# --editor run refuses (tools/HostEditorWin32.cpp); the Linux run loop it
-# offers a view waits on no descriptor (platform/PollWin32.cpp).
+# cindral-host.exe plays scripts through the built modules as on Linux; its
+# --editor run opens the editors in Win32 windows of its own
+# (tools/HostWindowsWin32.cpp, defined with the editor's window below). The
+# Linux run loop it offers a view waits on no descriptor
+# (platform/PollWin32.cpp).
 add_library(cindral_vst3_host STATIC ${CINDRAL_TOOLS}/Vst3HostObjects.cpp ${CINDRAL_TOOLS}/Vst3Module.cpp
             ${CINDRAL_TOOLS}/Vst3Instance.cpp ${CINDRAL_PLATFORM}/PollWin32.cpp)
 target_link_libraries(cindral_vst3_host PUBLIC cindral_platform_core)
@@ -253,10 +255,6 @@ add_library(cindral_host STATIC ${CINDRAL_TOOLS}/HostedPlugin.cpp ${CINDRAL_TOOL
             ${CINDRAL_TOOLS}/AudioThread.cpp ${CINDRAL_TOOLS}/Vst3Plugin.cpp ${CINDRAL_TOOLS}/Vst2Module.cpp
             ${CINDRAL_TOOLS}/Vst2Plugin.cpp)
 target_link_libraries(cindral_host PUBLIC cindral_render cindral_vst3_host)
-add_executable(cindral-host ${CINDRAL_TOOLS}/cindral-host.cpp ${CINDRAL_TOOLS}/HostEditorOptions.cpp
-               ${CINDRAL_TOOLS}/HostEditorWin32.cpp)
-target_link_libraries(cindral-host PRIVATE cindral_host)
-add_dependencies(cindral-host Cindral_vst3 Cindral_vst2)
 
 # With the Linux build beside it: cindral-host.exe plays the demo through
 # each Windows module under Wine with the Linux lines and MIDI file, and the
@@ -545,6 +543,14 @@ add_executable(cindral-editor ${CINDRAL_TOOLS}/cindral-editor-win32.cpp ${CINDRA
 target_include_directories(cindral-editor PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(cindral-editor PRIVATE cindral_editor_script cindral_win32_window)
 cindral_copy_fonts(cindral-editor)
+
+# cindral-host.exe with --editor: the host's windows are HWNDs.
+add_executable(cindral-host ${CINDRAL_TOOLS}/cindral-host.cpp ${CINDRAL_TOOLS}/HostEditorOptions.cpp
+               ${CINDRAL_TOOLS}/HostEditor.cpp ${CINDRAL_TOOLS}/HostWindowsWin32.cpp
+               ${CINDRAL_PLATFORM}/Win32InputDriver.cpp)
+target_include_directories(cindral-host PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(cindral-host PRIVATE cindral_host cindral_win32_window)
+add_dependencies(cindral-host Cindral_vst3 Cindral_vst2)
 
 # The tests in real windows run under a display of their own (xvfb-run),
 # with Wine keeping it (CINDRAL_WINE_DISPLAY=1); label "window" with the
