@@ -535,9 +535,8 @@ add_library(cindral_win32_window STATIC ${CINDRAL_PLATFORM}/Win32Window.cpp ${CI
 target_link_libraries(cindral_win32_window PUBLIC cindral_modal_ui cindral_spawn cindral_platform_core user32 gdi32)
 
 # cindral-editor.exe --win32: the editor in a top-level window, playing the
-# scripts of cindral-editor --x11 with real input (SendInput). Its smoke
-# script does not finish under Wine yet (no result lines reach the pipe),
-# so it is not a test here.
+# scripts of cindral-editor --x11 with real input (SendInput); its tests are
+# with the other tests in real windows below.
 add_executable(cindral-editor ${CINDRAL_TOOLS}/cindral-editor-win32.cpp ${CINDRAL_TOOLS}/X11Script.cpp
                ${CINDRAL_PLATFORM}/Win32InputDriver.cpp)
 target_include_directories(cindral-editor PRIVATE ${CMAKE_SOURCE_DIR})
@@ -558,9 +557,14 @@ add_dependencies(cindral-host Cindral_vst3 Cindral_vst2)
 # prefix of their own, one at a time: a Wine session's desktop stays on the
 # display its first program found, and the console tests beside them start
 # theirs with none.
+# Each starts once the prefix exists and the session before it has ended:
+# a session left over from an earlier test keeps the display of that test,
+# which is gone.
 if(CINDRAL_XVFB_RUN)
-  set(CINDRAL_WIN_DISPLAY_RUN ${CINDRAL_XVFB_RUN} -a -s "-screen 0 1600x1000x24" env CINDRAL_WINE_DISPLAY=1
-      ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${CMAKE_BINARY_DIR}/wine-prefix-display)
+  set(run ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
+  set(prefix ${CMAKE_BINARY_DIR}/wine-prefix-display)
+  set(CINDRAL_WIN_DISPLAY_RUN sh -c "'${run}' '${prefix}' cmd.exe /c echo >/dev/null 2>&1\nWINEPREFIX='${prefix}' wineserver -w\nexec \"$@\""
+      sh ${CINDRAL_XVFB_RUN} -a -s "-screen 0 1600x1000x24" env CINDRAL_WINE_DISPLAY=1 ${run} ${prefix})
   # Both modules' editors in a window made by the test as the host's: 20
   # opens, each drawn, dragged and closed (tests/platform/win/HostWindowWin32Test.cpp).
   add_executable(cindral_host_window_win_tests ${CINDRAL_TESTS}/platform/win/HostWindowWin32Test.cpp
@@ -576,6 +580,24 @@ if(CINDRAL_XVFB_RUN)
            COMMAND ${CINDRAL_WIN_DISPLAY_RUN} $<TARGET_FILE:cindral_host_window_win_tests>)
   set_tests_properties(win.host_window.modules_in_a_host_hwnd PROPERTIES LABELS "window;modules" TIMEOUT 300
                        RESOURCE_LOCK win-display-prefix
+                       ENVIRONMENT "CINDRAL_APPDATA=Z:${CMAKE_BINARY_DIR}/window-config")
+
+  # The editor tool's smoke script, as cindral-editor --x11 plays it on
+  # Linux: a box dragged, a choice in a drawn context menu taken with the
+  # keys and a typed program name, each checked, and the window grabbed to
+  # out/windows-editor.png for a person to open; a check that does not hold
+  # is reported as failed.
+  add_test(NAME win.cindral_editor.smoke
+           COMMAND ${CINDRAL_WIN_DISPLAY_RUN} $<TARGET_FILE:cindral-editor> --win32
+                   --script ${CINDRAL_TESTS}/editor/x11/smoke.txt --grab ${CMAKE_SOURCE_DIR}/out/windows-editor.png)
+  add_test(NAME win.cindral_editor.failing_expect
+           COMMAND ${CINDRAL_WIN_DISPLAY_RUN} $<TARGET_FILE:cindral-editor> --win32
+                   --script ${CINDRAL_TESTS}/editor/x11/failing-expect.txt)
+  set_tests_properties(win.cindral_editor.smoke PROPERTIES FAIL_REGULAR_EXPRESSION "FAILED|line [0-9]+:")
+  set_tests_properties(win.cindral_editor.failing_expect PROPERTIES
+                       PASS_REGULAR_EXPRESSION "FAILED: expect name Nobody")
+  set_tests_properties(win.cindral_editor.smoke win.cindral_editor.failing_expect PROPERTIES
+                       LABELS window TIMEOUT 120 RESOURCE_LOCK win-display-prefix
                        ENVIRONMENT "CINDRAL_APPDATA=Z:${CMAKE_BINARY_DIR}/window-config")
 endif()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/window-config)
