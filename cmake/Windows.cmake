@@ -566,9 +566,10 @@ if(CINDRAL_XVFB_RUN)
   set(CINDRAL_WIN_DISPLAY_RUN sh -c "'${run}' '${prefix}' cmd.exe /c echo >/dev/null 2>&1\nWINEPREFIX='${prefix}' wineserver -w\nexec \"$@\""
       sh ${CINDRAL_XVFB_RUN} -a -s "-screen 0 1600x1000x24" env CINDRAL_WINE_DISPLAY=1 ${run} ${prefix})
   # Both modules' editors in a window made by the test as the host's: 20
-  # opens, each drawn, dragged and closed (tests/platform/win/HostWindowWin32Test.cpp).
+  # opens, each drawn, dragged and closed (tests/platform/win/HostWindowWin32Test.cpp);
+  # what a present puts on the screen (Win32WindowPresentTest.cpp).
   add_executable(cindral_host_window_win_tests ${CINDRAL_TESTS}/platform/win/HostWindowWin32Test.cpp
-                 ${CINDRAL_PLATFORM}/Win32InputDriver.cpp)
+                 ${CINDRAL_TESTS}/platform/win/Win32WindowPresentTest.cpp ${CINDRAL_PLATFORM}/Win32InputDriver.cpp)
   target_include_directories(cindral_host_window_win_tests PRIVATE ${CINDRAL_TESTS})
   target_link_libraries(cindral_host_window_win_tests PRIVATE cindral_host cindral_editor_script cindral_win32_window
                         GTest::gtest_main)
