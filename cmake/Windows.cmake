@@ -193,7 +193,7 @@ function(cindral_add_plugin_object target header class)
 endfunction()
 
 # The VST 3 module, built as Windows hosts load it:
-#   Cindral.vst3/Contents/x86_64-win/Cindral.vst3, fonts in Contents/Resources.
+#   Cindral.vst3/Contents/x86_64-win/Cindral.vst3, fonts/ beside it.
 # It exports exactly GetPluginFactory, InitDll and ExitDll (vst3/Cindral.def).
 set(CINDRAL_VST3 ${CMAKE_SOURCE_DIR}/vst3)
 cindral_add_plugin_object(cindral_object_vst3 "vst3/IPlugVST3.h" cindral::IPlugVST3
@@ -209,11 +209,8 @@ target_compile_definitions(Cindral_vst3 PRIVATE CINDRAL_VENDOR_URL="${CINDRAL_VE
 set_target_properties(Cindral_vst3 PROPERTIES
   OUTPUT_NAME Cindral PREFIX "" SUFFIX ".vst3"
   LIBRARY_OUTPUT_DIRECTORY ${CINDRAL_VST3_BUNDLE}/Contents/x86_64-win)
-add_dependencies(Cindral_vst3 cindral_fonts)
-add_custom_command(TARGET Cindral_vst3 POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CINDRAL_VST3_BUNDLE}/Contents/Resources/fonts
-  COMMAND ${CMAKE_COMMAND} -E copy ${CINDRAL_FONT_STAGED} ${CINDRAL_VST3_BUNDLE}/Contents/Resources/fonts/
-  VERBATIM)
+# The module's folder (its file's, as on Linux) holds the fonts.
+cindral_copy_fonts(Cindral_vst3)
 
 # The VST 2 module vst2/Cindral.dll, exporting VSTPluginMain and main
 # (vst2/Cindral.def), fonts/ beside it.
@@ -580,6 +577,20 @@ if(CINDRAL_XVFB_RUN)
   add_test(NAME win.host_window.modules_in_a_host_hwnd
            COMMAND ${CINDRAL_WIN_DISPLAY_RUN} $<TARGET_FILE:cindral_host_window_win_tests>)
   set_tests_properties(win.host_window.modules_in_a_host_hwnd PROPERTIES LABELS "window;modules" TIMEOUT 300
+                       RESOURCE_LOCK win-display-prefix
+                       ENVIRONMENT "CINDRAL_APPDATA=Z:${CMAKE_BINARY_DIR}/window-config")
+
+  # cindral-host.exe --editor through both modules, as the Linux tool's
+  # tests run it (tests/platform/win/HostEditorToolWin32Test.cpp).
+  add_executable(cindral_host_editor_win_tests ${CINDRAL_TESTS}/platform/win/HostEditorToolWin32Test.cpp)
+  target_include_directories(cindral_host_editor_win_tests PRIVATE ${CINDRAL_TESTS}/plugin)
+  target_link_libraries(cindral_host_editor_win_tests PRIVATE cindral_gfx GTest::gtest_main)
+  target_compile_definitions(cindral_host_editor_win_tests PRIVATE CINDRAL_HOST_TOOL="$<TARGET_FILE:cindral-host>"
+                             CINDRAL_VST3_BUNDLE="${CINDRAL_VST3_BUNDLE}" CINDRAL_VST2_MODULE="$<TARGET_FILE:Cindral_vst2>")
+  add_dependencies(cindral_host_editor_win_tests cindral-host)
+  add_test(NAME win.cindral_host.editor_in_host_windows
+           COMMAND ${CINDRAL_WIN_DISPLAY_RUN} $<TARGET_FILE:cindral_host_editor_win_tests>)
+  set_tests_properties(win.cindral_host.editor_in_host_windows PROPERTIES LABELS "window;modules" TIMEOUT 300
                        RESOURCE_LOCK win-display-prefix
                        ENVIRONMENT "CINDRAL_APPDATA=Z:${CMAKE_BINARY_DIR}/window-config")
 
