@@ -162,5 +162,26 @@ TEST_P(HostEditorToolWin32, TheGrabShowsTheEditorInTheHostsWindow) {
     EXPECT_GT(colours.size(), 20u) << "a drawn editor, not an empty window";
 }
 
+TEST(HostEditorToolWin32Options, EditorOptionsWithoutTheEditorOrWithBadCountsAreRefused) {
+    struct Case {
+        std::vector<std::string> options;
+        const char* message;
+    } const cases[] = {
+        {{"--cycles", "2"}, "--cycles needs --editor"},
+        {{"--instances", "2"}, "--instances needs --editor"},
+        {{"--grab-after-ms", "10", "x.png"}, "--grab-after-ms needs --editor"},
+        {{"--editor", "--instances", "0"}, "--instances takes a count of 1 or more"},
+        {{"--editor", "--cycles", "-1"}, "--cycles takes a count of 0 or more"},
+        {{"--editor", "--grab-after-ms", "soon", "x.png"}, "--grab-after-ms takes a time"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const Result r = RunTool(kModules[0], c.options, "run 512\n");
+        EXPECT_NE(r.status, 0u);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
 }  // namespace
 }  // namespace cindral::test
