@@ -193,7 +193,7 @@ function(cindral_add_plugin_object target header class)
 endfunction()
 
 # The VST 3 module, built as Windows hosts load it:
-#   Cindral.vst3/Contents/x86_64-win/Cindral.vst3, fonts in Contents/Resources.
+#   Cindral.vst3/Contents/x86_64-win/Cindral.vst3, fonts/ beside it.
 # It exports exactly GetPluginFactory, InitDll and ExitDll (vst3/Cindral.def).
 set(CINDRAL_VST3 ${CMAKE_SOURCE_DIR}/vst3)
 cindral_add_plugin_object(cindral_object_vst3 "vst3/IPlugVST3.h" cindral::IPlugVST3
@@ -209,11 +209,8 @@ target_compile_definitions(Cindral_vst3 PRIVATE CINDRAL_VENDOR_URL="${CINDRAL_VE
 set_target_properties(Cindral_vst3 PROPERTIES
   OUTPUT_NAME Cindral PREFIX "" SUFFIX ".vst3"
   LIBRARY_OUTPUT_DIRECTORY ${CINDRAL_VST3_BUNDLE}/Contents/x86_64-win)
-add_dependencies(Cindral_vst3 cindral_fonts)
-add_custom_command(TARGET Cindral_vst3 POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CINDRAL_VST3_BUNDLE}/Contents/Resources/fonts
-  COMMAND ${CMAKE_COMMAND} -E copy ${CINDRAL_FONT_STAGED} ${CINDRAL_VST3_BUNDLE}/Contents/Resources/fonts/
-  VERBATIM)
+# The module's folder (its file's, as on Linux) holds the fonts.
+cindral_copy_fonts(Cindral_vst3)
 
 # The VST 2 module vst2/Cindral.dll, exporting VSTPluginMain and main
 # (vst2/Cindral.def), fonts/ beside it.
@@ -242,9 +239,11 @@ set_tests_properties(win.exports.vst3_module win.exports.vst2_module win.imports
                      PROPERTIES LABELS modules)
 
 # ---- The host tool --------------------------------------------------------
-# cindral-host.exe plays scripts through the built modules as on Linux. Its
-# --editor run refuses (tools/HostEditorWin32.cpp); the Linux run loop it
-# offers a view waits on no descriptor (platform/PollWin32.cpp).
+# cindral-host.exe plays scripts through the built modules as on Linux; its
+# --editor run opens the editors in Win32 windows of its own
+# (tools/HostWindowsWin32.cpp, defined with the editor's window below). The
+# Linux run loop it offers a view waits on no descriptor
+# (platform/PollWin32.cpp).
 add_library(cindral_vst3_host STATIC ${CINDRAL_TOOLS}/Vst3HostObjects.cpp ${CINDRAL_TOOLS}/Vst3Module.cpp
             ${CINDRAL_TOOLS}/Vst3Instance.cpp ${CINDRAL_PLATFORM}/PollWin32.cpp)
 target_link_libraries(cindral_vst3_host PUBLIC cindral_platform_core)
@@ -253,10 +252,6 @@ add_library(cindral_host STATIC ${CINDRAL_TOOLS}/HostedPlugin.cpp ${CINDRAL_TOOL
             ${CINDRAL_TOOLS}/AudioThread.cpp ${CINDRAL_TOOLS}/Vst3Plugin.cpp ${CINDRAL_TOOLS}/Vst2Module.cpp
             ${CINDRAL_TOOLS}/Vst2Plugin.cpp)
 target_link_libraries(cindral_host PUBLIC cindral_render cindral_vst3_host)
-add_executable(cindral-host ${CINDRAL_TOOLS}/cindral-host.cpp ${CINDRAL_TOOLS}/HostEditorOptions.cpp
-               ${CINDRAL_TOOLS}/HostEditorWin32.cpp)
-target_link_libraries(cindral-host PRIVATE cindral_host)
-add_dependencies(cindral-host Cindral_vst3 Cindral_vst2)
 
 # With the Linux build beside it: cindral-host.exe plays the demo through
 # each Windows module under Wine with the Linux lines and MIDI file, and the
@@ -537,14 +532,21 @@ add_library(cindral_win32_window STATIC ${CINDRAL_PLATFORM}/Win32Window.cpp ${CI
 target_link_libraries(cindral_win32_window PUBLIC cindral_modal_ui cindral_spawn cindral_platform_core user32 gdi32)
 
 # cindral-editor.exe --win32: the editor in a top-level window, playing the
-# scripts of cindral-editor --x11 with real input (SendInput). Its smoke
-# script does not finish under Wine yet (no result lines reach the pipe),
-# so it is not a test here.
+# scripts of cindral-editor --x11 with real input (SendInput); its tests are
+# with the other tests in real windows below.
 add_executable(cindral-editor ${CINDRAL_TOOLS}/cindral-editor-win32.cpp ${CINDRAL_TOOLS}/X11Script.cpp
                ${CINDRAL_PLATFORM}/Win32InputDriver.cpp)
 target_include_directories(cindral-editor PRIVATE ${CMAKE_SOURCE_DIR})
 target_link_libraries(cindral-editor PRIVATE cindral_editor_script cindral_win32_window)
 cindral_copy_fonts(cindral-editor)
+
+# cindral-host.exe with --editor: the host's windows are HWNDs.
+add_executable(cindral-host ${CINDRAL_TOOLS}/cindral-host.cpp ${CINDRAL_TOOLS}/HostEditorOptions.cpp
+               ${CINDRAL_TOOLS}/HostEditor.cpp ${CINDRAL_TOOLS}/HostWindowsWin32.cpp
+               ${CINDRAL_PLATFORM}/Win32InputDriver.cpp)
+target_include_directories(cindral-host PRIVATE ${CMAKE_SOURCE_DIR})
+target_link_libraries(cindral-host PRIVATE cindral_host cindral_win32_window)
+add_dependencies(cindral-host Cindral_vst3 Cindral_vst2)
 
 # The tests in real windows run under a display of their own (xvfb-run),
 # with Wine keeping it (CINDRAL_WINE_DISPLAY=1); label "window" with the
@@ -552,13 +554,19 @@ cindral_copy_fonts(cindral-editor)
 # prefix of their own, one at a time: a Wine session's desktop stays on the
 # display its first program found, and the console tests beside them start
 # theirs with none.
+# Each starts once the prefix exists and the session before it has ended:
+# a session left over from an earlier test keeps the display of that test,
+# which is gone.
 if(CINDRAL_XVFB_RUN)
-  set(CINDRAL_WIN_DISPLAY_RUN ${CINDRAL_XVFB_RUN} -a -s "-screen 0 1600x1000x24" env CINDRAL_WINE_DISPLAY=1
-      ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${CMAKE_BINARY_DIR}/wine-prefix-display)
+  set(run ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
+  set(prefix ${CMAKE_BINARY_DIR}/wine-prefix-display)
+  set(CINDRAL_WIN_DISPLAY_RUN sh -c "'${run}' '${prefix}' cmd.exe /c echo >/dev/null 2>&1\nWINEPREFIX='${prefix}' wineserver -w\nexec \"$@\""
+      sh ${CINDRAL_XVFB_RUN} -a -s "-screen 0 1600x1000x24" env CINDRAL_WINE_DISPLAY=1 ${run} ${prefix})
   # Both modules' editors in a window made by the test as the host's: 20
-  # opens, each drawn, dragged and closed (tests/platform/win/HostWindowWin32Test.cpp).
+  # opens, each drawn, dragged and closed (tests/platform/win/HostWindowWin32Test.cpp);
+  # what a present puts on the screen (Win32WindowPresentTest.cpp).
   add_executable(cindral_host_window_win_tests ${CINDRAL_TESTS}/platform/win/HostWindowWin32Test.cpp
-                 ${CINDRAL_PLATFORM}/Win32InputDriver.cpp)
+                 ${CINDRAL_TESTS}/platform/win/Win32WindowPresentTest.cpp ${CINDRAL_PLATFORM}/Win32InputDriver.cpp)
   target_include_directories(cindral_host_window_win_tests PRIVATE ${CINDRAL_TESTS})
   target_link_libraries(cindral_host_window_win_tests PRIVATE cindral_host cindral_editor_script cindral_win32_window
                         GTest::gtest_main)
@@ -570,6 +578,38 @@ if(CINDRAL_XVFB_RUN)
            COMMAND ${CINDRAL_WIN_DISPLAY_RUN} $<TARGET_FILE:cindral_host_window_win_tests>)
   set_tests_properties(win.host_window.modules_in_a_host_hwnd PROPERTIES LABELS "window;modules" TIMEOUT 300
                        RESOURCE_LOCK win-display-prefix
+                       ENVIRONMENT "CINDRAL_APPDATA=Z:${CMAKE_BINARY_DIR}/window-config")
+
+  # cindral-host.exe --editor through both modules, as the Linux tool's
+  # tests run it (tests/platform/win/HostEditorToolWin32Test.cpp).
+  add_executable(cindral_host_editor_win_tests ${CINDRAL_TESTS}/platform/win/HostEditorToolWin32Test.cpp)
+  target_include_directories(cindral_host_editor_win_tests PRIVATE ${CINDRAL_TESTS}/plugin)
+  target_link_libraries(cindral_host_editor_win_tests PRIVATE cindral_gfx GTest::gtest_main)
+  target_compile_definitions(cindral_host_editor_win_tests PRIVATE CINDRAL_HOST_TOOL="$<TARGET_FILE:cindral-host>"
+                             CINDRAL_VST3_BUNDLE="${CINDRAL_VST3_BUNDLE}" CINDRAL_VST2_MODULE="$<TARGET_FILE:Cindral_vst2>")
+  add_dependencies(cindral_host_editor_win_tests cindral-host)
+  add_test(NAME win.cindral_host.editor_in_host_windows
+           COMMAND ${CINDRAL_WIN_DISPLAY_RUN} $<TARGET_FILE:cindral_host_editor_win_tests>)
+  set_tests_properties(win.cindral_host.editor_in_host_windows PROPERTIES LABELS "window;modules" TIMEOUT 300
+                       RESOURCE_LOCK win-display-prefix
+                       ENVIRONMENT "CINDRAL_APPDATA=Z:${CMAKE_BINARY_DIR}/window-config")
+
+  # The editor tool's smoke script, as cindral-editor --x11 plays it on
+  # Linux: a box dragged, a choice in a drawn context menu taken with the
+  # keys and a typed program name, each checked, and the window grabbed to
+  # out/windows-editor.png for a person to open; a check that does not hold
+  # is reported as failed.
+  add_test(NAME win.cindral_editor.smoke
+           COMMAND ${CINDRAL_WIN_DISPLAY_RUN} $<TARGET_FILE:cindral-editor> --win32
+                   --script ${CINDRAL_TESTS}/editor/x11/smoke.txt --grab ${CMAKE_SOURCE_DIR}/out/windows-editor.png)
+  add_test(NAME win.cindral_editor.failing_expect
+           COMMAND ${CINDRAL_WIN_DISPLAY_RUN} $<TARGET_FILE:cindral-editor> --win32
+                   --script ${CINDRAL_TESTS}/editor/x11/failing-expect.txt)
+  set_tests_properties(win.cindral_editor.smoke PROPERTIES FAIL_REGULAR_EXPRESSION "FAILED|line [0-9]+:")
+  set_tests_properties(win.cindral_editor.failing_expect PROPERTIES
+                       PASS_REGULAR_EXPRESSION "FAILED: expect name Nobody")
+  set_tests_properties(win.cindral_editor.smoke win.cindral_editor.failing_expect PROPERTIES
+                       LABELS window TIMEOUT 120 RESOURCE_LOCK win-display-prefix
                        ENVIRONMENT "CINDRAL_APPDATA=Z:${CMAKE_BINARY_DIR}/window-config")
 endif()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/window-config)

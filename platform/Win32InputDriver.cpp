@@ -62,9 +62,18 @@ void Win32InputDriver::Attach(Win32Window& window) {
 }
 
 void Win32InputDriver::OnSyncMessage(uint32_t seq) {
-    // Input still queued behind us: the sync goes after it.
+    // Input still queued behind us: the sync goes after it. Posted again it
+    // would come out before that input once more (posted messages leave the
+    // queue before input), and forever; a timer's message leaves only when
+    // no posted message and no input waits, so the sync tries again then.
     if (HIWORD(GetQueueStatus(QS_INPUT)) != 0) {
-        PostMessageW(reinterpret_cast<HWND>(mTarget), kSyncMessage, seq, 0);
+        mRetrySeq = std::max(mRetrySeq, seq);
+        SetTimer(reinterpret_cast<HWND>(mTarget), reinterpret_cast<UINT_PTR>(this), USER_TIMER_MINIMUM,
+                 [](HWND window, UINT, UINT_PTR id, DWORD) {
+                     KillTimer(window, id);
+                     auto* driver = reinterpret_cast<Win32InputDriver*>(id);
+                     driver->OnSyncMessage(driver->mRetrySeq);
+                 });
         return;
     }
     std::deque<std::pair<uint32_t, std::function<void()>>> run;

@@ -6,7 +6,9 @@
 //
 // A sync posted behind input could overtake it (Windows hands posted
 // messages out before input), so the editor acknowledges a sync only once
-// no input waits in its queue; otherwise it posts the sync again.
+// no input waits in its queue; otherwise it tries again on a timer of the
+// window's, whose message comes out after the input. The driver outlives
+// its window's messages.
 //
 // Calls: one thread at a time per driver (the script's thread), except
 // Attach (the editor thread, before input starts).
@@ -55,6 +57,8 @@ private:
 
     uintptr_t mTarget = 0;
     uint32_t mSent = 0;
+    // The latest sync waiting for the input ahead of it. Editor thread.
+    uint32_t mRetrySeq = 0;
 
     // Shared with the editor thread.
     std::mutex mMutex;

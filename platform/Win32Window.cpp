@@ -235,9 +235,12 @@ void Win32Window::Blit(const LICE_SysBitmap& bitmap, const IRECT& area) {
     const bool overlay = ov.Width() >= a.R && ov.Height() >= a.B;
     const bool inBitmap = bitmap.Width() >= a.R && bitmap.Height() >= a.B && bitmap.Bits() != nullptr;
     if (inBitmap && !overlay) {
-        // The draw bitmap as it stands, its own rows in place.
-        const BITMAPINFO info = TopDownInfo(bitmap.RowSpan(), bitmap.Height());
-        StretchDIBits(dc, a.L, a.T, w, h, a.L, a.T, w, h, bitmap.Bits(), &info, DIB_RGB_COLORS, SRCCOPY);
+        // The draw bitmap's rows of the area as a DIB of their own, read
+        // from its top: a source rectangle below a DIB's first row counts
+        // its rows from the DIB's bottom, top-down or not.
+        const BITMAPINFO info = TopDownInfo(bitmap.RowSpan(), h);
+        const LICE_pixel* rows = bitmap.Bits() + static_cast<size_t>(a.T) * bitmap.RowSpan();
+        StretchDIBits(dc, a.L, a.T, w, h, a.L, 0, w, h, rows, &info, DIB_RGB_COLORS, SRCCOPY);
     } else {
         // The overlay composed over the frame, and black where neither has a
         // pixel (a frame not drawn yet).

@@ -1,7 +1,5 @@
 #include "tools/HostEditor.h"
 
-#include <poll.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
@@ -10,16 +8,15 @@
 #include <iterator>
 #include <limits>
 #include <sstream>
-#include <thread>
 #include <vector>
 
 #include "platform/Bitmap.h"
 #include "platform/Fonts.h"
 #include "platform/Png.h"
-#include "platform/X11InputDriver.h"
 #include "platform/vst2/Vst2Effect.h"
 #include "platform/vst3/Vst3View.h"
 #include "tools/HostScript.h"
+#include "tools/HostWindows.h"
 #include "tools/ScriptParser.h"
 #include "tools/Vst2Plugin.h"
 #include "tools/Vst3Plugin.h"
@@ -46,7 +43,7 @@ int64_t NowMs() {
 // What the host's loop needs of an editor, whichever kind. Main thread.
 class HostedEditor {
 public:
-    HostedEditor(X11InputDriver& driver, uintptr_t window) : mDriver(driver), mWindow(window) {}
+    HostedEditor(HostWindows& windows, uintptr_t window) : mWindows(windows), mWindow(window) {}
     virtual ~HostedEditor() = default;
 
     virtual bool Open(std::string* error) = 0;
@@ -65,10 +62,10 @@ public:
 
 protected:
     // The host's window takes the editor's size.
-    void FitWindow(int width, int height) { mDriver.ResizeWindow(mWindow, width, height); }
+    void FitWindow(int width, int height) { mWindows.Resize(mWindow, width, height); }
 
 private:
-    X11InputDriver& mDriver;
+    HostWindows& mWindows;
     uintptr_t mWindow;
 };
 
@@ -76,8 +73,8 @@ private:
 // this object as its frame and run loop.
 class Vst3Editor final : public HostedEditor, public IPlugFrame, public Linux::IRunLoop {
 public:
-    Vst3Editor(X11InputDriver& driver, uintptr_t window, IEditController* controller)
-        : HostedEditor(driver, window), mController(controller) {}
+    Vst3Editor(HostWindows& windows, uintptr_t window, IEditController* controller)
+        : HostedEditor(windows, window), mController(controller) {}
     ~Vst3Editor() override { Close(); }
 
     bool Open(std::string* error) override {
@@ -90,7 +87,7 @@ public:
         mView->setFrame(this);
         ViewRect size{};
         if (mView->getSize(&size) == kResultOk) FitWindow(size.right - size.left, size.bottom - size.top);
-        if (mView->attached(reinterpret_cast<void*>(Window()), kPlatformTypeX11EmbedWindowID) != kResultOk) {
+        if (mView->attached(reinterpret_cast<void*>(Window()), HostWindows::ViewPlatformType()) != kResultOk) {
             *error = "the editor view refused the host's window";
             ReleaseView();
             return false;
@@ -212,8 +209,8 @@ private:
 // window's id, the idle calls and the close.
 class Vst2Editor final : public HostedEditor {
 public:
-    Vst2Editor(X11InputDriver& driver, uintptr_t window, Vst2Plugin& plugin)
-        : HostedEditor(driver, window), mPlugin(plugin) {}
+    Vst2Editor(HostWindows& windows, uintptr_t window, Vst2Plugin& plugin)
+        : HostedEditor(windows, window), mPlugin(plugin) {}
     ~Vst2Editor() override { Close(); }
 
     bool Open(std::string* error) override {
@@ -362,27 +359,21 @@ public:
         : mOptions(options), mPlayingSeconds(playingSeconds) {}
     ~EditorHost() { CloseAll(); }
 
-    bool Connect(std::string* error) {
-        if (!mDriver.Connected()) {
-            *error = "cannot connect to the X display: " + mDriver.Error();
-            return false;
-        }
-        return true;
-    }
+    bool Connect(std::string* error) { return mHostWindows.Connect(error); }
 
     // A window of the host's own for the instance, and its editor in it.
     bool Add(HostedPlugin& plugin, std::string* error) {
         const int k = static_cast<int>(mEditors.size());
-        const uintptr_t window = mDriver.MakeWindow(0, kWindowStep * k, kWindowStep * k, 964, 591);
+        const uintptr_t window = mHostWindows.Make(kWindowStep * k, kWindowStep * k, 964, 591);
         if (window == 0) {
             *error = "the host's window could not be made";
             return false;
         }
         mWindows.push_back(window);
         if (auto* p = dynamic_cast<Vst3Plugin*>(&plugin))
-            mEditors.push_back(std::make_unique<Vst3Editor>(mDriver, window, p->Instance().controller));
+            mEditors.push_back(std::make_unique<Vst3Editor>(mHostWindows, window, p->Instance().controller));
         else if (auto* p2 = dynamic_cast<Vst2Plugin*>(&plugin))
-            mEditors.push_back(std::make_unique<Vst2Editor>(mDriver, window, *p2));
+            mEditors.push_back(std::make_unique<Vst2Editor>(mHostWindows, window, *p2));
         else {
             *error = "this kind of module has no editor to show";
             return false;
@@ -431,7 +422,7 @@ public:
         while (GrabPending())
             if (!ServeUntil(mOpenedAt + mOptions.grabAfterMs, mPlayingSeconds, error)) return false;
         CloseAll();
-        for (uintptr_t w : mWindows) mDriver.DestroyWindow(w);
+        for (uintptr_t w : mWindows) mHostWindows.Destroy(w);
         mWindows.clear();
         return true;
     }
@@ -448,9 +439,8 @@ private:
     bool Grab(int64_t now, std::string* error) {
         if (!GrabPending() || now < mOpenedAt + mOptions.grabAfterMs) return true;
         mGrabbed = true;
-        // Get-image reads the screen: the other instances' windows may cover it.
-        mDriver.RaiseWindow(mWindows.front());
-        mDriver.SetTarget(mWindows.front());
+        // The grab reads the screen: the other instances' windows may cover it.
+        mHostWindows.Raise(mWindows.front());
         // The editor draws what the window now shows before we read it.
         const int64_t drawn = NowMs() + 2 * kIdleMs;
         while (NowMs() < drawn) {
@@ -462,7 +452,7 @@ private:
         std::error_code ignored;
         if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
         std::string why;
-        if (!mDriver.Grab(&pixels) || !WritePng(&pixels, mOptions.grabFile.c_str(), &why)) {
+        if (!mHostWindows.Grab(mWindows.front(), &pixels) || !WritePng(&pixels, mOptions.grabFile.c_str(), &why)) {
             *error = "cannot grab the host's window to '" + mOptions.grabFile + "'" + (why.empty() ? "" : ": " + why);
             return false;
         }
@@ -476,11 +466,7 @@ private:
             starts.push_back(fds.size());
             e->AddFds(&fds);
         }
-        if (fds.empty()) {
-            if (timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
-            return;
-        }
-        if (poll(fds.data(), fds.size(), timeoutMs) <= 0) return;
+        if (mHostWindows.Wait(fds, timeoutMs) <= 0) return;
         for (size_t k = 0; k < mEditors.size(); ++k) {
             const size_t end = k + 1 < starts.size() ? starts[k + 1] : fds.size();
             mEditors[k]->Dispatch(fds.data() + starts[k], end - starts[k]);
@@ -489,7 +475,7 @@ private:
 
     const HostEditorOptions& mOptions;
     double mPlayingSeconds;
-    X11InputDriver mDriver;
+    HostWindows mHostWindows;
     std::vector<uintptr_t> mWindows;
     std::vector<std::unique_ptr<HostedEditor>> mEditors;
     int mCyclesDone = 0;

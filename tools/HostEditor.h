@@ -1,11 +1,13 @@
 // cindral-host with the module's editor open, as a host shows it: each
-// plug-in object gets a top-level window of the host's own, and its editor
-// is opened inside it while the script plays.
+// plug-in object gets a top-level window of the host's own (an X11 window
+// on Linux, an HWND on Windows: tools/HostWindows.h), and its editor is
+// opened inside it while the script plays.
 // - VST 3: the controller's view is attached to the window with a frame
 //   that offers a Linux run loop; the loop polls the descriptors the view
-//   registers and calls its timers.
-// - VST 2: the editor rectangle (opcode 13), the open with the window's id
-//   (opcode 14), an idle call (opcode 19) every 16 ms and the close
+//   registers and calls its timers. On Windows the view registers none:
+//   its window's own timer runs in the host's message loop.
+// - VST 2: the editor rectangle (opcode 13), the open with the window's
+//   handle (opcode 14), an idle call (opcode 19) every 16 ms and the close
 //   (opcode 15).
 // The blocks run on each plug-in's audio thread, paced to real time: the
 // main thread, which is the host's user-interface thread, serves the

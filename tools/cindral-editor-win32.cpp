@@ -15,52 +15,25 @@
 // The editor's module folder is the folder of this program (its fonts/ and
 // skins/). Settings are read from and saved to the configuration folder.
 #include "platform/Fonts.h"
-#include "platform/Png.h"
 #include "platform/Win32EditorLoop.h"
 #include "platform/Win32InputDriver.h"
 #include "platform/Win32UiServices.h"
 #include "platform/Win32Window.h"
 #include "plugin/InitGlobalSettings.h"
-#include "tools/EditorScript.h"
 #include "tools/EditorSession.h"
 #include "tools/EditorToolLines.h"
-#include "tools/X11Script.h"
 
-#include <atomic>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
-#include <thread>
-
-namespace {
-
-int Usage() {
-    std::fprintf(stderr, "usage: cindral-editor --win32 [--script FILE] [--grab FILE]\n");
-    return 2;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
-    std::string script, grab;
-    bool win32 = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--win32") {
-            win32 = true;
-            continue;
-        }
-        if (i + 1 >= argc) return Usage();
-        if (arg == "--script")
-            script = argv[++i];
-        else if (arg == "--grab")
-            grab = argv[++i];
-        else
-            return Usage();
+    cindral::EditorToolOptions options;
+    if (!cindral::ParseEditorToolOptions(argc, argv, "--win32", false, &options)) {
+        std::fprintf(stderr, "usage: cindral-editor --win32 [--script FILE] [--grab FILE]\n");
+        return 2;
     }
-    if (!win32) return Usage();
     // Each result line as it happens: a run that hangs shows where.
     std::cout.setf(std::ios::unitbuf);
     UseSystemFonts(false);
@@ -75,51 +48,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     StyleFromSkin(services, session.Graphics());
-    if (script.empty()) {
+    if (options.script.empty()) {
         loop.Run();
         return 0;
     }
 
-    std::ifstream in(script);
+    std::ifstream in(options.script);
     if (!in) {
-        std::fprintf(stderr, "cindral-editor: cannot read %s\n", script.c_str());
+        std::fprintf(stderr, "cindral-editor: cannot read %s\n", options.script.c_str());
         return 2;
     }
     cindral::Win32InputDriver driver;
     driver.SetTarget(window.NativeHandle());
     driver.Attach(window);
-
-    IStrBuf folder;
-    session.Graphics().PluginPath(&folder);
-    cindral::EditorScript lines(session, nullptr, nullptr, folder + "skins/");
-    std::atomic<bool> finished{false};
-    int result = 0;
-    std::thread runner([&] {
-        // The script starts once the window has shown its first frame.
-        driver.Sync();
-        result = RunX11Script(
-            in, driver, [&](const std::string& line) { return EditorLine(session, lines, services, line); }, std::cout,
-            [&](const std::string& word, int* x, int* y) {
-                return cindral::ScriptTargetPoint(session.Graphics(), word, x, y);
-            });
-        if (!grab.empty()) {
-            driver.Sync();
-            LICE_SysBitmap pixels;
-            std::string error;
-            std::error_code ec;
-            const std::filesystem::path parent = std::filesystem::path(grab).parent_path();
-            if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-            if (driver.Grab(&pixels) && WritePng(&pixels, grab.c_str(), &error)) {
-                std::cout << "grab " << grab << " " << pixels.Width() << "x" << pixels.Height() << "\n";
-            } else {
-                std::cout << "grab " << grab << " failed " << error << "\n";
-                result = result ? result : 2;
-            }
-        }
-        finished = true;
-    });
-    loop.Run(&finished);
-    runner.join();
+    const int result = cindral::PlayScriptInWindow(in, driver, session, services, loop, options.grab);
     window.Destroy();
     return result;
 }

@@ -22,24 +22,18 @@
 //
 // The editor's module folder is the folder of this program (its fonts/ and
 // skins/). Settings are read from and saved to the configuration folder.
-#include "editor/Skins.h"
 #include "platform/EditorLoop.h"
 #include "platform/Fonts.h"
-#include "platform/Png.h"
 #include "platform/UiServicesX11.h"
 #include "platform/X11InputDriver.h"
 #include "platform/X11Window.h"
 #include "plugin/InitGlobalSettings.h"
-#include "tools/EditorScript.h"
 #include "tools/EditorSession.h"
 #include "tools/EditorToolLines.h"
-#include "tools/X11Script.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -47,33 +41,26 @@
 
 namespace {
 
-int Usage() {
-    std::fprintf(stderr, "usage: cindral-editor --x11 [--script FILE] [--grab FILE] [--present shm|put]\n");
-    return 2;
+// A display that has just lost its last client resets and refuses
+// connections for a moment.
+bool OpenWithRetries(cindral::EditorSession& session) {
+    for (int tries = 0; tries < 100; ++tries) {
+        if (session.Open()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string script, grab, present;
-    bool x11 = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--x11") {
-            x11 = true;
-            continue;
-        }
-        if (i + 1 >= argc) return Usage();
-        if (arg == "--script")
-            script = argv[++i];
-        else if (arg == "--grab")
-            grab = argv[++i];
-        else if (arg == "--present")
-            present = argv[++i];
-        else
-            return Usage();
+    cindral::EditorToolOptions options;
+    const std::string& present = options.present;
+    if (!cindral::ParseEditorToolOptions(argc, argv, "--x11", true, &options) ||
+        (!present.empty() && present != "shm" && present != "put")) {
+        std::fprintf(stderr, "usage: cindral-editor --x11 [--script FILE] [--grab FILE] [--present shm|put]\n");
+        return 2;
     }
-    if (!x11 || (!present.empty() && present != "shm" && present != "put")) return Usage();
     if (!std::getenv("DISPLAY")) {
         std::fprintf(stderr, "cindral-editor: no X display (DISPLAY is not set)\n");
         return 1;
@@ -86,27 +73,19 @@ int main(int argc, char** argv) {
     cindral::UiServicesX11 services(loop, window);
     cindral::EditorSession session(window, services);
     if (present == "put") window.ForcePresentPath(cindral::X11Window::PresentPath::kPut);
-
-    // A display that has just lost its last client resets and refuses
-    // connections for a moment.
-    bool open = false;
-    for (int tries = 0; tries < 100 && !open; ++tries) {
-        open = session.Open();
-        if (!open) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (!open) {
+    if (!OpenWithRetries(session)) {
         std::fprintf(stderr, "cindral-editor: %s\n", session.Error().c_str());
         return 1;
     }
     StyleFromSkin(services, session.Graphics());
-    if (script.empty()) {
+    if (options.script.empty()) {
         loop.Run();
         return 0;
     }
 
-    std::ifstream in(script);
+    std::ifstream in(options.script);
     if (!in) {
-        std::fprintf(stderr, "cindral-editor: cannot read %s\n", script.c_str());
+        std::fprintf(stderr, "cindral-editor: cannot read %s\n", options.script.c_str());
         return 2;
     }
     cindral::X11InputDriver driver;
@@ -117,38 +96,7 @@ int main(int argc, char** argv) {
     driver.SetTarget(window.NativeHandle());
     driver.Attach(window);
     if (present == "shm") window.ForcePresentPath(cindral::X11Window::PresentPath::kShm);
-
-    IStrBuf folder;
-    session.Graphics().PluginPath(&folder);
-    cindral::EditorScript lines(session, nullptr, nullptr, folder + "skins/");
-    std::atomic<bool> finished{false};
-    int result = 0;
-    std::thread runner([&] {
-        // The script starts once the window has shown its first frame.
-        driver.Sync();
-        result = RunX11Script(
-            in, driver, [&](const std::string& line) { return EditorLine(session, lines, services, line); }, std::cout,
-            [&](const std::string& word, int* x, int* y) {
-                return cindral::ScriptTargetPoint(session.Graphics(), word, x, y);
-            });
-        if (!grab.empty()) {
-            driver.Sync();
-            LICE_SysBitmap pixels;
-            std::string error;
-            std::error_code ec;
-            const std::filesystem::path parent = std::filesystem::path(grab).parent_path();
-            if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-            if (driver.Grab(&pixels) && WritePng(&pixels, grab.c_str(), &error)) {
-                std::cout << "grab " << grab << " " << pixels.Width() << "x" << pixels.Height() << "\n";
-            } else {
-                std::cout << "grab " << grab << " failed " << error << "\n";
-                result = result ? result : 2;
-            }
-        }
-        finished = true;
-    });
-    loop.Run(&finished);
-    runner.join();
+    const int result = cindral::PlayScriptInWindow(in, driver, session, services, loop, options.grab);
     window.Destroy();
     if (present == "shm" && !window.ShmRefusal().empty())
         std::cout << "present: put-image (" << window.ShmRefusal() << ")\n";

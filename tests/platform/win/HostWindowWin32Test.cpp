@@ -274,6 +274,66 @@ TEST_F(HostWindowWin32Test, Vst2EditorOpensInTheHostsWindowDrawsTakesADragAndClo
     dispatch(vst2::kEffClose);
 }
 
+// Both modules build the same editor from their own folders (the fonts
+// beside each module file): a fresh plug-in object's editor shows the same
+// picture in either, text included.
+TEST_F(HostWindowWin32Test, BothModulesShowTheSamePictureOfAFreshEditor) {
+    const auto picture = [](HWND editor, LICE_SysBitmap* out) {
+        Win32InputDriver reader;
+        reader.SetTarget(reinterpret_cast<uintptr_t>(editor));
+        return reader.Grab(out);
+    };
+    LICE_SysBitmap vst3Picture, vst2Picture;
+    {
+        host::Vst3Module module;
+        std::string error;
+        ASSERT_TRUE(module.Load(CINDRAL_VST3_BUNDLE, &error)) << error;
+        host::Vst3Instance instance;
+        ASSERT_TRUE(instance.Create(module, &error)) << error;
+        host::PlugFrame frame;
+        IPlugView* view = instance.controller->createView(kEditorViewType);
+        ASSERT_NE(view, nullptr);
+        ASSERT_EQ(view->setFrame(&frame), kResultOk);
+        ASSERT_EQ(view->attached(host, kPlatformTypeHWND), kResultOk);
+        HWND editor = OneEditorChild("VST 3");
+        ASSERT_NE(editor, nullptr);
+        ExpectDrawn(editor, "VST 3");
+        Pump(100);
+        ASSERT_TRUE(picture(editor, &vst3Picture));
+        ASSERT_EQ(view->removed(), kResultOk);
+        view->setFrame(nullptr);
+        view->release();
+        instance.Destroy();
+    }
+    {
+        host::Vst2Module module;
+        std::string error;
+        ASSERT_TRUE(module.Load(CINDRAL_VST2_MODULE, &error)) << error;
+        vst2::AEffect* effect = module.CreateEffect(&QuietHost, &error);
+        ASSERT_NE(effect, nullptr) << error;
+        auto dispatch = [effect](vst2::VstInt32 opcode, void* ptr = nullptr) {
+            return effect->dispatcher(effect, opcode, 0, 0, ptr, 0.0f);
+        };
+        dispatch(vst2::kEffOpen);
+        ASSERT_EQ(dispatch(vst2::kEffEditOpen, host), 1);
+        HWND editor = OneEditorChild("VST 2");
+        ASSERT_NE(editor, nullptr);
+        const auto idle = [&] { dispatch(vst2::kEffEditIdle); };
+        ExpectDrawn(editor, "VST 2", idle);
+        Pump(100, idle);
+        ASSERT_TRUE(picture(editor, &vst2Picture));
+        dispatch(vst2::kEffEditClose);
+        dispatch(vst2::kEffClose);
+    }
+    ASSERT_EQ(vst3Picture.Width(), vst2Picture.Width());
+    ASSERT_EQ(vst3Picture.Height(), vst2Picture.Height());
+    int differing = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < vst3Picture.Height(); ++y)
+        for (int x = 0; x < vst3Picture.Width(); ++x)
+            if (vst3Picture.GetPixel(x, y) != vst2Picture.GetPixel(x, y) && differing++ == 0) firstX = x, firstY = y;
+    EXPECT_EQ(differing, 0) << "first differing pixel at " << firstX << "," << firstY;
+}
+
 // The window layer's key codes of Win32's keys: the named keys by their
 // virtual keys, everything else by its typed character, printable ASCII
 // standing for itself.

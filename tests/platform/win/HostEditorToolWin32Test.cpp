@@ -1,0 +1,187 @@
+// cindral-host.exe with the module's editor open in windows of the host's
+// own while a script plays in real time (--editor), through both Windows
+// modules, as the Linux tool's tests run it: the editors are closed and
+// reopened while several plug-in objects play, and the run must print what
+// the module prints without an editor and leave no note sounding; the
+// grabbed host window shows the editor. The tool runs as its own process,
+// its script on standard input. Needs a display: the program runs under
+// xvfb-run with Wine keeping it.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TestFolders.h"
+#include "platform/Bitmap.h"
+#include "platform/Png.h"
+
+namespace cindral::test {
+namespace {
+
+struct Module {
+    const char* name;
+    std::vector<std::string> kind;  // the tool's option for the module's kind
+    std::string path;
+};
+
+const Module kModules[] = {
+    {"Vst3", {}, CINDRAL_VST3_BUNDLE},
+    {"Vst2", {"--vst2"}, CINDRAL_VST2_MODULE},
+};
+
+void PrintTo(const Module& m, std::ostream* os) { *os << m.name; }
+
+struct Result {
+    DWORD status = 1;
+    std::string out, err;
+};
+
+// One argument of a command line, quoted as the C runtime reads it back.
+std::string Quoted(const std::string& arg) {
+    std::string q = "\"";
+    for (char c : arg) q += c == '"' ? std::string("\\\"") : std::string(1, c);
+    return q + "\"";
+}
+
+HANDLE Inheritable(const std::string& path, bool write) {
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    return CreateFileA(path.c_str(), write ? GENERIC_WRITE : GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &sa,
+                       write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Runs the host tool on the module with `options`, the script on its
+// standard input; its output with CR LF read as LF.
+Result RunTool(const Module& m, const std::vector<std::string>& options, const std::string& script) {
+    TempFolder tmp;
+    WriteWholeFile(tmp / "in", script);
+    std::string command = Quoted(CINDRAL_HOST_TOOL);
+    for (const std::string& a : m.kind) command += " " + Quoted(a);
+    for (const std::string& a : options) command += " " + Quoted(a);
+    command += " " + Quoted(m.path);
+    Result r;
+    HANDLE in = Inheritable(tmp / "in", false), out = Inheritable(tmp / "out", true),
+           err = Inheritable(tmp / "err", true);
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = in;
+    si.hStdOutput = out;
+    si.hStdError = err;
+    PROCESS_INFORMATION pi{};
+    std::vector<char> line(command.begin(), command.end());
+    line.push_back('\0');
+    const bool started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    CloseHandle(in);
+    CloseHandle(out);
+    CloseHandle(err);
+    if (!started) {
+        r.err = "cannot start " + command;
+        return r;
+    }
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    GetExitCodeProcess(pi.hProcess, &r.status);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    for (auto [file, text] : {std::pair{"out", &r.out}, std::pair{"err", &r.err}}) {
+        *text = ReadWholeFile(tmp / file);
+        text->erase(std::remove(text->begin(), text->end(), '\r'), text->end());
+    }
+    return r;
+}
+
+// A chord held for three seconds at 120 BPM, the keys let go, the transport
+// stopped: the built-in program arpeggiates it in sixteenths.
+const std::string kChord =
+    "play\nposition 0\n"
+    "at 0 on 60 100\nat 0 on 64 100\nat 0 on 67 100\n"
+    "run 144000\n"
+    "at 144000 off 60\nat 144000 off 64\nat 144000 off 67\n"
+    "run 4800\nstop\nrun 4800\n";
+
+// The notes still sounding at the end of the printed lines.
+std::set<std::pair<int, int>> Sounding(const std::string& out) {
+    std::map<std::pair<int, int>, int> on;
+    std::istringstream in(out);
+    long long sample = 0;
+    int status = 0, d1 = 0, d2 = 0;
+    while (in >> sample >> status >> d1 >> d2) {
+        const int kind = status & 0xF0;
+        const std::pair<int, int> key{status & 0x0F, d1};
+        if (kind == 0x90 && d2 > 0) ++on[key];
+        if ((kind == 0x80 || (kind == 0x90 && d2 == 0)) && on[key] > 0) --on[key];
+    }
+    std::set<std::pair<int, int>> left;
+    for (const auto& [key, count] : on)
+        if (count > 0) left.insert(key);
+    return left;
+}
+
+class HostEditorToolWin32 : public ::testing::TestWithParam<Module> {};
+
+INSTANTIATE_TEST_SUITE_P(Modules, HostEditorToolWin32, ::testing::ValuesIn(kModules),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Four plug-in objects, each editor closed and reopened twenty times while
+// the chord plays: the same lines as without an editor, no note left on.
+TEST_P(HostEditorToolWin32, EditorsClosedAndReopenedWhilePlayingChangeNothingHeard) {
+    const Result plain = RunTool(GetParam(), {}, kChord);
+    ASSERT_EQ(plain.status, 0u) << plain.err;
+    ASSERT_GT(std::count(plain.out.begin(), plain.out.end(), '\n'), 32) << "an arpeggio, not a chord";
+    ASSERT_TRUE(Sounding(plain.out).empty());
+
+    const Result r = RunTool(GetParam(), {"--editor", "--instances", "4", "--cycles", "20"}, kChord);
+    EXPECT_EQ(r.status, 0u) << r.err;
+    EXPECT_EQ(r.out, plain.out);
+    EXPECT_TRUE(Sounding(r.out).empty());
+}
+
+// The grabbed host window shows the editor: a picture of many colours, at
+// the editor's size for the VST 3 module, whose view gives the host its
+// size (964 x 591 at 100 %).
+TEST_P(HostEditorToolWin32, TheGrabShowsTheEditorInTheHostsWindow) {
+    TempFolder tmp;
+    const std::string png = tmp / "host.png";
+    const Result r = RunTool(GetParam(), {"--editor", "--grab-after-ms", "400", png}, "run 4800\n");
+    ASSERT_EQ(r.status, 0u) << r.err;
+    LICE_SysBitmap pixels;
+    std::string error;
+    ASSERT_TRUE(ReadPng(png.c_str(), &pixels, &error)) << error;
+    if (std::string(GetParam().name) == "Vst3") {
+        EXPECT_EQ(pixels.Width(), 964);
+        EXPECT_EQ(pixels.Height(), 591);
+    }
+    std::set<LICE_pixel> colours;
+    for (int y = 0; y < pixels.Height(); y += 3)
+        for (int x = 0; x < pixels.Width(); x += 3) colours.insert(pixels.Bits()[y * pixels.RowSpan() + x]);
+    EXPECT_GT(colours.size(), 20u) << "a drawn editor, not an empty window";
+}
+
+TEST(HostEditorToolWin32Options, EditorOptionsWithoutTheEditorOrWithBadCountsAreRefused) {
+    struct Case {
+        std::vector<std::string> options;
+        const char* message;
+    } const cases[] = {
+        {{"--cycles", "2"}, "--cycles needs --editor"},
+        {{"--instances", "2"}, "--instances needs --editor"},
+        {{"--grab-after-ms", "10", "x.png"}, "--grab-after-ms needs --editor"},
+        {{"--editor", "--instances", "0"}, "--instances takes a count of 1 or more"},
+        {{"--editor", "--cycles", "-1"}, "--cycles takes a count of 0 or more"},
+        {{"--editor", "--grab-after-ms", "soon", "x.png"}, "--grab-after-ms takes a time"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const Result r = RunTool(kModules[0], c.options, "run 512\n");
+        EXPECT_NE(r.status, 0u);
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+        EXPECT_TRUE(r.out.empty());
+    }
+}
+
+}  // namespace
+}  // namespace cindral::test

@@ -1,0 +1,52 @@
+// The windows of cindral-host's editor run (HostEditor.h): top-level
+// windows of the host's own that the editors open in, and the wait that
+// serves them between blocks. The build picks the platform's file: X11
+// windows through a second display connection (HostWindowsX11.cpp), or
+// Win32 windows whose messages the wait dispatches (HostWindowsWin32.cpp).
+//
+// Every call: the host's user-interface thread (the tool's main thread).
+#pragma once
+
+#include <poll.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Bitmap.h"
+
+namespace cindral::host {
+
+class HostWindows {
+public:
+    HostWindows();
+    ~HostWindows();
+    HostWindows(const HostWindows&) = delete;
+    HostWindows& operator=(const HostWindows&) = delete;
+
+    // The VST 3 platform type of the windows' handles.
+    static const char* ViewPlatformType();
+
+    // False with a reason when the platform's windows cannot be had (no display).
+    bool Connect(std::string* error);
+    // A shown top-level window with this client size; 0 on failure.
+    uintptr_t Make(int x, int y, int width, int height);
+    void Destroy(uintptr_t window);
+    // Gives the window this client size.
+    void Resize(uintptr_t window, int width, int height);
+    // Puts the window above the others, so that a grab sees it whole.
+    void Raise(uintptr_t window);
+    // The window's pixels as the screen shows them, its editor included.
+    bool Grab(uintptr_t window, LICE_SysBitmap* out);
+    // Waits up to `timeoutMs` for one of the descriptors (a Linux run loop's;
+    // none on Windows) and for the windows' own events, serving the latter;
+    // answers how many descriptors are ready.
+    int Wait(std::vector<pollfd>& fds, int timeoutMs);
+
+private:
+    struct State;
+    std::unique_ptr<State> mState;
+};
+
+}  // namespace cindral::host

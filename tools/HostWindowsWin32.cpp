@@ -1,0 +1,100 @@
+// The host tool's windows on Windows: plain top-level windows of a class of
+// the tool's own, whose editors (child windows with their own timers) live
+// on the thread's message queue, so the wait is a message loop, as a
+// Windows host's is.
+#include <windows.h>
+
+#include <chrono>
+
+#include "platform/Win32InputDriver.h"
+#include "platform/vst3/Vst3View.h"
+#include "tools/HostWindows.h"
+
+namespace cindral::host {
+
+namespace {
+
+constexpr wchar_t kClassName[] = L"CindralHostWindow";
+constexpr DWORD kStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN;
+
+// The outer size of a window of our style with this client size.
+SIZE OuterSize(int width, int height) {
+    RECT r{0, 0, width, height};
+    AdjustWindowRectEx(&r, kStyle, FALSE, 0);
+    return SIZE{r.right - r.left, r.bottom - r.top};
+}
+
+}  // namespace
+
+struct HostWindows::State {
+    bool registered = false;
+};
+
+HostWindows::HostWindows() : mState(std::make_unique<State>()) {}
+
+HostWindows::~HostWindows() {
+    if (mState->registered) UnregisterClassW(kClassName, GetModuleHandleW(nullptr));
+}
+
+const char* HostWindows::ViewPlatformType() { return vst3::kPlatformTypeHWND; }
+
+bool HostWindows::Connect(std::string* error) {
+    if (mState->registered) return true;
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = DefWindowProcW;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, reinterpret_cast<LPCWSTR>(IDC_ARROW));
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.lpszClassName = kClassName;
+    if (RegisterClassExW(&wc) == 0) {
+        *error = "the host's window class cannot be registered (error " + std::to_string(GetLastError()) + ")";
+        return false;
+    }
+    mState->registered = true;
+    return true;
+}
+
+uintptr_t HostWindows::Make(int x, int y, int width, int height) {
+    const SIZE outer = OuterSize(width, height);
+    HWND hwnd = CreateWindowExW(0, kClassName, L"cindral-host", kStyle | WS_VISIBLE, x, y, outer.cx, outer.cy, nullptr,
+                                nullptr, GetModuleHandleW(nullptr), nullptr);
+    return reinterpret_cast<uintptr_t>(hwnd);
+}
+
+void HostWindows::Destroy(uintptr_t window) { DestroyWindow(reinterpret_cast<HWND>(window)); }
+
+void HostWindows::Resize(uintptr_t window, int width, int height) {
+    if (width <= 0 || height <= 0 || width > 32767 || height > 32767) return;
+    const SIZE outer = OuterSize(width, height);
+    SetWindowPos(reinterpret_cast<HWND>(window), nullptr, 0, 0, outer.cx, outer.cy,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void HostWindows::Raise(uintptr_t window) {
+    SetWindowPos(reinterpret_cast<HWND>(window), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
+bool HostWindows::Grab(uintptr_t window, LICE_SysBitmap* out) {
+    Win32InputDriver reader;
+    reader.SetTarget(window);
+    return reader.Grab(out);
+}
+
+int HostWindows::Wait(std::vector<pollfd>& fds, int timeoutMs) {
+    for (pollfd& f : fds) f.revents = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return 0;
+        MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(left), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    }
+}
+
+}  // namespace cindral::host
