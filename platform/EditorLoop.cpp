@@ -55,8 +55,7 @@ EditorLoop::ModalEnd EditorLoop::RunModal(ModalSession& session, FileDialogJob* 
     ++mModalDepth;
     ModalEnd end = ModalEnd::kDone;
     {
-        ModalOverlayShow<X11Window> shown(mWindow, session);
-        int64_t last = NowMs();
+        ModalOverlayShow<X11Window> shown(mWindow, session, NowMs());
         for (;;) {
             if (!mWindow.Dispatch([&session] { return session.Done(); })) {
                 end = ModalEnd::kWindowGone;
@@ -73,11 +72,7 @@ EditorLoop::ModalEnd EditorLoop::RunModal(ModalSession& session, FileDialogJob* 
             }
             pollfd fds[2] = {{mWindow.Fd(), POLLIN, 0}, {job ? job->ReadFd() : -1, POLLIN, 0}};
             poll(fds, job && job->ReadFd() >= 0 ? 2 : 1, mWindow.EventsQueued() ? 0 : kModalTickMs);
-            const int64_t now = NowMs();
-            if (now - last >= kModalTickMs) {
-                shown.Tick(static_cast<int>(now - last));
-                last = now;
-            }
+            shown.TickIfDue(NowMs(), kModalTickMs);
         }
     }
     --mModalDepth;

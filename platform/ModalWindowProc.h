@@ -7,6 +7,7 @@
 #include "platform/ModalUi.h"
 #include "platform/Window.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -108,7 +109,9 @@ private:
 template <class Window>
 class ModalOverlayShow {
 public:
-    ModalOverlayShow(Window& window, ModalSession& session) : mWindow(window), mSession(session), mProc(session) {
+    // nowMs: a monotonic clock, from which the session's time is counted.
+    ModalOverlayShow(Window& window, ModalSession& session, int64_t nowMs)
+        : mWindow(window), mSession(session), mProc(session), mLastTick(nowMs) {
         mWindow.SetModalProc(&mProc);
         ModalOverlay& overlay = mWindow.Overlay();
         overlay.Resize(mWindow.Width(), mWindow.Height());
@@ -143,12 +146,29 @@ public:
         mProc.changed = false;
     }
 
-    void Tick(int elapsedMs) { mProc.Tick(elapsedMs); }
+    // Gives the session the time since its last tick once at least tickMs
+    // have passed (the scrolling arrow rows).
+    void TickIfDue(int64_t nowMs, int tickMs) {
+        if (nowMs - mLastTick < tickMs) return;
+        mProc.Tick(static_cast<int>(nowMs - mLastTick));
+        mLastTick = nowMs;
+    }
 
 private:
     Window& mWindow;
     ModalSession& mSession;
     ModalWindowProc mProc;
+    int64_t mLastTick;
+};
+
+// Shows nothing and takes no input: the editor waits in a modal loop while
+// a file dialog of the system or the desktop is open.
+class WaitSession : public ModalSession {
+public:
+    void Handle(const ModalInput&) override {}
+    bool Done() const override { return false; }
+    void Render(LICE_SysBitmap*) override {}
+    IRECT Bounds() const override { return IRECT(); }
 };
 
 // ModalHost::RunTextEntry for an editor loop (InModal, RunModal) and its

@@ -1,22 +1,10 @@
 #include "platform/UiServicesX11.h"
 
+#include "platform/ModalWindowProc.h"
+
 #include <sys/stat.h>
 
 namespace cindral {
-namespace {
-
-// Shows nothing and takes no input: the editor waits while the desktop's
-// file dialog is open; the loop ends when the dialog's tool exits.
-class DialogWaitSession : public ModalSession {
-public:
-    void Handle(const ModalInput&) override {}
-    bool Done() const override { return false; }
-    void Render(LICE_SysBitmap*) override {}
-    IRECT Bounds() const override { return IRECT(); }
-};
-
-}  // namespace
-
 std::string UiServicesX11::ChooseFile(FileDialogAction action, const std::string& startFolder,
                                       const std::string& suggestedName, const std::string& extension) {
     if (Busy()) return {};
@@ -27,7 +15,7 @@ std::string UiServicesX11::ChooseFile(FileDialogAction action, const std::string
     request.extension = extension;
     FileDialogJob job;
     if (job.Start(request)) {
-        DialogWaitSession wait;
+        WaitSession wait;
         mLoop.RunModal(wait, &job);
         // The window went away first: the dialog is closed unanswered.
         if (!job.Finished()) job.Abandon();

@@ -37,16 +37,6 @@ void WaitForMessages(int timeoutMs) {
     MsgWaitForMultipleObjectsEx(0, nullptr, static_cast<DWORD>(timeoutMs), QS_ALLINPUT, MWMO_INPUTAVAILABLE);
 }
 
-// Shows nothing and takes nothing: our window waits while a system dialog
-// runs; exposed areas come back from the last frame.
-class WaitSession : public ModalSession {
-public:
-    void Handle(const ModalInput&) override {}
-    bool Done() const override { return false; }
-    void Render(LICE_SysBitmap*) override {}
-    IRECT Bounds() const override { return IRECT(); }
-};
-
 }  // namespace
 
 Win32EditorLoop::Win32EditorLoop(Win32Window& window) : mWindow(window) { mWindow.SetModalHost(this); }
@@ -71,8 +61,7 @@ Win32EditorLoop::ModalEnd Win32EditorLoop::RunModal(ModalSession& session) {
     ++mModalDepth;
     ModalEnd end = ModalEnd::kDone;
     {
-        ModalOverlayShow<Win32Window> shown(mWindow, session);
-        int64_t last = NowMs();
+        ModalOverlayShow<Win32Window> shown(mWindow, session, NowMs());
         for (;;) {
             const bool quit = !DispatchQueued([&session] { return session.Done(); });
             if (!mWindow.IsOpen()) {
@@ -86,11 +75,7 @@ Win32EditorLoop::ModalEnd Win32EditorLoop::RunModal(ModalSession& session) {
                 break;
             }
             WaitForMessages(kModalTickMs);
-            const int64_t now = NowMs();
-            if (now - last >= kModalTickMs) {
-                shown.Tick(static_cast<int>(now - last));
-                last = now;
-            }
+            shown.TickIfDue(NowMs(), kModalTickMs);
         }
     }
     --mModalDepth;
