@@ -72,6 +72,13 @@ int DefaultBankFamily(int mode);
 int RleEncode(const uint8_t* in, int n, uint8_t* out, int capacity);
 int RleDecode(const uint8_t* in, int n, uint8_t* out, int capacity);
 
+// How preset files are opened by path name: std::fopen until the plug-in
+// gives its platform's opener, which reads path names as UTF-8 on every
+// system (a plain fopen on Windows reads them in the ANSI code page, so a
+// file named in another script could not be opened). Any thread.
+using FileOpener = std::FILE* (*)(const char* path, const char* mode);
+void SetFileOpener(FileOpener open);
+
 // Preset file primitives. Each reports into the caller's text and answers
 // false on failure. OpenFileForRead gives the size in *size.
 std::FILE* OpenFileForRead(const char* path, long* size, char* text, size_t textSize);

@@ -3,6 +3,7 @@
 // buffer on the heap, so two plug-in objects may load or save at once; none
 // of this runs on the audio thread.
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -116,10 +117,31 @@ bool WriteImage(const char* path, const ChunkBuf_t* buf, bool developer, char* t
 
 // ---- File primitives -----------------------------------------------------------
 
+namespace {
+
+std::FILE* OpenWithStdio(const char* path, const char* mode) { return std::fopen(path, mode); }
+
+std::atomic<FileOpener> gFileOpener{&OpenWithStdio};
+
+// Whether a path name, UTF-8 as every path inside the system, names a
+// folder (a plain char string would be read in Windows' ANSI code page).
+// A name that is no valid UTF-8 names no folder.
+bool IsFolder(const char* path) {
+    try {
+        std::error_code ec;
+        return std::filesystem::is_directory(std::u8string(reinterpret_cast<const char8_t*>(path)), ec);
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+void SetFileOpener(FileOpener open) { gFileOpener.store(open ? open : &OpenWithStdio); }
+
 std::FILE* OpenFileForRead(const char* path, long* size, char* text, size_t textSize) {
-    std::error_code ec;
     // fopen opens a directory on some systems; it is no preset file.
-    std::FILE* f = (path && !std::filesystem::is_directory(path, ec)) ? std::fopen(path, "rb") : nullptr;
+    std::FILE* f = (path && !IsFolder(path)) ? gFileOpener.load()(path, "rb") : nullptr;
     long end = -1;
     if (f && std::fseek(f, 0, SEEK_END) == 0) end = std::ftell(f);
     if (!f || end < 0 || std::fseek(f, 0, SEEK_SET) != 0) {
@@ -132,7 +154,7 @@ std::FILE* OpenFileForRead(const char* path, long* size, char* text, size_t text
 }
 
 std::FILE* OpenFileForWrite(const char* path, char* text, size_t textSize) {
-    std::FILE* f = path ? std::fopen(path, "wb") : nullptr;
+    std::FILE* f = path ? gFileOpener.load()(path, "wb") : nullptr;
     if (!f) CopyText(text, textSize, "error: fopen()");
     return f;
 }

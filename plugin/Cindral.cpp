@@ -20,7 +20,9 @@
 #include "engine/ParamInfo.h"
 #include "engine/RecordsMutex.h"
 #include "engine/TextCopy.h"
+#include "engine/Chunks.h"
 #include "platform/Clock.h"
+#include "platform/Files.h"
 #include "platform/UiServices.h"
 #include "plugin/EngineTakeOver.h"
 #include "plugin/SettingsFile.h"
@@ -206,6 +208,10 @@ void Cindral::InitInstance() {
     mClassDataSize = static_cast<int32_t>(sizeof(Cindral));
     mStateBuf.Reset();
     mModeBankBuf.Reset();
+
+    // Bank and program files are named in UTF-8, as every path inside the
+    // system; the platform opens them by that name.
+    SetFileOpener(&OpenFile);
 
     mCurEngine = &mEngine;
     mEngine.SetHost(this);

@@ -136,6 +136,36 @@ TEST_F(FileCommands, ABankSavedAndLoadedBack) {
     EXPECT_EQ(LastPath(), path) << "kept in the settings file";
 }
 
+// Files are named in UTF-8 inside the system: a bank and a program whose
+// names are in other scripts save and load back on every platform.
+TEST_F(FileCommands, FilesNamedInOtherScriptsSaveAndLoadBack) {
+    EditSession s;
+    Prepare(s);
+    s.plug->RenameProgram(0, "Named");
+    s.SelectProgram(0);
+    const std::string bank = SaveBank(s, "B\u00e4sse \u00fcber \u266b.fxb");
+    EXPECT_EQ(s.Status(), "");
+    const std::string program = files / "\u30d7\u30ed\u30b0\u30e9\u30e0 \u00e9t\u00e9.fxp";
+    s.ui.AnswerFile(program);
+    s.plug->SaveProgramWithDialog();
+    EXPECT_EQ(s.Status(), "");
+    for (const std::string& path : {bank, program})
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::u8string(path.begin(), path.end()))) << path;
+    const auto saved = RecordsOf(*s.plug);
+
+    s.plug->RenameProgram(0, "Changed");
+    s.ui.AnswerFile(program);
+    s.plug->LoadProgramWithDialog();
+    EXPECT_EQ(s.Status(), "Loaded into Program 1");
+    EXPECT_TRUE(RecordsOf(*s.plug) == saved);
+    s.plug->RenameProgram(0, "Changed");
+    s.ui.AnswerFile(bank);
+    s.plug->LoadBankWithDialog();
+    EXPECT_EQ(s.Status(), "Bank of 128 programs loaded");
+    EXPECT_TRUE(RecordsOf(*s.plug) == saved);
+    EXPECT_EQ(LastPath(), bank);
+}
+
 // A bank saved with fewer programs loads with the count it was saved with.
 TEST_F(FileCommands, ABankOfFewerProgramsKeepsItsCount) {
     EditSession s;
