@@ -184,13 +184,59 @@ void IGraphics::PrepDraw() {
 bool IGraphics::DrawDirtyControls(IRECT* area) {
     if (mControlList.empty() || !mWindowShown) return true;
     const IRECT a = area ? *area : IRECT();
+    PlanCoveredAreas(a);
+    LICE_SysBitmap* b = mDrawBitmap.get();
+    size_t next = 0;
     for (IControl* c : mControlList) {
-        if (c->IsDirty() && c->mVisible && Meets(a, c->mDrawRect) && PassesMasks(c)) {
-            c->Draw(this);
-            c->SetClean();
-        }
+        const PlannedDraw* plan = next < mPlan.size() && mPlan[next].control == c ? &mPlan[next++] : nullptr;
+        if (!PassDraws(c, a)) continue;
+        if (b && plan) b->SetCovered(mPlanCovered.data() + plan->first, plan->count);
+        c->Draw(this);
+        if (b) b->SetCovered(nullptr, 0);
+        c->SetClean();
     }
     return DrawScreen(area);
+}
+
+bool IGraphics::PassDraws(IControl* c, const IRECT& area) const {
+    return c->IsDirty() && c->mVisible && Meets(area, c->mDrawRect) && PassesMasks(c);
+}
+
+// Walks the controls the pass will draw from the last to the first, keeping
+// the opaque rectangles of those already walked (drawn later); each control
+// gets the ones that meet its rectangle. Large panels under many boxes are
+// where most of a full redraw's pixels went.
+void IGraphics::PlanCoveredAreas(const IRECT& area) {
+    mPlan.clear();
+    mPlanCovered.clear();
+    mOpaqueLater.clear();
+    for (auto it = mControlList.rbegin(); it != mControlList.rend(); ++it) {
+        IControl* c = *it;
+        if (!PassDraws(c, area)) continue;
+        const IRECT& d = c->mDrawRect;
+        PlannedDraw plan{c, mPlanCovered.size(), 0};
+        for (const IRECT& o : mOpaqueLater)
+            if (o.L <= d.R && d.L <= o.R && o.T <= d.B && d.T <= o.B) mPlanCovered.push_back(o);
+        plan.count = mPlanCovered.size() - plan.first;
+        mPlan.push_back(plan);
+        AddOpaque(c->OpaqueRect());
+    }
+    std::reverse(mPlan.begin(), mPlan.end());
+}
+
+// A rectangle inside one already kept adds nothing; kept ones inside the new
+// one are dropped, which keeps the list to the few large panels.
+void IGraphics::AddOpaque(const IRECT& r) {
+    if (r.Empty() || r.R < r.L || r.B < r.T) return;
+    auto inside = [](const IRECT& in, const IRECT& out) {
+        return in.L >= out.L && in.R <= out.R && in.T >= out.T && in.B <= out.B;
+    };
+    for (const IRECT& o : mOpaqueLater)
+        if (inside(r, o)) return;
+    mOpaqueLater.erase(std::remove_if(mOpaqueLater.begin(), mOpaqueLater.end(),
+                                      [&](const IRECT& o) { return inside(o, r); }),
+                       mOpaqueLater.end());
+    mOpaqueLater.push_back(r);
 }
 
 void IGraphics::SetControlsDirtyInRect(IControl* area) {

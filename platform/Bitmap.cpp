@@ -21,6 +21,7 @@ void LICE_SysBitmap::DropViews() {
 
 bool LICE_SysBitmap::Resize(int width, int height) {
     DropViews();
+    SetCovered(nullptr, 0);
     mBits.reset();
     mWidth = mHeight = mRowSpan = 0;
     if (width <= 0 || height <= 0) return true;

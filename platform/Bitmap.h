@@ -42,6 +42,17 @@ public:
     }
     void Clear(LICE_pixel p);
 
+    // Areas (edges included) that drawing still to come overwrites whole
+    // without reading them: fills may leave their pixels as they are. The
+    // draw pass sets them around each control's draw and keeps the
+    // rectangles alive meanwhile; none by default.
+    void SetCovered(const IRECT* rects, size_t count) {
+        mCovered = rects;
+        mCoveredCount = rects ? count : 0;
+    }
+    const IRECT* Covered() const { return mCovered; }
+    size_t CoveredCount() const { return mCoveredCount; }
+
     // cairo's views, made on first use. Our code and cairo share the memory:
     // cairo use goes between BeginCairo (our writes become visible to cairo)
     // and EndCairo (cairo's writes are in memory), never anywhere else.
@@ -55,6 +66,8 @@ private:
 
     int mWidth = 0, mHeight = 0, mRowSpan = 0;
     std::unique_ptr<LICE_pixel[]> mBits;
+    const IRECT* mCovered = nullptr;
+    size_t mCoveredCount = 0;
     _cairo_surface* mDrawView = nullptr;
     _cairo* mContext = nullptr;
     _cairo_surface* mPngView = nullptr;
