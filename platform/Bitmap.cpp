@@ -39,10 +39,12 @@ void LICE_SysBitmap::Clear(LICE_pixel p) {
     if (mBits) LICE_FillPixels(mBits.get(), static_cast<size_t>(mRowSpan) * mHeight, p);
 }
 
-void LICE_FillPixels(LICE_pixel* dest, size_t n, LICE_pixel p) {
-    // A fill of 32-bit words stays one store a pixel at the build's
-    // optimisation level; whole vectors of four, four at a turn, write a
-    // 400 % window's panels in a fraction of the instructions.
+namespace {
+
+// A fill of 32-bit words stays one store a pixel at the build's
+// optimisation level; whole vectors of four, four at a turn, write a 400 %
+// window's panels in a fraction of the instructions.
+void FillBy4(LICE_pixel* dest, size_t n, LICE_pixel p) {
     using Quad = LICE_pixel __attribute__((vector_size(16)));
     const Quad q = {p, p, p, p};
     size_t i = 0;
@@ -54,6 +56,58 @@ void LICE_FillPixels(LICE_pixel* dest, size_t n, LICE_pixel p) {
     }
     for (; i + 4 <= n; i += 4) std::memcpy(dest + i, &q, sizeof q);
     for (; i < n; ++i) dest[i] = p;
+}
+
+// Wider stores where the processor has them: a 400 % frame is larger than
+// the nearer caches, and one store a cache line (or half of one) fills it in
+// about half the time four 16-byte stores take.
+__attribute__((target("avx2"))) void FillBy8(LICE_pixel* dest, size_t n, LICE_pixel p) {
+    using Eight = LICE_pixel __attribute__((vector_size(32)));
+    const Eight v = {p, p, p, p, p, p, p, p};
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        std::memcpy(dest + i, &v, sizeof v);
+        std::memcpy(dest + i + 8, &v, sizeof v);
+        std::memcpy(dest + i + 16, &v, sizeof v);
+        std::memcpy(dest + i + 24, &v, sizeof v);
+    }
+    for (; i + 8 <= n; i += 8) std::memcpy(dest + i, &v, sizeof v);
+    for (; i < n; ++i) dest[i] = p;
+}
+
+__attribute__((target("avx512f"))) void FillBy16(LICE_pixel* dest, size_t n, LICE_pixel p) {
+    using Sixteen = LICE_pixel __attribute__((vector_size(64)));
+    const Sixteen v = {p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p};
+    size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        std::memcpy(dest + i, &v, sizeof v);
+        std::memcpy(dest + i + 16, &v, sizeof v);
+        std::memcpy(dest + i + 32, &v, sizeof v);
+        std::memcpy(dest + i + 48, &v, sizeof v);
+    }
+    for (; i + 16 <= n; i += 16) std::memcpy(dest + i, &v, sizeof v);
+    for (; i < n; ++i) dest[i] = p;
+}
+
+std::vector<PixelFill> FillsHere() {
+    __builtin_cpu_init();
+    std::vector<PixelFill> fills;
+    if (__builtin_cpu_supports("avx512f")) fills.push_back({"16 a store", FillBy16});
+    if (__builtin_cpu_supports("avx2")) fills.push_back({"8 a store", FillBy8});
+    fills.push_back({"4 a store", FillBy4});
+    return fills;
+}
+
+}  // namespace
+
+const std::vector<PixelFill>& PixelFillsHere() {
+    static const std::vector<PixelFill> fills = FillsHere();
+    return fills;
+}
+
+void LICE_FillPixels(LICE_pixel* dest, size_t n, LICE_pixel p) {
+    static const PixelFillFn fill = PixelFillsHere().front().fill;
+    fill(dest, n, p);
 }
 
 cairo_t* LICE_SysBitmap::BeginCairo() {

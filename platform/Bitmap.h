@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 struct _cairo;
 struct _cairo_surface;
@@ -76,3 +77,12 @@ private:
 // Writes n copies of the pixel from dest on: the store under every solid
 // span, fill and clear. Any thread, on memory it owns.
 void LICE_FillPixels(LICE_pixel* dest, size_t n, LICE_pixel p);
+
+// The ways of writing a run of one pixel that this processor can run,
+// widest stores first; LICE_FillPixels uses the first. Any thread.
+using PixelFillFn = void (*)(LICE_pixel* dest, size_t n, LICE_pixel p);
+struct PixelFill {
+    const char* name;
+    PixelFillFn fill;
+};
+const std::vector<PixelFill>& PixelFillsHere();

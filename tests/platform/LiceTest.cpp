@@ -122,18 +122,22 @@ TEST(LiceLine, RowsAndColumnsMixEachPixelOnceAsAFillDoes) {
 }
 
 // Every length, so that whole vectors, a part vector and single pixels all
-// land, and nothing beside the run changes.
+// land, and nothing beside the run changes: through LICE_FillPixels and each
+// way of filling this processor has, past four turns of the widest.
 TEST(LiceFill, SpansOfEveryLengthWriteExactlyTheirPixels) {
     constexpr LICE_pixel kGuard = 0xFF123456;
-    for (int offset = 0; offset < 4; ++offset)
-        for (int n = 0; n <= 40; ++n) {
-            LICE_SysBitmap b(48, 1);
-            b.Clear(kGuard);
-            LICE_FillPixels(b.Bits() + offset, static_cast<size_t>(n), kInk);
-            for (int x = 0; x < 48; ++x)
-                ASSERT_EQ(b.GetPixel(x, 0), x >= offset && x < offset + n ? kInk : kGuard)
-                    << "offset " << offset << ", length " << n << ", pixel " << x;
-        }
+    std::vector<PixelFill> fills = PixelFillsHere();
+    fills.push_back({"LICE_FillPixels", LICE_FillPixels});
+    for (const PixelFill& f : fills)
+        for (int offset = 0; offset < 17; ++offset)
+            for (int n = 0; n <= 150; ++n) {
+                LICE_SysBitmap b(168, 1);
+                b.Clear(kGuard);
+                f.fill(b.Bits() + offset, static_cast<size_t>(n), kInk);
+                for (int x = 0; x < 168; ++x)
+                    ASSERT_EQ(b.GetPixel(x, 0), x >= offset && x < offset + n ? kInk : kGuard)
+                        << f.name << ", offset " << offset << ", length " << n << ", pixel " << x;
+            }
 }
 
 struct ArtCase {
