@@ -100,6 +100,17 @@ std::vector<PixelFill> FillsHere() {
 
 }  // namespace
 
+void CopyRows(const void* src, size_t srcStride, void* dst, size_t dstStride, size_t rowBytes, size_t rows) {
+    if (rows == 0 || rowBytes == 0) return;
+    if (srcStride == rowBytes && dstStride == rowBytes) {
+        std::memcpy(dst, src, rowBytes * rows);
+        return;
+    }
+    const auto* s = static_cast<const unsigned char*>(src);
+    auto* d = static_cast<unsigned char*>(dst);
+    for (size_t y = 0; y < rows; ++y) std::memcpy(d + y * dstStride, s + y * srcStride, rowBytes);
+}
+
 const std::vector<PixelFill>& PixelFillsHere() {
     static const std::vector<PixelFill> fills = FillsHere();
     return fills;

@@ -78,6 +78,12 @@ private:
 // span, fill and clear. Any thread, on memory it owns.
 void LICE_FillPixels(LICE_pixel* dest, size_t n, LICE_pixel p);
 
+// Copies `rows` rows of rowBytes bytes from src to dst, each buffer's rows
+// its stride apart. Whole rows of equal stride go as one block: the C
+// library writes a block the size of a 400 % frame past the caches, in
+// about half the time the same bytes take row by row. Any thread.
+void CopyRows(const void* src, size_t srcStride, void* dst, size_t dstStride, size_t rowBytes, size_t rows);
+
 // The ways of writing a run of one pixel that this processor can run,
 // widest stores first; LICE_FillPixels uses the first. Any thread.
 using PixelFillFn = void (*)(LICE_pixel* dest, size_t n, LICE_pixel p);

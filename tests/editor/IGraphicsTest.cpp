@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -142,6 +144,114 @@ TEST(DrawPass, AHiddenWindowDrawsNothingAndAZeroAreaStillReachesTheScreen) {
     KitGraphics empty(20, 20);
     EXPECT_TRUE(empty.DrawDirtyControls(&all));
     EXPECT_EQ(empty.screenCopies, 0);
+}
+
+// A control that notes the bitmap's covered areas while it draws.
+class CoverProbe : public IControl {
+public:
+    CoverProbe(IGraphics* g, const IRECT& r, bool opaque) : IControl(nullptr, r, g), opaque(opaque) {}
+    bool Draw(IGraphics* g) override {
+        const LICE_SysBitmap& b = *g->GetDrawBitmap();
+        seen.assign(b.Covered(), b.Covered() + b.CoveredCount());
+        ++draws;
+        return true;
+    }
+    IRECT OpaqueRect() const override { return opaque ? mDrawRect : IRECT(); }
+    bool opaque;
+    int draws = 0;
+    std::vector<IRECT> seen;
+};
+
+std::string Rects(std::vector<IRECT> rects) {
+    std::sort(rects.begin(), rects.end(), [](const IRECT& a, const IRECT& b) {
+        return std::tie(a.L, a.T, a.R, a.B) < std::tie(b.L, b.T, b.R, b.B);
+    });
+    std::string s;
+    for (const IRECT& r : rects)
+        s += "(" + std::to_string(r.L) + "," + std::to_string(r.T) + "," + std::to_string(r.R) + "," +
+             std::to_string(r.B) + ")";
+    return s;
+}
+
+// While a control draws, its fills may skip exactly the opaque rectangles of
+// the controls this pass draws after it that meet its own; none of the
+// controls drawn before it, none that stay clean, hidden or outside the area.
+TEST(DrawPass, EachControlDrawsWithTheOpaqueRectanglesOfTheControlsDrawnAfterIt) {
+    struct Probe {
+        IRECT rect;
+        bool opaque, dirty = true, visible = true;
+        std::vector<IRECT> seen;  // while it draws
+    };
+    struct Case {
+        const char* name;
+        std::vector<Probe> probes;
+    } const cases[] = {
+        {"a later box on the panel, another beside it",
+         {{IRECT(0, 0, 30, 30), false, true, true, {IRECT(5, 5, 10, 10)}},
+          {IRECT(5, 5, 10, 10), true, true, true, {}},
+          {IRECT(35, 35, 45, 45), true, true, true, {}}}},
+        {"a box touching the panel's corner",
+         {{IRECT(0, 0, 30, 30), true, true, true, {IRECT(30, 30, 40, 40)}}, {IRECT(30, 30, 40, 40), true, true, true, {}}}},
+        {"an earlier opaque panel under a later plain box",
+         {{IRECT(0, 0, 30, 30), true, true, true, {}}, {IRECT(5, 5, 10, 10), false, true, true, {}}}},
+        {"a later box left clean", {{IRECT(0, 0, 30, 30), false, true, true, {}}, {IRECT(5, 5, 10, 10), true, false, true, {}}}},
+        {"a later box hidden", {{IRECT(0, 0, 30, 30), false, true, true, {}}, {IRECT(5, 5, 10, 10), true, true, false, {}}}},
+        {"a later box outside the area",
+         {{IRECT(0, 0, 30, 30), false, true, true, {}}, {IRECT(50, 50, 55, 55), true, true, true, {}}}},
+        {"a box inside a still later panel counts once",
+         {{IRECT(0, 0, 40, 40), false, true, true, {IRECT(0, 0, 20, 20)}},
+          {IRECT(5, 5, 10, 10), true, true, true, {IRECT(0, 0, 20, 20)}},
+          {IRECT(0, 0, 20, 20), true, true, true, {}}}},
+        {"overlapping later boxes both count",
+         {{IRECT(0, 0, 40, 40), false, true, true, {IRECT(5, 5, 20, 20), IRECT(15, 15, 30, 30)}},
+          {IRECT(5, 5, 20, 20), true, true, true, {IRECT(15, 15, 30, 30)}},
+          {IRECT(15, 15, 30, 30), true, true, true, {}}}},
+    };
+    for (const Case& c : cases) {
+        KitGraphics g(60, 60);
+        std::vector<CoverProbe*> probes;
+        for (const Probe& p : c.probes) {
+            auto* ctl = new CoverProbe(&g, p.rect, p.opaque);
+            ctl->mDirty = p.dirty;
+            ctl->mVisible = p.visible;
+            g.AttachControl(ctl);
+            probes.push_back(ctl);
+        }
+        IRECT area(0, 0, 49, 49);
+        g.DrawDirtyControls(&area);
+        for (size_t i = 0; i < probes.size(); ++i) {
+            const bool drawn = c.probes[i].dirty && c.probes[i].visible && c.probes[i].rect.L < 50;
+            EXPECT_EQ(probes[i]->draws, drawn ? 1 : 0) << c.name << ", control " << i;
+            EXPECT_EQ(Rects(probes[i]->seen), Rects(c.probes[i].seen)) << c.name << ", control " << i;
+        }
+        EXPECT_EQ(Bitmap(g).CoveredCount(), 0u) << c.name << ": the pass takes its areas back";
+    }
+}
+
+// What the skipped fills leave is overwritten: the window shows what a pass
+// drawing every control whole shows, over any earlier content.
+TEST(DrawPass, SkippedFillsLeaveTheSamePixels) {
+    auto build = [](KitGraphics& g) {
+        g.AttachControl(new FillControl(&g, IRECT(0, 0, 39, 29), IColor(255, 1, 1, 1)));
+        g.AttachControl(new FillControl(&g, IRECT(2, 2, 25, 27), IColor(255, 20, 30, 40)));
+        g.AttachControl(new FillControl(&g, IRECT(20, 5, 37, 20), IColor(255, 50, 60, 70)));
+        g.AttachControl(new FillControl(&g, IRECT(4, 4, 8, 8), IColor(255, 90, 90, 90)));
+    };
+    KitGraphics planned(40, 30), whole(40, 30);
+    build(planned);
+    build(whole);
+    Bitmap(planned).Clear(kSentinel);
+    Bitmap(whole).Clear(kSentinel);
+    gfxkit::FullRedraw(planned);
+    // One control a pass: no control is drawn after another in the same pass.
+    for (IControl* c : whole.mControlList) {
+        c->SetDirty();
+        IRECT all = whole.FullRect();
+        whole.DrawDirtyControls(&all);
+    }
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x)
+            ASSERT_EQ(Probe(Bitmap(planned), x, y), Probe(Bitmap(whole), x, y)) << x << "," << y;
 }
 
 TEST(DrawPass, AreaMarksControlsFromIndexOneAndNeedsTwo) {

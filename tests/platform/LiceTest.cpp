@@ -140,6 +140,44 @@ TEST(LiceFill, SpansOfEveryLengthWriteExactlyTheirPixels) {
             }
 }
 
+// Covered areas are left as they are, edges included, whatever the mode;
+// every other pixel of the fill is written and nothing outside it.
+TEST(LiceFill, CoveredAreasKeepTheirPixels) {
+    struct Case {
+        const char* name;
+        std::vector<IRECT> covered;
+        float alpha;
+        std::vector<std::string> expected;  // a fill of (1, 1) - (8, 5) on a 10 x 7 bitmap
+    } const cases[] = {
+        {"none", {}, 1.0f,
+         {"..........", ".########.", ".########.", ".########.", ".########.", ".########.", ".........."}},
+        {"one inside", {IRECT(3, 2, 5, 3)}, 1.0f,
+         {"..........", ".########.", ".##...###.", ".##...###.", ".########.", ".########.", ".........."}},
+        {"one over the right and bottom edges", {IRECT(6, 4, 12, 9)}, 1.0f,
+         {"..........", ".########.", ".########.", ".########.", ".#####....", ".#####....", ".........."}},
+        {"two overlapping, in either order", {IRECT(4, 2, 6, 4), IRECT(2, 3, 5, 3)}, 1.0f,
+         {"..........", ".########.", ".###...##.", ".#.....##.", ".###...##.", ".########.", ".........."}},
+        {"two side by side in one band", {IRECT(2, 1, 3, 5), IRECT(6, 1, 7, 5)}, 1.0f,
+         {"..........", ".#..##..#.", ".#..##..#.", ".#..##..#.", ".#..##..#.", ".#..##..#.", ".........."}},
+        {"one outside and one turned inside out", {IRECT(0, 6, 9, 6), IRECT(5, 3, 4, 2)}, 1.0f,
+         {"..........", ".########.", ".########.", ".########.", ".########.", ".########.", ".........."}},
+        {"the whole fill", {IRECT(0, 0, 9, 6)}, 1.0f,
+         {"..........", "..........", "..........", "..........", "..........", "..........", ".........."}},
+        {"one inside, mixed at half weight", {IRECT(3, 2, 5, 3)}, 0.5f,
+         {"..........", ".########.", ".##...###.", ".##...###.", ".########.", ".########.", ".........."}},
+    };
+    for (const Case& c : cases) {
+        LICE_SysBitmap b(10, 7);
+        b.SetCovered(c.covered.data(), c.covered.size());
+        LICE_FillRect(&b, 1, 1, 8, 5, kInk, c.alpha, 0);
+        EXPECT_EQ(Joined(Art(b)), Joined(c.expected)) << c.name;
+        // Once the draw pass takes them back, the same fill writes everything.
+        b.SetCovered(nullptr, 0);
+        LICE_FillRect(&b, 1, 1, 8, 5, kInk, 1.0f, 0);
+        EXPECT_EQ(CountInk(b), 40) << c.name;
+    }
+}
+
 struct ArtCase {
     const char* name;
     std::function<void(LICE_SysBitmap*)> draw;
