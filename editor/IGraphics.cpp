@@ -213,30 +213,39 @@ void IGraphics::PlanCoveredAreas(const IRECT& area) {
     for (auto it = mControlList.rbegin(); it != mControlList.rend(); ++it) {
         IControl* c = *it;
         if (!PassDraws(c, area)) continue;
-        const IRECT& d = c->mDrawRect;
-        PlannedDraw plan{c, mPlanCovered.size(), 0};
-        for (const IRECT& o : mOpaqueLater)
-            if (o.L <= d.R && d.L <= o.R && o.T <= d.B && d.T <= o.B) mPlanCovered.push_back(o);
-        plan.count = mPlanCovered.size() - plan.first;
-        mPlan.push_back(plan);
-        AddOpaque(c->OpaqueRect());
+        mPlan.push_back({c, mPlanCovered.size(), 0});
+        mPlan.back().count = KeepOpaque(c->mDrawRect, c->OpaqueRect());
     }
     std::reverse(mPlan.begin(), mPlan.end());
 }
 
-// A rectangle inside one already kept adds nothing; kept ones inside the new
-// one are dropped, which keeps the list to the few large panels.
-void IGraphics::AddOpaque(const IRECT& r) {
-    if (r.Empty() || r.R < r.L || r.B < r.T) return;
+// One walk over the kept rectangles for a control: those meeting its draw
+// rectangle go to its run of covered areas (their count is returned). Its
+// opaque rectangle, inside the draw rectangle, joins the kept ones unless
+// one of them holds it; kept ones it holds are dropped, so that the list
+// shrinks to the few large panels as the walk reaches them.
+size_t IGraphics::KeepOpaque(const IRECT& d, const IRECT& o) {
     auto inside = [](const IRECT& in, const IRECT& out) {
         return in.L >= out.L && in.R <= out.R && in.T >= out.T && in.B <= out.B;
     };
-    for (const IRECT& o : mOpaqueLater)
-        if (inside(r, o)) return;
-    mOpaqueLater.erase(std::remove_if(mOpaqueLater.begin(), mOpaqueLater.end(),
-                                      [&](const IRECT& o) { return inside(o, r); }),
-                       mOpaqueLater.end());
-    mOpaqueLater.push_back(r);
+    const bool opaque = !o.Empty() && o.T <= o.B && o.R - o.L + 1 >= LICE_SysBitmap::kCoveredWidthWorthSkipping;
+    const size_t first = mPlanCovered.size();
+    bool held = false;
+    size_t kept = 0;
+    for (const IRECT& k : mOpaqueLater) {
+        bool drop = false;
+        if (k.L <= d.R && d.L <= k.R && k.T <= d.B && d.T <= k.B) {
+            mPlanCovered.push_back(k);
+            if (opaque) {
+                held = held || inside(o, k);
+                drop = !held && inside(k, o);
+            }
+        }
+        if (!drop) mOpaqueLater[kept++] = k;
+    }
+    mOpaqueLater.resize(kept);
+    if (opaque && !held) mOpaqueLater.push_back(o);
+    return mPlanCovered.size() - first;
 }
 
 void IGraphics::SetControlsDirtyInRect(IControl* area) {

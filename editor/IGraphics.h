@@ -197,7 +197,7 @@ private:
     };
     bool PassDraws(IControl* c, const IRECT& area) const;
     void PlanCoveredAreas(const IRECT& area);
-    void AddOpaque(const IRECT& r);
+    size_t KeepOpaque(const IRECT& drawRect, const IRECT& opaque);
 
     void PutRaw(int64_t x, int64_t y, const IColor& c);
     std::thread::id mEditorThread;

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -116,10 +117,22 @@ const std::vector<PixelFill>& PixelFillsHere() {
     return fills;
 }
 
-void LICE_FillPixels(LICE_pixel* dest, size_t n, LICE_pixel p) {
-    static const PixelFillFn fill = PixelFillsHere().front().fill;
+namespace {
+
+// The first call picks the widest fill; later calls go straight to it,
+// without the guard a function's static would cost on every span.
+void PickAndFill(LICE_pixel* dest, size_t n, LICE_pixel p);
+std::atomic<PixelFillFn> gFill{PickAndFill};
+
+void PickAndFill(LICE_pixel* dest, size_t n, LICE_pixel p) {
+    const PixelFillFn fill = PixelFillsHere().front().fill;
+    gFill.store(fill, std::memory_order_relaxed);
     fill(dest, n, p);
 }
+
+}  // namespace
+
+void LICE_FillPixels(LICE_pixel* dest, size_t n, LICE_pixel p) { gFill.load(std::memory_order_relaxed)(dest, n, p); }
 
 cairo_t* LICE_SysBitmap::BeginCairo() {
     if (!mBits) return nullptr;

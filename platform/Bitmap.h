@@ -46,7 +46,9 @@ public:
     // Areas (edges included) that drawing still to come overwrites whole
     // without reading them: fills may leave their pixels as they are. The
     // draw pass sets them around each control's draw and keeps the
-    // rectangles alive meanwhile; none by default.
+    // rectangles alive meanwhile; none by default. Areas narrower than
+    // kCoveredWidthWorthSkipping cost more to step around than to fill.
+    static constexpr int kCoveredWidthWorthSkipping = 64;
     void SetCovered(const IRECT* rects, size_t count) {
         mCovered = rects;
         mCoveredCount = rects ? count : 0;

@@ -174,9 +174,12 @@ std::string Rects(std::vector<IRECT> rects) {
 }
 
 // While a control draws, its fills may skip exactly the opaque rectangles of
-// the controls this pass draws after it that meet its own; none of the
-// controls drawn before it, none that stay clean, hidden or outside the area.
+// the controls this pass draws after it that meet its own and are wide
+// enough to be worth stepping around; none of the controls drawn before it,
+// none that stay clean, hidden or outside the area.
 TEST(DrawPass, EachControlDrawsWithTheOpaqueRectanglesOfTheControlsDrawnAfterIt) {
+    constexpr int kWide = LICE_SysBitmap::kCoveredWidthWorthSkipping;
+    const IRECT panel(0, 0, 299, 299), box(50, 50, 50 + kWide - 1, 120), beside(350, 350, 350 + kWide, 420);
     struct Probe {
         IRECT rect;
         bool opaque, dirty = true, visible = true;
@@ -187,28 +190,24 @@ TEST(DrawPass, EachControlDrawsWithTheOpaqueRectanglesOfTheControlsDrawnAfterIt)
         std::vector<Probe> probes;
     } const cases[] = {
         {"a later box on the panel, another beside it",
-         {{IRECT(0, 0, 30, 30), false, true, true, {IRECT(5, 5, 10, 10)}},
-          {IRECT(5, 5, 10, 10), true, true, true, {}},
-          {IRECT(35, 35, 45, 45), true, true, true, {}}}},
+         {{panel, false, true, true, {box}}, {box, true, true, true, {}}, {beside, true, true, true, {}}}},
         {"a box touching the panel's corner",
-         {{IRECT(0, 0, 30, 30), true, true, true, {IRECT(30, 30, 40, 40)}}, {IRECT(30, 30, 40, 40), true, true, true, {}}}},
+         {{panel, true, true, true, {IRECT(299, 299, 400, 400)}}, {IRECT(299, 299, 400, 400), true, true, true, {}}}},
+        {"a box one pixel too narrow", {{panel, false, true, true, {}}, {IRECT(50, 50, 50 + kWide - 2, 120), true, true, true, {}}}},
         {"an earlier opaque panel under a later plain box",
-         {{IRECT(0, 0, 30, 30), true, true, true, {}}, {IRECT(5, 5, 10, 10), false, true, true, {}}}},
-        {"a later box left clean", {{IRECT(0, 0, 30, 30), false, true, true, {}}, {IRECT(5, 5, 10, 10), true, false, true, {}}}},
-        {"a later box hidden", {{IRECT(0, 0, 30, 30), false, true, true, {}}, {IRECT(5, 5, 10, 10), true, true, false, {}}}},
-        {"a later box outside the area",
-         {{IRECT(0, 0, 30, 30), false, true, true, {}}, {IRECT(50, 50, 55, 55), true, true, true, {}}}},
+         {{panel, true, true, true, {}}, {box, false, true, true, {}}}},
+        {"a later box left clean", {{panel, false, true, true, {}}, {box, true, false, true, {}}}},
+        {"a later box hidden", {{panel, false, true, true, {}}, {box, true, true, false, {}}}},
+        {"a later box outside the area", {{panel, false, true, true, {}}, {IRECT(500, 0, 600, 50), true, true, true, {}}}},
         {"a box inside a still later panel counts once",
-         {{IRECT(0, 0, 40, 40), false, true, true, {IRECT(0, 0, 20, 20)}},
-          {IRECT(5, 5, 10, 10), true, true, true, {IRECT(0, 0, 20, 20)}},
-          {IRECT(0, 0, 20, 20), true, true, true, {}}}},
+         {{IRECT(0, 0, 400, 400), false, true, true, {panel}}, {box, true, true, true, {panel}}, {panel, true, true, true, {}}}},
         {"overlapping later boxes both count",
-         {{IRECT(0, 0, 40, 40), false, true, true, {IRECT(5, 5, 20, 20), IRECT(15, 15, 30, 30)}},
-          {IRECT(5, 5, 20, 20), true, true, true, {IRECT(15, 15, 30, 30)}},
-          {IRECT(15, 15, 30, 30), true, true, true, {}}}},
+         {{IRECT(0, 0, 400, 400), false, true, true, {IRECT(0, 0, 200, 200), IRECT(100, 100, 300, 300)}},
+          {IRECT(0, 0, 200, 200), true, true, true, {IRECT(100, 100, 300, 300)}},
+          {IRECT(100, 100, 300, 300), true, true, true, {}}}},
     };
     for (const Case& c : cases) {
-        KitGraphics g(60, 60);
+        KitGraphics g(500, 500);
         std::vector<CoverProbe*> probes;
         for (const Probe& p : c.probes) {
             auto* ctl = new CoverProbe(&g, p.rect, p.opaque);
@@ -217,10 +216,10 @@ TEST(DrawPass, EachControlDrawsWithTheOpaqueRectanglesOfTheControlsDrawnAfterIt)
             g.AttachControl(ctl);
             probes.push_back(ctl);
         }
-        IRECT area(0, 0, 49, 49);
+        IRECT area(0, 0, 449, 449);
         g.DrawDirtyControls(&area);
         for (size_t i = 0; i < probes.size(); ++i) {
-            const bool drawn = c.probes[i].dirty && c.probes[i].visible && c.probes[i].rect.L < 50;
+            const bool drawn = c.probes[i].dirty && c.probes[i].visible && c.probes[i].rect.L < 450;
             EXPECT_EQ(probes[i]->draws, drawn ? 1 : 0) << c.name << ", control " << i;
             EXPECT_EQ(Rects(probes[i]->seen), Rects(c.probes[i].seen)) << c.name << ", control " << i;
         }
@@ -232,12 +231,13 @@ TEST(DrawPass, EachControlDrawsWithTheOpaqueRectanglesOfTheControlsDrawnAfterIt)
 // drawing every control whole shows, over any earlier content.
 TEST(DrawPass, SkippedFillsLeaveTheSamePixels) {
     auto build = [](KitGraphics& g) {
-        g.AttachControl(new FillControl(&g, IRECT(0, 0, 39, 29), IColor(255, 1, 1, 1)));
-        g.AttachControl(new FillControl(&g, IRECT(2, 2, 25, 27), IColor(255, 20, 30, 40)));
-        g.AttachControl(new FillControl(&g, IRECT(20, 5, 37, 20), IColor(255, 50, 60, 70)));
-        g.AttachControl(new FillControl(&g, IRECT(4, 4, 8, 8), IColor(255, 90, 90, 90)));
+        g.AttachControl(new FillControl(&g, IRECT(0, 0, 299, 199), IColor(255, 1, 1, 1)));
+        g.AttachControl(new FillControl(&g, IRECT(10, 10, 180, 190), IColor(255, 20, 30, 40)));
+        g.AttachControl(new FillControl(&g, IRECT(150, 30, 290, 120), IColor(255, 50, 60, 70)));
+        g.AttachControl(new FillControl(&g, IRECT(20, 20, 40, 40), IColor(255, 90, 90, 90)));
+        g.AttachControl(new FillControl(&g, IRECT(30, 150, 120, 199), IColor(255, 99, 0, 99)));
     };
-    KitGraphics planned(40, 30), whole(40, 30);
+    KitGraphics planned(300, 200), whole(300, 200);
     build(planned);
     build(whole);
     Bitmap(planned).Clear(kSentinel);
@@ -249,8 +249,8 @@ TEST(DrawPass, SkippedFillsLeaveTheSamePixels) {
         IRECT all = whole.FullRect();
         whole.DrawDirtyControls(&all);
     }
-    for (int y = 0; y < 30; ++y)
-        for (int x = 0; x < 40; ++x)
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
             ASSERT_EQ(Probe(Bitmap(planned), x, y), Probe(Bitmap(whole), x, y)) << x << "," << y;
 }
 
