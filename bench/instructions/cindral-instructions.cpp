@@ -138,7 +138,9 @@ int Editor(int percent, long count) {
 
 int main(int argc, char** argv) {
     if (argc != 3)
-        return Fail("usage: cindral-instructions block|heavy-F-K|module|idle|redraw-100|redraw-200|redraw-400|editor-100|editor-400 COUNT");
+        return Fail(
+            "usage: cindral-instructions "
+            "block|heavy-F-K|module|idle|redraw-100|redraw-200|redraw-400|editor-100|editor-400 COUNT");
     const std::string workload = argv[1];
     char* end = nullptr;
     const long count = std::strtol(argv[2], &end, 10);

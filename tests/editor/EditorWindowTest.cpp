@@ -389,9 +389,8 @@ TEST(EditorWindow, AFullRedrawShowsWhatDrawingEachControlWholeShows) {
         size_t differing = 0, first = 0;
         for (size_t i = 0; i < full.size(); ++i)
             if (full[i] != b.Bits()[i] && differing++ == 0) first = i;
-        EXPECT_EQ(differing, 0u) << "first at (" << first % b.RowSpan() << ", " << first / b.RowSpan()
-                                 << "): full " << gfxkit::Hex(full[first]) << ", whole controls "
-                                 << gfxkit::Hex(b.Bits()[first]);
+        EXPECT_EQ(differing, 0u) << "first at (" << first % b.RowSpan() << ", " << first / b.RowSpan() << "): full "
+                                 << gfxkit::Hex(full[first]) << ", whole controls " << gfxkit::Hex(b.Bits()[first]);
     }
 }
 
