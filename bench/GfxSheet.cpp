@@ -25,6 +25,8 @@ public:
                           mDrawRect.B - mDrawRect.T + 1, fill.Pixel(), 1.0f, 0x10000);
         return true;
     }
+    // The round box and the plain fill both write the whole rectangle.
+    IRECT OpaqueRect() const override { return radius > 0 || fill.A == 255 ? mDrawRect : IRECT(); }
     IColor fill, border;
     float radius;
 };
@@ -49,6 +51,8 @@ public:
         g->DrawIText(&value, valueText.c_str(), &box);
         return true;
     }
+    // The caption's fill and the value's round box share the rectangle out.
+    IRECT OpaqueRect() const override { return mDrawRect; }
     IText caption, value;
     std::string captionText, valueText;
     int lineWidth;
@@ -87,6 +91,7 @@ public:
         }
         return true;
     }
+    IRECT OpaqueRect() const override { return mDrawRect; }
 };
 
 }  // namespace

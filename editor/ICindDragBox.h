@@ -28,6 +28,8 @@ public:
     void OnMouseOver(int x, int y, IMouseMod* mod) override;
     void OnMouseOut() override;
     bool Draw(IGraphics* graphics) override;
+    // The bordered box, round or square, writes its whole rectangle.
+    IRECT OpaqueRect() const override { return mDrawRect; }
 
     // Binds the box to its parameter functions. Editor thread.
     void SetCallbacks(CindSetFunc set, CindGetFunc get, CindTextFunc text, CindClickFunc click, CindClickFunc menu) {

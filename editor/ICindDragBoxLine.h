@@ -87,6 +87,8 @@ public:
     // Editor thread.
     ICindFrameRect(Cindral* plugin, IGraphics* graphics, uint32_t pageMask);
     bool Draw(IGraphics* graphics) override;
+    // The bar frame fills its whole rectangle first.
+    IRECT OpaqueRect() const override { return mDrawRect; }
 };
 
 // The frame an LED bar puts around its lights, drawn while its owner shows it.
@@ -95,6 +97,8 @@ public:
     // Editor thread.
     ICindLEDBarFrame(Cindral* plugin, IGraphics* graphics, uint32_t pageMask);
     bool Draw(IGraphics* graphics) override;
+    // Shown, the bar frame fills its whole rectangle first.
+    IRECT OpaqueRect() const override { return mShown ? mDrawRect : IRECT(); }
 
     bool mShown = false;
 };

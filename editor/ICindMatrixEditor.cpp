@@ -110,6 +110,8 @@ bool ICindMatrixEditor::Draw(IGraphics* graphics) {
     return true;
 }
 
+IRECT ICindMatrixEditor::OpaqueRect() const { return mBaseParamIdx >= kFirstStepParam ? mDrawRect : IRECT(); }
+
 void ICindMatrixEditor::DrawColumnNumbers(IGraphics* g, int n, int page) {
     const float s = ControlScale().factor;
     const int inkH = ControlScale().chordHeight, inkTop = ControlScale().chordTop;

@@ -99,6 +99,8 @@ public:
 
     // The grid, then the overlay; always true. Editor thread.
     bool Draw(IGraphics* graphics) override;
+    // With a lane to show, the grid's frame fills the whole rectangle first.
+    IRECT OpaqueRect() const override;
     // Takes the metrics of the current GUI scale. Editor thread.
     void OnResize() override;
 

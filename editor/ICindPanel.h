@@ -26,6 +26,8 @@ public:
 
     ICindPanel(Cindral* plugin, IGraphics* graphics, int kind, int colorSlot);
     bool Draw(IGraphics* graphics) override;
+    // The bordered box fills its whole rectangle first.
+    IRECT OpaqueRect() const override { return mDrawRect; }
     // The slot the builder gives to the controls that sit on this panel.
     int GetColorSlot() const { return mPanelColorSlot; }
     int GetKind() const { return mKind; }

@@ -78,3 +78,5 @@ void IControl::SetDirty() {
 void IControl::SetClean() { mDirty = false; }
 
 bool IControl::IsDirty() { return mDirty; }
+
+IRECT IControl::OpaqueRect() const { return IRECT(); }

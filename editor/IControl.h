@@ -79,6 +79,13 @@ public:
 
     // Draws the control into the graphics object's draw bitmap. Editor thread.
     virtual bool Draw(IGraphics* graphics) = 0;
+    // The part of the draw rectangle (edges included) whose every pixel Draw
+    // writes with a value that does not depend on what lay there before; the
+    // draw pass lets the fills of controls drawn earlier skip it. Empty, the
+    // default, when Draw promises no such part. No Draw cleans or hides
+    // another control, so a control the pass plans to draw is drawn. Editor
+    // thread.
+    virtual IRECT OpaqueRect() const;
 
     // The committed text of the window's text entry. Editor thread.
     virtual void TextFromTextEntry(const char* text);

@@ -184,13 +184,68 @@ void IGraphics::PrepDraw() {
 bool IGraphics::DrawDirtyControls(IRECT* area) {
     if (mControlList.empty() || !mWindowShown) return true;
     const IRECT a = area ? *area : IRECT();
+    PlanCoveredAreas(a);
+    LICE_SysBitmap* b = mDrawBitmap.get();
+    size_t next = 0;
     for (IControl* c : mControlList) {
-        if (c->IsDirty() && c->mVisible && Meets(a, c->mDrawRect) && PassesMasks(c)) {
-            c->Draw(this);
-            c->SetClean();
-        }
+        const PlannedDraw* plan = next < mPlan.size() && mPlan[next].control == c ? &mPlan[next++] : nullptr;
+        if (!PassDraws(c, a)) continue;
+        if (b && plan) b->SetCovered(mPlanCovered.data() + plan->first, plan->count);
+        c->Draw(this);
+        if (b) b->SetCovered(nullptr, 0);
+        c->SetClean();
     }
     return DrawScreen(area);
+}
+
+bool IGraphics::PassDraws(IControl* c, const IRECT& area) const {
+    return c->IsDirty() && c->mVisible && Meets(area, c->mDrawRect) && PassesMasks(c);
+}
+
+// Walks the controls the pass will draw from the last to the first, keeping
+// the opaque rectangles of those already walked (drawn later); each control
+// gets the ones that meet its rectangle. Large panels under many boxes are
+// where most of a full redraw's pixels went.
+void IGraphics::PlanCoveredAreas(const IRECT& area) {
+    mPlan.clear();
+    mPlanCovered.clear();
+    mOpaqueLater.clear();
+    for (auto it = mControlList.rbegin(); it != mControlList.rend(); ++it) {
+        IControl* c = *it;
+        if (!PassDraws(c, area)) continue;
+        mPlan.push_back({c, mPlanCovered.size(), 0});
+        mPlan.back().count = KeepOpaque(c->mDrawRect, c->OpaqueRect());
+    }
+    std::reverse(mPlan.begin(), mPlan.end());
+}
+
+// One walk over the kept rectangles for a control: those meeting its draw
+// rectangle go to its run of covered areas (their count is returned). Its
+// opaque rectangle, inside the draw rectangle, joins the kept ones unless
+// one of them holds it; kept ones it holds are dropped, so that the list
+// shrinks to the few large panels as the walk reaches them.
+size_t IGraphics::KeepOpaque(const IRECT& d, const IRECT& o) {
+    auto inside = [](const IRECT& in, const IRECT& out) {
+        return in.L >= out.L && in.R <= out.R && in.T >= out.T && in.B <= out.B;
+    };
+    const bool opaque = !o.Empty() && o.T <= o.B && o.R - o.L + 1 >= LICE_SysBitmap::kCoveredWidthWorthSkipping;
+    const size_t first = mPlanCovered.size();
+    bool held = false;
+    size_t kept = 0;
+    for (const IRECT& k : mOpaqueLater) {
+        bool drop = false;
+        if (k.L <= d.R && d.L <= k.R && k.T <= d.B && d.T <= k.B) {
+            mPlanCovered.push_back(k);
+            if (opaque) {
+                held = held || inside(o, k);
+                drop = !held && inside(k, o);
+            }
+        }
+        if (!drop) mOpaqueLater[kept++] = k;
+    }
+    mOpaqueLater.resize(kept);
+    if (opaque && !held) mOpaqueLater.push_back(o);
+    return mPlanCovered.size() - first;
 }
 
 void IGraphics::SetControlsDirtyInRect(IControl* area) {

@@ -119,6 +119,9 @@ public:
     void PrepDraw();
     // Draws every dirty, shown control that meets the area, cleans it, then
     // copies the area to the screen. True at once while the window is hidden.
+    // While a control draws, the opaque rectangles of the controls this pass
+    // draws after it are the bitmap's covered areas, so that its fills skip
+    // pixels that are overwritten anyway; the pixels come out the same.
     bool DrawDirtyControls(IRECT* area);
     // Marks dirty the shown controls (index 1 on) that meet the area control.
     void SetControlsDirtyInRect(IControl* area);
@@ -187,6 +190,18 @@ public:
     bool mGripCursor = false;
 
 private:
+    // One control the pass draws, with its run of covered rectangles.
+    struct PlannedDraw {
+        IControl* control;
+        size_t first, count;
+    };
+    bool PassDraws(IControl* c, const IRECT& area) const;
+    void PlanCoveredAreas(const IRECT& area);
+    size_t KeepOpaque(const IRECT& drawRect, const IRECT& opaque);
+
     void PutRaw(int64_t x, int64_t y, const IColor& c);
     std::thread::id mEditorThread;
+    // The draw pass's plan, kept between passes so that its memory is reused.
+    std::vector<PlannedDraw> mPlan;
+    std::vector<IRECT> mPlanCovered, mOpaqueLater;
 };

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <new>
 
@@ -21,6 +22,7 @@ void LICE_SysBitmap::DropViews() {
 
 bool LICE_SysBitmap::Resize(int width, int height) {
     DropViews();
+    SetCovered(nullptr, 0);
     mBits.reset();
     mWidth = mHeight = mRowSpan = 0;
     if (width <= 0 || height <= 0) return true;
@@ -38,10 +40,12 @@ void LICE_SysBitmap::Clear(LICE_pixel p) {
     if (mBits) LICE_FillPixels(mBits.get(), static_cast<size_t>(mRowSpan) * mHeight, p);
 }
 
-void LICE_FillPixels(LICE_pixel* dest, size_t n, LICE_pixel p) {
-    // A fill of 32-bit words stays one store a pixel at the build's
-    // optimisation level; whole vectors of four, four at a turn, write a
-    // 400 % window's panels in a fraction of the instructions.
+namespace {
+
+// A fill of 32-bit words stays one store a pixel at the build's
+// optimisation level; whole vectors of four, four at a turn, write a 400 %
+// window's panels in a fraction of the instructions.
+void FillBy4(LICE_pixel* dest, size_t n, LICE_pixel p) {
     using Quad = LICE_pixel __attribute__((vector_size(16)));
     const Quad q = {p, p, p, p};
     size_t i = 0;
@@ -54,6 +58,81 @@ void LICE_FillPixels(LICE_pixel* dest, size_t n, LICE_pixel p) {
     for (; i + 4 <= n; i += 4) std::memcpy(dest + i, &q, sizeof q);
     for (; i < n; ++i) dest[i] = p;
 }
+
+// Wider stores where the processor has them: a 400 % frame is larger than
+// the nearer caches, and one store a cache line (or half of one) fills it in
+// about half the time four 16-byte stores take.
+__attribute__((target("avx2"))) void FillBy8(LICE_pixel* dest, size_t n, LICE_pixel p) {
+    using Eight = LICE_pixel __attribute__((vector_size(32)));
+    const Eight v = {p, p, p, p, p, p, p, p};
+    size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        std::memcpy(dest + i, &v, sizeof v);
+        std::memcpy(dest + i + 8, &v, sizeof v);
+        std::memcpy(dest + i + 16, &v, sizeof v);
+        std::memcpy(dest + i + 24, &v, sizeof v);
+    }
+    for (; i + 8 <= n; i += 8) std::memcpy(dest + i, &v, sizeof v);
+    for (; i < n; ++i) dest[i] = p;
+}
+
+__attribute__((target("avx512f"))) void FillBy16(LICE_pixel* dest, size_t n, LICE_pixel p) {
+    using Sixteen = LICE_pixel __attribute__((vector_size(64)));
+    const Sixteen v = {p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p};
+    size_t i = 0;
+    for (; i + 64 <= n; i += 64) {
+        std::memcpy(dest + i, &v, sizeof v);
+        std::memcpy(dest + i + 16, &v, sizeof v);
+        std::memcpy(dest + i + 32, &v, sizeof v);
+        std::memcpy(dest + i + 48, &v, sizeof v);
+    }
+    for (; i + 16 <= n; i += 16) std::memcpy(dest + i, &v, sizeof v);
+    for (; i < n; ++i) dest[i] = p;
+}
+
+std::vector<PixelFill> FillsHere() {
+    __builtin_cpu_init();
+    std::vector<PixelFill> fills;
+    if (__builtin_cpu_supports("avx512f")) fills.push_back({"16 a store", FillBy16});
+    if (__builtin_cpu_supports("avx2")) fills.push_back({"8 a store", FillBy8});
+    fills.push_back({"4 a store", FillBy4});
+    return fills;
+}
+
+}  // namespace
+
+void CopyRows(const void* src, size_t srcStride, void* dst, size_t dstStride, size_t rowBytes, size_t rows) {
+    if (rows == 0 || rowBytes == 0) return;
+    if (srcStride == rowBytes && dstStride == rowBytes) {
+        std::memcpy(dst, src, rowBytes * rows);
+        return;
+    }
+    const auto* s = static_cast<const unsigned char*>(src);
+    auto* d = static_cast<unsigned char*>(dst);
+    for (size_t y = 0; y < rows; ++y) std::memcpy(d + y * dstStride, s + y * srcStride, rowBytes);
+}
+
+const std::vector<PixelFill>& PixelFillsHere() {
+    static const std::vector<PixelFill> fills = FillsHere();
+    return fills;
+}
+
+namespace {
+
+// The first call picks the widest fill; later calls go straight to it,
+// without the guard a function's static would cost on every span.
+void PickAndFill(LICE_pixel* dest, size_t n, LICE_pixel p);
+std::atomic<PixelFillFn> gFill{PickAndFill};
+
+void PickAndFill(LICE_pixel* dest, size_t n, LICE_pixel p) {
+    const PixelFillFn fill = PixelFillsHere().front().fill;
+    gFill.store(fill, std::memory_order_relaxed);
+    fill(dest, n, p);
+}
+
+}  // namespace
+
+void LICE_FillPixels(LICE_pixel* dest, size_t n, LICE_pixel p) { gFill.load(std::memory_order_relaxed)(dest, n, p); }
 
 cairo_t* LICE_SysBitmap::BeginCairo() {
     if (!mBits) return nullptr;

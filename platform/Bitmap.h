@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <vector>
 
 struct _cairo;
 struct _cairo_surface;
@@ -42,6 +43,19 @@ public:
     }
     void Clear(LICE_pixel p);
 
+    // Areas (edges included) that drawing still to come overwrites whole
+    // without reading them: fills may leave their pixels as they are. The
+    // draw pass sets them around each control's draw and keeps the
+    // rectangles alive meanwhile; none by default. Areas narrower than
+    // kCoveredWidthWorthSkipping cost more to step around than to fill.
+    static constexpr int kCoveredWidthWorthSkipping = 64;
+    void SetCovered(const IRECT* rects, size_t count) {
+        mCovered = rects;
+        mCoveredCount = rects ? count : 0;
+    }
+    const IRECT* Covered() const { return mCovered; }
+    size_t CoveredCount() const { return mCoveredCount; }
+
     // cairo's views, made on first use. Our code and cairo share the memory:
     // cairo use goes between BeginCairo (our writes become visible to cairo)
     // and EndCairo (cairo's writes are in memory), never anywhere else.
@@ -55,6 +69,8 @@ private:
 
     int mWidth = 0, mHeight = 0, mRowSpan = 0;
     std::unique_ptr<LICE_pixel[]> mBits;
+    const IRECT* mCovered = nullptr;
+    size_t mCoveredCount = 0;
     _cairo_surface* mDrawView = nullptr;
     _cairo* mContext = nullptr;
     _cairo_surface* mPngView = nullptr;
@@ -63,3 +79,18 @@ private:
 // Writes n copies of the pixel from dest on: the store under every solid
 // span, fill and clear. Any thread, on memory it owns.
 void LICE_FillPixels(LICE_pixel* dest, size_t n, LICE_pixel p);
+
+// Copies `rows` rows of rowBytes bytes from src to dst, each buffer's rows
+// its stride apart. Whole rows of equal stride go as one block: the C
+// library writes a block the size of a 400 % frame past the caches, in
+// about half the time the same bytes take row by row. Any thread.
+void CopyRows(const void* src, size_t srcStride, void* dst, size_t dstStride, size_t rowBytes, size_t rows);
+
+// The ways of writing a run of one pixel that this processor can run,
+// widest stores first; LICE_FillPixels uses the first. Any thread.
+using PixelFillFn = void (*)(LICE_pixel* dest, size_t n, LICE_pixel p);
+struct PixelFill {
+    const char* name;
+    PixelFillFn fill;
+};
+const std::vector<PixelFill>& PixelFillsHere();

@@ -95,9 +95,11 @@ bool HeadlessWindow::Present(const LICE_SysBitmap& bitmap, const IRECT& area) {
     a.B = std::min(a.B, bitmap.Height());
     if (EmptyArea(a) || !bitmap.Bits()) return true;
     mRecord.presents.push_back(a);
-    for (int y = a.T; y < a.B; ++y)
-        std::copy_n(bitmap.Bits() + static_cast<size_t>(y) * bitmap.RowSpan() + a.L, a.R - a.L,
-                    mScreen.Bits() + static_cast<size_t>(y) * mScreen.RowSpan() + a.L);
+    const size_t from = static_cast<size_t>(a.T) * bitmap.RowSpan() + a.L;
+    const size_t to = static_cast<size_t>(a.T) * mScreen.RowSpan() + a.L;
+    CopyRows(bitmap.Bits() + from, bitmap.RowSpan() * sizeof(LICE_pixel), mScreen.Bits() + to,
+             mScreen.RowSpan() * sizeof(LICE_pixel), static_cast<size_t>(a.R - a.L) * sizeof(LICE_pixel),
+             static_cast<size_t>(a.B - a.T));
     return true;
 }
 

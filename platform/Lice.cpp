@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -62,6 +64,47 @@ void Plot(LICE_SysBitmap* dest, i64 x, i64 y, LICE_pixel color, float t, int mod
 }
 
 bool Usable(const LICE_SysBitmap* dest) { return dest && dest->Bits() && dest->Width() > 0; }
+
+// An area of pixels, edges included.
+struct Box {
+    i64 x0, y0, x1, y1;
+};
+
+// The part of a covered rectangle inside the fill; x0 > x1 or y0 > y1 when none.
+Box Meet(const Box& fill, const IRECT& r) {
+    return {std::max<i64>(fill.x0, r.L), std::max<i64>(fill.y0, r.T), std::min<i64>(fill.x1, r.R),
+            std::min<i64>(fill.y1, r.B)};
+}
+
+// Fills the area less the covered boxes (all inside it). Rows go in bands
+// between the boxes' top and bottom edges: within a band the same boxes
+// cross every row, so the gaps between them are found once a band.
+void FillAround(LICE_SysBitmap* dest, const Box& fill, const std::vector<Box>& covered, LICE_pixel color, float t,
+                int mode) {
+    std::vector<std::pair<i64, i64>> spans;
+    for (i64 y = fill.y0; y <= fill.y1;) {
+        i64 bandEnd = fill.y1;
+        spans.clear();
+        for (const Box& c : covered) {
+            if (c.y0 > y)
+                bandEnd = std::min(bandEnd, c.y0 - 1);
+            else if (c.y1 >= y) {
+                bandEnd = std::min(bandEnd, c.y1);
+                spans.emplace_back(c.x0, c.x1);
+            }
+        }
+        std::sort(spans.begin(), spans.end());
+        for (i64 row = y; row <= bandEnd; ++row) {
+            i64 x = fill.x0;
+            for (const auto& [l, r] : spans) {
+                if (l > x) Span(dest, row, x, l - 1, color, t, mode);
+                x = std::max(x, r + 1);
+            }
+            if (x <= fill.x1) Span(dest, row, x, fill.x1, color, t, mode);
+        }
+        y = bandEnd + 1;
+    }
+}
 
 // cairo mixes as the copy rule does for the opaque or all-zero colours the
 // editor draws with; add and dodge map to cairo's operators of those names.
@@ -143,7 +186,16 @@ void LICE_FillRect(LICE_SysBitmap* dest, int x, int y, int w, int h, LICE_pixel 
     const i64 x0 = std::max<i64>(0, x), y0 = std::max<i64>(0, y);
     const i64 x1 = std::min<i64>(dest->Width(), static_cast<i64>(x) + w) - 1;
     const i64 y1 = std::min<i64>(dest->Height(), static_cast<i64>(y) + h) - 1;
-    for (i64 row = y0; row <= y1 && x0 <= x1; ++row) Span(dest, row, x0, x1, color, t, mode);
+    if (x0 > x1 || y0 > y1) return;
+    const Box fill{x0, y0, x1, y1};
+    std::vector<Box> covered;
+    for (size_t i = 0; i < dest->CoveredCount(); ++i)
+        if (const Box c = Meet(fill, dest->Covered()[i]); c.x0 <= c.x1 && c.y0 <= c.y1) covered.push_back(c);
+    if (covered.empty()) {
+        for (i64 row = y0; row <= y1; ++row) Span(dest, row, x0, x1, color, t, mode);
+        return;
+    }
+    FillAround(dest, fill, covered, color, t, mode);
 }
 
 void LICE_Line(LICE_SysBitmap* dest, int x1, int y1, int x2, int y2, LICE_pixel color, float alpha, int mode,

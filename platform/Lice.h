@@ -20,7 +20,7 @@ enum LiceMode {
 // add and dodge clamp at 255.
 LICE_pixel LICE_BlendPixel(LICE_pixel d, LICE_pixel c, float t, int mode);
 
-// Fills w x h pixels from (x, y).
+// Fills w x h pixels from (x, y), leaving the bitmap's covered areas as they are.
 void LICE_FillRect(LICE_SysBitmap* dest, int x, int y, int w, int h, LICE_pixel color, float alpha, int mode);
 
 // A line with both ends included: the pixel nearest the ideal line in each

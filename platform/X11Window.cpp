@@ -467,8 +467,19 @@ bool X11Window::SendShm(const LICE_SysBitmap& bitmap, const IRECT& a) {
     const int stride = mFormat.Stride(k.shmW);
     const int bytesPerPixel = mFormat.bitsPerPixel / 8;
     uint8_t* base = static_cast<uint8_t*>(k.shmAddr);
-    for (int y = a.T; y < a.B; ++y)
-        FillRow(bitmap, y, a.L, a.R - a.L, base + static_cast<size_t>(y) * stride + a.L * bytesPerPixel);
+    uint8_t* first = base + static_cast<size_t>(a.T) * stride + static_cast<size_t>(a.L) * bytesPerPixel;
+    // With no menu or box over the editor, rows already in the server's
+    // layout go in one copy: a whole 400 % frame as one block.
+    const bool plain = mFormat.Native() && !mOverlay.Bitmap().Bits() && a.R <= bitmap.Width() && a.B <= bitmap.Height();
+    if (plain) {
+        const size_t span = static_cast<size_t>(bitmap.RowSpan()) * sizeof(LICE_pixel);
+        CopyRows(bitmap.Bits() + static_cast<size_t>(a.T) * bitmap.RowSpan() + a.L, span, first,
+                 static_cast<size_t>(stride), static_cast<size_t>(a.R - a.L) * sizeof(LICE_pixel),
+                 static_cast<size_t>(a.B - a.T));
+    } else {
+        for (int y = a.T; y < a.B; ++y)
+            FillRow(bitmap, y, a.L, a.R - a.L, base + static_cast<size_t>(y) * stride + a.L * bytesPerPixel);
+    }
     xcb_shm_put_image(k.c, k.window, k.gc, static_cast<uint16_t>(k.shmW), static_cast<uint16_t>(k.shmH),
                       static_cast<uint16_t>(a.L), static_cast<uint16_t>(a.T), static_cast<uint16_t>(a.R - a.L),
                       static_cast<uint16_t>(a.B - a.T), static_cast<int16_t>(a.L), static_cast<int16_t>(a.T), 24,

@@ -2,7 +2,8 @@
 # Instruction counts under valgrind's callgrind: instructions per block of
 # the engine's block pass and of the VST 3 module's process call (everyday
 # workload: a held C major triad, 64-frame blocks at 48 kHz, 120 BPM), per
-# idle editor tick and per full redraw at 100, 200 and 400 %. Counts do not
+# idle editor tick, per full redraw of the benchmark's sheet at 100, 200 and
+# 400 % and of the editor itself at 100 and 400 %. Counts do not
 # move with the machine's load, as timings do.
 #
 # Each workload runs at two counts; the difference of the two totals over
@@ -87,4 +88,7 @@ done
 printf '%-40s %12s\n' "idle editor tick" "$(per_unit idle 200 400) instructions/tick"
 for scale in 100 200 400; do
   printf '%-40s %12s\n' "full redraw at $scale %" "$(per_unit redraw-$scale 2 4) instructions/redraw"
+done
+for scale in 100 400; do
+  printf '%-40s %12s\n' "editor's full redraw at $scale %" "$(per_unit editor-$scale 2 4) instructions/redraw"
 done

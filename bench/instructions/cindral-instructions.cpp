@@ -16,11 +16,15 @@
 //               nothing changed, transport stopped
 //   redraw-100, redraw-200, redraw-400
 //               a full redraw of GfxSheetRedraw's sheet at that scale
+//   editor-100, editor-400
+//               a full redraw of the editor itself (built-in skin, headless
+//               window) at that GUI scale, presented as a paint presents it
 //
 // Prints what it played or drew, so that a workload that stopped working
 // shows; exits 2 on bad arguments or a failed set-up.
 #include "../GfxSheet.h"
 #include "../Workloads.h"
+#include "editor/GUIScale.h"
 #include "platform/Fonts.h"
 #include "platform/HeadlessWindow.h"
 #include "platform/ScriptedUi.h"
@@ -103,11 +107,40 @@ int Redraw(int scale, long count) {
     return 0;
 }
 
+int Editor(int percent, long count) {
+    UseSystemFonts(false);
+    InitGlobalSettingsOnce();
+    int controls = 0;
+    {
+        gfxkit::ModuleFolder module;
+        if (module.Path().empty()) return Fail("cannot make a module folder");
+        ScriptedUi ui;
+        ui.SetPluginPath(module.Path());
+        HeadlessWindow window;
+        EditorSession session(window, ui);
+        if (!session.Open()) return Fail(session.Error());
+        SetGUIScalePercent(session.Plug(), percent);
+        IGraphicsWin& g = session.Graphics();
+        gfxkit::FullRedraw(g);  // warms the glyph caches at this scale
+        IRECT all(0, 0, g.mWidth - 1, g.mHeight - 1);
+        for (long i = 0; i < count; ++i) {
+            for (IControl* c : g.mControlList) c->SetDirty();
+            g.DrawDirtyControls(&all);
+        }
+        controls = g.NControls();
+    }
+    ReleaseFontCachesAtExit();
+    std::printf("editor-%d: %ld redraws of %d controls\n", percent, count, controls);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 3)
-        return Fail("usage: cindral-instructions block|heavy-F-K|module|idle|redraw-100|redraw-200|redraw-400 COUNT");
+        return Fail(
+            "usage: cindral-instructions "
+            "block|heavy-F-K|module|idle|redraw-100|redraw-200|redraw-400|editor-100|editor-400 COUNT");
     const std::string workload = argv[1];
     char* end = nullptr;
     const long count = std::strtol(argv[2], &end, 10);
@@ -132,6 +165,10 @@ int main(int argc, char** argv) {
         result = Redraw(2, count);
     else if (workload == "redraw-400")
         result = Redraw(4, count);
+    else if (workload == "editor-100")
+        result = Editor(100, count);
+    else if (workload == "editor-400")
+        result = Editor(400, count);
     else
         result = Fail("unknown workload " + workload);
     std::error_code ec;

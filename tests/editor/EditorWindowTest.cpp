@@ -353,6 +353,47 @@ TEST(EditorWindow, ATickRepaintsOnlyTheRectanglesOfTheChangedControls) {
     }
 }
 
+// A full redraw lets the panels' fills skip what the boxes and frames drawn
+// after them cover; the window must still show what drawing each control
+// whole, one control a pass, shows, with either skin and at either end of
+// the scale range.
+TEST(EditorWindow, AFullRedrawShowsWhatDrawingEachControlWholeShows) {
+    constexpr LICE_pixel kSentinel = 0xFF5A5A5A;  // no skin colour, so a pixel nobody wrote shows
+    struct Case {
+        const char* name;
+        int skin, percent;
+    } const cases[] = {{"built-in skin, 100 %", 0, 100},
+                       {"probe skin, 100 %", 1, 100},
+                       {"probe skin, 400 %", 1, 400},
+                       {"built-in skin, 400 %", 0, 400}};
+    TestEditor ed;
+    ed.module.WriteSkin("probe.ini", gfxkit::ProbeSkinText());
+    ASSERT_TRUE(ed.Open());
+    IGraphicsWin& g = ed.G();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ed.Plug().ChangeParam(kParamGuiSkin, c.skin, false, kChangeFromEditor);
+        SetGUIScalePercent(ed.Plug(), c.percent);
+        ed.window.Tick();
+        LICE_SysBitmap& b = *g.GetDrawBitmap();
+        b.Clear(kSentinel);
+        gfxkit::FullRedraw(g);
+        const std::vector<LICE_pixel> full(b.Bits(), b.Bits() + static_cast<size_t>(b.RowSpan()) * b.Height());
+        b.Clear(kSentinel);
+        for (IControl* ctl : g.mControlList) {
+            ctl->SetDirty();
+            const IRECT& r = ctl->mDrawRect;
+            IRECT area(r.L - 1, r.T - 1, r.R, r.B);  // meets the rectangle even when it is one pixel wide
+            g.DrawDirtyControls(&area);
+        }
+        size_t differing = 0, first = 0;
+        for (size_t i = 0; i < full.size(); ++i)
+            if (full[i] != b.Bits()[i] && differing++ == 0) first = i;
+        EXPECT_EQ(differing, 0u) << "first at (" << first % b.RowSpan() << ", " << first / b.RowSpan() << "): full "
+                                 << gfxkit::Hex(full[first]) << ", whole controls " << gfxkit::Hex(b.Bits()[first]);
+    }
+}
+
 TEST(EditorWindow, PendingAreaPostsRepaintThePanelAtTheNextTick) {
     TestEditor ed;
     ASSERT_TRUE(ed.OpenDemo());

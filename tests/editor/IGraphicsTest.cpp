@@ -9,10 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -142,6 +144,118 @@ TEST(DrawPass, AHiddenWindowDrawsNothingAndAZeroAreaStillReachesTheScreen) {
     KitGraphics empty(20, 20);
     EXPECT_TRUE(empty.DrawDirtyControls(&all));
     EXPECT_EQ(empty.screenCopies, 0);
+}
+
+// A control that notes the bitmap's covered areas while it draws.
+class CoverProbe : public IControl {
+public:
+    CoverProbe(IGraphics* g, const IRECT& r, bool opaque) : IControl(nullptr, r, g), opaque(opaque) {}
+    bool Draw(IGraphics* g) override {
+        const LICE_SysBitmap& b = *g->GetDrawBitmap();
+        seen.assign(b.Covered(), b.Covered() + b.CoveredCount());
+        ++draws;
+        return true;
+    }
+    IRECT OpaqueRect() const override { return opaque ? mDrawRect : IRECT(); }
+    bool opaque;
+    int draws = 0;
+    std::vector<IRECT> seen;
+};
+
+std::string Rects(std::vector<IRECT> rects) {
+    std::sort(rects.begin(), rects.end(), [](const IRECT& a, const IRECT& b) {
+        return std::tie(a.L, a.T, a.R, a.B) < std::tie(b.L, b.T, b.R, b.B);
+    });
+    std::string s;
+    for (const IRECT& r : rects)
+        s += "(" + std::to_string(r.L) + "," + std::to_string(r.T) + "," + std::to_string(r.R) + "," +
+             std::to_string(r.B) + ")";
+    return s;
+}
+
+// While a control draws, its fills may skip exactly the opaque rectangles of
+// the controls this pass draws after it that meet its own and are wide
+// enough to be worth stepping around; none of the controls drawn before it,
+// none that stay clean, hidden or outside the area.
+TEST(DrawPass, EachControlDrawsWithTheOpaqueRectanglesOfTheControlsDrawnAfterIt) {
+    constexpr int kWide = LICE_SysBitmap::kCoveredWidthWorthSkipping;
+    const IRECT panel(0, 0, 299, 299), box(50, 50, 50 + kWide - 1, 120), beside(350, 350, 350 + kWide, 420);
+    struct Probe {
+        IRECT rect;
+        bool opaque, dirty = true, visible = true;
+        std::vector<IRECT> seen;  // while it draws
+    };
+    struct Case {
+        const char* name;
+        std::vector<Probe> probes;
+    } const cases[] = {
+        {"a later box on the panel, another beside it",
+         {{panel, false, true, true, {box}}, {box, true, true, true, {}}, {beside, true, true, true, {}}}},
+        {"a box touching the panel's corner",
+         {{panel, true, true, true, {IRECT(299, 299, 400, 400)}}, {IRECT(299, 299, 400, 400), true, true, true, {}}}},
+        {"a box one pixel too narrow",
+         {{panel, false, true, true, {}}, {IRECT(50, 50, 50 + kWide - 2, 120), true, true, true, {}}}},
+        {"an earlier opaque panel under a later plain box",
+         {{panel, true, true, true, {}}, {box, false, true, true, {}}}},
+        {"a later box left clean", {{panel, false, true, true, {}}, {box, true, false, true, {}}}},
+        {"a later box hidden", {{panel, false, true, true, {}}, {box, true, true, false, {}}}},
+        {"a later box outside the area",
+         {{panel, false, true, true, {}}, {IRECT(500, 0, 600, 50), true, true, true, {}}}},
+        {"a box inside a still later panel counts once",
+         {{IRECT(0, 0, 400, 400), false, true, true, {panel}},
+          {box, true, true, true, {panel}},
+          {panel, true, true, true, {}}}},
+        {"overlapping later boxes both count",
+         {{IRECT(0, 0, 400, 400), false, true, true, {IRECT(0, 0, 200, 200), IRECT(100, 100, 300, 300)}},
+          {IRECT(0, 0, 200, 200), true, true, true, {IRECT(100, 100, 300, 300)}},
+          {IRECT(100, 100, 300, 300), true, true, true, {}}}},
+    };
+    for (const Case& c : cases) {
+        KitGraphics g(500, 500);
+        std::vector<CoverProbe*> probes;
+        for (const Probe& p : c.probes) {
+            auto* ctl = new CoverProbe(&g, p.rect, p.opaque);
+            ctl->mDirty = p.dirty;
+            ctl->mVisible = p.visible;
+            g.AttachControl(ctl);
+            probes.push_back(ctl);
+        }
+        IRECT area(0, 0, 449, 449);
+        g.DrawDirtyControls(&area);
+        for (size_t i = 0; i < probes.size(); ++i) {
+            const bool drawn = c.probes[i].dirty && c.probes[i].visible && c.probes[i].rect.L < 450;
+            EXPECT_EQ(probes[i]->draws, drawn ? 1 : 0) << c.name << ", control " << i;
+            EXPECT_EQ(Rects(probes[i]->seen), Rects(c.probes[i].seen)) << c.name << ", control " << i;
+        }
+        EXPECT_EQ(Bitmap(g).CoveredCount(), 0u) << c.name << ": the pass takes its areas back";
+    }
+}
+
+// What the skipped fills leave is overwritten: the window shows what a pass
+// drawing every control whole shows, over any earlier content.
+TEST(DrawPass, SkippedFillsLeaveTheSamePixels) {
+    auto build = [](KitGraphics& g) {
+        g.AttachControl(new FillControl(&g, IRECT(0, 0, 299, 199), IColor(255, 1, 1, 1)));
+        g.AttachControl(new FillControl(&g, IRECT(10, 10, 180, 190), IColor(255, 20, 30, 40)));
+        g.AttachControl(new FillControl(&g, IRECT(150, 30, 290, 120), IColor(255, 50, 60, 70)));
+        g.AttachControl(new FillControl(&g, IRECT(20, 20, 40, 40), IColor(255, 90, 90, 90)));
+        g.AttachControl(new FillControl(&g, IRECT(30, 150, 120, 199), IColor(255, 99, 0, 99)));
+    };
+    KitGraphics planned(300, 200), whole(300, 200);
+    build(planned);
+    build(whole);
+    Bitmap(planned).Clear(kSentinel);
+    Bitmap(whole).Clear(kSentinel);
+    gfxkit::FullRedraw(planned);
+    // One control a pass: no control is drawn after another in the same pass.
+    for (IControl* c : whole.mControlList) {
+        c->SetDirty();
+        IRECT all = whole.FullRect();
+        whole.DrawDirtyControls(&all);
+    }
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 300; ++x)
+            ASSERT_EQ(Probe(Bitmap(planned), x, y), Probe(Bitmap(whole), x, y)) << x << "," << y;
 }
 
 TEST(DrawPass, AreaMarksControlsFromIndexOneAndNeedsTwo) {

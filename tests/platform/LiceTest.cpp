@@ -122,18 +122,76 @@ TEST(LiceLine, RowsAndColumnsMixEachPixelOnceAsAFillDoes) {
 }
 
 // Every length, so that whole vectors, a part vector and single pixels all
-// land, and nothing beside the run changes.
+// land, and nothing beside the run changes: through LICE_FillPixels and each
+// way of filling this processor has, past four turns of the widest.
 TEST(LiceFill, SpansOfEveryLengthWriteExactlyTheirPixels) {
     constexpr LICE_pixel kGuard = 0xFF123456;
-    for (int offset = 0; offset < 4; ++offset)
-        for (int n = 0; n <= 40; ++n) {
-            LICE_SysBitmap b(48, 1);
-            b.Clear(kGuard);
-            LICE_FillPixels(b.Bits() + offset, static_cast<size_t>(n), kInk);
-            for (int x = 0; x < 48; ++x)
-                ASSERT_EQ(b.GetPixel(x, 0), x >= offset && x < offset + n ? kInk : kGuard)
-                    << "offset " << offset << ", length " << n << ", pixel " << x;
-        }
+    std::vector<PixelFill> fills = PixelFillsHere();
+    fills.push_back({"LICE_FillPixels", LICE_FillPixels});
+    for (const PixelFill& f : fills)
+        for (int offset = 0; offset < 17; ++offset)
+            for (int n = 0; n <= 150; ++n) {
+                LICE_SysBitmap b(168, 1);
+                b.Clear(kGuard);
+                f.fill(b.Bits() + offset, static_cast<size_t>(n), kInk);
+                for (int x = 0; x < 168; ++x)
+                    ASSERT_EQ(b.GetPixel(x, 0), x >= offset && x < offset + n ? kInk : kGuard)
+                        << f.name << ", offset " << offset << ", length " << n << ", pixel " << x;
+            }
+}
+
+// Covered areas are left as they are, edges included, whatever the mode;
+// every other pixel of the fill is written and nothing outside it.
+TEST(LiceFill, CoveredAreasKeepTheirPixels) {
+    struct Case {
+        const char* name;
+        std::vector<IRECT> covered;
+        float alpha;
+        std::vector<std::string> expected;  // a fill of (1, 1) - (8, 5) on a 10 x 7 bitmap
+    } const cases[] = {
+        {"none",
+         {},
+         1.0f,
+         {"..........", ".########.", ".########.", ".########.", ".########.", ".########.", ".........."}},
+        {"one inside",
+         {IRECT(3, 2, 5, 3)},
+         1.0f,
+         {"..........", ".########.", ".##...###.", ".##...###.", ".########.", ".########.", ".........."}},
+        {"one over the right and bottom edges",
+         {IRECT(6, 4, 12, 9)},
+         1.0f,
+         {"..........", ".########.", ".########.", ".########.", ".#####....", ".#####....", ".........."}},
+        {"two overlapping, in either order",
+         {IRECT(4, 2, 6, 4), IRECT(2, 3, 5, 3)},
+         1.0f,
+         {"..........", ".########.", ".###...##.", ".#.....##.", ".###...##.", ".########.", ".........."}},
+        {"two side by side in one band",
+         {IRECT(2, 1, 3, 5), IRECT(6, 1, 7, 5)},
+         1.0f,
+         {"..........", ".#..##..#.", ".#..##..#.", ".#..##..#.", ".#..##..#.", ".#..##..#.", ".........."}},
+        {"one outside and one turned inside out",
+         {IRECT(0, 6, 9, 6), IRECT(5, 3, 4, 2)},
+         1.0f,
+         {"..........", ".########.", ".########.", ".########.", ".########.", ".########.", ".........."}},
+        {"the whole fill",
+         {IRECT(0, 0, 9, 6)},
+         1.0f,
+         {"..........", "..........", "..........", "..........", "..........", "..........", ".........."}},
+        {"one inside, mixed at half weight",
+         {IRECT(3, 2, 5, 3)},
+         0.5f,
+         {"..........", ".########.", ".##...###.", ".##...###.", ".########.", ".########.", ".........."}},
+    };
+    for (const Case& c : cases) {
+        LICE_SysBitmap b(10, 7);
+        b.SetCovered(c.covered.data(), c.covered.size());
+        LICE_FillRect(&b, 1, 1, 8, 5, kInk, c.alpha, 0);
+        EXPECT_EQ(Joined(Art(b)), Joined(c.expected)) << c.name;
+        // Once the draw pass takes them back, the same fill writes everything.
+        b.SetCovered(nullptr, 0);
+        LICE_FillRect(&b, 1, 1, 8, 5, kInk, 1.0f, 0);
+        EXPECT_EQ(CountInk(b), 40) << c.name;
+    }
 }
 
 struct ArtCase {

@@ -28,10 +28,11 @@ bool KitGraphics::DrawScreen(IRECT* r) {
     const LICE_SysBitmap* b = GetDrawBitmap();
     if (!r || !b) return true;
     const int x0 = std::max(0, r->L), x1 = std::min(r->R, std::min(mWidth, b->Width()) - 1);
-    const int y1 = std::min(r->B, std::min(mHeight, b->Height()) - 1);
-    for (int y = std::max(0, r->T); y <= y1 && x0 <= x1; ++y)
-        std::copy_n(b->Bits() + static_cast<size_t>(y) * b->RowSpan() + x0, x1 - x0 + 1,
-                    screen.Bits() + static_cast<size_t>(y) * screen.RowSpan() + x0);
+    const int y0 = std::max(0, r->T), y1 = std::min(r->B, std::min(mHeight, b->Height()) - 1);
+    if (x0 > x1 || y0 > y1) return true;
+    CopyRows(b->Bits() + static_cast<size_t>(y0) * b->RowSpan() + x0, b->RowSpan() * sizeof(LICE_pixel),
+             screen.Bits() + static_cast<size_t>(y0) * screen.RowSpan() + x0, screen.RowSpan() * sizeof(LICE_pixel),
+             static_cast<size_t>(x1 - x0 + 1) * sizeof(LICE_pixel), static_cast<size_t>(y1 - y0 + 1));
     return true;
 }
 

@@ -63,6 +63,7 @@ class FillControl : public IControl {
 public:
     FillControl(IGraphics* g, const IRECT& r, IColor color, int param = -1);
     bool Draw(IGraphics* g) override;
+    IRECT OpaqueRect() const override { return mDrawRect; }
     IColor color;
     int draws = 0;
 };
