@@ -158,7 +158,7 @@ add_library(cindral_gfx STATIC ${CINDRAL_PLATFORM}/Bitmap.cpp ${CINDRAL_PLATFORM
             ${CINDRAL_PLATFORM}/Fonts.cpp ${CINDRAL_PLATFORM}/SystemFontsWin32.cpp ${CINDRAL_PLATFORM}/CairoLocksWin32.cpp
             ${CINDRAL_PLATFORM}/Text.cpp
             ${CINDRAL_PLATFORM}/Png.cpp)
-target_link_libraries(cindral_gfx PRIVATE cindral_win_gfx_deps)
+target_link_libraries(cindral_gfx PRIVATE cindral_win_gfx_deps PUBLIC cindral_platform_core)
 include(${CMAKE_SOURCE_DIR}/cmake/CindralFonts.cmake)
 
 # The kit's popup menu and the scripted modal UI services.
@@ -401,14 +401,11 @@ function(cindral_win_editor_tests target)
   cindral_win_discover(${target} ${filter} PROPERTIES LABELS "${T_LABELS}" TIMEOUT 120)
 endfunction()
 
-# The drawing layer, fonts, text, PNG, control base and graphics core. Left
-# out: the fallback face's test, which names Linux's DejaVu files (Windows
-# falls back to its own Arial).
+# The drawing layer, fonts, text, PNG, control base and graphics core.
 file(GLOB CINDRAL_WIN_GFX_TESTS CONFIGURE_DEPENDS ${CINDRAL_TESTS}/platform/*.cpp ${CINDRAL_TESTS}/editor/*.cpp)
 list(FILTER CINDRAL_WIN_GFX_TESTS EXCLUDE REGEX "/platform/(Vst|Spawn|ListFiles|IPopupMenu|ScriptedUi|ModalUi|X11)[^/]*$")
 list(FILTER CINDRAL_WIN_GFX_TESTS EXCLUDE REGEX "/editor/(GUIScale|Skins|IGraphicsWin|HeadlessWindow|Editor|MainMenu)[^/]*$")
-cindral_win_editor_tests(cindral_gfx_tests LABELS gfx SOURCES ${CINDRAL_WIN_GFX_TESTS}
-                         FILTER "-FontRegistry.UnknownFacesFallBackToDejaVuWithSystemLookupsOff")
+cindral_win_editor_tests(cindral_gfx_tests LABELS gfx SOURCES ${CINDRAL_WIN_GFX_TESTS})
 
 # GUI scale, skins and the file listing under them. The desktop folder's
 # test reads the XDG variables of Linux.

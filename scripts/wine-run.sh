@@ -64,6 +64,15 @@ if [ ! -f "$prefix/system.reg" ] || [ ! -s "$appdata_default" ]; then
     fi
   ) 9>"$prefix.lock"
 fi
+# Every Windows has Arial, the face text falls back to when no name
+# resolves (platform/SystemFontsWin32.cpp); a Wine prefix has none. Its
+# metric twin Liberation Sans stands in, linked under Arial's file names.
+fonts=$prefix/drive_c/windows/Fonts
+liberation=/usr/share/fonts/truetype/liberation
+if [ -d "$fonts" ] && [ ! -e "$fonts/arialbd.ttf" ] && [ -f "$liberation/LiberationSans-Bold.ttf" ]; then
+  ln -sf "$liberation/LiberationSans-Regular.ttf" "$fonts/arial.ttf" 2>/dev/null || true
+  ln -sf "$liberation/LiberationSans-Bold.ttf" "$fonts/arialbd.ttf" 2>/dev/null || true
+fi
 if [ -s "$appdata_default" ]; then
   CINDRAL_APPDATA=${CINDRAL_APPDATA:-$(cat "$appdata_default")}
   export CINDRAL_APPDATA
