@@ -350,14 +350,10 @@ cindral_win_discover(cindral_hosted_plugin_tests PROPERTIES LABELS modules TIMEO
 # the headless window, the whole editor with the plug-in object, the drawn
 # menus and boxes, the scripted UI services, the VST 3 view's size handshake,
 # the plug-in core with its file commands, and the shot tool's scripts.
-#
-# The suites are off by default for now: most pass under Wine, but some
-# still fail there (names that differ only in case are one file on Windows,
-# a few text, panel, skin and menu checks) and some editor-refresh cases
-# outlast their time; -DCINDRAL_WIN_EDITOR_TESTS=ON builds and lists them.
-# The libraries and the shot tool are built always: the editor's window on
-# Windows uses them.
-option(CINDRAL_WIN_EDITOR_TESTS "Build and run the editor's headless suites under Wine" OFF)
+# They run by default, as every other suite does; -DCINDRAL_WIN_EDITOR_TESTS=OFF
+# leaves them out of a quick build. The libraries and the shot tool are
+# built always: the editor's window on Windows uses them.
+option(CINDRAL_WIN_EDITOR_TESTS "Build and run the editor's headless suites under Wine" ON)
 
 # The plug-in object without a host, for the editor's tools and tests.
 cindral_add_plugin_object(cindral_object_headless "plugin/HeadlessBinding.h" cindral::HeadlessBinding)
@@ -452,7 +448,12 @@ file(GLOB CINDRAL_WIN_PLUGIN_TESTS CONFIGURE_DEPENDS ${CINDRAL_TESTS}/plugin/*.c
 add_executable(cindral_plugin_tests ${CINDRAL_WIN_PLUGIN_TESTS})
 target_include_directories(cindral_plugin_tests PRIVATE ${CINDRAL_TESTS})
 target_link_libraries(cindral_plugin_tests PRIVATE cindral_object_recording GTest::gtest_main)
-cindral_win_discover(cindral_plugin_tests PROPERTIES LABELS plugin TIMEOUT 120)
+# Left out: the two tests of where Linux puts the settings ($XDG_CONFIG_HOME,
+# else $HOME/.config); on Windows they live in the roaming application-data
+# folder (PlatformWin32.SettingsLiveInTheRoamingAppDataFolderWithLinuxBytes).
+cindral_win_discover(cindral_plugin_tests
+  TEST_FILTER "-UserConfigFolder.XdgConfigHomeElseHomeDotConfig:SettingsFile.TheFileLandsWhereXdgConfigHomeOrHomeSays"
+  PROPERTIES LABELS plugin TIMEOUT 120)
 
 # The shot tool's scripts, as on Linux, in a folder of the build's own
 # (out/shots/ under build-win/shots), with their settings in

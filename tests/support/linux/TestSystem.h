@@ -32,6 +32,9 @@ inline std::string RunningProgramFile() { return std::filesystem::canonical("/pr
 constexpr const char* kFallbackFontFile = "DejaVuSans.ttf";
 constexpr const char* kFallbackBoldFontFile = "DejaVuSans-Bold.ttf";
 
+// A file replaced by a rename can be opened at every moment.
+constexpr bool kReplacedFilesRefuseOpeningForAMoment = false;
+
 inline void SetEnv(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
 inline void UnsetEnv(const char* name) { unsetenv(name); }
 

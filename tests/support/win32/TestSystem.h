@@ -59,6 +59,9 @@ inline std::string RunningProgramFile() {
 constexpr const char* kFallbackFontFile = "arial.ttf";
 constexpr const char* kFallbackBoldFontFile = "arialbd.ttf";
 
+// A file can refuse to open (EACCES) for the moment a move replaces it.
+constexpr bool kReplacedFilesRefuseOpeningForAMoment = true;
+
 inline void SetEnv(const char* name, const std::string& value) { _putenv_s(name, value.c_str()); }
 inline void UnsetEnv(const char* name) { _putenv_s(name, ""); }
 
