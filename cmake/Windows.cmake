@@ -344,7 +344,9 @@ cindral_win_discover(cindral_hosted_plugin_tests PROPERTIES LABELS modules TIMEO
 
 # ---- The editor's headless tests under Wine ----------------------------------
 # The editor test kit's Windows side (tests/support/win32/TestSystem.h:
-# temporary folders, the environment, a settings folder per test program)
+# temporary folders, the environment, a settings folder per test program,
+# and Windows' own rules: names in any case one file, Arial the fallback
+# face, a file being replaced refusing to open for a moment)
 # and the suites of tests/CMakeLists.txt that need no real window: the
 # drawing layer and controls, GUI scale and skins, the window procedure on
 # the headless window, the whole editor with the plug-in object, the drawn
