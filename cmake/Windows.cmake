@@ -504,7 +504,7 @@ if(CINDRAL_XVFB_RUN)
   set(run ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
   set(prefix ${CMAKE_BINARY_DIR}/wine-prefix-display)
   add_test(NAME win.file_dialog.real_dialogs
-           COMMAND sh -c "'${run}' '${prefix}' cmd.exe /c echo >/dev/null 2>&1; WINEPREFIX='${prefix}' wineserver -w; exec '${CINDRAL_XVFB_RUN}' -a -s '-screen 0 1600x1000x24' env CINDRAL_WINE_DISPLAY=1 '${run}' '${prefix}' '$<TARGET_FILE:cindral_file_dialog_win_tests>'")
+           COMMAND sh -c "CINDRAL_WINE_PERSIST=0 '${run}' '${prefix}' cmd.exe /c echo >/dev/null 2>&1; WINEPREFIX='${prefix}' wineserver -w; exec '${CINDRAL_XVFB_RUN}' -a -s '-screen 0 1600x1000x24' env CINDRAL_WINE_DISPLAY=1 '${run}' '${prefix}' '$<TARGET_FILE:cindral_file_dialog_win_tests>'")
   set_tests_properties(win.file_dialog.real_dialogs PROPERTIES LABELS "ui-services;window" TIMEOUT 180
                        RESOURCE_LOCK win-display-prefix)
 endif()

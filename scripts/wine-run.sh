@@ -77,6 +77,18 @@ if [ -s "$appdata_default" ]; then
   CINDRAL_APPDATA=${CINDRAL_APPDATA:-$(cat "$appdata_default")}
   export CINDRAL_APPDATA
 fi
+# A run of many short programs shares one Wine server. Left to itself the
+# server ends a few seconds after its last program, and a program that
+# connects as it goes fails at once ("wine client error ... Connection
+# reset by peer"); started here it stays CINDRAL_WINE_PERSIST seconds (30)
+# after the last one (a server already running is left as it is, and this
+# call just ends). 0 keeps Wine's own short wait, for a caller that waits
+# for the session's end (wineserver -w); so do the display runs, whose
+# session must end with its display.
+persist=${CINDRAL_WINE_PERSIST:-30}
+if [ "${CINDRAL_WINE_DISPLAY:-0}" != 1 ] && [ "$persist" != 0 ]; then
+  wineserver -p"$persist" </dev/null >/dev/null 2>&1 || true
+fi
 out=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
 err=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
 trap 'rm -f "$out" "$err"' EXIT
