@@ -158,7 +158,7 @@ add_library(cindral_gfx STATIC ${CINDRAL_PLATFORM}/Bitmap.cpp ${CINDRAL_PLATFORM
             ${CINDRAL_PLATFORM}/Fonts.cpp ${CINDRAL_PLATFORM}/SystemFontsWin32.cpp ${CINDRAL_PLATFORM}/CairoLocksWin32.cpp
             ${CINDRAL_PLATFORM}/Text.cpp
             ${CINDRAL_PLATFORM}/Png.cpp)
-target_link_libraries(cindral_gfx PRIVATE cindral_win_gfx_deps)
+target_link_libraries(cindral_gfx PRIVATE cindral_win_gfx_deps PUBLIC cindral_platform_core)
 include(${CMAKE_SOURCE_DIR}/cmake/CindralFonts.cmake)
 
 # The kit's popup menu and the scripted modal UI services.
@@ -339,20 +339,18 @@ cindral_win_discover(cindral_hosted_plugin_tests PROPERTIES LABELS modules TIMEO
 
 # ---- The editor's headless tests under Wine ----------------------------------
 # The editor test kit's Windows side (tests/support/win32/TestSystem.h:
-# temporary folders, the environment, a settings folder per test program)
+# temporary folders, the environment, a settings folder per test program,
+# and Windows' own rules: names in any case one file, Arial the fallback
+# face, a file being replaced refusing to open for a moment)
 # and the suites of tests/CMakeLists.txt that need no real window: the
 # drawing layer and controls, GUI scale and skins, the window procedure on
 # the headless window, the whole editor with the plug-in object, the drawn
 # menus and boxes, the scripted UI services, the VST 3 view's size handshake,
 # the plug-in core with its file commands, and the shot tool's scripts.
-#
-# The suites are off by default for now: most pass under Wine, but some
-# still fail there (names that differ only in case are one file on Windows,
-# a few text, panel, skin and menu checks) and some editor-refresh cases
-# outlast their time; -DCINDRAL_WIN_EDITOR_TESTS=ON builds and lists them.
-# The libraries and the shot tool are built always: the editor's window on
-# Windows uses them.
-option(CINDRAL_WIN_EDITOR_TESTS "Build and run the editor's headless suites under Wine" OFF)
+# They run by default, as every other suite does; -DCINDRAL_WIN_EDITOR_TESTS=OFF
+# leaves them out of a quick build. The libraries and the shot tool are
+# built always: the editor's window on Windows uses them.
+option(CINDRAL_WIN_EDITOR_TESTS "Build and run the editor's headless suites under Wine" ON)
 
 # The plug-in object without a host, for the editor's tools and tests.
 cindral_add_plugin_object(cindral_object_headless "plugin/HeadlessBinding.h" cindral::HeadlessBinding)
@@ -396,14 +394,11 @@ function(cindral_win_editor_tests target)
   cindral_win_discover(${target} ${filter} PROPERTIES LABELS "${T_LABELS}" TIMEOUT 120)
 endfunction()
 
-# The drawing layer, fonts, text, PNG, control base and graphics core. Left
-# out: the fallback face's test, which names Linux's DejaVu files (Windows
-# falls back to its own Arial).
+# The drawing layer, fonts, text, PNG, control base and graphics core.
 file(GLOB CINDRAL_WIN_GFX_TESTS CONFIGURE_DEPENDS ${CINDRAL_TESTS}/platform/*.cpp ${CINDRAL_TESTS}/editor/*.cpp)
 list(FILTER CINDRAL_WIN_GFX_TESTS EXCLUDE REGEX "/platform/(Vst|Spawn|ListFiles|IPopupMenu|ScriptedUi|ModalUi|X11)[^/]*$")
 list(FILTER CINDRAL_WIN_GFX_TESTS EXCLUDE REGEX "/editor/(GUIScale|Skins|IGraphicsWin|HeadlessWindow|Editor|MainMenu)[^/]*$")
-cindral_win_editor_tests(cindral_gfx_tests LABELS gfx SOURCES ${CINDRAL_WIN_GFX_TESTS}
-                         FILTER "-FontRegistry.UnknownFacesFallBackToDejaVuWithSystemLookupsOff")
+cindral_win_editor_tests(cindral_gfx_tests LABELS gfx SOURCES ${CINDRAL_WIN_GFX_TESTS})
 
 # GUI scale, skins and the file listing under them. The desktop folder's
 # test reads the XDG variables of Linux.
@@ -450,7 +445,12 @@ file(GLOB CINDRAL_WIN_PLUGIN_TESTS CONFIGURE_DEPENDS ${CINDRAL_TESTS}/plugin/*.c
 add_executable(cindral_plugin_tests ${CINDRAL_WIN_PLUGIN_TESTS})
 target_include_directories(cindral_plugin_tests PRIVATE ${CINDRAL_TESTS})
 target_link_libraries(cindral_plugin_tests PRIVATE cindral_object_recording GTest::gtest_main)
-cindral_win_discover(cindral_plugin_tests PROPERTIES LABELS plugin TIMEOUT 120)
+# Left out: the two tests of where Linux puts the settings ($XDG_CONFIG_HOME,
+# else $HOME/.config); on Windows they live in the roaming application-data
+# folder (PlatformWin32.SettingsLiveInTheRoamingAppDataFolderWithLinuxBytes).
+cindral_win_discover(cindral_plugin_tests
+  TEST_FILTER "-UserConfigFolder.XdgConfigHomeElseHomeDotConfig:SettingsFile.TheFileLandsWhereXdgConfigHomeOrHomeSays"
+  PROPERTIES LABELS plugin TIMEOUT 120)
 
 # The shot tool's scripts, as on Linux, in a folder of the build's own
 # (out/shots/ under build-win/shots), with their settings in
@@ -499,7 +499,7 @@ if(CINDRAL_XVFB_RUN)
   set(run ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
   set(prefix ${CMAKE_BINARY_DIR}/wine-prefix-display)
   add_test(NAME win.file_dialog.real_dialogs
-           COMMAND sh -c "'${run}' '${prefix}' cmd.exe /c echo >/dev/null 2>&1; WINEPREFIX='${prefix}' wineserver -w; exec '${CINDRAL_XVFB_RUN}' -a -s '-screen 0 1600x1000x24' env CINDRAL_WINE_DISPLAY=1 '${run}' '${prefix}' '$<TARGET_FILE:cindral_file_dialog_win_tests>'")
+           COMMAND sh -c "CINDRAL_WINE_PERSIST=0 '${run}' '${prefix}' cmd.exe /c echo >/dev/null 2>&1; WINEPREFIX='${prefix}' wineserver -w; exec '${CINDRAL_XVFB_RUN}' -a -s '-screen 0 1600x1000x24' env CINDRAL_WINE_DISPLAY=1 '${run}' '${prefix}' '$<TARGET_FILE:cindral_file_dialog_win_tests>'")
   set_tests_properties(win.file_dialog.real_dialogs PROPERTIES LABELS "ui-services;window" TIMEOUT 180
                        RESOURCE_LOCK win-display-prefix)
 endif()

@@ -344,7 +344,11 @@ void LoadSkin(int k) {
 std::FILE* OpenSkinFile(int i) {
     const Skin_t& s = Record();
     if (i < 0 || i >= s.fileCount || i >= kMaxSkinFiles) return nullptr;
-    return std::fopen((s.skinsPath + s.fileNames[i]).c_str(), "r");
+    // Binary, not text mode: a skin is found again by the position recorded
+    // in the scan, and the Windows C library's text mode reports wrong
+    // positions in a file whose lines end in LF alone. The reader drops a CR
+    // before the LF itself, so both line ends read alike.
+    return std::fopen((s.skinsPath + s.fileNames[i]).c_str(), "rb");
 }
 
 void SetSkinColorByKey(const char* key, const IColor* color) {

@@ -16,21 +16,31 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <tuple>
+#include <vector>
 
 namespace {
 
 constexpr int kFallbackBoldFrom = 600;
+
+// A registered file's faces are made from its bytes, read once at install:
+// a face opened by path keeps its file open (mapped, on Windows) for as
+// long as cairo keeps the face, and an open file can be neither deleted nor
+// replaced there, so the plug-in's own fonts could not be removed or
+// updated while the process lives.
+using FontBytes = std::shared_ptr<const std::vector<unsigned char>>;
 
 struct RegisteredFace {
     std::string path;
     int index = 0;
     int weight = 400;
     std::vector<std::string> keys;  // lower case
+    FontBytes bytes;
 };
 
 }  // namespace
@@ -164,6 +174,28 @@ bool FileExists(const char* path) {
     return true;
 }
 
+// The whole file, or null when it cannot be read.
+FontBytes ReadFontFile(const char* path) {
+    FILE* f = std::fopen(path, "rb");
+    if (!f) return nullptr;
+    auto bytes = std::make_shared<std::vector<unsigned char>>();
+    unsigned char chunk[16384];
+    size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) bytes->insert(bytes->end(), chunk, chunk + n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed || bytes->empty()) return nullptr;
+    return bytes;
+}
+
+// The bytes a registered file was installed with; null for a face that
+// is not registered (system and fallback faces are opened by path).
+FontBytes RegisteredBytes(const std::string& path) {
+    for (const RegisteredFace& f : gRegistry)
+        if (f.path == path) return f.bytes;
+    return nullptr;
+}
+
 bool RegistryLookup(const std::string& key, int weight, ResolvedFace* out) {
     const RegisteredFace* best = nullptr;
     for (const RegisteredFace& f : gRegistry)
@@ -215,6 +247,44 @@ cairo_font_options_t* FixedOptions(int quality) {
 }
 
 const cairo_user_data_key_t kFaceKey{};
+const cairo_user_data_key_t kFaceBytesKey{};
+
+// A face of the resolved file, with its cairo font face. A registered
+// face reads a copy of the registry's bytes that cairo frees with the font
+// face, after the face (cairo runs the destroy calls in the reverse order
+// of their setting). Every destroy call is the libraries' own, never one of ours: cairo
+// may run them after our module is gone.
+cairo_font_face_t* OpenFace(FT_Library lib, const ResolvedFace& rf, FT_Face* faceOut) {
+    FT_Face face = nullptr;
+    unsigned char* copy = nullptr;
+    if (const FontBytes bytes = RegisteredBytes(rf.path)) {
+        copy = static_cast<unsigned char*>(std::malloc(bytes->size()));
+        if (!copy) return nullptr;
+        std::memcpy(copy, bytes->data(), bytes->size());
+        if (FT_New_Memory_Face(lib, copy, static_cast<FT_Long>(bytes->size()), rf.index, &face) != 0) {
+            std::free(copy);
+            return nullptr;
+        }
+    } else if (FT_New_Face(lib, rf.path.c_str(), rf.index, &face) != 0) {
+        return nullptr;
+    }
+    cairo_font_face_t* ff = cairo_ft_font_face_create_for_ft_face(face, 0);
+    // cairo frees the face with the font face, through FreeType's own call.
+    auto done = reinterpret_cast<cairo_destroy_func_t>(reinterpret_cast<void (*)()>(&FT_Done_Face));
+    if (copy && cairo_font_face_set_user_data(ff, &kFaceBytesKey, copy, &std::free) != CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(ff);
+        FT_Done_Face(face);
+        std::free(copy);
+        return nullptr;
+    }
+    if (cairo_font_face_set_user_data(ff, &kFaceKey, face, done) != CAIRO_STATUS_SUCCESS) {
+        cairo_font_face_destroy(ff);  // frees the copy; closing a memory face reads none of it
+        FT_Done_Face(face);
+        return nullptr;
+    }
+    *faceOut = face;
+    return ff;
+}
 
 void DropFont(LICE_CachedFont* f) {
     if (f->scaled) cairo_scaled_font_destroy(f->scaled);
@@ -238,15 +308,8 @@ bool BuildFont(LICE_CachedFont* f) {
     FT_Library lib = Library();
     if (!lib || f->size <= 0 || !ResolveLocked(f->face.c_str(), &rf)) return false;
     FT_Face face = nullptr;
-    if (FT_New_Face(lib, rf.path.c_str(), rf.index, &face) != 0) return false;
-    cairo_font_face_t* ff = cairo_ft_font_face_create_for_ft_face(face, 0);
-    // cairo frees the face with the font face, through FreeType's own call.
-    auto done = reinterpret_cast<cairo_destroy_func_t>(reinterpret_cast<void (*)()>(&FT_Done_Face));
-    if (cairo_font_face_set_user_data(ff, &kFaceKey, face, done) != CAIRO_STATUS_SUCCESS) {
-        cairo_font_face_destroy(ff);
-        FT_Done_Face(face);
-        return false;
-    }
+    cairo_font_face_t* ff = OpenFace(lib, rf, &face);
+    if (!ff) return false;
     cairo_matrix_t fm, ctm;
     const double em = f->size * EmPerCell(face);
     cairo_matrix_init_scale(&fm, em, em);
@@ -293,17 +356,20 @@ bool InstallFont(const char* path) {
     if (!path || !*path) return false;
     std::lock_guard<std::mutex> lock(gLock);
     FT_Library lib = Library();
+    const FontBytes bytes = ReadFontFile(path);
+    const auto size = static_cast<FT_Long>(bytes ? bytes->size() : 0);
     FT_Face first = nullptr;
-    if (!lib || FT_New_Face(lib, path, -1, &first) != 0) return false;
+    if (!lib || !bytes || FT_New_Memory_Face(lib, bytes->data(), size, -1, &first) != 0) return false;
     const long count = first->num_faces;
     FT_Done_Face(first);
 
     std::vector<RegisteredFace> faces;
     for (long i = 0; i < count; ++i) {
         FT_Face face = nullptr;
-        if (FT_New_Face(lib, path, i, &face) != 0) continue;
+        if (FT_New_Memory_Face(lib, bytes->data(), size, i, &face) != 0) continue;
         RegisteredFace rf;
         rf.path = path;
+        rf.bytes = bytes;
         rf.index = static_cast<int>(i);
         rf.weight = FaceWeight(face);
         const std::string full = FaceName(face, TT_NAME_ID_FULL_NAME);

@@ -3,7 +3,12 @@
 // nowhere falls back to Windows' own Arial.
 #include "platform/SystemFonts.h"
 
+#include <windows.h>
+
+#include <string>
+
 #include "platform/CairoLocksWin32.h"
+#include "platform/Win32Text.h"
 
 namespace cindral::systemfonts {
 
@@ -18,7 +23,14 @@ std::vector<std::string> ApplicationFiles() { return {}; }
 // the module attaches; the call is for a face made before that.
 const char* FallbackFile(bool bold) {
     InitCairoLocks();
-    return bold ? "C:/Windows/Fonts/arialbd.ttf" : "C:/Windows/Fonts/arial.ttf";
+    // Windows need not live on drive C:; its Fonts folder is where it is.
+    static const std::string folder = [] {
+        wchar_t windows[MAX_PATH] = {};
+        const UINT n = GetSystemWindowsDirectoryW(windows, MAX_PATH);
+        return (n > 0 && n < MAX_PATH ? PortablePath(windows) : std::string("C:/Windows")) + "/Fonts/";
+    }();
+    static const std::string regular = folder + "arial.ttf", boldFile = folder + "arialbd.ttf";
+    return bold ? boldFile.c_str() : regular.c_str();
 }
 
 void Release() {}

@@ -174,7 +174,10 @@ void LoadSettingsFile() {
         std::snprintf(gSettings.settings_file, sizeof gSettings.settings_file, "%s", file);
     }
 
-    FILE* f = OpenFile(file, "r");
+    // Binary: the reader drops a CR before the LF itself, and the Windows
+    // C library's text mode would end the file at any Ctrl-Z byte, so one
+    // damaged byte would cost every line after it.
+    FILE* f = OpenFile(file, "rb");
     if (f == nullptr) {
         // Only a missing file is made anew; one that exists but cannot be
         // read keeps the defaults in force and is left alone.

@@ -11,7 +11,10 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev
           # The Windows build: MinGW-w64's x86-64 compilers with POSIX threads,
           # Wine to run what it builds (wine puts the launcher on the PATH),
           # dpkg-source for the dependencies' Debian sources.
-          gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev)
+          gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev
+          # Arial's metric twin, the Windows fallback face in the tests' Wine
+          # prefixes (scripts/wine-run.sh).
+          fonts-liberation)
 # Debian's npm conflicts with the npm that another nodejs build brings along,
 # so it is only asked for where no npm command exists.
 command -v npm >/dev/null 2>&1 || packages+=(npm)

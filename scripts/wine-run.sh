@@ -64,9 +64,30 @@ if [ ! -f "$prefix/system.reg" ] || [ ! -s "$appdata_default" ]; then
     fi
   ) 9>"$prefix.lock"
 fi
+# Every Windows has Arial, the face text falls back to when no name
+# resolves (platform/SystemFontsWin32.cpp); a Wine prefix has none. Its
+# metric twin Liberation Sans stands in, linked under Arial's file names.
+fonts=$prefix/drive_c/windows/Fonts
+liberation=/usr/share/fonts/truetype/liberation
+if [ -d "$fonts" ] && [ ! -e "$fonts/arialbd.ttf" ] && [ -f "$liberation/LiberationSans-Bold.ttf" ]; then
+  ln -sf "$liberation/LiberationSans-Regular.ttf" "$fonts/arial.ttf" 2>/dev/null || true
+  ln -sf "$liberation/LiberationSans-Bold.ttf" "$fonts/arialbd.ttf" 2>/dev/null || true
+fi
 if [ -s "$appdata_default" ]; then
   CINDRAL_APPDATA=${CINDRAL_APPDATA:-$(cat "$appdata_default")}
   export CINDRAL_APPDATA
+fi
+# A run of many short programs shares one Wine server. Left to itself the
+# server ends a few seconds after its last program, and a program that
+# connects as it goes fails at once ("wine client error ... Connection
+# reset by peer"); started here it stays CINDRAL_WINE_PERSIST seconds (30)
+# after the last one (a server already running is left as it is, and this
+# call just ends). 0 keeps Wine's own short wait, for a caller that waits
+# for the session's end (wineserver -w); so do the display runs, whose
+# session must end with its display.
+persist=${CINDRAL_WINE_PERSIST:-30}
+if [ "${CINDRAL_WINE_DISPLAY:-0}" != 1 ] && [ "$persist" != 0 ]; then
+  wineserver -p"$persist" </dev/null >/dev/null 2>&1 || true
 fi
 out=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")
 err=$(mktemp "${TMPDIR:-/tmp}/wine-run.XXXXXX")

@@ -1,13 +1,16 @@
-// The private font registry on the real Oxanium files, the DejaVu fallback
-// and the promise that fontconfig is never given our fonts.
+// The private font registry on the real Oxanium files, the system's fallback
+// face and the promise that fontconfig is never given our fonts.
 #include "platform/Fonts.h"
 
 #include "platform/FontCache.h"
 
 #include "tests/editor/kit/KitTest.h"
+#include "tests/plugin/TestFolders.h"
+#include "TestSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -54,15 +57,19 @@ TEST_F(FontRegistry, EditorFaceNamesResolveToTheirWeights) {
     }
 }
 
-TEST_F(FontRegistry, UnknownFacesFallBackToDejaVuWithSystemLookupsOff) {
+// The fallback face is the system's own: DejaVu Sans on Linux, Arial on
+// Windows (TestSystem.h).
+TEST_F(FontRegistry, UnknownFacesFallBackToTheSystemsFaceWithSystemLookupsOff) {
+    using cindral::test::sys::kFallbackBoldFontFile;
+    using cindral::test::sys::kFallbackFontFile;
     const struct {
         const char* name;
         const char* file;
     } cases[] = {
-        {"Verdana", "DejaVuSans.ttf"},
-        {"Nowhere Medium", "DejaVuSans.ttf"},
-        {"Nowhere SemiBold", "DejaVuSans-Bold.ttf"},
-        {"Nowhere Black", "DejaVuSans-Bold.ttf"},
+        {"Verdana", kFallbackFontFile},
+        {"Nowhere Medium", kFallbackFontFile},
+        {"Nowhere SemiBold", kFallbackBoldFontFile},
+        {"Nowhere Black", kFallbackBoldFontFile},
     };
     for (const auto& c : cases) {
         ResolvedFace f;
@@ -77,8 +84,8 @@ TEST_F(FontRegistry, UnknownFacesFallBackToDejaVuWithSystemLookupsOff) {
 // descent), as a font asked for by height is on the platform the editor was
 // drawn for, not its em. Oxanium's cell is 1.25 em while its own line
 // (ascender plus descender, what the font reports) is 1.0 em: at size 20 the
-// em and the line are 16 pixels. DejaVu Sans's cell and line are the same
-// 1.16 em, so its line is the size.
+// em and the line are 16 pixels. The fallback face's cell and line are the
+// same (DejaVu Sans 1.16 em, Arial 1.12 em), so its line is the size.
 TEST_F(FontRegistry, ATextSizeIsTheCellHeightOfItsFace) {
     const struct {
         const char* name;
@@ -116,6 +123,34 @@ TEST(FontRegistryLife, UninstallDropsTheFacesAndTheirCachedFonts) {
     EXPECT_NE(before.R - before.L, after.R - after.L);
     EXPECT_FALSE(UninstallFont(bold.c_str()));
     EXPECT_FALSE(InstallFont((gfxkit::FontsFolder() + "no-such-file.ttf").c_str()));
+}
+
+// An installed file is read once: it can be removed (or replaced, as an
+// update does) while its faces are in use, and sizes built afterwards still
+// come from it. A file held open could be neither on Windows.
+TEST(FontRegistryLife, AnInstalledFileCanBeRemovedWhileItsFacesAreInUse) {
+    cindral::test::TempFolder t;
+    const std::string original = gfxkit::FontsFolder() + "Oxanium-Bold.ttf", copy = t / "Oxanium-Bold.ttf";
+    ASSERT_TRUE(std::filesystem::copy_file(original, copy));
+    ASSERT_TRUE(InstallFont(copy.c_str()));
+    IText small("Oxanium Bold", 14, IColor(255, 0, 0, 0));
+    IRECT before;
+    ASSERT_TRUE(MeasureITextBox(&small, "WIDE TEXT", &before));
+
+    std::error_code ec;
+    EXPECT_TRUE(std::filesystem::remove(copy, ec)) << ec.message();
+    IText large("Oxanium Bold", 28, IColor(255, 0, 0, 0));
+    IRECT fromCopy;
+    ASSERT_TRUE(MeasureITextBox(&large, "WIDE TEXT", &fromCopy));
+    ASSERT_TRUE(UninstallFont(copy.c_str()));
+
+    // The same size from the file that is still there: the same face.
+    ASSERT_TRUE(InstallFont(original.c_str()));
+    IText again("Oxanium Bold", 28, IColor(255, 0, 0, 0));
+    IRECT fromOriginal;
+    ASSERT_TRUE(MeasureITextBox(&again, "WIDE TEXT", &fromOriginal));
+    EXPECT_EQ(fromCopy.R - fromCopy.L, fromOriginal.R - fromOriginal.L);
+    EXPECT_TRUE(UninstallFont(original.c_str()));
 }
 
 }  // namespace

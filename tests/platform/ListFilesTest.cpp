@@ -38,14 +38,20 @@ TEST(ListFiles, SortsBytewiseMatchesTheSuffixInAnyCaseAndSkipsFoldersAndLongName
     const std::string long63 = std::string(59, 'l') + ".ini";  // 63 bytes: fits a slot with its terminator
     const std::string long64 = std::string(60, 'm') + ".ini";
     for (const std::string& f :
-         {std::string("b.ini"), std::string("B.ini"), std::string("a.INI"), std::string("c.Ini"),
-          std::string("notes.txt"), std::string("ini"), std::string("x.ini.bak"), long63, long64})
+         {std::string("b.ini"), std::string("B.ini"), std::string("D.ini"), std::string("a.INI"),
+          std::string("c.Ini"), std::string("notes.txt"), std::string("ini"), std::string("x.ini.bak"), long63, long64})
         WriteWholeFile(t / f, "x");
     std::filesystem::create_directory(t / "folder.ini");
 
-    EXPECT_EQ(List(t / "*.ini", 16), (Names{"B.ini", "a.INI", "b.ini", "c.Ini", long63}));
+    // Where names ignore case, "B.ini" is written into the "b.ini" made
+    // first; upper case still sorts before lower case ("D" before "a").
+    const Names ini = cindral::test::sys::kFileNamesIgnoreCase
+                          ? Names{"D.ini", "a.INI", "b.ini", "c.Ini", long63}
+                          : Names{"B.ini", "D.ini", "a.INI", "b.ini", "c.Ini", long63};
+    EXPECT_EQ(List(t / "*.ini", 16), ini);
     EXPECT_EQ(List(t / "*.txt", 16), (Names{"notes.txt"}));
-    EXPECT_EQ(List(t / "*", 16).size(), 8u);  // every file; the folder stays out
+    // Every file but the long one; the folder stays out.
+    EXPECT_EQ(List(t / "*", 16).size(), ini.size() + 3);
 }
 
 // The capacity bounds the copy; the names kept are the first in order, so
@@ -85,7 +91,7 @@ TEST(ListFiles, MissingFoldersAndPatternsWithoutAStarListNothing) {
 TEST(HostPath, IsTheRunningProgramsFile) {
     char out[PATH_MAX];
     ASSERT_TRUE(cindral::HostPath(out, sizeof out));
-    EXPECT_EQ(std::string(out), std::filesystem::canonical("/proc/self/exe").string());
+    EXPECT_EQ(std::string(out), cindral::test::sys::RunningProgramFile());
     char tiny[4] = "abc";
     EXPECT_FALSE(cindral::HostPath(tiny, sizeof tiny));
     EXPECT_STREQ(tiny, "");

@@ -110,7 +110,7 @@ TEST(CindralReports, OnlyHostParametersAreReported) {
 
 TEST(CindralReports, AnEditorSettingIsSavedAfterTheLockButNeverReported) {
     test::TempFolder config;
-    test::ScopedEnv xdg("XDG_CONFIG_HOME", config.Path());
+    test::ScopedSettingsFolder settings(config.Path());
     gSettings = GlobalSettings_t{};
     LoadSettingsFile();
     const std::string file = gSettings.settings_file;

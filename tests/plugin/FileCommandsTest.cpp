@@ -50,7 +50,7 @@ void SetMarkerEngine(Cindral& plug, int index) {
 class FileCommands : public ::testing::Test {
 protected:
     TempFolder config;
-    ScopedEnv xdg{"XDG_CONFIG_HOME", config.Path()};
+    test::ScopedSettingsFolder settings{config.Path()};
     TempFolder module;
     TempFolder files;
     std::string plugin = module.Path() + "/";

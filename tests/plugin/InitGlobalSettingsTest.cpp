@@ -21,7 +21,7 @@ using test::WriteWholeFile;
 class InitGlobalSettingsTest : public ::testing::Test {
 protected:
     TempFolder config;
-    ScopedEnv xdg{"XDG_CONFIG_HOME", config.Path()};
+    test::ScopedSettingsFolder settings{config.Path()};
     std::string file = config / "Cindral/Cindral.ini";
 
     void SetUp() override {

@@ -23,7 +23,7 @@ using test::WriteWholeFile;
 
 TEST(ModuleFolder, IsTheFolderOfTheFileThatHoldsTheCodeEndingInASlash) {
     // Linked statically into this test program, the module is the program.
-    const std::string expected = std::filesystem::canonical("/proc/self/exe").parent_path().string() + "/";
+    const std::string expected = std::filesystem::path(test::sys::RunningProgramFile()).parent_path().generic_string() + "/";
     char out[PATH_MAX];
     ASSERT_TRUE(GetModuleFolder(out, sizeof out));
     EXPECT_EQ(std::string(out), expected);

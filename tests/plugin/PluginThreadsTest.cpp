@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -76,7 +79,7 @@ TEST(PluginThreads, ThePluginLockIsRecursiveAndExcludesOtherThreads) {
 
 TEST(PluginThreads, ConcurrentSavesNeverShowAHalfWrittenFile) {
     TempFolder config;
-    ScopedEnv xdg("XDG_CONFIG_HOME", config.Path());
+    test::ScopedSettingsFolder settings(config.Path());
     gSettings = GlobalSettings_t{};
     LoadSettingsFile();
     const std::string file = gSettings.settings_file;
@@ -97,7 +100,19 @@ TEST(PluginThreads, ConcurrentSavesNeverShowAHalfWrittenFile) {
     std::set<std::string> bad;
     int reads = 0;
     while (writersLeft.load() > 0 || reads == 0) {
-        const std::string text = ReadWholeFile(file);
+        // Windows refuses to open a file for the moment a move replaces it
+        // (a sharing violation); the reader then tries again, as there it
+        // must. A file missing, or any refusal elsewhere, is a fault.
+        std::FILE* f = std::fopen(file.c_str(), "rb");
+        if (f == nullptr) {
+            if (errno != EACCES || !test::sys::kReplacedFilesRefuseOpeningForAMoment)
+                bad.insert("cannot open: " + std::string(std::strerror(errno)));
+            continue;
+        }
+        std::string text;
+        char chunk[512];
+        for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) text.append(chunk, n);
+        std::fclose(f);
         ++reads;
         const bool whole = text.rfind("[SETTINGS]\nskin_index=", 0) == 0 &&
                            text.find("\n[PATH]\nlast_path=") != std::string::npos && text.back() == '\n';

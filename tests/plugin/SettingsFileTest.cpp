@@ -41,7 +41,7 @@ Ints RecordInts() {
 class SettingsFile : public ::testing::Test {
 protected:
     TempFolder config;
-    ScopedEnv xdg{"XDG_CONFIG_HOME", config.Path()};
+    test::ScopedSettingsFolder settings{config.Path()};
     std::string folder = config / "Cindral";
     std::string file = folder + "/Cindral.ini";
 
@@ -237,7 +237,7 @@ TEST_F(SettingsFile, AFolderThatCannotBeMadeClearsTheFolderAndSavesWriteNothing)
     // The parent is a plain file, so no folder can be made below it (this
     // holds for every user, root included).
     WriteWholeFile(config / "blocker", "x");
-    ScopedEnv unwritable("XDG_CONFIG_HOME", config / "blocker/deeper");
+    test::ScopedSettingsFolder unwritable(config / "blocker/deeper");
     LoadSettingsFile();
     EXPECT_STREQ(gSettings.settings_folder, "");
     EXPECT_EQ(RecordInts(), kDefaults);

@@ -17,7 +17,9 @@ namespace cindral::test {
 class TempFolder {
 public:
     TempFolder() {
-        mPath = sys::MakeTempFolder((std::filesystem::temp_directory_path() / "cindral-test-XXXXXX").string());
+        // "/" between the parts on every platform, as the plug-in's own paths.
+        mPath = sys::MakeTempFolder(
+            (std::filesystem::temp_directory_path() / "cindral-test-XXXXXX").generic_string());
     }
     ~TempFolder() {
         std::error_code ec;

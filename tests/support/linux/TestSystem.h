@@ -7,6 +7,7 @@
 
 #include <stdlib.h>
 
+#include <filesystem>
 #include <string>
 
 namespace cindral::test::sys {
@@ -19,6 +20,20 @@ constexpr const char* kSettingsFolderVariable = "XDG_CONFIG_HOME";
 inline std::string MakeTempFolder(std::string pattern) {
     return mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
 }
+
+// Names that differ only in case are different files.
+constexpr bool kFileNamesIgnoreCase = false;
+
+// The running program's file, as the system itself names it.
+inline std::string RunningProgramFile() { return std::filesystem::canonical("/proc/self/exe").string(); }
+
+// The files of the face text falls back to when no name resolves
+// (DejaVu Sans), regular and bold.
+constexpr const char* kFallbackFontFile = "DejaVuSans.ttf";
+constexpr const char* kFallbackBoldFontFile = "DejaVuSans-Bold.ttf";
+
+// A file replaced by a rename can be opened at every moment.
+constexpr bool kReplacedFilesRefuseOpeningForAMoment = false;
 
 inline void SetEnv(const char* name, const std::string& value) { setenv(name, value.c_str(), 1); }
 inline void UnsetEnv(const char* name) { unsetenv(name); }

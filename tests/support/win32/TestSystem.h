@@ -40,6 +40,28 @@ inline std::string MakeTempFolder(std::string pattern) {
 
 // The C runtime's environment and the process's own (which Windows' calls
 // read) change together.
+// Names that differ only in case are one file, which keeps the spelling it
+// was made with.
+constexpr bool kFileNamesIgnoreCase = true;
+
+// The running program's file as the C runtime received it at start-up,
+// with "/" between its parts as the plug-in's paths have them.
+inline std::string RunningProgramFile() {
+    if (_pgmptr == nullptr) return {};
+    std::string file = _pgmptr;
+    for (char& c : file)
+        if (c == '\\') c = '/';
+    return file;
+}
+
+// The files of the face text falls back to when no name resolves
+// (Windows' own Arial), regular and bold.
+constexpr const char* kFallbackFontFile = "arial.ttf";
+constexpr const char* kFallbackBoldFontFile = "arialbd.ttf";
+
+// A file can refuse to open (EACCES) for the moment a move replaces it.
+constexpr bool kReplacedFilesRefuseOpeningForAMoment = true;
+
 inline void SetEnv(const char* name, const std::string& value) { _putenv_s(name, value.c_str()); }
 inline void UnsetEnv(const char* name) { _putenv_s(name, ""); }
 
