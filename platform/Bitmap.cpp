@@ -60,8 +60,9 @@ void FillBy4(LICE_pixel* dest, size_t n, LICE_pixel p) {
 }
 
 // Wider stores where the processor has them: a 400 % frame is larger than
-// the nearer caches, and one store a cache line (or half of one) fills it in
-// about half the time four 16-byte stores take.
+// the nearer caches, and 32-byte stores fill it in about half the time
+// four 16-byte stores take. No 64-byte stores: on some processors they slow
+// the clock of the core, and with it the host's audio thread beside us.
 __attribute__((target("avx2"))) void FillBy8(LICE_pixel* dest, size_t n, LICE_pixel p) {
     using Eight = LICE_pixel __attribute__((vector_size(32)));
     const Eight v = {p, p, p, p, p, p, p, p};
@@ -76,24 +77,9 @@ __attribute__((target("avx2"))) void FillBy8(LICE_pixel* dest, size_t n, LICE_pi
     for (; i < n; ++i) dest[i] = p;
 }
 
-__attribute__((target("avx512f"))) void FillBy16(LICE_pixel* dest, size_t n, LICE_pixel p) {
-    using Sixteen = LICE_pixel __attribute__((vector_size(64)));
-    const Sixteen v = {p, p, p, p, p, p, p, p, p, p, p, p, p, p, p, p};
-    size_t i = 0;
-    for (; i + 64 <= n; i += 64) {
-        std::memcpy(dest + i, &v, sizeof v);
-        std::memcpy(dest + i + 16, &v, sizeof v);
-        std::memcpy(dest + i + 32, &v, sizeof v);
-        std::memcpy(dest + i + 48, &v, sizeof v);
-    }
-    for (; i + 16 <= n; i += 16) std::memcpy(dest + i, &v, sizeof v);
-    for (; i < n; ++i) dest[i] = p;
-}
-
 std::vector<PixelFill> FillsHere() {
     __builtin_cpu_init();
     std::vector<PixelFill> fills;
-    if (__builtin_cpu_supports("avx512f")) fills.push_back({"16 a store", FillBy16});
     if (__builtin_cpu_supports("avx2")) fills.push_back({"8 a store", FillBy8});
     fills.push_back({"4 a store", FillBy4});
     return fills;
