@@ -12,7 +12,7 @@ add_library(cindral_gfx STATIC
   ${CMAKE_SOURCE_DIR}/platform/Png.cpp)
 target_link_libraries(cindral_gfx PRIVATE PkgConfig::CINDRAL_GFX_DEPS)
 find_package(Threads REQUIRED)
-target_link_libraries(cindral_gfx PUBLIC Threads::Threads)
+target_link_libraries(cindral_gfx PUBLIC Threads::Threads cindral_platform_core)
 
 # Under the sanitizers, a program that loads a built module (our host tool,
 # the module tests) holds the module's drawing libraries from its start.

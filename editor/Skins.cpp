@@ -1,6 +1,7 @@
 #include "editor/Skins.h"
 
 #include "editor/IGraphics.h"
+#include "platform/Files.h"
 
 #include <cctype>
 #include <climits>
@@ -348,7 +349,7 @@ std::FILE* OpenSkinFile(int i) {
     // in the scan, and the Windows C library's text mode reports wrong
     // positions in a file whose lines end in LF alone. The reader drops a CR
     // before the LF itself, so both line ends read alike.
-    return std::fopen((s.skinsPath + s.fileNames[i]).c_str(), "rb");
+    return cindral::OpenFile((s.skinsPath + s.fileNames[i]).c_str(), "rb");
 }
 
 void SetSkinColorByKey(const char* key, const IColor* color) {

@@ -1,6 +1,7 @@
 #include "platform/Fonts.h"
 
 #include "platform/FontCache.h"
+#include "platform/Files.h"
 #include "platform/SystemFonts.h"
 
 #include <cairo-ft.h>
@@ -167,8 +168,9 @@ int WeightFromName(const std::string& lowerName, std::string* family) {
     return 400;
 }
 
+// Paths are UTF-8 inside the system: the platform opens them by that name.
 bool FileExists(const char* path) {
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = cindral::OpenFile(path, "rb");
     if (!f) return false;
     std::fclose(f);
     return true;
@@ -176,7 +178,7 @@ bool FileExists(const char* path) {
 
 // The whole file, or null when it cannot be read.
 FontBytes ReadFontFile(const char* path) {
-    FILE* f = std::fopen(path, "rb");
+    FILE* f = cindral::OpenFile(path, "rb");
     if (!f) return nullptr;
     auto bytes = std::make_shared<std::vector<unsigned char>>();
     unsigned char chunk[16384];

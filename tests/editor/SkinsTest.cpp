@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -137,6 +138,22 @@ TEST_F(SkinFiles, KeyLinesSetColoursRadiiAndFlags) {
             }
             ExpectSound(S(), name);
         }
+}
+
+// Paths are UTF-8 inside the system: skins load from a module folder named
+// in any script, as a plug-in's folder may be on every platform.
+TEST_F(SkinFiles, SkinsLoadFromAFolderNamedInAnotherScript) {
+    const std::string folder = module.Path() + "Erweiterung \u00fc \u266b \u5b57/";
+    const auto path = [](const std::string& utf8) {
+        return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+    };
+    ASSERT_TRUE(std::filesystem::create_directories(path(folder + "skins")));
+    std::ofstream(path(folder + "skins/one.ini"), std::ios::binary) << "[Skin]\nbox_FillColor=0x0000FF\n";
+    g.pluginFolder = folder;
+    ScanSkins();
+    SelectSkin(1);
+    ASSERT_EQ(S().skinCount, 2);
+    EXPECT_EQ(Hex(S().colors[3]), Hex(kBlue));
 }
 
 TEST_F(SkinFiles, SectionNamesLoseBracketAndLineEnd) {

@@ -4,9 +4,9 @@
 
 #include "platform/FontCache.h"
 
+#include "TestSystem.h"
 #include "tests/editor/kit/KitTest.h"
 #include "tests/plugin/TestFolders.h"
-#include "TestSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +151,28 @@ TEST(FontRegistryLife, AnInstalledFileCanBeRemovedWhileItsFacesAreInUse) {
     ASSERT_TRUE(MeasureITextBox(&again, "WIDE TEXT", &fromOriginal));
     EXPECT_EQ(fromCopy.R - fromCopy.L, fromOriginal.R - fromOriginal.L);
     EXPECT_TRUE(UninstallFont(original.c_str()));
+}
+
+// Paths are UTF-8 inside the system: the plug-in's fonts install from a
+// folder named in any script, as a module folder may be on every platform.
+TEST(FontRegistryLife, AFileInAFolderNamedInAnotherScriptInstalls) {
+    cindral::test::TempFolder t;
+    const std::string folder = t / "Schrift \u00fc \u266b \u5b57";
+    const std::string copy = folder + "/Oxanium-Bold.ttf";
+    const auto wide = [](const std::string& utf8) {
+        return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+    };
+    ASSERT_TRUE(std::filesystem::create_directory(wide(folder)));
+    ASSERT_TRUE(std::filesystem::copy_file(gfxkit::FontsFolder() + "Oxanium-Bold.ttf", wide(copy)));
+    ASSERT_TRUE(InstallFont(copy.c_str()));
+    EXPECT_TRUE(IsFontInstalled("Oxanium Bold"));
+    ResolvedFace f;
+    ASSERT_TRUE(ResolveFace("Oxanium Bold", &f));
+    EXPECT_EQ(f.source, ResolvedFace::kRegistry);
+    IText text("Oxanium Bold", 20, IColor(255, 0, 0, 0));
+    IRECT box;
+    EXPECT_TRUE(MeasureITextBox(&text, "WIDE TEXT", &box));
+    EXPECT_TRUE(UninstallFont(copy.c_str()));
 }
 
 }  // namespace
