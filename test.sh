@@ -96,7 +96,17 @@ elif [ "$win_status" -ne 0 ]; then
   tail -n 60 "$logs/windows-build.log"
   failed=$((failed + 1))
 else
+  # One Wine server serves the whole run: a server left to end a while
+  # after its last program could end just as a test's program connects to
+  # it (that program fails at once). It is started anew, to stay until it
+  # is stopped after the run.
+  export WINEPREFIX=$PWD/build-win/wine-prefix
+  wineserver -k 2>/dev/null || true
+  wineserver -w 2>/dev/null || true
+  wineserver -p 2>/dev/null || true
   (cd build-win && ctest --output-on-failure -j "$jobs") 2>&1 | tee "$logs/build-win.log" || true
+  wineserver -k 2>/dev/null || true
+  unset WINEPREFIX
   count_ctest "$logs/build-win.log"
 fi
 win_passed=$((passed - before_passed))

@@ -560,7 +560,7 @@ add_dependencies(cindral-host Cindral_vst3 Cindral_vst2)
 if(CINDRAL_XVFB_RUN)
   set(run ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh)
   set(prefix ${CMAKE_BINARY_DIR}/wine-prefix-display)
-  set(CINDRAL_WIN_DISPLAY_RUN sh -c "'${run}' '${prefix}' cmd.exe /c echo >/dev/null 2>&1\nWINEPREFIX='${prefix}' wineserver -w\nexec \"$@\""
+  set(CINDRAL_WIN_DISPLAY_RUN sh -c "CINDRAL_WINE_PERSIST=0 '${run}' '${prefix}' cmd.exe /c echo >/dev/null 2>&1\nWINEPREFIX='${prefix}' wineserver -w\nexec \"$@\""
       sh ${CINDRAL_XVFB_RUN} -a -s "-screen 0 1600x1000x24" env CINDRAL_WINE_DISPLAY=1 ${run} ${prefix})
   # Both modules' editors in a window made by the test as the host's: 20
   # opens, each drawn, dragged and closed (tests/platform/win/HostWindowWin32Test.cpp);

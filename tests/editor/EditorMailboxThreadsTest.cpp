@@ -61,6 +61,10 @@ TEST(EditorMailboxThreads, PostedControlsAreRedrawnWithinOneTickWhileAHostThread
     std::thread host([&] {
         std::mt19937 rng(1234);
         int value = 0;
+        // Posting begins once the ticks have, so the two overlap however
+        // the threads are scheduled: on a busy machine the posts could
+        // otherwise all be done before the first tick.
+        while (tickNumber.load() == 0) std::this_thread::yield();
         for (int n = 0; n < kPosts; ++n) {
             const int i = static_cast<int>(rng() % kControls);
             const int before = tickNumber.load();
