@@ -70,10 +70,13 @@ int Module(long count) {
     return rig.noteOns > 0 ? 0 : Fail("the module played nothing");
 }
 
-int Idle(long count) {
+// Runs work(window, session) on the real editor, opened on the plug-in
+// object in a headless window with a module folder of its own; the text
+// caches are let go after it, so that the run leaks nothing.
+template <class Work>
+int WithEditor(Work work) {
     UseSystemFonts(false);
     InitGlobalSettingsOnce();
-    int painted = 0;
     {
         gfxkit::ModuleFolder module;
         if (module.Path().empty()) return Fail("cannot make a module folder");
@@ -82,13 +85,21 @@ int Idle(long count) {
         HeadlessWindow window;
         EditorSession session(window, ui);
         if (!session.Open()) return Fail(session.Error());
+        work(window, session);
+    }
+    ReleaseFontCachesAtExit();
+    return 0;
+}
+
+int Idle(long count) {
+    int painted = 0;
+    const int status = WithEditor([&](HeadlessWindow& window, EditorSession&) {
         // The first ticks settle what the open left to do.
         window.Tick(8);
         for (long i = 0; i < count; ++i) painted += window.Tick(1);
-    }
-    ReleaseFontCachesAtExit();
-    std::printf("idle: %ld ticks, %d paints\n", count, painted);
-    return 0;
+    });
+    if (status == 0) std::printf("idle: %ld ticks, %d paints\n", count, painted);
+    return status;
 }
 
 int Redraw(int scale, long count) {
@@ -108,17 +119,8 @@ int Redraw(int scale, long count) {
 }
 
 int Editor(int percent, long count) {
-    UseSystemFonts(false);
-    InitGlobalSettingsOnce();
     int controls = 0;
-    {
-        gfxkit::ModuleFolder module;
-        if (module.Path().empty()) return Fail("cannot make a module folder");
-        ScriptedUi ui;
-        ui.SetPluginPath(module.Path());
-        HeadlessWindow window;
-        EditorSession session(window, ui);
-        if (!session.Open()) return Fail(session.Error());
+    const int status = WithEditor([&](HeadlessWindow&, EditorSession& session) {
         SetGUIScalePercent(session.Plug(), percent);
         IGraphicsWin& g = session.Graphics();
         gfxkit::FullRedraw(g);  // warms the glyph caches at this scale
@@ -128,10 +130,9 @@ int Editor(int percent, long count) {
             g.DrawDirtyControls(&all);
         }
         controls = g.NControls();
-    }
-    ReleaseFontCachesAtExit();
-    std::printf("editor-%d: %ld redraws of %d controls\n", percent, count, controls);
-    return 0;
+    });
+    if (status == 0) std::printf("editor-%d: %ld redraws of %d controls\n", percent, count, controls);
+    return status;
 }
 
 }  // namespace
