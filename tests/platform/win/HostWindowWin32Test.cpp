@@ -14,6 +14,7 @@
 #include <set>
 #include <string>
 
+#include "engine/ParamIndex.h"
 #include "platform/HeadlessWindow.h"
 #include "platform/ScriptedUi.h"
 #include "platform/Win32InputDriver.h"
@@ -36,7 +37,6 @@ namespace {
 using namespace vst3;
 
 constexpr int kRounds = 20;
-constexpr int kParamSteps = 40;
 constexpr int kEditorWidth = 964, kEditorHeight = 591;
 
 // Dispatches the thread's messages for about `ms`, as a host's loop does;
