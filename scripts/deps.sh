@@ -8,6 +8,9 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev
           # The instruction counts (scripts/bench-instructions.sh); the LV2
           # headers build the host that counts the optional peer beside ours.
           valgrind lv2-dev
+          # The user manual: rst2pdf typesets it (no TeX), poppler-utils'
+          # pdfinfo and pdfimages check it beside the modules.
+          rst2pdf poppler-utils
           # The Windows build: MinGW-w64's x86-64 compilers with POSIX threads,
           # Wine to run what it builds (wine puts the launcher on the PATH),
           # dpkg-source for the dependencies' Debian sources.
