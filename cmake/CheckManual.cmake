@@ -61,7 +61,7 @@ foreach(dir IN LISTS dirs)
   # The main menu's "PDF, English (EN)" in that folder.
   file(REMOVE_RECURSE ${WORK})
   file(MAKE_DIRECTORY ${WORK}/config)
-  execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${WORK}/config CINDRAL_APPDATA=${WORK}/config
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${WORK}/config CINDRAL_APPDATA=Z:${WORK}/config
                           ${run} ${SHOT} --module ${shot_dir} ${SCRIPT}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   string(REGEX REPLACE "/$" "" folder "${shot_dir}")

@@ -6,15 +6,24 @@
 # show the editor as built. The PDF is put beside each module under the
 # name the editor opens (kManualFileName), and a test checks it there.
 #
-# Only the normal build makes it: the sanitizer builds' modules are the
-# same files for the manual's purpose.
+# Only the normal Linux build and the Windows build make it: the sanitizer
+# builds' modules are the same files for the manual's purpose. The Windows
+# build takes the PDF of the Linux build beside it (CINDRAL_LINUX_BUILD)
+# when that one has made it, and otherwise makes its own, with its shot
+# tool under Wine.
 if(CINDRAL_SANITIZE OR CINDRAL_TSAN)
   return()
 endif()
 
-find_program(CINDRAL_RST2PDF rst2pdf)
-if(NOT CINDRAL_RST2PDF)
-  message(FATAL_ERROR "rst2pdf is missing, which typesets the manual: run scripts/deps.sh")
+set(CINDRAL_MANUAL_DIR ${CMAKE_BINARY_DIR}/manual)
+if(WIN32)
+  # Programs of this build run under Wine, and take their settings folder
+  # from CINDRAL_APPDATA there (a Windows path).
+  set(CINDRAL_MANUAL_RUN ${CMAKE_CROSSCOMPILING_EMULATOR})
+  set(CINDRAL_MANUAL_APPDATA CINDRAL_APPDATA=Z:${CINDRAL_MANUAL_DIR}/config)
+else()
+  set(CINDRAL_MANUAL_RUN "")
+  set(CINDRAL_MANUAL_APPDATA XDG_CONFIG_HOME=${CINDRAL_MANUAL_DIR}/config)
 endif()
 
 # The file name is the editor's own, kept once in editor/IGraphics.cpp.
@@ -24,37 +33,46 @@ set(CINDRAL_MANUAL_NAME ${CMAKE_MATCH_1} CACHE INTERNAL "")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/editor/IGraphics.cpp)
 
 set(CINDRAL_MANUAL_SOURCE ${CMAKE_SOURCE_DIR}/docs/manual)
-set(CINDRAL_MANUAL_DIR ${CMAKE_BINARY_DIR}/manual)
-set(CINDRAL_MANUAL_PDF ${CINDRAL_MANUAL_DIR}/${CINDRAL_MANUAL_NAME} CACHE INTERNAL "")
 
 # The pictures: every "png FILE" line of the shot script.
 file(STRINGS ${CINDRAL_MANUAL_SOURCE}/shots.txt CINDRAL_MANUAL_PNG_LINES REGEX "^png ")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CINDRAL_MANUAL_SOURCE}/shots.txt)
-set(CINDRAL_MANUAL_SHOTS "")
-foreach(line IN LISTS CINDRAL_MANUAL_PNG_LINES)
-  string(REGEX REPLACE "^png ([^ ]+).*" "\\1" png "${line}")
-  list(APPEND CINDRAL_MANUAL_SHOTS ${CINDRAL_MANUAL_DIR}/${png})
-endforeach()
-list(LENGTH CINDRAL_MANUAL_SHOTS CINDRAL_MANUAL_PICTURES)
-# Scale changes save the settings file, so the shots keep theirs here.
-add_custom_command(OUTPUT ${CINDRAL_MANUAL_SHOTS}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CINDRAL_MANUAL_DIR}/shots ${CINDRAL_MANUAL_DIR}/config
-  COMMAND ${CMAKE_COMMAND} -E env XDG_CONFIG_HOME=${CINDRAL_MANUAL_DIR}/config
-          $<TARGET_FILE:cindral-editor-shot> ${CINDRAL_MANUAL_SOURCE}/shots.txt > ${CINDRAL_MANUAL_DIR}/shots.log
-  WORKING_DIRECTORY ${CINDRAL_MANUAL_DIR}
-  DEPENDS cindral-editor-shot ${CINDRAL_MANUAL_SOURCE}/shots.txt
-  COMMENT "Taking the manual's pictures of the editor" VERBATIM)
+list(LENGTH CINDRAL_MANUAL_PNG_LINES CINDRAL_MANUAL_PICTURES)
 
-# The text is typeset beside its pictures; the headings take the editor's
-# own Oxanium from the staged fonts, the text DejaVu.
-add_custom_command(OUTPUT ${CINDRAL_MANUAL_PDF}
-  COMMAND ${CMAKE_COMMAND} -E copy ${CINDRAL_MANUAL_SOURCE}/Cindral_Manual.rst ${CINDRAL_MANUAL_DIR}/
-  COMMAND ${CINDRAL_RST2PDF} --font-path=${CINDRAL_FONT_STAGE}:/usr/share/fonts/truetype/dejavu
-          -s ${CINDRAL_MANUAL_SOURCE}/manual.yaml -o ${CINDRAL_MANUAL_PDF} Cindral_Manual.rst
-  WORKING_DIRECTORY ${CINDRAL_MANUAL_DIR}
-  DEPENDS ${CINDRAL_MANUAL_SOURCE}/Cindral_Manual.rst ${CINDRAL_MANUAL_SOURCE}/manual.yaml ${CINDRAL_MANUAL_SHOTS}
-          cindral_fonts
-  COMMENT "Typesetting ${CINDRAL_MANUAL_NAME}" VERBATIM)
+set(CINDRAL_MANUAL_LINUX_PDF ${CINDRAL_LINUX_BUILD}/manual/${CINDRAL_MANUAL_NAME})
+if(WIN32 AND CINDRAL_LINUX_BUILD AND EXISTS ${CINDRAL_MANUAL_LINUX_PDF})
+  set(CINDRAL_MANUAL_PDF ${CINDRAL_MANUAL_LINUX_PDF})
+else()
+  find_program(CINDRAL_RST2PDF rst2pdf)
+  if(NOT CINDRAL_RST2PDF)
+    message(FATAL_ERROR "rst2pdf is missing, which typesets the manual: run scripts/deps.sh")
+  endif()
+  set(CINDRAL_MANUAL_PDF ${CINDRAL_MANUAL_DIR}/${CINDRAL_MANUAL_NAME})
+  set(CINDRAL_MANUAL_SHOTS "")
+  foreach(line IN LISTS CINDRAL_MANUAL_PNG_LINES)
+    string(REGEX REPLACE "^png ([^ ]+).*" "\\1" png "${line}")
+    list(APPEND CINDRAL_MANUAL_SHOTS ${CINDRAL_MANUAL_DIR}/${png})
+  endforeach()
+  # Scale changes save the settings file, so the shots keep theirs here.
+  add_custom_command(OUTPUT ${CINDRAL_MANUAL_SHOTS}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CINDRAL_MANUAL_DIR}/shots ${CINDRAL_MANUAL_DIR}/config
+    COMMAND ${CMAKE_COMMAND} -E env ${CINDRAL_MANUAL_APPDATA} ${CINDRAL_MANUAL_RUN}
+            $<TARGET_FILE:cindral-editor-shot> ${CINDRAL_MANUAL_SOURCE}/shots.txt > ${CINDRAL_MANUAL_DIR}/shots.log
+    WORKING_DIRECTORY ${CINDRAL_MANUAL_DIR}
+    DEPENDS cindral-editor-shot ${CINDRAL_MANUAL_SOURCE}/shots.txt
+    COMMENT "Taking the manual's pictures of the editor" VERBATIM)
+
+  # The text is typeset beside its pictures; the headings take the editor's
+  # own Oxanium from the staged fonts, the text DejaVu.
+  add_custom_command(OUTPUT ${CINDRAL_MANUAL_PDF}
+    COMMAND ${CMAKE_COMMAND} -E copy ${CINDRAL_MANUAL_SOURCE}/Cindral_Manual.rst ${CINDRAL_MANUAL_DIR}/
+    COMMAND ${CINDRAL_RST2PDF} --font-path=${CINDRAL_FONT_STAGE}:/usr/share/fonts/truetype/dejavu
+            -s ${CINDRAL_MANUAL_SOURCE}/manual.yaml -o ${CINDRAL_MANUAL_PDF} Cindral_Manual.rst
+    WORKING_DIRECTORY ${CINDRAL_MANUAL_DIR}
+    DEPENDS ${CINDRAL_MANUAL_SOURCE}/Cindral_Manual.rst ${CINDRAL_MANUAL_SOURCE}/manual.yaml ${CINDRAL_MANUAL_SHOTS}
+            cindral_fonts
+    COMMENT "Typesetting ${CINDRAL_MANUAL_NAME}" VERBATIM)
+endif()
 
 # Beside each module, where the editor looks for it.
 add_custom_target(cindral_manual ALL DEPENDS ${CINDRAL_MANUAL_PDF})
@@ -69,11 +87,20 @@ add_custom_command(TARGET cindral_manual POST_BUILD
 # that file there.
 find_program(CINDRAL_PDFINFO pdfinfo)
 find_program(CINDRAL_PDFIMAGES pdfimages)
-add_test(NAME cindral_manual.beside_modules
-  COMMAND ${CMAKE_COMMAND} -DSHOT=$<TARGET_FILE:cindral-editor-shot>
-          -DSCRIPT=${CMAKE_SOURCE_DIR}/tests/manual/open-manual.txt
-          "-DMODULE_DIRS=$<TARGET_FILE_DIR:Cindral_vst3>|$<TARGET_FILE_DIR:Cindral_vst2>"
+set(CINDRAL_MANUAL_DIRS "$<TARGET_FILE_DIR:Cindral_vst3>|$<TARGET_FILE_DIR:Cindral_vst2>")
+if(WIN32)
+  # The shot tool runs under Wine and is given the folders as Windows paths.
+  set(CINDRAL_MANUAL_TEST win.cindral_manual.beside_modules)
+  set(CINDRAL_MANUAL_TEST_RUN "-DRUN=${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${CINDRAL_WINE_PREFIX}"
+      "-DSHOT_DIRS=Z:$<TARGET_FILE_DIR:Cindral_vst3>|Z:$<TARGET_FILE_DIR:Cindral_vst2>")
+else()
+  set(CINDRAL_MANUAL_TEST cindral_manual.beside_modules)
+  set(CINDRAL_MANUAL_TEST_RUN "")
+endif()
+add_test(NAME ${CINDRAL_MANUAL_TEST}
+  COMMAND ${CMAKE_COMMAND} -DSHOT=$<TARGET_FILE:cindral-editor-shot> ${CINDRAL_MANUAL_TEST_RUN}
+          -DSCRIPT=${CMAKE_SOURCE_DIR}/tests/manual/open-manual.txt "-DMODULE_DIRS=${CINDRAL_MANUAL_DIRS}"
           -DNAME=${CINDRAL_MANUAL_NAME} -DPICTURES=${CINDRAL_MANUAL_PICTURES}
           -DPDFINFO=${CINDRAL_PDFINFO} -DPDFIMAGES=${CINDRAL_PDFIMAGES} -DWORK=${CMAKE_BINARY_DIR}/manual-check
           -P ${CMAKE_SOURCE_DIR}/cmake/CheckManual.cmake)
-set_tests_properties(cindral_manual.beside_modules PROPERTIES LABELS "manual;modules" TIMEOUT 120)
+set_tests_properties(${CINDRAL_MANUAL_TEST} PROPERTIES LABELS "manual;modules" TIMEOUT 120)

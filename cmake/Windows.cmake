@@ -613,3 +613,6 @@ if(CINDRAL_XVFB_RUN)
                        ENVIRONMENT "CINDRAL_APPDATA=Z:${CMAKE_BINARY_DIR}/window-config")
 endif()
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/window-config)
+
+# The user manual beside the modules.
+include(${CMAKE_SOURCE_DIR}/cmake/CindralManual.cmake)
