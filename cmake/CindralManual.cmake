@@ -54,12 +54,14 @@ else()
     list(APPEND CINDRAL_MANUAL_SHOTS ${CINDRAL_MANUAL_DIR}/${png})
   endforeach()
   # Scale changes save the settings file, so the shots keep theirs here.
+  # The example skin that the text shows is one of them.
   add_custom_command(OUTPUT ${CINDRAL_MANUAL_SHOTS}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CINDRAL_MANUAL_DIR}/shots ${CINDRAL_MANUAL_DIR}/config
+    COMMAND ${CMAKE_COMMAND} -E copy ${CINDRAL_MANUAL_SOURCE}/amber-night.ini ${CINDRAL_MANUAL_DIR}/
     COMMAND ${CMAKE_COMMAND} -E env ${CINDRAL_MANUAL_APPDATA} ${CINDRAL_MANUAL_RUN}
             $<TARGET_FILE:cindral-editor-shot> ${CINDRAL_MANUAL_SOURCE}/shots.txt > ${CINDRAL_MANUAL_DIR}/shots.log
     WORKING_DIRECTORY ${CINDRAL_MANUAL_DIR}
-    DEPENDS cindral-editor-shot ${CINDRAL_MANUAL_SOURCE}/shots.txt
+    DEPENDS cindral-editor-shot ${CINDRAL_MANUAL_SOURCE}/shots.txt ${CINDRAL_MANUAL_SOURCE}/amber-night.ini
     COMMENT "Taking the manual's pictures of the editor" VERBATIM)
 
   # The text is typeset beside its pictures; the headings take the editor's
