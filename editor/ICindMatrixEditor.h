@@ -44,21 +44,6 @@ struct LaneScale {
     int16_t step = 1;
 };
 
-// Skin colour slots the matrix editor draws with.
-enum MatrixSkinSlot : int {
-    kSlotBarOutline = 41,      // bar_OutlineColor
-    kSlotScrBack = 80,         // scr_BackColor
-    kSlotScrGridBack = 81,     // scr_GridBackColor
-    kSlotScrLineBright = 82,   // scr_LineColorBright
-    kSlotScrLineDark = 83,     // scr_LineColorDark
-    kSlotScrLabelBright = 84,  // scr_LabelColorBright
-    kSlotScrLabelDark = 85,    // scr_LabelColorDark
-    kSlotScrBrickOn = 86,      // scr_BrickColorOn
-    kSlotScrBrickOff = 87,     // scr_BrickColorOff
-    kSlotMainPanel = 105,      // gui_MainPanelColor
-};
-constexpr int kRadiusBarOutline = 6;  // bar_OutlineRoundR
-
 class ICindMatrixEditor : public IControl {
 public:
     static constexpr int kColumns = 16;  // steps on a pattern page

@@ -30,11 +30,11 @@ void ICindMatrixEditor::DrawBrick(IGraphics* g, const LaneScale& sc, int m, int 
         static_cast<int>(F * static_cast<float>(mGridH) / static_cast<float>(D) + static_cast<float>(mGridY)) - 1;
     const int x = mGridX + 1 + c * mColumnW + lw;
     Fill(g->GetDrawBitmap(), x, top + lw, (ties + 1) * mColumnW - 2 * lw - 1, bottom - top - 2 * lw + 1,
-         on ? kSlotScrBrickOn : kSlotScrBrickOff);
+         on ? kColorScrBrickOn : kColorScrBrickOff);
     if (!text || !*text) return;
     const int inkH = ControlScale().valueHeight, inkTop = ControlScale().valueTop;
     const int boxTop = CentredTop(top + lw, bottom - lw, inkH, inkTop);
-    DrawTextAt(g, Scaled(14, ControlScale().factor), SkinColor(kSlotScrGridBack), kAlignCenter, text,
+    DrawTextAt(g, Scaled(14, ControlScale().factor), SkinColor(kColorScrGridBack), kAlignCenter, text,
                IRECT(x, boxTop, mGridX + 1 + c * mColumnW + (ties + 1) * mColumnW - lw - 2, bottom - lw));
 }
 
@@ -97,7 +97,8 @@ void ICindMatrixEditor::DrawBarLane(IGraphics* g, const LaneScale& sc) {
     for (int c = 0; c < n; ++c) {
         const int d = Value(code + kColumns * page + c);
         if (d < sc.min || d > sc.max) continue;
-        const int slot = StepIsOn(Value(kRowStepType + kColumns * page + c), mode) ? kSlotScrBrickOn : kSlotScrBrickOff;
+        const int slot =
+            StepIsOn(Value(kRowStepType + kColumns * page + c), mode) ? kColorScrBrickOn : kColorScrBrickOff;
         // The offset counts in pixels here: it lifts the gate lane's bars by one.
         const int y = static_cast<int>(static_cast<float>(sc.max - d + 1) * gh / static_cast<float>(cnt) + gy +
                                        static_cast<float>(sc.offset));
@@ -132,7 +133,7 @@ void ICindMatrixEditor::DrawDrumLane(IGraphics* g) {
     mDrumValueTop = yv;
 
     for (int j = 0; j <= n; ++j) {
-        const int x = gx + j * cw, slot = j % 4 <= 1 ? kSlotScrLineBright : kSlotScrLineDark;
+        const int x = gx + j * cw, slot = j % 4 <= 1 ? kColorScrLineBright : kColorScrLineDark;
         Line(b, x, gy, x, gy + hu, slot);
         Line(b, x, yv, x, yv + hv, slot);
     }
@@ -141,14 +142,14 @@ void ICindMatrixEditor::DrawDrumLane(IGraphics* g) {
     const int labelL = mDrawRect.L, labelR = mDrawRect.L + mLabelWidth - 5;
     auto label = [&](int lineY, const char* text) {
         const int bottom = lineY - inkTop;
-        DrawTextAt(g, Scaled(12, s), SkinColor(kSlotScrLabelBright), kAlignFar, text,
+        DrawTextAt(g, Scaled(12, s), SkinColor(kColorScrLabelBright), kAlignFar, text,
                    IRECT(labelL, bottom - inkH, labelR, bottom));
     };
 
     for (int k = 0; k <= 8; ++k) {
         const int y = yv + (8 - k) * hv / 8;
         const bool bright = k == 0 || k == 1 || k == 6 || k == 8;
-        Line(b, gx + 1, y, gx + mActiveW, y, bright ? kSlotScrLineBright : kSlotScrLineDark);
+        Line(b, gx + 1, y, gx + mActiveW, y, bright ? kColorScrLineBright : kColorScrLineDark);
         if (k < 8) {
             char text[kMatrixTextSize] = {};
             if (FormatValueCallback) FormatValueCallback(code, text, k, false);
@@ -159,7 +160,7 @@ void ICindMatrixEditor::DrawDrumLane(IGraphics* g) {
     for (int o = 0; o <= 8; ++o) {
         const int y = gy + (8 - o) * hu / 8;
         const bool bright = o == 0 || o == 4 || o == 8;
-        Line(b, gx + 1, y, gx + mActiveW, y, bright ? kSlotScrLineBright : kSlotScrLineDark);
+        Line(b, gx + 1, y, gx + mActiveW, y, bright ? kColorScrLineBright : kColorScrLineDark);
         if (o < 8) {
             char text[16];
             if (o == 0)
@@ -174,7 +175,7 @@ void ICindMatrixEditor::DrawDrumLane(IGraphics* g) {
         const int param = code + kColumns * page + c;
         const int w = Value(param);
         const int vel = GetCellCallback ? GetCellCallback(param) : 0;
-        const int slot = w != 0 ? kSlotScrBrickOn : kSlotScrBrickOff;
+        const int slot = w != 0 ? kColorScrBrickOn : kColorScrBrickOff;
         const int barTop = static_cast<int>(static_cast<float>((127 - vel) * hu) / 128.0f + static_cast<float>(gy));
         Fill(b, gx + lw + c * cw + cw / 4 + 1, barTop + lw, cw - cw / 2 - 2 * lw - 1, gy + hu - lw - (barTop + lw) + 1,
              slot);

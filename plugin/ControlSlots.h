@@ -161,6 +161,14 @@ constexpr int kChainArrowCount = kChainFirstCircle - kChainFirstArrow;
 constexpr int kChainVarSelectors = kChainFirstVarLabel - kChainFirstCircle;
 static_assert(kChainVarSelectors == kNumChainVars);
 
+// The mInfoLabels indexes of the credits panel's three labels; the info
+// panel's own texts come before them, in the order of their rows.
+enum CreditLabel : int {
+    kCreditAuthor = 15,
+    kCreditWeb = 16,
+    kCreditMiddle = 17,  // centred between the two, empty
+};
+
 // The pending areas of the graphics object: each repaints one panel.
 enum PendingArea : int {
     kAreaLeftPanel = 0,

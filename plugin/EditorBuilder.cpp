@@ -18,6 +18,7 @@
 #include "editor/ICindMatrixEditor.h"
 #include "editor/ICindPanel.h"
 #include "editor/IGraphicsWin.h"
+#include "editor/SkinColors.h"
 #include "editor/Skins.h"
 #include "engine/EngineEnums.h"
 #include "engine/GlobalSettings.h"
@@ -277,8 +278,10 @@ struct PanelRow {
     int kind;
 };
 constexpr PanelRow kPanelRows[Cindral::kPanelCount] = {
-    {103, ICindPanel::kTitle}, {104, ICindPanel::kPlain}, {105, ICindPanel::kPlain},  {106, ICindPanel::kPlain},
-    {107, ICindPanel::kPlain}, {109, ICindPanel::kPlain}, {109, ICindPanel::kCorner},
+    {kColorTopPanel, ICindPanel::kTitle},     {kColorLeftPanel, ICindPanel::kPlain},
+    {kColorMainPanel, ICindPanel::kPlain},    {kColorChainsPanel, ICindPanel::kPlain},
+    {kColorInfoPanel, ICindPanel::kPlain},    {kColorAuthorPanel, ICindPanel::kPlain},
+    {kColorAuthorPanel, ICindPanel::kCorner},
 };
 
 }  // namespace
@@ -444,8 +447,8 @@ struct LEDBarRow {
     bool frame;
     int offset, pitch, size, colorSlot;
 };
-constexpr LEDBarRow kStepLEDs = {16, false, true, 46, 30, 13, 80};
-constexpr LEDBarRow kPageLEDs = {4, true, false, 0, 17, 12, 105};
+constexpr LEDBarRow kStepLEDs = {16, false, true, 46, 30, 13, kColorScrBack};
+constexpr LEDBarRow kPageLEDs = {4, true, false, 0, 17, 12, kColorMainPanel};
 
 // A box of the chain panel.
 struct ChainBoxRow {
@@ -508,6 +511,7 @@ constexpr InfoRow kInfoRows[] = {
     {"Chord:", kLabelLeft},
     {"-", kLabelLeft},
 };
+static_assert(std::size(kInfoRows) == kCreditAuthor, "the credits follow the info panel's texts");
 // The credit labels: mInfoLabels index, text and alignment, in creation order.
 struct CreditRow {
     int index;
@@ -515,9 +519,9 @@ struct CreditRow {
     int align;
 };
 constexpr CreditRow kCreditRows[] = {
-    {15, "Cindral - design and code by the Cindral team", kLabelLeft},
-    {17, "", kLabelCentre},
-    {16, "www.cindral.example", kLabelRight},
+    {kCreditAuthor, "Cindral - design and code by the Cindral team", kLabelLeft},
+    {kCreditMiddle, "", kLabelCentre},
+    {kCreditWeb, "www.cindral.example", kLabelRight},
 };
 
 }  // namespace
