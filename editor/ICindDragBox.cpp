@@ -10,9 +10,6 @@
 
 namespace {
 
-// The bank's range-pair store class that the parameter table calls 3.
-constexpr int kStoreBankRange = 3;
-
 // Letter bands: offsets inside the mark's square, bits per row and rows.
 struct LetterBand {
     int x, y, width, rows;
@@ -185,7 +182,7 @@ char ICindDragBoxMark::LetterOf(int storeCode) {
     switch (storeCode) {
         case cindral::kStoreProgram: return 'P';
         case cindral::kStoreBank:
-        case kStoreBankRange: return 'B';
+        case cindral::kStoreBankRange: return 'B';
         case cindral::kStoreChain: return 'C';
         case cindral::kStoreSetting: return 'G';
         default: return 0;
