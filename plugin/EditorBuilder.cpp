@@ -160,7 +160,7 @@ constexpr uint32_t kArpModes = kArp | kFixed;
 constexpr uint32_t kEveryMode = kArpModes | kDrum | kGuitar;
 
 // The ARP / MAIN and SETTINGS pages, in creation order.
-const LeftRow kLeftRows[] = {
+constexpr LeftRow kLeftRows[] = {
     {Row::kBlock, kSlotInputFilterTitle, "INPUT FILTER", -1, kMain, kEveryMode},
     {Row::kBox, kSlotInputRangeLow, "input range filter", kParamInputRangeLow, kMain, kEveryMode},
     {Row::kBox, kSlotInputRangeHigh, "", kParamInputRangeHigh, kMain, kEveryMode},
@@ -257,6 +257,30 @@ const LeftRow kLeftRows[] = {
     {Row::kBox, kSlotOctNumbering, "octave numbering", kParamOctNumbering, kSettings, kEveryMode},
     {Row::kBox, kSlotSemitoneRange, "matrix scale step range", kParamSemitoneRange, kSettings, kEveryMode},
 };
+
+// The slots the header and the lane area fill by name.
+constexpr int kNamedSlots[] = {
+    kSlotProgramPrev,      kSlotProgramChooser,   kSlotProgramNext,      kSlotCounter,
+    kSlotNameEdit,         kSlotBlockSelector,    kSlotFirstLaneBar,     kSlotFirstLaneBar + 1,
+    kSlotFirstLaneBar + 2, kSlotFirstLaneBar + 3, kSlotFirstLaneBar + 4, kSlotFirstLaneBar + 5,
+    kSlotStepLEDs,         kSlotEditPageLEDs,     kSlotPlayPageLEDs,     kSlotMatrix,
+};
+static_assert(kSlotFirstLaneBar + kNumRows == kSlotStepLEDs, "one slot for each lane bar");
+
+// Every mControls slot is filled by exactly one row of the left panel or
+// one named slot: a slot taken twice or left empty stops the build.
+constexpr bool EverySlotFilledOnce() {
+    int uses[kControlSlots] = {};
+    for (const LeftRow& r : kLeftRows) {
+        if (r.slot < 0 || r.slot >= kControlSlots) return false;
+        ++uses[r.slot];
+    }
+    for (int s : kNamedSlots) ++uses[s];
+    for (int u : uses)
+        if (u != 1) return false;
+    return true;
+}
+static_assert(EverySlotFilledOnce(), "each mControls slot has one maker");
 
 // The drum lane's controls that follow the selected lane (NamedControls).
 constexpr int kDrumLaneBoxSlots[kDrumLaneBoxCount] = {kSlotDrumRandVelocity, kSlotDrumRandStart, kSlotDrumChance,
