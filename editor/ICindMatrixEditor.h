@@ -128,9 +128,21 @@ public:
 
     int mOverlayKind = kOverlayNone;
 
-    // Grid geometry of the last drawing, read by the mouse code.
+    // The drum lane's areas: velocity bars from the grid's top down to
+    // veloHeight, a gap, then the drum value's rows from valueTop down to
+    // the grid's bottom.
+    struct DrumAreas {
+        int veloHeight = 0;
+        int valueTop = 0;
+        int valueHeight = 0;
+    };
+    // The areas of the grid as it stands, at the current scale. Editor thread.
+    DrumAreas DrumLaneAreas() const;
+
+    // Grid geometry of the last drawing, read by the mouse code; the drum
+    // painter keeps its areas in mDrumAreas.
     int mGridX = 0, mGridY = 0;
-    int mDrumValueTop = 0, mDrumVeloHeight = 0, mDrumValueHeight = 0;
+    DrumAreas mDrumAreas;
     int mGridW = 0, mActiveW = 0, mGridH = 0;
 
     // Metrics in pixels; design values until OnResize scales them.

@@ -346,9 +346,9 @@ TEST_F(MatrixEditorTest, DrumLaneAreasBarsBricksAndLabels) {
     gfxkit::TextLog log;
     Draw(kRowDrumLane);
     const int hv = kGridH / 2 - 7, hu = kGridH - hv - 14, yv = ed->mGridY + kGridH - hv;
-    EXPECT_EQ(ed->mDrumValueHeight, hv);
-    EXPECT_EQ(ed->mDrumVeloHeight, hu);
-    EXPECT_EQ(ed->mDrumValueTop, yv);
+    EXPECT_EQ(ed->mDrumAreas.valueHeight, hv);
+    EXPECT_EQ(ed->mDrumAreas.veloHeight, hu);
+    EXPECT_EQ(ed->mDrumAreas.valueTop, yv);
     EXPECT_FALSE(ed->mBarLane);
     const int mid = 29 / 2;
     // Value 0 at full velocity: a full off-coloured bar, off brick in the lowest row.
