@@ -5,6 +5,7 @@
 
 #include "editor/GUIScale.h"
 #include "editor/ICindMatrixEditor.h"
+#include "editor/SkinColors.h"
 #include "editor/Skins.h"
 #include "engine/ParamIndex.h"
 #include "platform/Lice.h"
