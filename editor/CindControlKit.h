@@ -5,6 +5,7 @@
 #pragma once
 
 #include "editor/GUIScale.h"
+#include "editor/SkinColors.h"
 #include "platform/Kit.h"
 
 #include <functional>

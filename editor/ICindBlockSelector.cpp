@@ -6,16 +6,6 @@
 
 namespace {
 
-// Skin colour slots and the radius the buttons draw with.
-enum : int {
-    kSlotBarFill = 40,
-    kSlotBarOutline = 41,
-    kSlotBarLabelNrm = 42,
-    kSlotBarLabelSel = 43,
-    kSlotLeftPanel = 104,
-};
-constexpr int kRadiusBar = 6;  // bar_OutlineRoundR
-
 // The pages the selector switches between.
 constexpr int kSelectorPages = kPageLeftMain | kPageLeftSettings | 8;
 
@@ -26,7 +16,7 @@ constexpr int kSelectorPages = kPageLeftMain | kPageLeftSettings | 8;
 ICindBlockSelectorButton::ICindBlockSelectorButton(Cindral* plugin, IGraphics* graphics, ICindBlockSelector* parent,
                                                    int page)
     : IControl(plugin, IRECT(), graphics, -1, 1, 0),
-      mLED(new ICindLED(plugin, graphics, static_cast<uint32_t>(page), true, kSlotBarFill)),
+      mLED(new ICindLED(plugin, graphics, static_cast<uint32_t>(page), true, kColorBarFill)),
       mParent(parent),
       mPage(page) {}
 
@@ -68,11 +58,11 @@ bool ICindBlockSelectorButton::Draw(IGraphics* graphics) {
     if (!mVisible) return true;
     const GUIScale_t& s = ControlScale();
     const IRECT& r = mDrawRect;
-    const IColor border = SkinColor(kSlotBarOutline), fill = SkinColor(kSlotBarFill),
-                 corner = SkinColor(kSlotLeftPanel);
+    const IColor border = SkinColor(kColorBarOutline), fill = SkinColor(kColorBarFill),
+                 corner = SkinColor(kColorLeftPanel);
     graphics->DrawRoundRectBordered(&border, &fill, &corner, &r, s.lineWidth, SkinRadius(kRadiusBar) * s.factor);
 
-    const int slot = (mHover || mSelected) ? kSlotBarLabelSel : kSlotBarLabelNrm;
+    const int slot = (mHover || mSelected) ? kColorBarLabelFontSel : kColorBarLabelFontNrm;
     IText text("Oxanium Bold", static_cast<int>(14.0f * s.factor), SkinColor(slot), kAlignNear, kQualityClearType);
     const int h = r.B - r.T;
     IRECT box(r.L + h, r.T + (r.B - s.boldHeight - r.T + 1) / 2 - s.boldTop, r.R - h, r.B - 1);

@@ -14,19 +14,6 @@ using cindral::ArpEngine;
 
 namespace {
 
-// Skin colour slots and radii these controls draw with.
-enum : int {
-    kSlotLabelFontNrm = 8,
-    kSlotLabelFontSel = 9,
-    kSlotBtnFillNrm = 60,
-    kSlotBtnFillSel = 61,
-    kSlotBtnLineNrm = 62,
-    kSlotBtnLineSel = 63,
-    kSlotBtnFontNrm = 64,
-    kSlotBtnFontSel = 65,
-};
-enum : int { kRadiusCheckBox = 3, kRadiusButton = 5 };
-
 constexpr int kLastProgram = 127;
 // Program and chain selections from a button refresh the editor and report
 // to the host, as the program box does.
@@ -151,11 +138,11 @@ bool ICindButton::Draw(IGraphics* graphics) {
     if (!mVisible || !graphics) return true;
     const GUIScale_t& s = ControlScale();
     const float f = s.factor;
-    const IColor fill = SkinColor(mHover ? kSlotBtnFillSel : kSlotBtnFillNrm);
-    const IColor line = SkinColor(mHover ? kSlotBtnLineSel : kSlotBtnLineNrm);
-    const IColor font = SkinColor(mHover ? kSlotBtnFontSel : kSlotBtnFontNrm);
+    const IColor fill = SkinColor(mHover ? kColorBtnFillSel : kColorBtnFillNrm);
+    const IColor line = SkinColor(mHover ? kColorBtnLineSel : kColorBtnLineNrm);
+    const IColor font = SkinColor(mHover ? kColorBtnFontSel : kColorBtnFontNrm);
     const IColor back = SkinColor(mPanelSlot);
-    graphics->DrawRoundRectBordered(&line, &fill, &back, &mDrawRect, s.lineWidth, f * SkinRadius(kRadiusButton));
+    graphics->DrawRoundRectBordered(&line, &fill, &back, &mDrawRect, s.lineWidth, f * SkinRadius(kRadiusBtn));
 
     if (mVariant == kButtonCaption) {
         if (mCaption[0] == '\0') return true;
@@ -222,16 +209,16 @@ bool ICindCheckBox::Draw(IGraphics* graphics) {
     const IColor back = SkinColor(mPanelSlot);
     if (mPanelSlot != 0) FillRectSolid(graphics, r, back);
 
-    const IColor outline = SkinColor(mHover ? kSlotLabelFontSel : kSlotLabelFontNrm);
+    const IColor outline = SkinColor(mHover ? kColorBoxLabelFontSel : kColorBoxLabelFontNrm);
     const IRECT box(r.L, r.T, r.L + Trunc(13.0f * f) - 1, r.B);
-    const float radius = f * SkinRadius(kRadiusCheckBox);
+    const float radius = f * SkinRadius(kRadiusChkBox);
     if (radius <= 0.0f)
         graphics->DrawRectOutline(&outline, &box, w);
     else
         graphics->DrawRoundRectBordered(&outline, nullptr, &back, &box, w, radius);
 
     if (Get() != 0) {
-        const IColor mark = SkinColor(kSlotLabelFontNrm);
+        const IColor mark = SkinColor(kColorBoxLabelFontNrm);
         const IRECT inner(box.L + 2 * w, box.T + 2 * w, box.R - 2 * w, box.B - 2 * w);
         const float innerRadius = radius - static_cast<float>(w);
         if (innerRadius <= 0.0f)
@@ -264,7 +251,7 @@ void ICindCircle::OnMouseDown(int, int, IMouseMod* mod) {
 bool ICindCircle::Draw(IGraphics* graphics) {
     if (!mVisible || !graphics) return true;
     const float f = ControlScale().factor;
-    const IColor color = SkinColor(kSlotLabelFontNrm);
+    const IColor color = SkinColor(kColorBoxLabelFontNrm);
     const IColor back = SkinColor(mPanelSlot);
     const IRECT& r = mDrawRect;
     const float cx = static_cast<float>(r.L + r.R) / 2.0f, cy = static_cast<float>(r.T + r.B) / 2.0f;
@@ -312,7 +299,7 @@ bool ICindArrow::Draw(IGraphics* graphics) {
     // Below a factor of 1 the strokes would be zero pixels thick.
     if (s <= 0) return true;
     LICE_SysBitmap* b = graphics->GetDrawBitmap();
-    const IColor color = SkinColor(kSlotLabelFontNrm);
+    const IColor color = SkinColor(kColorBoxLabelFontNrm);
     const IColor back = SkinColor(mPanelSlot);
     const LICE_pixel p = color.Pixel();
     const int L = mDrawRect.L, T = mDrawRect.T, R = mDrawRect.R, B = mDrawRect.B;

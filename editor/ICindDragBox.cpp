@@ -10,32 +10,6 @@
 
 namespace {
 
-// Skin colour slots of the boxes.
-enum : int {
-    kSlotLineNrm = 1,
-    kSlotLineSel = 2,
-    kSlotFillNrm = 3,
-    kSlotFillSel = 4,
-    kSlotFontDef = 5,
-    kSlotFontNrm = 6,
-    kSlotFontSel = 7,
-    kSlotSelFrame = 10,
-    kSlotArrowLineNrm = 20,
-    kSlotArrowLineSel = 21,
-    kSlotArrowFillNrm = 22,
-    kSlotArrowFillSel = 23,
-    kSlotArrowMarkNrm = 24,
-    kSlotArrowMarkSel = 25,
-    kSlotMarkProg = 30,
-    kSlotMarkBank = 31,
-    kSlotMainPanel = 104,
-};
-// Skin flags and radii.
-enum : int { kFlagHidePBMarks = 1, kFlagNoOutline = 2, kFlagNewStyle = 3, kFlagSelFrameStyle = 4 };
-constexpr int kRadiusBox = 1;
-// The bank's range-pair store class that the parameter table calls 3.
-constexpr int kStoreBankRange = 3;
-
 // Letter bands: offsets inside the mark's square, bits per row and rows.
 struct LetterBand {
     int x, y, width, rows;
@@ -161,13 +135,13 @@ bool ICindDragBox::Draw(IGraphics* graphics) {
     const IColor back = SkinColor(mColorSlot);
     IColor border, fill, text;
     if (mHover) {
-        border = SkinColor(kSlotLineSel);
-        fill = SkinColor(kSlotFillSel);
-        text = SkinColor(kSlotFontSel);
+        border = SkinColor(kColorBoxLineSel);
+        fill = SkinColor(kColorBoxFillSel);
+        text = SkinColor(kColorBoxFontSel);
     } else {
-        border = SkinColor(kSlotLineNrm);
-        fill = SkinColor(kSlotFillNrm);
-        text = SkinColor(isDefault ? kSlotFontDef : kSlotFontNrm);
+        border = SkinColor(kColorBoxLineNrm);
+        fill = SkinColor(kColorBoxFillNrm);
+        text = SkinColor(isDefault ? kColorBoxFontDef : kColorBoxFontNrm);
     }
     if (mGreyed) {
         border = HalfToward(border, back);
@@ -175,7 +149,7 @@ bool ICindDragBox::Draw(IGraphics* graphics) {
         text = HalfToward(text, back);
     }
     if (mHighlighted) {
-        border = SkinColor(kSlotSelFrame);
+        border = SkinColor(kColorBoxSelFrame);
         if (SkinFlag(kFlagSelFrameStyle) != 0) std::swap(fill, text);
     }
     if (mRadius == 0.0f)
@@ -201,14 +175,14 @@ ICindDragBoxMark::ICindDragBoxMark(Cindral* plugin, IGraphics* graphics, int sto
     : IControl(plugin, IRECT(0, 0, 1, 1), graphics, -1, 1, 0), mStoreCode(storeCode) {
     mPageMask = pageMask;
     mModeMask = modeMask;
-    mColorSlot = colorSlot > 0 ? colorSlot : kSlotMainPanel;
+    mColorSlot = colorSlot > 0 ? colorSlot : kColorLeftPanel;
 }
 
 char ICindDragBoxMark::LetterOf(int storeCode) {
     switch (storeCode) {
         case cindral::kStoreProgram: return 'P';
         case cindral::kStoreBank:
-        case kStoreBankRange: return 'B';
+        case cindral::kStoreBankRange: return 'B';
         case cindral::kStoreChain: return 'C';
         case cindral::kStoreSetting: return 'G';
         default: return 0;
@@ -234,7 +208,7 @@ bool ICindDragBoxMark::Draw(IGraphics* graphics) {
         return true;
     }
     const bool bankColour = mStoreCode == cindral::kStoreBank || mStoreCode == cindral::kStoreSetting;
-    IColor back = SkinColor(bankColour ? kSlotMarkBank : kSlotMarkProg);
+    IColor back = SkinColor(bankColour ? kColorBoxMarkBank : kColorBoxMarkProg);
     if (mGreyed) back = HalfToward(back, ink);
     const IBlend copy{kBlendCopy, 1.0f};
     graphics->FillRoundRect(&back, &mDrawRect, &copy, 1, true);
@@ -407,11 +381,11 @@ void ICindDragBoxBt::DrawFlatArrow(IGraphics* graphics, const IRECT& r, bool lef
     if (!mVisible) return;
     IColor back, mark;
     if (mHighlighted) {
-        back = SkinColor(kSlotFontNrm);
-        mark = SkinColor(mHover ? kSlotFillSel : kSlotFillNrm);
+        back = SkinColor(kColorBoxFontNrm);
+        mark = SkinColor(mHover ? kColorBoxFillSel : kColorBoxFillNrm);
     } else {
         back = SkinColor(mPanelSlot);
-        mark = SkinColor(mHover ? kSlotArrowMarkSel : kSlotArrowMarkNrm);
+        mark = SkinColor(mHover ? kColorBoxArwMarkSel : kColorBoxArwMarkNrm);
     }
     if (mGreyed) mark = HalfToward(mark, back);
     const int t = static_cast<int>(3.0f * ControlScale().factor);
@@ -430,9 +404,9 @@ void ICindDragBoxBt::DrawBoxArrow(IGraphics* graphics, const IRECT& r, bool left
     if (!mVisible) return;
     const GUIScale_t& s = ControlScale();
     const IColor back = SkinColor(mPanelSlot);
-    IColor fill = SkinColor(mHover ? kSlotArrowFillSel : kSlotArrowFillNrm);
-    IColor border = SkinColor(mHover ? kSlotArrowLineSel : kSlotArrowLineNrm);
-    IColor mark = SkinColor(mHover ? kSlotArrowMarkSel : kSlotArrowMarkNrm);
+    IColor fill = SkinColor(mHover ? kColorBoxArwFillSel : kColorBoxArwFillNrm);
+    IColor border = SkinColor(mHover ? kColorBoxArwLineSel : kColorBoxArwLineNrm);
+    IColor mark = SkinColor(mHover ? kColorBoxArwMarkSel : kColorBoxArwMarkNrm);
     if (mGreyed) {
         fill = HalfToward(fill, back);
         border = HalfToward(border, back);

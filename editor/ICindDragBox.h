@@ -81,6 +81,9 @@ public:
     int mStoreCode;
 };
 
+// The parameter box of the panels: a value box with its caption, its store
+// mark and two step arrows (the "Bt" of its design name, buttons), which
+// it lays out, draws and routes the mouse to.
 class ICindDragBoxBt : public IControl {
 public:
     enum { kArrowsBoth = 0, kArrowsNone = 1 };

@@ -9,14 +9,11 @@
 
 namespace {
 
-enum : int { kSlotBarFill = 40, kSlotBarOutline = 41, kSlotScreenBack = 80, kSlotMainPanel = 105 };
-constexpr int kRadiusStepBox = 2;  // boxStp_OutlineRoundR
-constexpr int kRadiusBar = 6;      // bar_OutlineRoundR
 constexpr uint32_t kLaneModes = 15;
 
 void DrawBarFrame(IGraphics* graphics, const IRECT& r, int fillSlot) {
     const GUIScale_t& s = ControlScale();
-    const IColor border = SkinColor(kSlotBarOutline), fill = SkinColor(fillSlot), back = SkinColor(kSlotMainPanel);
+    const IColor border = SkinColor(kColorBarOutline), fill = SkinColor(fillSlot), back = SkinColor(kColorMainPanel);
     graphics->DrawRoundRectBordered(&border, &fill, &back, &r, s.lineWidth, SkinRadius(kRadiusBar) * s.factor);
 }
 
@@ -47,7 +44,7 @@ void ICindDragBoxLine::SetDirty() {
 
 void ICindDragBoxLine::OnResize() {
     const IRECT& r = mDrawRect;
-    const float radius = SkinRadius(kRadiusStepBox);
+    const float radius = SkinRadius(kRadiusBoxStp);
     for (int i = 0; i < mCount; ++i) {
         const int left = r.L + i * mPitch;
         int right = left + mPitch - mGap - 1;
@@ -101,9 +98,9 @@ ICindBarLabel::ICindBarLabel(Cindral* plugin, IGraphics* graphics, int laneIndex
                              const CindGetFunc& get)
     : IControl(plugin, IRECT(), graphics, cindral::kParamSelectedLane, 1, 0) {
     mPageMask = kPageMatrix;
-    mLight = new ICindLED(plugin, graphics, kPageMatrix, true, kSlotBarFill);
+    mLight = new ICindLED(plugin, graphics, kPageMatrix, true, kColorBarFill);
     mLabel = new ICindLabel(plugin, graphics, cindral::kParamSelectedLane, kLabelBar, kPageMatrix, kLaneModes,
-                            kLabelLeft, 0, kSlotBarFill, set, get, nullptr);
+                            kLabelLeft, 0, kColorBarFill, set, get, nullptr);
     mLabel->SetValue(laneIndex);
 }
 
@@ -156,7 +153,7 @@ ICindFrameRect::ICindFrameRect(Cindral* plugin, IGraphics* graphics, uint32_t pa
 }
 
 bool ICindFrameRect::Draw(IGraphics* graphics) {
-    DrawBarFrame(graphics, mDrawRect, kSlotBarFill);
+    DrawBarFrame(graphics, mDrawRect, kColorBarFill);
     return true;
 }
 
@@ -166,7 +163,7 @@ ICindLEDBarFrame::ICindLEDBarFrame(Cindral* plugin, IGraphics* graphics, uint32_
 }
 
 bool ICindLEDBarFrame::Draw(IGraphics* graphics) {
-    if (mShown) DrawBarFrame(graphics, mDrawRect, kSlotScreenBack);
+    if (mShown) DrawBarFrame(graphics, mDrawRect, kColorScrBack);
     return true;
 }
 
@@ -201,7 +198,7 @@ ICindDragBoxBar::ICindDragBoxBar(Cindral* plugin, IGraphics* graphics, int laneI
     mRollMark = mark(kParamDrumRoll + kDrumLaneParams * laneIndex, kMarkRoll);
     mRollMark->SetVisible(false, false);
     if (laneCode == kRowScaleStep) mOneStringMark = mark(kParamGuitarOneStringPoly, kMarkToggle);
-    mRow = new ICindDragBoxLine(plugin, graphics, kPageMatrix, kLaneModes, laneCode, 16, 4, 16, kSlotBarFill, set, get,
+    mRow = new ICindDragBoxLine(plugin, graphics, kPageMatrix, kLaneModes, laneCode, 16, 4, 16, kColorBarFill, set, get,
                                 text, click, menu);
 }
 

@@ -15,26 +15,6 @@
 
 namespace {
 
-// Skin colour slots these controls draw with.
-enum : int {
-    kSlotBoxFontNrm = 6,
-    kSlotLabelFontNrm = 8,
-    kSlotLabelFontSel = 9,
-    kSlotBarFill = 40,
-    kSlotBarLabelNrm = 42,
-    kSlotBarLabelSel = 43,
-    kSlotEditFont = 50,
-    kSlotEditUnderline = 51,
-    kSlotLedBack = 70,
-    kSlotLedOnOuter = 71,
-    kSlotLedOnInner = 72,
-    kSlotLedOffOuter = 73,
-    kSlotLedOffInner = 74,
-    kSlotScreenBack = 80,
-    kSlotOutline = 101,
-    kSlotInfoPanelFont = 108,
-};
-
 // Stores the text cut to size - 1 characters; true when the stored text changed.
 bool StoreText(char* dest, size_t size, const char* text) {
     char next[ICindLabel::kTextSize];
@@ -121,17 +101,18 @@ void ICindLabel::StyleText(IText* text) const {
     const GUIScale_t& s = ControlScale();
     const float f = s.factor;
     const bool lit = mHighlight || mSelected;
-    const IColor nrm = SkinColor(kSlotLabelFontNrm), sel = SkinColor(kSlotLabelFontSel);
+    const IColor nrm = SkinColor(kColorBoxLabelFontNrm), sel = SkinColor(kColorBoxLabelFontSel);
     switch (mStyle) {
         case kLabelCaption:
         case kLabelUnderline: *text = IText("Oxanium Medium", s.captionFontSize, lit ? sel : nrm); break;
         case kLabelInfo:
-            *text = IText("Oxanium Regular", static_cast<int>(13.0f * f), SkinColor(kSlotInfoPanelFont));
+            *text = IText("Oxanium Regular", static_cast<int>(13.0f * f), SkinColor(kColorInfoPanelFont));
             break;
         case kLabelSemiBold: *text = IText("Oxanium SemiBold", static_cast<int>(12.0f * f), lit ? sel : nrm); break;
         case kLabelSmall: *text = IText("Oxanium Medium", s.smallFontSize, lit ? sel : nrm); break;
         case kLabelBar:
-            *text = IText("Oxanium Bold", s.boldFontSize, SkinColor(lit ? kSlotBarLabelSel : kSlotBarLabelNrm));
+            *text =
+                IText("Oxanium Bold", s.boldFontSize, SkinColor(lit ? kColorBarLabelFontSel : kColorBarLabelFontNrm));
             break;
         default: *text = mText; break;
     }
@@ -170,7 +151,7 @@ bool ICindLabel::Draw(IGraphics* graphics) {
     graphics->DrawIText(&text, mLabelText, &box);
 
     if (mStyle == kLabelUnderline)
-        LICE_Line(graphics->GetDrawBitmap(), r.L, r.B, r.R, r.B, SkinColor(kSlotEditUnderline).Pixel(), 1.0f,
+        LICE_Line(graphics->GetDrawBitmap(), r.L, r.B, r.R, r.B, SkinColor(kColorEditBoxUnderline).Pixel(), 1.0f,
                   LICE_BLIT_USE_ALPHA, false);
     return true;
 }
@@ -238,7 +219,7 @@ bool ICindEdit::Draw(IGraphics* graphics) {
     const GUIScale_t& s = ControlScale();
     const IRECT& r = mDrawRect;
     if (mPanelSlot != 0) FillRectSolid(graphics, r, SkinColor(mPanelSlot));
-    IText text("Oxanium Medium", s.captionFontSize, SkinColor(kSlotEditFont), kAlignNear, kQualityClearType);
+    IText text("Oxanium Medium", s.captionFontSize, SkinColor(kColorEditBoxFont), kAlignNear, kQualityClearType);
     IRECT box(r.L, r.B - s.captionHeight - s.captionTop - 1, r.R, r.B);
     if (mFieldText[0] != '\0') {
         // A name longer than the field shows as much as fits: text past the
@@ -248,7 +229,7 @@ bool ICindEdit::Draw(IGraphics* graphics) {
         FitToWidth(graphics, &text, mFieldText, r.R - r.L + 1, shown, sizeof(shown));
         graphics->DrawIText(&text, shown, &box);
     }
-    const LICE_pixel underline = SkinColor(kSlotEditUnderline).Pixel();
+    const LICE_pixel underline = SkinColor(kColorEditBoxUnderline).Pixel();
     LICE_Line(graphics->GetDrawBitmap(), r.L, r.B, r.R, r.B, underline, 1.0f, LICE_BLIT_USE_ALPHA, false);
     if (s.lineWidth > 1)
         LICE_Line(graphics->GetDrawBitmap(), r.L, r.B + 1, r.R, r.B + 1, underline, 1.0f, LICE_BLIT_USE_ALPHA, false);
@@ -261,7 +242,7 @@ void ICindEdit::OnMouseDown(int, int, IMouseMod* mod) {
         if (!mEnabled || !mEnabled(mKind) || !mGraphics) return;
         const GUIScale_t& s = ControlScale();
         mEntryOpen = true;
-        IText text("Oxanium Medium", s.captionFontSizeUnscaled, SkinColor(kSlotBoxFontNrm), kAlignCenter,
+        IText text("Oxanium Medium", s.captionFontSizeUnscaled, SkinColor(kColorBoxFontNrm), kAlignCenter,
                    kQualityNonAntiAliased);
         // The graphics object converts the area to the window's logical units.
         IRECT area(mDrawRect.L - static_cast<int>(2.5f * s.factor), mDrawRect.B - s.captionHeight - s.captionTop - 1,
@@ -352,7 +333,7 @@ void ICindMark::OnMouseOut() {
 
 void ICindMark::DrawFrame(IGraphics* graphics) {
     const int w = ControlScale().lineWidth;
-    const IColor border = SkinColor(mHover ? kSlotLedOnInner : kSlotLedOffInner), back = SkinColor(kSlotScreenBack);
+    const IColor border = SkinColor(mHover ? kColorLedOnInner : kColorLedOffInner), back = SkinColor(kColorScrBack);
     graphics->DrawRoundRectBordered(&border, &back, &back, &mDrawRect, w, static_cast<float>(w));
 }
 
@@ -371,7 +352,7 @@ void ICindMark::DrawToggle(IGraphics* graphics) {
     int third = g / 3;
     if (g % 3 == 0) third -= 1;
     const int k = h == 3 ? 1 : third, gap = h == 3 ? 0 : w;
-    const IColor on = SkinColor(kSlotLedOnInner), off = SkinColor(kSlotLedOffInner);
+    const IColor on = SkinColor(kColorLedOnInner), off = SkinColor(kColorLedOffInner);
     const IColor outer = Get(mParamIdx) != 0 ? on : off;
     LICE_SysBitmap* b = graphics->GetDrawBitmap();
     const int x = r.L + 2 * w;
@@ -389,8 +370,8 @@ void ICindMark::DrawSoloMute(IGraphics* graphics) {
     const IRECT& r = mDrawRect;
     const int lane = (mParamIdx - cindral::kParamDrumActive) / cindral::kDrumLaneParams;
     const bool soloShown = Get(cindral::kParamDrumLaneSolo) == 1 && Get(cindral::kParamSelectedLane) == lane;
-    const IColor fill = SkinColor(kSlotBarFill), label = SkinColor(kSlotBarLabelNrm);
-    const IColor c = mHover ? SkinColor(kSlotBarLabelSel) : soloShown ? label : IGraphics::Mix(fill, label, 0.6f);
+    const IColor fill = SkinColor(kColorBarFill), label = SkinColor(kColorBarLabelFontNrm);
+    const IColor c = mHover ? SkinColor(kColorBarLabelFontSel) : soloShown ? label : IGraphics::Mix(fill, label, 0.6f);
     const float fw = static_cast<float>(w);
     if (soloShown) {
         graphics->DrawRoundRectBordered(&c, &c, &fill, &r, w, fw);
@@ -409,10 +390,10 @@ void ICindMark::DrawSoloMute(IGraphics* graphics) {
 void ICindMark::DrawRoll(IGraphics* graphics) {
     const int w = ControlScale().lineWidth;
     const IRECT& r = mDrawRect;
-    const IColor fill = SkinColor(kSlotBarFill), label = SkinColor(kSlotBarLabelNrm);
+    const IColor fill = SkinColor(kColorBarFill), label = SkinColor(kColorBarLabelFontNrm);
     FillRectSolid(graphics, r, fill);
     const IColor e =
-        mHover ? SkinColor(kSlotBarLabelSel) : IGraphics::Mix(fill, label, Get(mParamIdx) == -1 ? 0.2f : 0.8f);
+        mHover ? SkinColor(kColorBarLabelFontSel) : IGraphics::Mix(fill, label, Get(mParamIdx) == -1 ? 0.2f : 0.8f);
     const int u = (r.R - r.L + 1 - 2 * w) / 3;
     const int top = r.T + 2 * w, bottom = r.B - 2 * w;
     FillRectSolid(graphics, IRECT(r.L, top, r.L + u - 1, bottom), e);
@@ -430,7 +411,7 @@ bool ICindMark::Draw(IGraphics* graphics) {
             DrawFrame(graphics);
             char digit[12];
             std::snprintf(digit, sizeof digit, "%d", Get(mParamIdx) + 1);
-            DrawLetter(graphics, digit, SkinColor(kSlotLedOnInner));
+            DrawLetter(graphics, digit, SkinColor(kColorLedOnInner));
             break;
         }
         case kMarkSoloMute: DrawSoloMute(graphics); break;
@@ -455,10 +436,10 @@ bool ICindLED::Draw(IGraphics* graphics) {
     const IRECT& rc = mDrawRect;
     const float cx = static_cast<float>((rc.L + rc.R) / 2), cy = static_cast<float>((rc.T + rc.B) / 2);
     const float r = static_cast<float>(std::max(rc.R - rc.L, rc.B - rc.T)) * 0.5f - 2.0f * f;
-    const IColor outer = SkinColor(mLit ? kSlotLedOnOuter : kSlotLedOffOuter);
-    const IColor inner = SkinColor(mLit ? kSlotLedOnInner : kSlotLedOffInner);
-    const IColor back = SkinColor(kSlotLedBack), panel = SkinColor(mPanelSlot);
-    const IColor ring = mFramed ? SkinColor(kSlotOutline) : panel;
+    const IColor outer = SkinColor(mLit ? kColorLedOnOuter : kColorLedOffOuter);
+    const IColor inner = SkinColor(mLit ? kColorLedOnInner : kColorLedOffInner);
+    const IColor back = SkinColor(kColorLedBack), panel = SkinColor(mPanelSlot);
+    const IColor ring = mFramed ? SkinColor(kColorOutline) : panel;
     // Only rows and columns inside the bitmap are computed.
     const int x0 = std::max(rc.L, 0), x1 = std::min(rc.R, b->Width() - 1);
     const int y0 = std::max(rc.T, 0), y1 = std::min(rc.B, b->Height() - 1);

@@ -121,7 +121,7 @@ void ICindMatrixEditor::DrawColumnNumbers(IGraphics* g, int n, int page) {
         const int step = kColumns * page + c;
         char text[16];
         std::snprintf(text, sizeof text, "%d", step + 1);
-        DrawTextAt(g, Scaled(12, s), SkinColor(step % 4 == 0 ? kSlotScrLabelBright : kSlotScrLabelDark), kAlignCenter,
+        DrawTextAt(g, Scaled(12, s), SkinColor(step % 4 == 0 ? kColorScrLabelBright : kColorScrLabelDark), kAlignCenter,
                    text, IRECT(mGridX + c * mColumnW, top, mGridX + (c + 1) * mColumnW, r.B));
     }
 }
@@ -198,7 +198,7 @@ void ICindMatrixEditor::DrawRowLabels(IGraphics* g, const LaneScale& sc, int mod
             top = mGridY + h * (D - 2 - i) / (D - 1) + h / (D - 1) - inkTop - inkH / 2;
         else
             top = (mGridY + h * (D - 1 - i) / D + mGridY + h * (D - i) / D - inkH) / 2 - inkTop;
-        DrawTextAt(g, Scaled(12, s), SkinColor(kSlotScrLabelBright), kAlignFar, text,
+        DrawTextAt(g, Scaled(12, s), SkinColor(kColorScrLabelBright), kAlignFar, text,
                    IRECT(left, top, right, top + inkH));
     }
 }
@@ -215,9 +215,9 @@ void ICindMatrixEditor::DrawMatrixGrid(IGraphics* g) {
     const IRECT& r = mDrawRect;
 
     // Frame.
-    const float radius = SkinRadius(kRadiusBarOutline) * s;
-    g->DrawRoundRectBordered(&SkinColor(kSlotBarOutline), &SkinColor(kSlotScrBack), &SkinColor(kSlotMainPanel), &r, lw,
-                             radius);
+    const float radius = SkinRadius(kRadiusBar) * s;
+    g->DrawRoundRectBordered(&SkinColor(kColorBarOutline), &SkinColor(kColorScrBack), &SkinColor(kColorMainPanel), &r,
+                             lw, radius);
 
     // Geometry the painters and the mouse code read.
     mGridX = r.L + mLabelWidth;
@@ -226,7 +226,7 @@ void ICindMatrixEditor::DrawMatrixGrid(IGraphics* g) {
     mActiveW = n * mColumnW;
     mGridH = r.B - r.T - 2 * mTopMargin - mBottomBand;
 
-    LICE_FillRect(b, mGridX, mGridY, mGridW + 1, mGridH + 2, SkinColor(kSlotScrGridBack).Pixel(), 1.0f,
+    LICE_FillRect(b, mGridX, mGridY, mGridW + 1, mGridH + 2, SkinColor(kColorScrGridBack).Pixel(), 1.0f,
                   LICE_BLIT_USE_ALPHA);
     DrawColumnNumbers(g, n, page);
 
@@ -242,7 +242,7 @@ void ICindMatrixEditor::DrawMatrixGrid(IGraphics* g) {
     // bright lines.
     for (int j = 0; j <= n; ++j) {
         const int x = mGridX + j * mColumnW;
-        Line(b, x, mGridY, x, mGridY + mGridH, j % 4 <= 1 ? kSlotScrLineBright : kSlotScrLineDark);
+        Line(b, x, mGridY, x, mGridY + mGridH, j % 4 <= 1 ? kColorScrLineBright : kColorScrLineDark);
     }
 
     // The default row and whether values stand as bars from a base line.
@@ -263,7 +263,7 @@ void ICindMatrixEditor::DrawMatrixGrid(IGraphics* g) {
         for (int j = 0; j <= E; ++j) {
             const int y = mGridY + (E - j) * mGridH / E;
             const bool bright = j == 0 || j == E || j == C || (!mBarLane && j == C + 1);
-            Line(b, mGridX + 1, y, mGridX + mActiveW, y, bright ? kSlotScrLineBright : kSlotScrLineDark);
+            Line(b, mGridX + 1, y, mGridX + mActiveW, y, bright ? kColorScrLineBright : kColorScrLineDark);
         }
     if (sc.divisions > (mBarLane ? 2 : 0)) DrawRowLabels(g, sc, mode);
 
@@ -272,7 +272,7 @@ void ICindMatrixEditor::DrawMatrixGrid(IGraphics* g) {
     if (steps == 0 || steps == 1) {
         const int x = mGridX + mGridW / 2 - 100, y = mGridY + mGridH / 2 - Scaled(15, s);
         const char* hint = steps == 1 ? "steps=1, quantized thru mode" : "steps=0, simple thru mode";
-        DrawTextAt(g, Scaled(16, s), SkinColor(kSlotScrLabelBright), kAlignCenter, hint,
+        DrawTextAt(g, Scaled(16, s), SkinColor(kColorScrLabelBright), kAlignCenter, hint,
                    IRECT(x, y, x + 200, y + Scaled(30, s)));
     }
     PaintLane(g, sc, info, mode);

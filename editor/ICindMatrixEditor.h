@@ -44,21 +44,6 @@ struct LaneScale {
     int16_t step = 1;
 };
 
-// Skin colour slots the matrix editor draws with.
-enum MatrixSkinSlot : int {
-    kSlotBarOutline = 41,      // bar_OutlineColor
-    kSlotScrBack = 80,         // scr_BackColor
-    kSlotScrGridBack = 81,     // scr_GridBackColor
-    kSlotScrLineBright = 82,   // scr_LineColorBright
-    kSlotScrLineDark = 83,     // scr_LineColorDark
-    kSlotScrLabelBright = 84,  // scr_LabelColorBright
-    kSlotScrLabelDark = 85,    // scr_LabelColorDark
-    kSlotScrBrickOn = 86,      // scr_BrickColorOn
-    kSlotScrBrickOff = 87,     // scr_BrickColorOff
-    kSlotMainPanel = 105,      // gui_MainPanelColor
-};
-constexpr int kRadiusBarOutline = 6;  // bar_OutlineRoundR
-
 class ICindMatrixEditor : public IControl {
 public:
     static constexpr int kColumns = 16;  // steps on a pattern page
@@ -143,9 +128,21 @@ public:
 
     int mOverlayKind = kOverlayNone;
 
-    // Grid geometry of the last drawing, read by the mouse code.
+    // The drum lane's areas: velocity bars from the grid's top down to
+    // veloHeight, a gap, then the drum value's rows from valueTop down to
+    // the grid's bottom.
+    struct DrumAreas {
+        int veloHeight = 0;
+        int valueTop = 0;
+        int valueHeight = 0;
+    };
+    // The areas of the grid as it stands, at the current scale. Editor thread.
+    DrumAreas DrumLaneAreas() const;
+
+    // Grid geometry of the last drawing, read by the mouse code; the drum
+    // painter keeps its areas in mDrumAreas.
     int mGridX = 0, mGridY = 0;
-    int mDrumValueTop = 0, mDrumVeloHeight = 0, mDrumValueHeight = 0;
+    DrumAreas mDrumAreas;
     int mGridW = 0, mActiveW = 0, mGridH = 0;
 
     // Metrics in pixels; design values until OnResize scales them.

@@ -11,14 +11,6 @@
 
 namespace {
 
-// Skin colour slots these controls draw in.
-constexpr int kLabelFontNormal = 8;    // box_LabelFontColorNrm
-constexpr int kLabelFontSelected = 9;  // box_LabelFontColorSel
-constexpr int kBackColor = 100;        // gui_BackColor
-constexpr int kOutlineColor = 101;     // gui_OutlineColor
-constexpr int kBlockLabelColor = 102;  // gui_BlockLabelColor
-constexpr int kLeftPanelColor = 104;   // gui_LeftPanelColor
-constexpr int kPanelRadius = 4;        // gui_OutlineRoundR
 constexpr int kClearType = kQualityClearType;
 
 // The width of the text in the style, 0 when no face opens.
@@ -33,11 +25,11 @@ int TextWidth(IGraphics* g, IText* style, const char* text) {
 // ---- ICindBGPanel ----
 
 ICindBGPanel::ICindBGPanel(Cindral* plugin, IGraphics* graphics) : IControl(plugin, IRECT(), graphics) {
-    mColorSlot = kBackColor;
+    mColorSlot = kColorBack;
 }
 
 bool ICindBGPanel::Draw(IGraphics* graphics) {
-    FillRectSolid(graphics, mDrawRect, SkinColor(kBackColor));
+    FillRectSolid(graphics, mDrawRect, SkinColor(kColorBack));
     return true;
 }
 
@@ -54,8 +46,8 @@ bool ICindPanel::Draw(IGraphics* graphics) {
     const GUIScale_t& scale = ControlScale();
     const float f = scale.factor;
     const int w = scale.lineWidth;
-    const float radius = SkinRadius(kPanelRadius) * f;
-    const IColor border = SkinColor(kOutlineColor), fill = SkinColor(mPanelColorSlot), back = SkinColor(kBackColor);
+    const float radius = SkinRadius(kRadiusOutline) * f;
+    const IColor border = SkinColor(kColorOutline), fill = SkinColor(mPanelColorSlot), back = SkinColor(kColorBack);
     graphics->DrawRoundRectBordered(&border, &fill, &back, &mDrawRect, w, radius);
 
     if (mKind == kTitle) {
@@ -63,7 +55,7 @@ bool ICindPanel::Draw(IGraphics* graphics) {
     } else if (mKind == kCorner) {
         const IRECT& r = mDrawRect;
         LICE_FillTriangle(graphics->GetDrawBitmap(), r.R - 2 * w, r.T + 2 * w, r.R - 2 * w, r.B - 2 * w, r.L + 2 * w,
-                          r.B - 2 * w, SkinColor(kLabelFontNormal).Pixel(), 1.0f, 0);
+                          r.B - 2 * w, SkinColor(kColorBoxLabelFontNrm).Pixel(), 1.0f, 0);
     }
     return true;
 }
@@ -75,7 +67,7 @@ void ICindPanel::DrawTitle(IGraphics* graphics, float f) {
     const int t = r.T + Scaled(10, f);
     const int s5 = Scaled(5, f), l90 = Scaled(90, f), l10 = Scaled(10, f);
     const int left = 2 * Scaled(50, f);
-    const IColor selected = SkinColor(kLabelFontSelected);
+    const IColor selected = SkinColor(kColorBoxLabelFontSel);
     LICE_SysBitmap* bmp = graphics->GetDrawBitmap();
 
     IText title("Oxanium Bold", Scaled(30, f), selected, kAlignCenter, kClearType);
@@ -102,7 +94,7 @@ void ICindPanel::DrawTitle(IGraphics* graphics, float f) {
     const int32_t v = cindral::kPluginVersion;
     std::snprintf(version, sizeof version, "v%d.%d.%d", cindral::VersionMajor(v), cindral::VersionMinor(v),
                   cindral::VersionPatch(v));
-    IText ver("Oxanium Medium", Scaled(14, f), SkinColor(kLabelFontNormal), kAlignFar, kClearType);
+    IText ver("Oxanium Medium", Scaled(14, f), SkinColor(kColorBoxLabelFontNrm), kAlignFar, kClearType);
     IRECT verBox(xr + s5, subBox.T, xr + s5 + l90, r.B - 2);
     graphics->DrawIText(&ver, version, &verBox);
 }
@@ -123,10 +115,10 @@ bool ICindBlockLabel::Draw(IGraphics* graphics) {
     const float f = ControlScale().factor;
     const IRECT& r = mDrawRect;
     // Copied, not blended: the label covers whatever lay under it.
-    LICE_FillRect(graphics->GetDrawBitmap(), r.L, r.T, r.R - r.L + 1, r.B - r.T + 1, SkinColor(kLeftPanelColor).Pixel(),
+    LICE_FillRect(graphics->GetDrawBitmap(), r.L, r.T, r.R - r.L + 1, r.B - r.T + 1, SkinColor(kColorLeftPanel).Pixel(),
                   1.0f, LICE_BLIT_MODE_COPY);
 
-    IText text("Oxanium Medium", Scaled(14, f), SkinColor(kBlockLabelColor), kAlignCenter, kClearType);
+    IText text("Oxanium Medium", Scaled(14, f), SkinColor(kColorBlockLabel), kAlignCenter, kClearType);
     const int tw = TextWidth(graphics, &text, mTitle);
     IRECT box = r;
     graphics->DrawIText(&text, mTitle, &box);
@@ -136,7 +128,7 @@ bool ICindBlockLabel::Draw(IGraphics* graphics) {
     // A title wider than its box leaves no room for rules; drawn anyway they
     // would run outward over the neighbouring controls.
     if (g < 0) return true;
-    const LICE_pixel rule = SkinColor(kBlockLabelColor).Pixel();
+    const LICE_pixel rule = SkinColor(kColorBlockLabel).Pixel();
     LICE_Line(graphics->GetDrawBitmap(), r.L, y, r.L + g, y, rule, 1.0f, LICE_BLIT_USE_ALPHA, false);
     LICE_Line(graphics->GetDrawBitmap(), r.R - g, y, r.R, y, rule, 1.0f, LICE_BLIT_USE_ALPHA, false);
     return true;

@@ -35,6 +35,18 @@ inline int CentredTop(int top, int bottom, int inkHeight, int inkTop) {
     return (top + bottom - inkHeight) / 2 - inkTop;
 }
 
+// The drum lane: a gap between its velocity and value areas (design
+// pixels); the value area's rows, one for each drum value 0-7; the
+// velocity area's lines, each a velocity step of 16; velocities reach 127
+// and are edited in steps of 4.
+constexpr int kDrumAreaGap = 14;
+constexpr int kDrumValueRows = 8;
+constexpr int kDrumVeloLines = 8;
+constexpr int kDrumVeloPerLine = 16;
+constexpr int kMaxVelocity = 127;
+constexpr float kVelocityScale = 128.0f;
+constexpr int kVelocityEditStep = 4;
+
 // Row labels spelled out where the label column has room for them, by
 // operation mode and lane code; other texts stay.
 void RewriteRowLabel(int mode, int lane, char* text, size_t size);

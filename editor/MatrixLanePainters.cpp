@@ -30,11 +30,11 @@ void ICindMatrixEditor::DrawBrick(IGraphics* g, const LaneScale& sc, int m, int 
         static_cast<int>(F * static_cast<float>(mGridH) / static_cast<float>(D) + static_cast<float>(mGridY)) - 1;
     const int x = mGridX + 1 + c * mColumnW + lw;
     Fill(g->GetDrawBitmap(), x, top + lw, (ties + 1) * mColumnW - 2 * lw - 1, bottom - top - 2 * lw + 1,
-         on ? kSlotScrBrickOn : kSlotScrBrickOff);
+         on ? kColorScrBrickOn : kColorScrBrickOff);
     if (!text || !*text) return;
     const int inkH = ControlScale().valueHeight, inkTop = ControlScale().valueTop;
     const int boxTop = CentredTop(top + lw, bottom - lw, inkH, inkTop);
-    DrawTextAt(g, Scaled(14, ControlScale().factor), SkinColor(kSlotScrGridBack), kAlignCenter, text,
+    DrawTextAt(g, Scaled(14, ControlScale().factor), SkinColor(kColorScrGridBack), kAlignCenter, text,
                IRECT(x, boxTop, mGridX + 1 + c * mColumnW + (ties + 1) * mColumnW - lw - 2, bottom - lw));
 }
 
@@ -97,7 +97,8 @@ void ICindMatrixEditor::DrawBarLane(IGraphics* g, const LaneScale& sc) {
     for (int c = 0; c < n; ++c) {
         const int d = Value(code + kColumns * page + c);
         if (d < sc.min || d > sc.max) continue;
-        const int slot = StepIsOn(Value(kRowStepType + kColumns * page + c), mode) ? kSlotScrBrickOn : kSlotScrBrickOff;
+        const int slot =
+            StepIsOn(Value(kRowStepType + kColumns * page + c), mode) ? kColorScrBrickOn : kColorScrBrickOff;
         // The offset counts in pixels here: it lifts the gate lane's bars by one.
         const int y = static_cast<int>(static_cast<float>(sc.max - d + 1) * gh / static_cast<float>(cnt) + gy +
                                        static_cast<float>(sc.offset));
@@ -116,70 +117,83 @@ void ICindMatrixEditor::DrawBarLane(IGraphics* g, const LaneScale& sc) {
     }
 }
 
+ICindMatrixEditor::DrumAreas ICindMatrixEditor::DrumLaneAreas() const {
+    // The value area takes the lower half less half the gap; the velocity
+    // area what is left above the gap.
+    const int gap = Scaled(kDrumAreaGap, ControlScale().factor);
+    DrumAreas a;
+    a.valueHeight = mGridH / 2 - gap / 2;
+    a.veloHeight = mGridH - a.valueHeight - gap;
+    a.valueTop = mGridY + mGridH - a.valueHeight;
+    return a;
+}
+
 void ICindMatrixEditor::DrawDrumLane(IGraphics* g) {
     const int n = Steps(), page = Page(), code = mBaseParamIdx, lw = ControlScale().lineWidth;
     const float s = ControlScale().factor;
     LICE_SysBitmap* b = g->GetDrawBitmap();
-    const int gx = mGridX, gy = mGridY, gh = mGridH, cw = mColumnW;
+    const int gridX = mGridX, gridY = mGridY, columnW = mColumnW;
 
-    // Velocity above, the drum value below, a gap between them.
-    const int gap = Scaled(14, s);
-    const int hv = gh / 2 - gap / 2;
-    const int hu = gh - hv - gap;
-    const int yv = gy + gh - hv;
-    mDrumValueHeight = hv;
-    mDrumVeloHeight = hu;
-    mDrumValueTop = yv;
+    mDrumAreas = DrumLaneAreas();
+    const int valueH = mDrumAreas.valueHeight, veloH = mDrumAreas.veloHeight, valueTop = mDrumAreas.valueTop;
 
     for (int j = 0; j <= n; ++j) {
-        const int x = gx + j * cw, slot = j % 4 <= 1 ? kSlotScrLineBright : kSlotScrLineDark;
-        Line(b, x, gy, x, gy + hu, slot);
-        Line(b, x, yv, x, yv + hv, slot);
+        const int x = gridX + j * columnW, slot = j % 4 <= 1 ? kColorScrLineBright : kColorScrLineDark;
+        Line(b, x, gridY, x, gridY + veloH, slot);
+        Line(b, x, valueTop, x, valueTop + valueH, slot);
     }
 
     const int inkH = ControlScale().chordHeight, inkTop = ControlScale().chordTop;
     const int labelL = mDrawRect.L, labelR = mDrawRect.L + mLabelWidth - 5;
     auto label = [&](int lineY, const char* text) {
         const int bottom = lineY - inkTop;
-        DrawTextAt(g, Scaled(12, s), SkinColor(kSlotScrLabelBright), kAlignFar, text,
+        DrawTextAt(g, Scaled(12, s), SkinColor(kColorScrLabelBright), kAlignFar, text,
                    IRECT(labelL, bottom - inkH, labelR, bottom));
     };
 
-    for (int k = 0; k <= 8; ++k) {
-        const int y = yv + (8 - k) * hv / 8;
-        const bool bright = k == 0 || k == 1 || k == 6 || k == 8;
-        Line(b, gx + 1, y, gx + mActiveW, y, bright ? kSlotScrLineBright : kSlotScrLineDark);
-        if (k < 8) {
+    // Value lines from the bottom: the lowest two, the sixth and the top stand out.
+    for (int line = 0; line <= kDrumValueRows; ++line) {
+        const int y = valueTop + (kDrumValueRows - line) * valueH / kDrumValueRows;
+        const bool bright = line == 0 || line == 1 || line == 6 || line == kDrumValueRows;
+        Line(b, gridX + 1, y, gridX + mActiveW, y, bright ? kColorScrLineBright : kColorScrLineDark);
+        if (line < kDrumValueRows) {
             char text[kMatrixTextSize] = {};
-            if (FormatValueCallback) FormatValueCallback(code, text, k, false);
+            if (FormatValueCallback) FormatValueCallback(code, text, line, false);
             text[kMatrixTextSize - 1] = '\0';
             label(y, text);
         }
     }
-    for (int o = 0; o <= 8; ++o) {
-        const int y = gy + (8 - o) * hu / 8;
-        const bool bright = o == 0 || o == 4 || o == 8;
-        Line(b, gx + 1, y, gx + mActiveW, y, bright ? kSlotScrLineBright : kSlotScrLineDark);
-        if (o < 8) {
+    // Velocity lines from the bottom, labelled with their velocity; the
+    // bottom, middle and top lines stand out.
+    for (int line = 0; line <= kDrumVeloLines; ++line) {
+        const int y = gridY + (kDrumVeloLines - line) * veloH / kDrumVeloLines;
+        const bool bright = line == 0 || line == kDrumVeloLines / 2 || line == kDrumVeloLines;
+        Line(b, gridX + 1, y, gridX + mActiveW, y, bright ? kColorScrLineBright : kColorScrLineDark);
+        if (line < kDrumVeloLines) {
             char text[16];
-            if (o == 0)
+            if (line == 0)
                 std::snprintf(text, sizeof text, "Velo");
             else
-                std::snprintf(text, sizeof text, "%i", 16 * o);
+                std::snprintf(text, sizeof text, "%i", kDrumVeloPerLine * line);
             label(y, text);
         }
     }
 
     for (int c = 0; c < n; ++c) {
         const int param = code + kColumns * page + c;
-        const int w = Value(param);
-        const int vel = GetCellCallback ? GetCellCallback(param) : 0;
-        const int slot = w != 0 ? kSlotScrBrickOn : kSlotScrBrickOff;
-        const int barTop = static_cast<int>(static_cast<float>((127 - vel) * hu) / 128.0f + static_cast<float>(gy));
-        Fill(b, gx + lw + c * cw + cw / 4 + 1, barTop + lw, cw - cw / 2 - 2 * lw - 1, gy + hu - lw - (barTop + lw) + 1,
-             slot);
-        const int top = static_cast<int>(static_cast<float>((7 - w) * hv) / 8.0f + static_cast<float>(yv + 1));
-        const int bottom = static_cast<int>(static_cast<float>((8 - w) * hv) / 8.0f + static_cast<float>(yv));
-        Fill(b, gx + 1 + c * cw + lw, top + lw, cw - 2 * lw - 1, bottom - lw - (top + lw) + 1, slot);
+        const int value = Value(param);
+        const int velocity = GetCellCallback ? GetCellCallback(param) : 0;
+        const int slot = value != 0 ? kColorScrBrickOn : kColorScrBrickOff;
+        const int barTop = static_cast<int>(static_cast<float>((kMaxVelocity - velocity) * veloH) / kVelocityScale +
+                                            static_cast<float>(gridY));
+        Fill(b, gridX + lw + c * columnW + columnW / 4 + 1, barTop + lw, columnW - columnW / 2 - 2 * lw - 1,
+             gridY + veloH - lw - (barTop + lw) + 1, slot);
+        // The value's brick fills its row, the top row for the highest value.
+        const float row = static_cast<float>(kDrumValueRows);
+        const int top = static_cast<int>(static_cast<float>((kDrumValueRows - 1 - value) * valueH) / row +
+                                         static_cast<float>(valueTop + 1));
+        const int bottom = static_cast<int>(static_cast<float>((kDrumValueRows - value) * valueH) / row +
+                                            static_cast<float>(valueTop));
+        Fill(b, gridX + 1 + c * columnW + lw, top + lw, columnW - 2 * lw - 1, bottom - lw - (top + lw) + 1, slot);
     }
 }

@@ -84,17 +84,18 @@ void ICindMatrixEditor::EditDrumLaneAt(int x, int y, IMouseMod* mod) {
     const float s = ControlScale().factor;
     IRECT anchor(x, y, x + 1, y + 1);
 
-    if (y <= mDrumValueTop) {
+    const DrumAreas& areas = mDrumAreas;
+    if (y <= areas.valueTop) {
         // Velocity area; a press just below it still counts, as velocity 0,
         // but not one further down in the gap.
-        if (static_cast<float>(y) > static_cast<float>(mGridY + mDrumVeloHeight) + 2.0f * s) return;
+        if (static_cast<float>(y) > static_cast<float>(mGridY + areas.veloHeight) + 2.0f * s) return;
         const int c = ColumnAt(x);
-        if (c < 0 || mDrumVeloHeight <= 0) return;
+        if (c < 0 || areas.veloHeight <= 0) return;
         mLastColumn = c;
         if (c >= n) return;
-        const float t = Clamp01(1.0f - static_cast<float>(y - mGridY) / static_cast<float>(mDrumVeloHeight));
-        int velocity = static_cast<int>(t * 128.0f * 0.25f) * 4;
-        if (velocity > 127) velocity = 127;
+        const float t = Clamp01(1.0f - static_cast<float>(y - mGridY) / static_cast<float>(areas.veloHeight));
+        int velocity = static_cast<int>(t * kVelocityScale * (1.0f / kVelocityEditStep)) * kVelocityEditStep;
+        if (velocity > kMaxVelocity) velocity = kMaxVelocity;
         if (mod->R) {
             if (MatrixMenuCallback) MatrixMenuCallback(&anchor, code, true, velocity);
         } else if (mod->L) {
@@ -114,11 +115,13 @@ void ICindMatrixEditor::EditDrumLaneAt(int x, int y, IMouseMod* mod) {
     const ParamInfo_t* info = Info(param);
     if (!info) return;
     mLastColumn = c;
-    const float half = static_cast<float>(mDrumValueHeight) * 0.125f * 0.5f;
-    const float span = static_cast<float>(mDrumValueHeight) - 2.0f * half;
+    // The value whose row centre lies nearest: half a row at either end
+    // belongs to the lowest and the highest value.
+    const float half = static_cast<float>(areas.valueHeight) * (1.0f / kDrumValueRows) * 0.5f;
+    const float span = static_cast<float>(areas.valueHeight) - 2.0f * half;
     if (!(span > 0.0f)) return;
-    const float t = Clamp01(1.0f - static_cast<float>(y - static_cast<int>(half) - mDrumValueTop) / span);
-    const int value = info->min + static_cast<int>(t * 7.0f + 0.5f);
+    const float t = Clamp01(1.0f - static_cast<float>(y - static_cast<int>(half) - areas.valueTop) / span);
+    const int value = info->min + static_cast<int>(t * static_cast<float>(kDrumValueRows - 1) + 0.5f);
     // The drum menu only needs the lane, so it gets the lane code.
     if (mod->R) {
         if (MatrixMenuCallback) MatrixMenuCallback(&anchor, code, false, value);
@@ -150,9 +153,9 @@ void ICindMatrixEditor::OnMouseWheel(int x, int y, IMouseMod*, int notches) {
     const int c = ColumnAt(x);
     if (c < 0 || c >= n) return;
     const int param = mBaseParamIdx + kColumns * page + c;
-    if (mode == kModeDrum && y <= mDrumValueTop) {
-        if (y >= mGridY + mDrumVeloHeight || !GetCellCallback) return;
-        const int old = GetCellCallback(param), velocity = old + 4 * notches;
+    if (mode == kModeDrum && y <= mDrumAreas.valueTop) {
+        if (y >= mGridY + mDrumAreas.veloHeight || !GetCellCallback) return;
+        const int old = GetCellCallback(param), velocity = old + kVelocityEditStep * notches;
         if (velocity != old) {
             if (SetCellCallback) SetCellCallback(param, velocity);
             SetDirty();

@@ -140,11 +140,11 @@ void ICindMatrixEditor::DrawMessageOverlay(IGraphics* g) {
     const int top = (r.T + r.B) / 2 - Scaled(25, s), height = Scaled(50, s);
     const IRECT box(left, top, right, top + height);
     const IBlend copy{kBlendCopy, 1.0f};
-    g->FillRoundRect(&SkinColor(kSlotScrBack), &box, &copy, 3, false);
+    g->FillRoundRect(&SkinColor(kColorScrBack), &box, &copy, 3, false);
     LICE_RoundRect(g->GetDrawBitmap(), static_cast<float>(left), static_cast<float>(top),
                    static_cast<float>(right - left), static_cast<float>(height), 3.0f,
-                   SkinColor(kSlotScrLineDark).Pixel(), 1.0f, LICE_BLIT_USE_ALPHA, false);
-    DrawCentredText(g, kSlotScrLabelBright, StatusText(), left, right, top, top + height);
+                   SkinColor(kColorScrLineDark).Pixel(), 1.0f, LICE_BLIT_USE_ALPHA, false);
+    DrawCentredText(g, kColorScrLabelBright, StatusText(), left, right, top, top + height);
 }
 
 void ICindMatrixEditor::DrawPercentOverlay(IGraphics* g) {
@@ -153,13 +153,13 @@ void ICindMatrixEditor::DrawPercentOverlay(IGraphics* g) {
     const int left = r.L + Scaled(60, s), right = r.R - Scaled(31, s);
     const int top = (r.T + r.B) / 2 - Scaled(50, s), bottom = top + Scaled(80, s);
     const IRECT box(left, top, right, bottom);
-    g->DrawRoundRectBordered(&SkinColor(kSlotScrLabelDark), &SkinColor(kSlotScrBack), &SkinColor(kSlotScrBack), &box,
+    g->DrawRoundRectBordered(&SkinColor(kColorScrLabelDark), &SkinColor(kColorScrBack), &SkinColor(kColorScrBack), &box,
                              Scaled(2, s), 5.0f * s);
     const int band = top + Scaled(10, s);
-    DrawTextFromTop(g, SkinColor(kSlotScrLabelBright), StatusText(), left, right, band, band + Scaled(12, s));
+    DrawTextFromTop(g, SkinColor(kColorScrLabelBright), StatusText(), left, right, band, band + Scaled(12, s));
 
     const IRECT bar(left + Scaled(30, s), bottom - Scaled(26, s), right - Scaled(30, s), bottom - Scaled(16, s));
-    g->DrawRoundRectBordered(&SkinColor(kSlotScrLabelDark), &SkinColor(kSlotScrLabelDark), &SkinColor(kSlotScrBack),
+    g->DrawRoundRectBordered(&SkinColor(kColorScrLabelDark), &SkinColor(kColorScrLabelDark), &SkinColor(kColorScrBack),
                              &bar, Scaled(1, s), 2.0f * s);
     // The progress stays inside its bar whatever the caller passes; at 0
     // the bar shows empty.
@@ -167,12 +167,12 @@ void ICindMatrixEditor::DrawPercentOverlay(IGraphics* g) {
     v = v < 0 ? 0 : (v > 100 ? 100 : v);
     if (v > 0) {
         const IRECT progress(bar.L, bar.T, bar.L + (bar.R - bar.L) * v / 100, bar.B);
-        g->DrawRoundRectBordered(&SkinColor(kSlotScrLabelBright), &SkinColor(kSlotScrLabelBright),
-                                 &SkinColor(kSlotScrBack), &progress, Scaled(1, s), 2.0f * s);
+        g->DrawRoundRectBordered(&SkinColor(kColorScrLabelBright), &SkinColor(kColorScrLabelBright),
+                                 &SkinColor(kColorScrBack), &progress, Scaled(1, s), 2.0f * s);
     }
     char text[32];
     std::snprintf(text, sizeof text, "%d %%", mStatus ? mStatus->value : 0);
-    DrawTextFromTop(g, SkinColor(kSlotScrLabelBright), text, left, right,
+    DrawTextFromTop(g, SkinColor(kColorScrLabelBright), text, left, right,
                     top + static_cast<int>(0.4f * static_cast<float>(bottom - top)), bottom);
 }
 
@@ -182,8 +182,8 @@ void ICindMatrixEditor::DrawConfirmOverlay(IGraphics* g) {
     g->FillRoundRect(&kOpaqueBlack, &c.box, &copy, 3, false);
     LICE_RoundRect(g->GetDrawBitmap(), static_cast<float>(c.box.L), static_cast<float>(c.box.T),
                    static_cast<float>(c.box.R - c.box.L), static_cast<float>(c.box.B - c.box.T), 3.0f,
-                   SkinColor(kSlotScrLineDark).Pixel(), 1.0f, LICE_BLIT_USE_ALPHA, false);
-    DrawTextFromTop(g, SkinColor(kSlotScrLabelBright), StatusText(), c.box.L, c.box.R,
+                   SkinColor(kColorScrLineDark).Pixel(), 1.0f, LICE_BLIT_USE_ALPHA, false);
+    DrawTextFromTop(g, SkinColor(kColorScrLabelBright), StatusText(), c.box.L, c.box.R,
                     c.box.T + (c.box.B - c.box.T) / 6, c.box.B);
 
     const int inkH = ControlScale().buttonHeight, inkTop = ControlScale().buttonTop;
@@ -192,8 +192,8 @@ void ICindMatrixEditor::DrawConfirmOverlay(IGraphics* g) {
         const int textTop = b.T + (b.B - inkH - b.T + 1) / 2 - inkTop;
         DrawTextFromTop(g, kOpaqueBlack, label, b.L, b.R, textTop, b.B);
     };
-    button(c.ok, Inside(c.ok, mLastMouseX, mLastMouseY) ? kSlotScrLineBright : kSlotScrLineDark, "OK");
-    button(c.cancel, kSlotScrLineDark, "CANCEL");
+    button(c.ok, Inside(c.ok, mLastMouseX, mLastMouseY) ? kColorScrLineBright : kColorScrLineDark, "OK");
+    button(c.cancel, kColorScrLineDark, "CANCEL");
 }
 
 void ICindMatrixEditor::ConfirmPress(int x, int y) {

@@ -167,11 +167,8 @@ public:
     ProgramParams_t& CurProgram() { return mPrograms[ProgramIndex(mProgram)]; }
     const ProgramParams_t& CurProgram() const { return mPrograms[ProgramIndex(mProgram)]; }
     int8_t* ArpProg() { return &CurProgram().b[prog::kTail]; }
-    int8_t* DrumProg() { return ArpProg(); }
-    int8_t* GuitarProg() { return ArpProg(); }
     int8_t* ArpBank() { return &mBank.b[bank::kTail]; }
     int8_t* DrumBank() { return ArpBank(); }
-    int8_t* GuitarBank() { return ArpBank(); }
     // The operation mode as the engine acts on it: an unknown stored mode
     // behaves as mode 1.
     // Thread: any, with the plug-in lock held.

@@ -68,7 +68,7 @@ void ArpEngine::UpdateRunState() {
     if (ProgramSteps(mProgram) == 0) ThruHeldKeys();
     if (Mode() == kModeFixedKeys) mOneShot.inputEvent = 1;
     mShiftSum = 0;
-    mRuntime[1] = 0;
+    mRuntime[kRuntimePatternShift] = 0;
     mPrevOrderAlg = CurProgram().b[prog::kOrder];
     UpdatePages();
 }
@@ -148,7 +148,7 @@ void ArpEngine::InitBank(InitScope scope, int flags) {
     mChain = kNone;
     mVariation = kNone;
     mVariationFlag = 0;
-    mRuntime[0] = mRuntime[1] = 0;
+    mRuntime[kRuntimePageLock] = mRuntime[kRuntimePatternShift] = 0;
     mShiftSum = 0;  // 'Pattern shift' is its stored form
 
     // A zeroed bank has no operation mode yet: it keeps the engine's.

@@ -636,7 +636,7 @@ void ArpEngine::ProcessSubBlock(int32_t n) {
     pass.FollowOutOfRangeMute();
     // A chain slot that loads its program places the step anew: whether
     // the step is generated is decided with the program that plays it.
-    if (mRuntime[0] == 0) SwitchChainsAndVariations(n);
+    if (mRuntime[kRuntimePageLock] == 0) SwitchChainsAndVariations(n);
     pass.DecideGenerate();
     pass.TakeStepKeys();
     pass.EndNotesForRestart();

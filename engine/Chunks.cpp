@@ -528,7 +528,7 @@ void FillMissingPrograms(ArpEngine& e) {
 // Run-time selections start afresh, clamped to the chains in use; a
 // selected chain switches at the next chain-quantize point.
 void ResetSelections(ArpEngine& e) {
-    e.mRuntime[0] = e.mRuntime[1] = 0;
+    e.mRuntime[kRuntimePageLock] = e.mRuntime[kRuntimePatternShift] = 0;
     const int numChains = std::clamp<int>(e.mBank.b[bank::kNumChains], 1, kNumChains);
     const int cur = e.mBank.b[bank::kCurChain];
     e.mChain = static_cast<int8_t>((cur >= 0 && cur < numChains) ? cur : kNone);

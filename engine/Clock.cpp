@@ -13,8 +13,8 @@
 #include <cmath>
 
 #include "engine/ArpEngine.h"
-#include "engine/GridMath.h"
 #include "engine/BankLayout.h"
+#include "engine/GridMath.h"
 
 namespace cindral {
 
@@ -305,8 +305,7 @@ void ArpEngine::CheckStepBoundary() {
         return;
     }
     // Input quantize 0 (mode 2) has no grid to cross.
-    if (q > 0 && FloorOf(mStepPos / q + kPosTiny) != FloorOf(mPrevStepPos / q + kPosTiny))
-        mOneShot.inputEvent = 1;
+    if (q > 0 && FloorOf(mStepPos / q + kPosTiny) != FloorOf(mPrevStepPos / q + kPosTiny)) mOneShot.inputEvent = 1;
     if (mStepPos < mPrevStepPos || mOneShot.justStarted) mOneShot.inputEvent = 1;
 }
 
@@ -353,7 +352,7 @@ void ArpEngine::UpdateChainPosition() {
         mChainSlot = kNone;
         return;
     }
-    if (mRuntime[0]) {  // page lock: the chain stands still
+    if (mRuntime[kRuntimePageLock]) {  // page lock: the chain stands still
         if (mChainSlot == kNone) mChainSlot = 0;
         return;
     }
@@ -471,8 +470,8 @@ void ArpEngine::UpdateStepIndex(int32_t runMode, int32_t nFrames) {
     // lock loops the visible page; otherwise the pattern loops.
     const int start = 16 * std::clamp<int>(mPage, 0, 3);
     const int len = std::min(steps, start + 16) - start;
-    const int step = (mRuntime[0] && len > 0) ? start + static_cast<int>(WrapSteps(count - start, len))
-                                              : static_cast<int>(WrapSteps(count, steps));
+    const int step = (mRuntime[kRuntimePageLock] && len > 0) ? start + static_cast<int>(WrapSteps(count - start, len))
+                                                             : static_cast<int>(WrapSteps(count, steps));
     mStep = static_cast<int8_t>(std::clamp(step, 0, steps - 1));
     mStepPosSteps = mStep + std::max(0.0, q - count);
 
@@ -637,7 +636,7 @@ bool SongGridCrossed(const ArpEngine& e, double q) {
 }  // namespace
 
 void ArpEngine::SwitchChainsAndVariations(int32_t nFrames) {
-    if (mRuntime[0]) return;  // page lock holds the chain
+    if (mRuntime[kRuntimePageLock]) return;  // page lock holds the chain
     const bool arpOn = ArpStateRuns(mBank.b[bank::kArpState]);
     bool switched = false;
 

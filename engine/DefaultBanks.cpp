@@ -11,10 +11,6 @@
 
 namespace cindral {
 
-namespace {
-constexpr int kHostCodeNoSampleAccurate = 7;
-}  // namespace
-
 int DefaultBankFamily(int mode) { return mode == kModeDrum ? 1 : mode == kModeGuitar ? 2 : 0; }
 
 DefaultBankImage GetDefaultBankImage(int family) {
@@ -35,7 +31,7 @@ void ArpEngine::LoadDefaultBank(int loadMode, bool applyHostRule) {
     buf->length = size;
     char err[kErrorTextSize] = {};
     Bank_SetChunk(buf.get(), kFxbHeaderSize, loadMode, err, sizeof err);
-    if (applyHostRule && mPlug->GetHostCode() == kHostCodeNoSampleAccurate) mBank.b[bank::kSampleAccurate] = 0;
+    if (applyHostRule && mPlug->HostTurnsOffSampleAccurate()) mBank.b[bank::kSampleAccurate] = 0;
 }
 
 }  // namespace cindral

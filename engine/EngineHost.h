@@ -31,7 +31,6 @@ struct IMidiMsg {
     uint8_t data2 = 0;
 };
 
-
 class EngineHost {
 public:
     virtual ~EngineHost() = default;
@@ -49,7 +48,9 @@ public:
     // host may play without one); without it GetSongPosPPQ means nothing.
     virtual bool HasSongPosPPQ() { return true; }
     virtual bool IsTransportPlaying() { return false; }
-    virtual int GetHostCode() { return 0; }
+    // Whether the built-in bank loads with 'Sample-accurate timing' off on
+    // this host. Asking may be what identifies the host.
+    virtual bool HostTurnsOffSampleAccurate() { return false; }
 
     // Status messages over the step matrix editor.
     virtual void ShowStatusText(const char*) {}

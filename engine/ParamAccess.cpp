@@ -15,8 +15,6 @@ namespace cindral {
 
 namespace {
 
-constexpr int kListProgramSlot = 17;
-
 bool ValidProgram(int p) { return p >= 0 && p < kNumPrograms; }
 
 const Chain_t* ChainOf(const ArpEngine& e) {
@@ -440,8 +438,8 @@ void ArpEngine::FormatSpecialValue(const ParamInfo_t& info, char* out, size_t si
     Text t{out, size};
     t.Clear();
     switch (info.list) {
-        case -1: t.Set("%s", NoteName(v)); break;
-        case -2:
+        case kListNote: t.Set("%s", NoteName(v)); break;
+        case kListDrumNote:
             if (v == 0)
                 t.Set("-");
             else if (v >= 1 && v <= 5)
@@ -449,18 +447,18 @@ void ArpEngine::FormatSpecialValue(const ParamInfo_t& info, char* out, size_t si
             else
                 t.Set("%s", v > 5 ? NoteName(v - 6) : "n/a");
             break;
-        case -3:
-        case -4:
+        case kListNoteOrNone:
+        case kListKeyOrNone:
             if (v == 0)
                 t.Set("---");
             else
                 t.Set("%s", v > 0 ? NoteName(v - 1) : "n/a");
             break;
-        case -11: t.Set("%s", v < 1 ? "---" : PitchName(v - 1)); break;
-        case -21: t.Set("%s", v < 1 ? "---" : ChordTypeName(v - 1)); break;
-        case -22: t.Set("%s", v < 1 ? "---" : KeyName(v - 1)); break;
-        case -90: t.Set("%lld", static_cast<long long>(int64_t{v} + 8)); break;
-        case -99: t.Set("%s", SkinName(v)); break;
+        case kListPitchClass: t.Set("%s", v < 1 ? "---" : PitchName(v - 1)); break;
+        case kListChordType: t.Set("%s", v < 1 ? "---" : ChordTypeName(v - 1)); break;
+        case kListSimpleChord: t.Set("%s", v < 1 ? "---" : KeyName(v - 1)); break;
+        case kListProgramCount: t.Set("%lld", static_cast<long long>(int64_t{v} + 8)); break;
+        case kListSkinName: t.Set("%s", SkinName(v)); break;
         default: break;
     }
 }

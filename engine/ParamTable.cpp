@@ -16,8 +16,9 @@ namespace cindral {
 
 namespace {
 
-constexpr ParamInfo_t P(const char* name, int min, int max, int step, int def, int guiDef, int store, int offset,
-                        int list, int kind, const char* unit) {
+// One descriptor; nearly every parameter is a plain integer.
+constexpr ParamInfo_t P(const char* name, int min, int max, int step, int def, int guiDef, ParamStore store, int offset,
+                        ParamList list, const char* unit, ParamKind kind = kKindInt) {
     ParamInfo_t p{};
     p.min = static_cast<int16_t>(min);
     p.max = static_cast<int16_t>(max);
@@ -33,247 +34,247 @@ constexpr ParamInfo_t P(const char* name, int min, int max, int step, int def, i
     return p;
 }
 
-constexpr ParamInfo_t kEmpty = P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, "");
+constexpr ParamInfo_t kEmpty = P("", 0, 0, 1, 0, 0, kStoreRuntime, 0, kListNone, "");
 
 // Bank and chain parameters 0-38.
 constexpr ParamInfo_t kTable1[kFirstProgramParam] = {
-    P("PatchVer", 0, 127, 1, 22, 0, 2, 0, 0, 1, ""),             // 0
-    P("MIDI In Channel", -1, 15, 1, -1, -1, 2, 1, 1, 1, ""),     // 1
-    P("MIDI Out Channel", 0, 15, 1, 0, 0, 2, 2, 16, 1, ""),      // 2
-    P("MIDI In Port", 0, 5, 1, 0, 0, 2, 3, 32, 1, ""),           // 3
-    P("MIDI Out Port", 0, 13, 1, 0, 0, 2, 4, 33, 1, ""),         // 4
-    P("ARP State", 0, 7, 1, 1, 0, 2, 5, 28, 1, ""),              // 5
-    P("Operation Mode", 1, 4, 1, 1, 0, 2, 6, 47, 1, ""),         // 6
-    P("Num. programs", 0, 120, 1, 120, 0, 2, 7, -90, 1, ""),     // 7
-    P("Current program", 0, 127, 1, 0, -1, 2, 8, 0, 1, ""),      // 8
-    P("Selected lane", 0, 5, 1, 3, 0, 2, 9, 39, 1, ""),          // 9
-    P("Num. chains", 1, 16, 1, 8, 8, 2, 10, 0, 1, ""),           // 10
-    P("Current chain", -1, 15, 1, -1, -1, 2, 11, 21, 1, ""),     // 11
-    P("Chain quantize", 0, 12, 1, 6, 5, 2, 12, 4, 1, ""),        // 12
-    P("Chain variation", -1, 2, 1, -1, -1, 2, 13, 21, 1, ""),    // 13
-    P("Semitone range", 0, 3, 1, 0, 0, 2, 14, 6, 1, ""),         // 14
-    P("Flt: Prog. chnage msg", 0, 2, 1, 0, 0, 2, 15, 7, 1, ""),  // 15
-    P("Out of range keys", 0, 2, 1, 0, 0, 2, 16, 22, 1, ""),     // 16
-    P("Output velo mode", 0, 2, 1, 0, 0, 2, 17, 23, 1, ""),      // 17
-    P("Send bank msg format", 0, 2, 1, 0, 0, 2, 18, 24, 1, ""),  // 18
-    P("Chain restart on sw.", 0, 1, 1, 0, 0, 2, 19, 2, 1, ""),   // 19
-    P("MIDI Thru Mode", 0, 2, 1, 0, 0, 2, 20, 52, 1, ""),        // 20
-    P("SendPatchNum", -1, 127, 1, -1, -1, 4, 0, 3, 1, ""),       // 21
-    P("SendBankNum", -1, 127, 1, -1, -1, 4, 1, 3, 1, ""),        // 22
-    P("SendVolume", -1, 127, 1, -1, -1, 4, 2, 3, 1, ""),         // 23
-    P("Next chain", -1, 18, 1, -1, -1, 4, 3, 31, 1, ""),         // 24
-    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),                        // 25
-    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),                        // 26
-    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),                        // 27
-    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),                        // 28
-    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),                        // 29
-    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),                        // 30
-    P("ChainProg_01", -1, 127, 1, -1, -1, 4, 4, 17, 1, ""),      // 31
-    P("ChainProg_02", -1, 127, 1, -1, -1, 4, 5, 17, 1, ""),      // 32
-    P("ChainProg_03", -1, 127, 1, -1, -1, 4, 6, 17, 1, ""),      // 33
-    P("ChainProg_04", -1, 127, 1, -1, -1, 4, 7, 17, 1, ""),      // 34
-    P("ChainProg_05", -1, 127, 1, -1, -1, 4, 8, 17, 1, ""),      // 35
-    P("ChainProg_06", -1, 127, 1, -1, -1, 4, 9, 17, 1, ""),      // 36
-    P("ChainProg_07", -1, 127, 1, -1, -1, 4, 10, 17, 1, ""),     // 37
-    P("ChainProg_08", -1, 127, 1, -1, -1, 4, 11, 17, 1, ""),     // 38
+    P("PatchVer", 0, 127, 1, 22, 0, kStoreBank, 0, kListNone, ""),                         // 0
+    P("MIDI In Channel", -1, 15, 1, -1, -1, kStoreBank, 1, kListChannelAny, ""),           // 1
+    P("MIDI Out Channel", 0, 15, 1, 0, 0, kStoreBank, 2, kListOneToSixteen, ""),           // 2
+    P("MIDI In Port", 0, 5, 1, 0, 0, kStoreBank, 3, kListInPort, ""),                      // 3
+    P("MIDI Out Port", 0, 13, 1, 0, 0, kStoreBank, 4, kListOutPort, ""),                   // 4
+    P("ARP State", 0, 7, 1, 1, 0, kStoreBank, 5, kListArpState, ""),                       // 5
+    P("Operation Mode", 1, 4, 1, 1, 0, kStoreBank, 6, kListOperationMode, ""),             // 6
+    P("Num. programs", 0, 120, 1, 120, 0, kStoreBank, 7, kListProgramCount, ""),           // 7
+    P("Current program", 0, 127, 1, 0, -1, kStoreBank, 8, kListNone, ""),                  // 8
+    P("Selected lane", 0, 5, 1, 3, 0, kStoreBank, 9, kListLaneRows, ""),                   // 9
+    P("Num. chains", 1, 16, 1, 8, 8, kStoreBank, 10, kListNone, ""),                       // 10
+    P("Current chain", -1, 15, 1, -1, -1, kStoreBank, 11, kListChannelOrNone, ""),         // 11
+    P("Chain quantize", 0, 12, 1, 6, 5, kStoreBank, 12, kListQuantize, ""),                // 12
+    P("Chain variation", -1, 2, 1, -1, -1, kStoreBank, 13, kListChannelOrNone, ""),        // 13
+    P("Semitone range", 0, 3, 1, 0, 0, kStoreBank, 14, kListSemitoneRange, ""),            // 14
+    P("Flt: Prog. chnage msg", 0, 2, 1, 0, 0, kStoreBank, 15, kListProgChangeFilter, ""),  // 15
+    P("Out of range keys", 0, 2, 1, 0, 0, kStoreBank, 16, kListOutOfRangeKeys, ""),        // 16
+    P("Output velo mode", 0, 2, 1, 0, 0, kStoreBank, 17, kListOutputVelo, ""),             // 17
+    P("Send bank msg format", 0, 2, 1, 0, 0, kStoreBank, 18, kListBankMsgFormat, ""),      // 18
+    P("Chain restart on sw.", 0, 1, 1, 0, 0, kStoreBank, 19, kListOffOn, ""),              // 19
+    P("MIDI Thru Mode", 0, 2, 1, 0, 0, kStoreBank, 20, kListThruMode, ""),                 // 20
+    P("SendPatchNum", -1, 127, 1, -1, -1, kStoreChain, 0, kListDashNone, ""),              // 21
+    P("SendBankNum", -1, 127, 1, -1, -1, kStoreChain, 1, kListDashNone, ""),               // 22
+    P("SendVolume", -1, 127, 1, -1, -1, kStoreChain, 2, kListDashNone, ""),                // 23
+    P("Next chain", -1, 18, 1, -1, -1, kStoreChain, 3, kListNextChain, ""),                // 24
+    P("", 0, 0, 1, 0, 0, kStoreRuntime, 0, kListNone, ""),                                 // 25
+    P("", 0, 0, 1, 0, 0, kStoreRuntime, 0, kListNone, ""),                                 // 26
+    P("", 0, 0, 1, 0, 0, kStoreRuntime, 0, kListNone, ""),                                 // 27
+    P("", 0, 0, 1, 0, 0, kStoreRuntime, 0, kListNone, ""),                                 // 28
+    P("", 0, 0, 1, 0, 0, kStoreRuntime, 0, kListNone, ""),                                 // 29
+    P("", 0, 0, 1, 0, 0, kStoreRuntime, 0, kListNone, ""),                                 // 30
+    P("ChainProg_01", -1, 127, 1, -1, -1, kStoreChain, 4, kListProgramSlot, ""),           // 31
+    P("ChainProg_02", -1, 127, 1, -1, -1, kStoreChain, 5, kListProgramSlot, ""),           // 32
+    P("ChainProg_03", -1, 127, 1, -1, -1, kStoreChain, 6, kListProgramSlot, ""),           // 33
+    P("ChainProg_04", -1, 127, 1, -1, -1, kStoreChain, 7, kListProgramSlot, ""),           // 34
+    P("ChainProg_05", -1, 127, 1, -1, -1, kStoreChain, 8, kListProgramSlot, ""),           // 35
+    P("ChainProg_06", -1, 127, 1, -1, -1, kStoreChain, 9, kListProgramSlot, ""),           // 36
+    P("ChainProg_07", -1, 127, 1, -1, -1, kStoreChain, 10, kListProgramSlot, ""),          // 37
+    P("ChainProg_08", -1, 127, 1, -1, -1, kStoreChain, 11, kListProgramSlot, ""),          // 38
 };
 
 // Program and bank parameters 39-93 (94-171 are the drum lanes).
 constexpr ParamInfo_t kTable2[55] = {
-    P("PatchVerProg", 0, 127, 1, 22, 0, 1, 0, 0, 1, ""),                 // 39
-    P("Steps", 0, 64, 1, 16, 0, 1, 1, 0, 1, ""),                         // 40
-    P("Gate", 1, 125, 1, 90, -127, 1, 2, 0, 1, "%"),                     // 41
-    P("Sync", 0, 16, 1, 5, -127, 1, 3, 8, 1, ""),                        // 42
-    P("Latch", 0, 3, 1, 0, 0, 2, 21, 53, 1, ""),                         // 43
-    P("Missing key subst.", 0, 4, 1, 0, 0, 1, 4, 9, 1, ""),              // 44
-    P("Input range (low)", 0, 127, 1, 0, 0, 5, 22, -1, 1, ""),           // 45
-    P("Input range (high)", 0, 127, 1, 127, 127, 2, 23, -1, 1, ""),      // 46
-    P("Output rng wrap (low)", 0, 127, 1, 0, 0, 5, 24, -1, 1, ""),       // 47
-    P("Output rng wrap (high)", 0, 127, 1, 127, 127, 2, 25, -1, 1, ""),  // 48
-    P("Order algorithm", 0, 9, 1, 0, 0, 1, 5, 10, 1, ""),                // 49
-    P("Fixed key", 0, 127, 1, 57, 57, 1, 6, -1, 1, ""),                  // 50
-    P("Master transp. oct.", -3, 3, 1, 0, 0, 1, 7, 11, 1, ""),           // 51
-    P("Input quantize", 0, 11, 1, 1, 1, 2, 26, 4, 1, ""),                // 52
-    P("Master transp. semi", -12, 12, 1, 0, 0, 2, 27, 12, 1, ""),        // 53
-    P("Page scroll", 0, 1, 1, 0, 0, 2, 28, 2, 1, ""),                    // 54
-    P("Swing", -50, 50, 1, 0, 0, 1, 8, 0, 1, "%"),                       // 55
-    P("Restart On", 0, 3, 1, 0, 0, 2, 29, 13, 1, ""),                    // 56
-    P("Force scale: key", 0, 13, 1, 0, 0, 1, 9, 14, 1, ""),              // 57
-    P("Force scale: scale", 0, 14, 1, 0, 0, 1, 10, 15, 1, ""),           // 58
-    P("Force scale: mode", 0, 1, 1, 0, 0, 1, 11, 25, 1, ""),             // 59
-    P("Page lock", 0, 1, 1, 0, 0, 0, 0, 2, 1, ""),                       // 60
-    P("Pattern page", 0, 3, 1, 0, 0, 5, 30, 16, 1, ""),                  // 61
-    P("Pattern shift", -8, 8, 1, 0, 0, 0, 1, 0, 1, ""),                  // 62
-    P("Input rng wrap (low)", 0, 127, 1, 0, 0, 5, 31, -1, 1, ""),        // 63
-    P("Input rng wrap (high)", 0, 127, 1, 127, 127, 2, 32, -1, 1, ""),   // 64
-    P("Polyphonic octave", 0, 1, 1, 0, 0, 1, 12, 2, 1, ""),              // 65
-    P("Polyphonic key sel.", 0, 1, 1, 0, 0, 1, 13, 2, 1, ""),            // 66
-    P("Missing key transpose", 0, 2, 1, 0, 0, 1, 14, 26, 1, ""),         // 67
-    P("ScaleStep mode", 0, 1, 1, 0, 0, 1, 15, 0, 1, ""),                 // 68
-    P("Gate lane mode", 0, 2, 1, 0, 0, 1, 16, 0, 1, ""),                 // 69
-    P("Randomize velocity", 0, 100, 1, 0, 0, 1, 17, 0, 1, "%"),          // 70
-    P("Randomize gate/step", 0, 100, 1, 0, 0, 1, 18, 0, 1, "%"),         // 71
-    P("Randomize start time", 0, 100, 1, 0, 0, 1, 19, 0, 1, "%"),        // 72
-    P("Latch mode", 0, 1, 1, 0, 0, 2, 33, 44, 1, ""),                    // 73
-    P("Flt: PBend msg", 0, 1, 1, 1, 0, 2, 34, 30, 1, ""),                // 74
-    P("Flt: MWheel msg", 0, 1, 1, 1, 0, 2, 35, 30, 1, ""),               // 75
-    P("Flt: ATouch msg", 0, 1, 1, 1, 0, 2, 36, 30, 1, ""),               // 76
-    P("Flt: Other CC msg", 0, 1, 1, 0, 0, 2, 37, 30, 1, ""),             // 77
-    P("Flt: Sustain msg", 0, 3, 1, 2, 0, 2, 38, 40, 1, ""),              // 78
-    P("Flt: Sustain polarity", 0, 1, 1, 0, 0, 2, 39, 43, 1, ""),         // 79
-    P("", -7, 7, 1, 0, 0, 2, 40, 0, 1, ""),                              // 80
-    P("In quant. tolerance", 0, 10, 1, 0, 0, 2, 41, 59, 1, ""),          // 81
-    P("Send All Notes Off", 0, 1, 1, 0, 0, 2, 42, 2, 1, ""),             // 82
-    P("Sample-accurate timing", 0, 1, 1, 1, -1, 2, 43, 2, 1, ""),        // 83
-    P("Clock offset, ms", -128, 127, 1, 0, 0, 2, 44, 0, 1, "ms"),        // 84
-    P("", 0, 0, 1, 0, 0, 0, 45, 0, 1, ""),                               // 85
-    P("Drum lane (selected)", 0, 5, 1, 0, -1, 2, 46, 5, 1, ""),          // 86
-    P("Velo amp: value", 0, 127, 1, 64, 64, 2, 47, 0, 5, ""),            // 87
-    P("Velo amp: base velocity", 0, 127, 1, 64, 64, 2, 48, 0, 1, ""),    // 88
-    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),                                // 89
-    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),                                // 90
-    P("Drum lane solo", 0, 1, 1, 0, 0, 2, 49, 2, 1, ""),                 // 91
-    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),                                // 92
-    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),                                // 93
+    P("PatchVerProg", 0, 127, 1, 22, 0, kStoreProgram, 0, kListNone, ""),                     // 39
+    P("Steps", 0, 64, 1, 16, 0, kStoreProgram, 1, kListNone, ""),                             // 40
+    P("Gate", 1, 125, 1, 90, -127, kStoreProgram, 2, kListNone, "%"),                         // 41
+    P("Sync", 0, 16, 1, 5, -127, kStoreProgram, 3, kListSync, ""),                            // 42
+    P("Latch", 0, 3, 1, 0, 0, kStoreBank, 21, kListLatch, ""),                                // 43
+    P("Missing key subst.", 0, 4, 1, 0, 0, kStoreProgram, 4, kListMissingKeySubst, ""),       // 44
+    P("Input range (low)", 0, 127, 1, 0, 0, kStoreBankLow, 22, kListNote, ""),                // 45
+    P("Input range (high)", 0, 127, 1, 127, 127, kStoreBank, 23, kListNote, ""),              // 46
+    P("Output rng wrap (low)", 0, 127, 1, 0, 0, kStoreBankLow, 24, kListNote, ""),            // 47
+    P("Output rng wrap (high)", 0, 127, 1, 127, 127, kStoreBank, 25, kListNote, ""),          // 48
+    P("Order algorithm", 0, 9, 1, 0, 0, kStoreProgram, 5, kListOrderAlgorithm, ""),           // 49
+    P("Fixed key", 0, 127, 1, 57, 57, kStoreProgram, 6, kListNote, ""),                       // 50
+    P("Master transp. oct.", -3, 3, 1, 0, 0, kStoreProgram, 7, kListOctaveTransp, ""),        // 51
+    P("Input quantize", 0, 11, 1, 1, 1, kStoreBank, 26, kListQuantize, ""),                   // 52
+    P("Master transp. semi", -12, 12, 1, 0, 0, kStoreBank, 27, kListSemitoneTransp, ""),      // 53
+    P("Page scroll", 0, 1, 1, 0, 0, kStoreBank, 28, kListOffOn, ""),                          // 54
+    P("Swing", -50, 50, 1, 0, 0, kStoreProgram, 8, kListNone, "%"),                           // 55
+    P("Restart On", 0, 3, 1, 0, 0, kStoreBank, 29, kListRestartOn, ""),                       // 56
+    P("Force scale: key", 0, 13, 1, 0, 0, kStoreProgram, 9, kListScaleKey, ""),               // 57
+    P("Force scale: scale", 0, 14, 1, 0, 0, kStoreProgram, 10, kListScale, ""),               // 58
+    P("Force scale: mode", 0, 1, 1, 0, 0, kStoreProgram, 11, kListScaleMode, ""),             // 59
+    P("Page lock", 0, 1, 1, 0, 0, kStoreRuntime, kRuntimePageLock, kListOffOn, ""),           // 60
+    P("Pattern page", 0, 3, 1, 0, 0, kStoreBankLow, 30, kListOneToSixteen, ""),               // 61
+    P("Pattern shift", -8, 8, 1, 0, 0, kStoreRuntime, kRuntimePatternShift, kListNone, ""),   // 62
+    P("Input rng wrap (low)", 0, 127, 1, 0, 0, kStoreBankLow, 31, kListNote, ""),             // 63
+    P("Input rng wrap (high)", 0, 127, 1, 127, 127, kStoreBank, 32, kListNote, ""),           // 64
+    P("Polyphonic octave", 0, 1, 1, 0, 0, kStoreProgram, 12, kListOffOn, ""),                 // 65
+    P("Polyphonic key sel.", 0, 1, 1, 0, 0, kStoreProgram, 13, kListOffOn, ""),               // 66
+    P("Missing key transpose", 0, 2, 1, 0, 0, kStoreProgram, 14, kListMissingKeyTransp, ""),  // 67
+    P("ScaleStep mode", 0, 1, 1, 0, 0, kStoreProgram, 15, kListNone, ""),                     // 68
+    P("Gate lane mode", 0, 2, 1, 0, 0, kStoreProgram, 16, kListNone, ""),                     // 69
+    P("Randomize velocity", 0, 100, 1, 0, 0, kStoreProgram, 17, kListNone, "%"),              // 70
+    P("Randomize gate/step", 0, 100, 1, 0, 0, kStoreProgram, 18, kListNone, "%"),             // 71
+    P("Randomize start time", 0, 100, 1, 0, 0, kStoreProgram, 19, kListNone, "%"),            // 72
+    P("Latch mode", 0, 1, 1, 0, 0, kStoreBank, 33, kListLatchMode, ""),                       // 73
+    P("Flt: PBend msg", 0, 1, 1, 1, 0, kStoreBank, 34, kListFilter, ""),                      // 74
+    P("Flt: MWheel msg", 0, 1, 1, 1, 0, kStoreBank, 35, kListFilter, ""),                     // 75
+    P("Flt: ATouch msg", 0, 1, 1, 1, 0, kStoreBank, 36, kListFilter, ""),                     // 76
+    P("Flt: Other CC msg", 0, 1, 1, 0, 0, kStoreBank, 37, kListFilter, ""),                   // 77
+    P("Flt: Sustain msg", 0, 3, 1, 2, 0, kStoreBank, 38, kListSustainFilter, ""),             // 78
+    P("Flt: Sustain polarity", 0, 1, 1, 0, 0, kStoreBank, 39, kListSustainPolarity, ""),      // 79
+    P("", -7, 7, 1, 0, 0, kStoreBank, 40, kListNone, ""),                                     // 80
+    P("In quant. tolerance", 0, 10, 1, 0, 0, kStoreBank, 41, kListQuantTolerance, ""),        // 81
+    P("Send All Notes Off", 0, 1, 1, 0, 0, kStoreBank, 42, kListOffOn, ""),                   // 82
+    P("Sample-accurate timing", 0, 1, 1, 1, -1, kStoreBank, 43, kListOffOn, ""),              // 83
+    P("Clock offset, ms", -128, 127, 1, 0, 0, kStoreBank, 44, kListNone, "ms"),               // 84
+    P("", 0, 0, 1, 0, 0, kStoreRuntime, 45, kListNone, ""),                                   // 85
+    P("Drum lane (selected)", 0, 5, 1, 0, -1, kStoreBank, 46, kListDrumLanes, ""),            // 86
+    P("Velo amp: value", 0, 127, 1, 64, 64, kStoreBank, 47, kListNone, "", kKindAmp),         // 87
+    P("Velo amp: base velocity", 0, 127, 1, 64, 64, kStoreBank, 48, kListNone, ""),           // 88
+    P("", 0, 0, 1, 0, 0, kStoreRuntime, 0, kListNone, ""),                                    // 89
+    P("", 0, 0, 1, 0, 0, kStoreRuntime, 0, kListNone, ""),                                    // 90
+    P("Drum lane solo", 0, 1, 1, 0, 0, kStoreBank, 49, kListOffOn, ""),                       // 91
+    P("", 0, 0, 1, 0, 0, kStoreRuntime, 0, kListNone, ""),                                    // 92
+    P("", 0, 0, 1, 0, 0, kStoreRuntime, 0, kListNone, ""),                                    // 93
 };
 
 // Drum lane 1, indexes 94-106; lanes 2-6 are derived from it below.
 constexpr ParamInfo_t kDrumLane1[13] = {
-    P("Drum1: Note1", 0, 127, 1, 42, 0, 1, 31, -2, 1, ""),              // 94
-    P("Drum1: Note2", 0, 127, 1, 41, 0, 1, 32, -2, 1, ""),              // 95
-    P("Drum1: Note3", 0, 127, 1, 0, 0, 1, 33, -2, 1, ""),               // 96
-    P("Drum1: Note4", 0, 127, 1, 0, 0, 1, 34, -2, 1, ""),               // 97
-    P("Drum1: Note5", 0, 127, 1, 0, 0, 1, 35, -2, 1, ""),               // 98
-    P("Drum1: Active", 0, 1, 1, 1, 0, 2, 50, 2, 1, ""),                 // 99
-    P("Drum1: Trigger chance", 0, 100, 1, 100, 100, 1, 36, 0, 1, "%"),  // 100
-    P("Drum1: Randomize velocity", 0, 100, 1, 0, 0, 1, 37, 0, 1, "%"),  // 101
-    P("Drum1: Randomize start", 0, 100, 1, 0, 0, 1, 38, 0, 1, "%"),     // 102
-    P("Drum1: Dynamics On", 0, 1, 0, 1, 0, 1, 39, 2, 1, ""),            // 103
-    P("Drum1: Roll", -1, 3, 1, -1, 0, 2, 56, 49, 1, ""),                // 104
-    P("", 0, 0, 1, 0, 0, 0, 40, 0, 1, ""),                              // 105
-    P("", 0, 0, 1, 0, 0, 0, 0, 0, 1, ""),                               // 106
+    P("Drum1: Note1", 0, 127, 1, 42, 0, kStoreProgram, 31, kListDrumNote, ""),           // 94
+    P("Drum1: Note2", 0, 127, 1, 41, 0, kStoreProgram, 32, kListDrumNote, ""),           // 95
+    P("Drum1: Note3", 0, 127, 1, 0, 0, kStoreProgram, 33, kListDrumNote, ""),            // 96
+    P("Drum1: Note4", 0, 127, 1, 0, 0, kStoreProgram, 34, kListDrumNote, ""),            // 97
+    P("Drum1: Note5", 0, 127, 1, 0, 0, kStoreProgram, 35, kListDrumNote, ""),            // 98
+    P("Drum1: Active", 0, 1, 1, 1, 0, kStoreBank, 50, kListOffOn, ""),                   // 99
+    P("Drum1: Trigger chance", 0, 100, 1, 100, 100, kStoreProgram, 36, kListNone, "%"),  // 100
+    P("Drum1: Randomize velocity", 0, 100, 1, 0, 0, kStoreProgram, 37, kListNone, "%"),  // 101
+    P("Drum1: Randomize start", 0, 100, 1, 0, 0, kStoreProgram, 38, kListNone, "%"),     // 102
+    P("Drum1: Dynamics On", 0, 1, 0, 1, 0, kStoreProgram, 39, kListOffOn, ""),           // 103
+    P("Drum1: Roll", -1, 3, 1, -1, 0, kStoreBank, 56, kListDrumRoll, ""),                // 104
+    P("", 0, 0, 1, 0, 0, kStoreRuntime, 40, kListNone, ""),                              // 105
+    P("", 0, 0, 1, 0, 0, kStoreRuntime, 0, kListNone, ""),                               // 106
 };
 
 // Fixed input keys, indexes 86-90 in mode 2.
 constexpr ParamInfo_t kMode2[5] = {
-    P("Fixed input key 1", 0, 127, 1, 49, 0, 1, 23, -3, 1, ""),  // 86
-    P("Fixed input key 2", 0, 127, 1, 51, 0, 1, 24, -3, 1, ""),  // 87
-    P("Fixed input key 3", 0, 127, 1, 53, 0, 1, 25, -3, 1, ""),  // 88
-    P("Fixed input key 4", 0, 127, 1, 56, 0, 1, 26, -3, 1, ""),  // 89
-    P("Fixed input key 5", 0, 127, 1, 58, 0, 1, 27, -3, 1, ""),  // 90
+    P("Fixed input key 1", 0, 127, 1, 49, 0, kStoreProgram, 23, kListNoteOrNone, ""),  // 86
+    P("Fixed input key 2", 0, 127, 1, 51, 0, kStoreProgram, 24, kListNoteOrNone, ""),  // 87
+    P("Fixed input key 3", 0, 127, 1, 53, 0, kStoreProgram, 25, kListNoteOrNone, ""),  // 88
+    P("Fixed input key 4", 0, 127, 1, 56, 0, kStoreProgram, 26, kListNoteOrNone, ""),  // 89
+    P("Fixed input key 5", 0, 127, 1, 58, 0, kStoreProgram, 27, kListNoteOrNone, ""),  // 90
 };
 
 // Guitar strum, indexes 86-100 in mode 4.
 constexpr ParamInfo_t kMode4[15] = {
-    P("Gtr chord voicing", 0, 4, 1, 1, -1, 1, 23, 56, 1, ""),          // 86
-    P("Palm mute: note", 0, 127, 1, 0, 0, 2, 48, -3, 1, ""),           // 87
-    P("Palm mute: channel", 0, 16, 1, 0, 0, 2, 49, 21, 1, ""),         // 88
-    P("Chuck strum mode", 0, 4, 1, 0, 0, 2, 50, 58, 1, ""),            // 89
-    P("Chuck strum value", 0, 0, 1, 0, 0, 2, 51, 58, 1, ""),           // 90
-    P("OneString poly", 0, 1, 1, 0, 0, 1, 34, 2, 1, ""),               // 91
-    P("", 0, 0, 1, 0, 0, 1, 0, 0, 1, ""),                              // 92
-    P("Strumming speed", -5, 5, 1, 0, 0, 1, 28, 0, 1, ""),             // 93
-    P("Strum. speed rand.", 0, 100, 1, 0, 0, 1, 29, 0, 1, "%"),        // 94
-    P("Velocity spread", 0, 10, 2, 2, 0, 1, 30, 0, 1, ""),             // 95
-    P("Velo spread rand.", 0, 100, 1, 0, 0, 1, 31, 0, 1, "%"),         // 96
-    P("Strings hit rand.", 0, 100, 1, 0, 0, 1, 32, 0, 1, "%"),         // 97
-    P("Guitar capo", 0, 12, 1, 0, 0, 1, 33, 0, 1, ""),                 // 98
-    P("Velo amp: value", 0, 127, 1, 64, 64, 2, 46, 0, 5, ""),          // 99
-    P("Velo amp: base velocity", 0, 127, 1, 64, 64, 2, 47, 0, 1, ""),  // 100
+    P("Gtr chord voicing", 0, 4, 1, 1, -1, kStoreProgram, 23, kListChordVoicing, ""),  // 86
+    P("Palm mute: note", 0, 127, 1, 0, 0, kStoreBank, 48, kListNoteOrNone, ""),        // 87
+    P("Palm mute: channel", 0, 16, 1, 0, 0, kStoreBank, 49, kListChannelOrNone, ""),   // 88
+    P("Chuck strum mode", 0, 4, 1, 0, 0, kStoreBank, 50, kListChuckMode, ""),          // 89
+    P("Chuck strum value", 0, 0, 1, 0, 0, kStoreBank, 51, kListChuckMode, ""),         // 90
+    P("OneString poly", 0, 1, 1, 0, 0, kStoreProgram, 34, kListOffOn, ""),             // 91
+    P("", 0, 0, 1, 0, 0, kStoreProgram, 0, kListNone, ""),                             // 92
+    P("Strumming speed", -5, 5, 1, 0, 0, kStoreProgram, 28, kListNone, ""),            // 93
+    P("Strum. speed rand.", 0, 100, 1, 0, 0, kStoreProgram, 29, kListNone, "%"),       // 94
+    P("Velocity spread", 0, 10, 2, 2, 0, kStoreProgram, 30, kListNone, ""),            // 95
+    P("Velo spread rand.", 0, 100, 1, 0, 0, kStoreProgram, 31, kListNone, "%"),        // 96
+    P("Strings hit rand.", 0, 100, 1, 0, 0, kStoreProgram, 32, kListNone, "%"),        // 97
+    P("Guitar capo", 0, 12, 1, 0, 0, kStoreProgram, 33, kListNone, ""),                // 98
+    P("Velo amp: value", 0, 127, 1, 64, 64, kStoreBank, 46, kListNone, "", kKindAmp),  // 99
+    P("Velo amp: base velocity", 0, 127, 1, 64, 64, kStoreBank, 47, kListNone, ""),    // 100
 };
 
 // Index 90 in mode 4, chosen by 'Chuck strum mode'.
 constexpr ParamInfo_t kChuck[5] = {
-    P("Chuck strum: none", 0, 0, 1, 0, 0, 2, 51, 58, 1, ""),         // 0
-    P("Chuck strum: channel", 0, 16, 1, 0, 0, 2, 51, 21, 1, ""),     // 1
-    P("Chuck strum: octave", -3, 3, 1, 0, 0, 2, 51, 0, 1, "oct."),   // 2
-    P("Chuck strum: velocity", 0, 127, 1, 112, 0, 2, 51, 0, 1, ""),  // 3
-    P("Chuck strum: AGML2", 0, 0, 1, 0, 0, 2, 51, 58, 1, ""),        // 4
+    P("Chuck strum: none", 0, 0, 1, 0, 0, kStoreBank, 51, kListChuckMode, ""),          // 0
+    P("Chuck strum: channel", 0, 16, 1, 0, 0, kStoreBank, 51, kListChannelOrNone, ""),  // 1
+    P("Chuck strum: octave", -3, 3, 1, 0, 0, kStoreBank, 51, kListNone, "oct."),        // 2
+    P("Chuck strum: velocity", 0, 127, 1, 112, 0, kStoreBank, 51, kListNone, ""),       // 3
+    P("Chuck strum: AGML2", 0, 0, 1, 0, 0, kStoreBank, 51, kListChuckMode, ""),         // 4
 };
 
 // Step rows of modes 1 and 2.
 constexpr ParamInfo_t kArpRows[6] = {
-    P("ScaleStep_", -12, 12, 1, 0, 0, 1, 0, 0, 1, ""),  // 0
-    P("Octave_", -3, 3, 1, 0, 0, 1, 0, 0, 2, ""),       // 1
-    P("KeySelect_", -1, 5, 1, 1, 1, 1, 0, 19, 2, ""),   // 2
-    P("StepType_", 0, 5, 1, 1, 0, 1, 0, 18, 1, ""),     // 3
-    P("GateStep_", -47, 80, 1, 0, 0, 1, 0, 0, 1, ""),   // 4
-    P("Velocity_", 0, 127, 1, 96, 96, 1, 0, 0, 1, ""),  // 5
+    P("ScaleStep_", -12, 12, 1, 0, 0, kStoreProgram, 0, kListNone, ""),                // 0
+    P("Octave_", -3, 3, 1, 0, 0, kStoreProgram, 0, kListNone, "", kKindBits),          // 1
+    P("KeySelect_", -1, 5, 1, 1, 1, kStoreProgram, 0, kListKeySelect, "", kKindBits),  // 2
+    P("StepType_", 0, 5, 1, 1, 0, kStoreProgram, 0, kListStepType, ""),                // 3
+    P("GateStep_", -47, 80, 1, 0, 0, kStoreProgram, 0, kListNone, ""),                 // 4
+    P("Velocity_", 0, 127, 1, 96, 96, kStoreProgram, 0, kListNone, ""),                // 5
 };
 
 // Row 4 of modes 1 and 2 for 'Gate lane mode' 1 and 2.
 constexpr ParamInfo_t kGateLane[2] = {
-    P("GateStep_", 0, 16, 1, 0, 0, 1, 0, 0, 1, ""),      // 1
-    P("Chance_", 0, 100, 1, 100, 100, 1, 0, 0, 1, "%"),  // 2
+    P("GateStep_", 0, 16, 1, 0, 0, kStoreProgram, 0, kListNone, ""),      // 1
+    P("Chance_", 0, 100, 1, 100, 100, kStoreProgram, 0, kListNone, "%"),  // 2
 };
 
 // Step rows of mode 4.
 constexpr ParamInfo_t kGuitarRows[6] = {
-    P("OneString_", -2, 6, 1, 0, 0, 1, 0, 57, 1, ""),   // 0
-    P("StringsHit_", -5, 5, 1, 0, 0, 1, 0, 55, 1, ""),  // 1
-    P("StrumSpeed_", -3, 3, 1, 0, 0, 1, 0, 0, 1, ""),   // 2
-    P("StepType_", -3, 4, 1, 0, 0, 1, 0, 54, 1, ""),    // 3
-    P("VeloSpread_", -5, 5, 1, 0, 0, 1, 0, 0, 1, ""),   // 4
-    P("Velocity_", 0, 127, 1, 96, 96, 1, 0, 0, 1, ""),  // 5
+    P("OneString_", -2, 6, 1, 0, 0, kStoreProgram, 0, kListOneString, ""),      // 0
+    P("StringsHit_", -5, 5, 1, 0, 0, kStoreProgram, 0, kListStringsHit, ""),    // 1
+    P("StrumSpeed_", -3, 3, 1, 0, 0, kStoreProgram, 0, kListNone, ""),          // 2
+    P("StepType_", -3, 4, 1, 0, 0, kStoreProgram, 0, kListGuitarStepType, ""),  // 3
+    P("VeloSpread_", -5, 5, 1, 0, 0, kStoreProgram, 0, kListNone, ""),          // 4
+    P("Velocity_", 0, 127, 1, 96, 96, kStoreProgram, 0, kListNone, ""),         // 5
 };
 
 // Host MIDI controllers 576-582. Pitch bend rests at its centre: a host
 // that restores it untouched sends no bend.
 constexpr ParamInfo_t kHostCtrl[7] = {
-    P("CtrlModWheel_VST3", 0, 127, 1, 0, -1, 7, 0, 0, 1, ""),       // 576
-    P("CtrlSustain_VST3", 0, 127, 1, 0, -1, 7, 1, 0, 1, ""),        // 577
-    P("CtrlAllNotesOff_VST3", 0, 127, 1, 0, -1, 7, 2, 0, 1, ""),    // 578
-    P("CtrlAfterTouch_VST3", 0, 127, 1, 0, -1, 7, 3, 0, 1, ""),     // 579
-    P("CtrlPitchBend_VST3", 0, 127, 1, 64, -1, 7, 4, 0, 1, ""),     // 580
-    P("CtrlProgramChange_VST3", 0, 127, 1, 0, -1, 7, 5, 0, 1, ""),  // 581
-    P("CtrlPolyPressure_VST3", 0, 127, 1, 0, -1, 7, 6, 0, 1, ""),   // 582
+    P("CtrlModWheel_VST3", 0, 127, 1, 0, -1, kStoreHostCtrl, 0, kListNone, ""),       // 576
+    P("CtrlSustain_VST3", 0, 127, 1, 0, -1, kStoreHostCtrl, 1, kListNone, ""),        // 577
+    P("CtrlAllNotesOff_VST3", 0, 127, 1, 0, -1, kStoreHostCtrl, 2, kListNone, ""),    // 578
+    P("CtrlAfterTouch_VST3", 0, 127, 1, 0, -1, kStoreHostCtrl, 3, kListNone, ""),     // 579
+    P("CtrlPitchBend_VST3", 0, 127, 1, 64, -1, kStoreHostCtrl, 4, kListNone, ""),     // 580
+    P("CtrlProgramChange_VST3", 0, 127, 1, 0, -1, kStoreHostCtrl, 5, kListNone, ""),  // 581
+    P("CtrlPolyPressure_VST3", 0, 127, 1, 0, -1, kStoreHostCtrl, 6, kListNone, ""),   // 582
 };
 
 // The two conditions of a chain variation, 680-689.
 constexpr ParamInfo_t kCond[10] = {
-    P("chainVar: input 1", -1, 14, 1, -1, -1, 4, 0, 50, 1, ""),    // 680
-    P("chainVar: operator 1", 0, 5, 1, 0, -1, 4, 0, 51, 1, ""),    // 681
-    P("chainVar: valueLo 1", -1, -1, 1, -1, -1, 4, 0, 3, 1, ""),   // 682
-    P("chainVar: valueMid 1", -1, -1, 1, -1, -1, 4, 0, 3, 1, ""),  // 683
-    P("chainVar: valueHi 1", -1, -1, 1, -1, -1, 4, 0, 3, 1, ""),   // 684
-    P("chainVar: input 2", -1, 14, 1, -1, -1, 4, 0, 50, 1, ""),    // 685
-    P("chainVar: operator 2", 0, 5, 1, 0, -1, 4, 0, 51, 1, ""),    // 686
-    P("chainVar: valueLo 2", -1, -1, 1, -1, -1, 4, 0, 3, 1, ""),   // 687
-    P("chainVar: valueMid 2", -1, -1, 1, -1, -1, 4, 0, 3, 1, ""),  // 688
-    P("chainVar: valueHi 2", -1, -1, 1, -1, -1, 4, 0, 3, 1, ""),   // 689
+    P("chainVar: input 1", -1, 14, 1, -1, -1, kStoreChain, 0, kListCondInput, ""),     // 680
+    P("chainVar: operator 1", 0, 5, 1, 0, -1, kStoreChain, 0, kListCondOperator, ""),  // 681
+    P("chainVar: valueLo 1", -1, -1, 1, -1, -1, kStoreChain, 0, kListDashNone, ""),    // 682
+    P("chainVar: valueMid 1", -1, -1, 1, -1, -1, kStoreChain, 0, kListDashNone, ""),   // 683
+    P("chainVar: valueHi 1", -1, -1, 1, -1, -1, kStoreChain, 0, kListDashNone, ""),    // 684
+    P("chainVar: input 2", -1, 14, 1, -1, -1, kStoreChain, 0, kListCondInput, ""),     // 685
+    P("chainVar: operator 2", 0, 5, 1, 0, -1, kStoreChain, 0, kListCondOperator, ""),  // 686
+    P("chainVar: valueLo 2", -1, -1, 1, -1, -1, kStoreChain, 0, kListDashNone, ""),    // 687
+    P("chainVar: valueMid 2", -1, -1, 1, -1, -1, kStoreChain, 0, kListDashNone, ""),   // 688
+    P("chainVar: valueHi 2", -1, -1, 1, -1, -1, kStoreChain, 0, kListDashNone, ""),    // 689
 };
 
 // Value descriptors of a condition, by its input + 1.
 constexpr ParamInfo_t kCondValue[16] = {
-    P("chainVar: no param", -1, -1, 1, -1, -1, 4, 0, 3, 1, ""),        // -1
-    P("chainVar: input key", -1, 127, 1, -1, -1, 4, 0, -4, 1, ""),     // 0
-    P("chainVar: input note", -1, 11, 1, -1, -1, 4, 0, -11, 1, ""),    // 1
-    P("chainVar: root note", -1, 11, 1, -1, -1, 4, 0, -11, 1, ""),     // 2
-    P("chainVar: chord type", -1, 31, 1, -1, -1, 4, 0, -21, 1, ""),    // 3
-    P("chainVar: simple chord", -1, 23, 1, -1, -1, 4, 0, -22, 1, ""),  // 4
-    P("chainVar: num. keys", -1, 5, 1, -1, -1, 4, 0, 3, 1, ""),        // 5
-    P("chainVar: k1", -1, 127, 1, -1, -1, 4, 0, -4, 1, ""),            // 6
-    P("chainVar: k2", -1, 127, 1, -1, -1, 4, 0, -4, 1, ""),            // 7
-    P("chainVar: k3", -1, 127, 1, -1, -1, 4, 0, -4, 1, ""),            // 8
-    P("chainVar: k1 note", -1, 11, 1, -1, -1, 4, 0, -11, 1, ""),       // 9
-    P("chainVar: k2 note", -1, 11, 1, -1, -1, 4, 0, -11, 1, ""),       // 10
-    P("chainVar: k3 note", -1, 11, 1, -1, -1, 4, 0, -11, 1, ""),       // 11
-    P("chainVar: lowest velo", -1, 127, 64, -1, -1, 4, 0, 3, 1, ""),   // 12
-    P("chainVar: hightst velo", -1, 127, 64, -1, -1, 4, 0, 3, 1, ""),  // 13
-    P("chainVar: aftertouch", -1, 127, 64, -1, -1, 4, 0, 3, 1, ""),    // 14
+    P("chainVar: no param", -1, -1, 1, -1, -1, kStoreChain, 0, kListDashNone, ""),         // -1
+    P("chainVar: input key", -1, 127, 1, -1, -1, kStoreChain, 0, kListKeyOrNone, ""),      // 0
+    P("chainVar: input note", -1, 11, 1, -1, -1, kStoreChain, 0, kListPitchClass, ""),     // 1
+    P("chainVar: root note", -1, 11, 1, -1, -1, kStoreChain, 0, kListPitchClass, ""),      // 2
+    P("chainVar: chord type", -1, 31, 1, -1, -1, kStoreChain, 0, kListChordType, ""),      // 3
+    P("chainVar: simple chord", -1, 23, 1, -1, -1, kStoreChain, 0, kListSimpleChord, ""),  // 4
+    P("chainVar: num. keys", -1, 5, 1, -1, -1, kStoreChain, 0, kListDashNone, ""),         // 5
+    P("chainVar: k1", -1, 127, 1, -1, -1, kStoreChain, 0, kListKeyOrNone, ""),             // 6
+    P("chainVar: k2", -1, 127, 1, -1, -1, kStoreChain, 0, kListKeyOrNone, ""),             // 7
+    P("chainVar: k3", -1, 127, 1, -1, -1, kStoreChain, 0, kListKeyOrNone, ""),             // 8
+    P("chainVar: k1 note", -1, 11, 1, -1, -1, kStoreChain, 0, kListPitchClass, ""),        // 9
+    P("chainVar: k2 note", -1, 11, 1, -1, -1, kStoreChain, 0, kListPitchClass, ""),        // 10
+    P("chainVar: k3 note", -1, 11, 1, -1, -1, kStoreChain, 0, kListPitchClass, ""),        // 11
+    P("chainVar: lowest velo", -1, 127, 64, -1, -1, kStoreChain, 0, kListDashNone, ""),    // 12
+    P("chainVar: hightst velo", -1, 127, 64, -1, -1, kStoreChain, 0, kListDashNone, ""),   // 13
+    P("chainVar: aftertouch", -1, 127, 64, -1, -1, kStoreChain, 0, kListDashNone, ""),     // 14
 };
 
 // Settings 950-958.
 constexpr ParamInfo_t kSettings[9] = {
-    P("reserved", 0, 1, 1, 0, 0, 6, 0, 0, 1, ""),                  // 950
-    P("GUI_Skin", 0, 1, 1, 0, 0, 6, 0, -99, 1, ""),                // 951
-    P("GUI_Scale", -3, 8, 1, -3, -3, 6, 0, 41, 1, ""),             // 952
-    P("Oct_numbering", 0, 2, 1, 0, 0, 6, 0, 42, 1, ""),            // 953
-    P("DummyAuduoOuts_VST2", 0, 1, 1, 1, 1, 6, 0, 45, 1, ""),      // 954
-    P("DummyAuduoOuts_VST3", 0, 1, 1, 1, 1, 6, 0, 45, 1, ""),      // 955
-    P("FixedKeyAlwaysPlay", 0, 1, 1, 0, 0, 6, 0, 2, 1, ""),        // 956
-    P("GUI_Scale_Percent", 50, 400, 1, 100, 100, 6, 0, 0, 4, ""),  // 957
-    P("Page selected", 0, 3, 1, 0, 0, 5, 30, 16, 1, ""),           // 958
+    P("reserved", 0, 1, 1, 0, 0, kStoreSetting, 0, kListNone, ""),                                // 950
+    P("GUI_Skin", 0, 1, 1, 0, 0, kStoreSetting, 0, kListSkinName, ""),                            // 951
+    P("GUI_Scale", -3, 8, 1, -3, -3, kStoreSetting, 0, kListGuiScale, ""),                        // 952
+    P("Oct_numbering", 0, 2, 1, 0, 0, kStoreSetting, 0, kListOctNumbering, ""),                   // 953
+    P("DummyAuduoOuts_VST2", 0, 1, 1, 1, 1, kStoreSetting, 0, kListPpq, ""),                      // 954
+    P("DummyAuduoOuts_VST3", 0, 1, 1, 1, 1, kStoreSetting, 0, kListPpq, ""),                      // 955
+    P("FixedKeyAlwaysPlay", 0, 1, 1, 0, 0, kStoreSetting, 0, kListOffOn, ""),                     // 956
+    P("GUI_Scale_Percent", 50, 400, 1, 100, 100, kStoreSetting, 0, kListNone, "", kKindPercent),  // 957
+    P("Page selected", 0, 3, 1, 0, 0, kStoreBankLow, 30, kListOneToSixteen, ""),                  // 958
 };
 
 const char* const kLists[kNumValueLists][kListEntries] = {
@@ -414,7 +415,7 @@ constexpr auto MakeDrumRows() {
         ParamInfo_t p[kNumRows];
     } rows{};
     for (int r = 0; r < kNumRows; ++r) {
-        rows.p[r] = P("DrumLane1_", 0, 7, 1, 0, 0, 1, 0, 48, 3, "");
+        rows.p[r] = P("DrumLane1_", 0, 7, 1, 0, 0, kStoreProgram, 0, kListDrumCell, "", kKindDrumCell);
         rows.p[r].name[8] = static_cast<char>('1' + r);
     }
     return rows;

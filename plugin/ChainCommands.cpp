@@ -91,9 +91,9 @@ public:
         clip.chain = static_cast<int8_t>(mChain);
         if (mVariations) clip.variation = static_cast<int8_t>(mAt);
         StoreClip(clip);
-        if (!mVariations) return Tell(StatusText("Copying Chain %sC%02d ...", "", mChain + 1));
+        if (!mVariations) return Tell(StatusText("Copying Chain %sC%02d ...", kNoPrefix, mChain + 1));
         const std::string var = mAt < 0 ? std::string("---") : std::to_string(mAt + 1);
-        Tell(StatusText("Copying ChainVar %sC%02d:V%s ...", "", mChain + 1, var.c_str()));
+        Tell(StatusText("Copying ChainVar %sC%02d:V%s ...", kNoPrefix, mChain + 1, var.c_str()));
     }
 
     void Paste(const ChainCopy& src) {
@@ -106,9 +106,10 @@ public:
         else
             mE.mChains[mChain] = src.record;
         RefreshAfterChainEdit(mE);
-        if (!mVariations) return Tell(StatusText("Copied Chain %sC%02d -> %sC%02d", "", src.chain + 1, "", mChain + 1));
-        Tell(StatusText("Copied to ChainVar %sC%02d:V%s -> %sC%02d:V%s", "", src.chain + 1,
-                        VarText(src.variation).c_str(), "", mChain + 1, VarText(mE.mVariation).c_str()));
+        if (!mVariations)
+            return Tell(StatusText("Copied Chain %sC%02d -> %sC%02d", kNoPrefix, src.chain + 1, kNoPrefix, mChain + 1));
+        Tell(StatusText("Copied to ChainVar %sC%02d:V%s -> %sC%02d:V%s", kNoPrefix, src.chain + 1,
+                        VarText(src.variation).c_str(), kNoPrefix, mChain + 1, VarText(mE.mVariation).c_str()));
     }
 
     // The default variation's duplicate is variation 1, made of the chain's
@@ -124,9 +125,10 @@ public:
         CopyEntry(mAt + 1, mAt);
         RefreshAfterChainEdit(mE);
         if (!mVariations)
-            return Tell(StatusText("Duplicated Chain %sC%02d -> %sC%02d", "", mChain + 1, "", mChain + 2));
-        Tell(StatusText("Duplicated Chain variaion %sC%02d:%s -> %sC%02d:V%d", "", mChain + 1, VarText(mAt).c_str(), "",
-                        mChain + 1, mAt + 2));
+            return Tell(
+                StatusText("Duplicated Chain %sC%02d -> %sC%02d", kNoPrefix, mChain + 1, kNoPrefix, mChain + 2));
+        Tell(StatusText("Duplicated Chain variaion %sC%02d:%s -> %sC%02d:V%d", kNoPrefix, mChain + 1,
+                        VarText(mAt).c_str(), kNoPrefix, mChain + 1, mAt + 2));
     }
 
     // The engine reports the outcome of these two itself.
@@ -152,16 +154,16 @@ public:
             }
         }
         RefreshAfterChainEdit(mE);
-        if (!mVariations) return Tell(StatusText("Deleted Chain at %sC%02d", "", mChain + 1));
-        Tell(StatusText("Deleted ChainVar at %sC%02d:V%d", "", mChain + 1, mAt + 1));
+        if (!mVariations) return Tell(StatusText("Deleted Chain at %sC%02d", kNoPrefix, mChain + 1));
+        Tell(StatusText("Deleted ChainVar at %sC%02d:V%d", kNoPrefix, mChain + 1, mAt + 1));
     }
 
     void InitAll() {
         if (mVariations && !mPlaying) return Tell("Can't initialize, no chain selected");
         for (int i = 0; i <= mLast; ++i) InitAt(i, 0);
         RefreshAfterChainEdit(mE);
-        Tell(mVariations ? StatusText("Chain variations for Chain %sC%02d were initialized", "", mChain + 1)
-                         : StatusText("All chains%s were initialized", ""));
+        Tell(mVariations ? StatusText("Chain variations for Chain %sC%02d were initialized", kNoPrefix, mChain + 1)
+                         : StatusText("All chains%s were initialized", kNoPrefix));
         // Another object's copy stays: the objects are independent.
         std::lock_guard<std::mutex> records(gRecordsMutex);
         if (ClipNamesEngine(gClipboard, mE)) gClipboard.kind = kClipEmpty;

@@ -13,6 +13,7 @@
 
 #include "editor/EditorSize.h"
 #include "engine/BankLayout.h"
+#include "engine/Chunks.h"
 #include "engine/EditClipboard.h"
 #include "engine/EngineEnums.h"
 #include "engine/GlobalSettings.h"
@@ -20,11 +21,11 @@
 #include "engine/ParamInfo.h"
 #include "engine/RecordsMutex.h"
 #include "engine/TextCopy.h"
-#include "engine/Chunks.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/UiServices.h"
 #include "plugin/EngineTakeOver.h"
+#include "plugin/HostCode.h"
 #include "plugin/SettingsFile.h"
 
 namespace cindral {
@@ -82,7 +83,7 @@ public:
     double GetTempo() override { return mEngine.mTempo; }
     double GetSongPosPPQ() override { return mEngine.mSongPos; }
     bool IsTransportPlaying() override { return mEngine.mHostPlaying != 0; }
-    int GetHostCode() override { return mHostCode; }
+    bool HostTurnsOffSampleAccurate() override { return TurnsOffSampleAccurate(mHostCode); }
 
     void ShowStatusText(const char* t) override {
         Record([s = Text(t)](Cindral& p) { p.ShowStatusText(s.c_str()); });
@@ -486,9 +487,9 @@ int Cindral::GetParamStepCount(int index) {
     return std::max(info.max - info.min + 1, 0);
 }
 
-bool Cindral::IsParamList(int index) { return Info(index).list != 0; }
-bool Cindral::IsParamOnOff(int index) { return Info(index).list == 2; }
-bool Cindral::IsParamNote(int index) { return Info(index).list == -1; }
+bool Cindral::IsParamList(int index) { return Info(index).list != kListNone; }
+bool Cindral::IsParamOnOff(int index) { return Info(index).list == kListOffOn; }
+bool Cindral::IsParamNote(int index) { return Info(index).list == kListNote; }
 
 bool Cindral::IsParamAutomatable(int index) {
     const int i = Idx(index);
@@ -882,7 +883,7 @@ double Cindral::GetSongPosPPQ() { return CindralBinding::GetPPQPos(); }
 bool Cindral::HasSongPosPPQ() { return CindralBinding::HasPPQPos(); }
 bool Cindral::IsTransportPlaying() { return CindralBinding::IsTransportPlaying(); }
 // The virtual GetHost, so that a binding may ask its host the first time.
-int Cindral::GetHostCode() { return GetHost(); }
+bool Cindral::HostTurnsOffSampleAccurate() { return TurnsOffSampleAccurate(GetHost()); }
 
 void Cindral::StoreStatus(const char* text, bool keepOnEmpty, int value, bool setValue, int remaining) {
     // Texts sent before the editor exists have no place to show.

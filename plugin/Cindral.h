@@ -197,7 +197,7 @@ public:
     // The longest hold of the plug-in lock by a non-audio thread since the
     // last reset, in nanoseconds (for the lock-hold benchmark). Any thread.
     int64_t LongestCommitHoldNs() const { return mLongestHoldNs.load(std::memory_order_relaxed); }  // Benchmark seam.
-    void ResetLongestCommitHold() { mLongestHoldNs.store(0, std::memory_order_relaxed); }  // Benchmark seam.
+    void ResetLongestCommitHold() { mLongestHoldNs.store(0, std::memory_order_relaxed); }           // Benchmark seam.
 
     // ---- The object -------------------------------------------------------
     // The engine every hook works on (the embedded one). Touch it only
@@ -220,9 +220,9 @@ public:
     // The state and mode-bank buffers and the mode-bank marker. Touch them
     // only inside long work (RunOnScratch) or with the plug-in lock held
     // while no long work runs. Any thread.
-    ChunkBuf_t& StateBuffer() { return mStateBuf; }  // Test seam.
+    ChunkBuf_t& StateBuffer() { return mStateBuf; }        // Test seam.
     ChunkBuf_t& ModeBankBuffer() { return mModeBankBuf; }  // Test seam.
-    ModeBank& GetModeBankRecord() { return mModeBank; }  // Test seam.
+    ModeBank& GetModeBankRecord() { return mModeBank; }    // Test seam.
 
     // The editor's dialogs (popup menus, message boxes, file dialogs, text
     // entry). With none set, every request is answered as dismissed.
@@ -355,7 +355,7 @@ public:
     double GetSongPosPPQ() override;
     bool HasSongPosPPQ() override;
     bool IsTransportPlaying() override;
-    int GetHostCode() override;
+    bool HostTurnsOffSampleAccurate() override;
     void ShowStatusText(const char* text) override;
     void ShowStatusTextTimed(const char* text) override;
     void ShowStatusValue(int value, const char* text) override;

@@ -23,9 +23,13 @@ class ICindMatrixEditor;
 
 namespace cindral {
 
-// The mControls slots: the header, the left panel (in the order of its
-// rows' table), the lane bars, the LED bars and the matrix editor. A left
-// panel slot is named after the parameter its control shows.
+// The mControls slots: the header, the left panel, the lane bars, the LED
+// bars and the matrix editor, numbered as the editor's design numbers them
+// (by group; the left panel's rows are created in another order). A left
+// panel slot is named after the parameter its control shows. A new control
+// takes a name above kSlotCount, without a number, and so the next free
+// slot; the builder checks at compile time that its tables fill every slot
+// exactly once.
 enum ControlSlot : int {
     // The header's program row and the block selector.
     kSlotProgramPrev = 0,
@@ -134,8 +138,9 @@ enum ControlSlot : int {
     kSlotEditPageLEDs = 104,
     kSlotPlayPageLEDs = 105,
     kSlotMatrix = 106,
+    kSlotCount,
 };
-constexpr int kControlSlots = 107;
+constexpr int kControlSlots = kSlotCount;
 constexpr int kNumFixedInputKeys = 5;
 
 // The mChainControls indexes: the chain panel's controls.
@@ -156,10 +161,18 @@ enum ChainControl : int {
     kChainFirstCircle = 17,    // the variation circles, 17-19
     kChainFirstVarLabel = 20,  // their labels, 20-22
 };
-constexpr int kChainControlSlots = 23;
 constexpr int kChainArrowCount = kChainFirstCircle - kChainFirstArrow;
 constexpr int kChainVarSelectors = kChainFirstVarLabel - kChainFirstCircle;
+constexpr int kChainControlSlots = kChainFirstVarLabel + kChainVarSelectors;
 static_assert(kChainVarSelectors == kNumChainVars);
+
+// The mInfoLabels indexes of the credits panel's three labels; the info
+// panel's own texts come before them, in the order of their rows.
+enum CreditLabel : int {
+    kCreditAuthor = 15,
+    kCreditWeb = 16,
+    kCreditMiddle = 17,  // centred between the two, empty
+};
 
 // The pending areas of the graphics object: each repaints one panel.
 enum PendingArea : int {

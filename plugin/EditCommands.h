@@ -17,6 +17,12 @@ namespace cindral {
 // The refusal of a chain-level parameter or command while no chain plays.
 inline constexpr char kNoChainParamText[] = "Can't change parameter,\r\nsince current Chain is '---'";
 
+// The edit commands' status texts carry a "%s", mostly before a program or chain
+// number ("Copied Program %sP%03d"): room the design's texts leave for a
+// prefix to the number, which this system never fills. Each of them
+// receives kNoPrefix, so the texts read exactly as the design gives them.
+inline constexpr char kNoPrefix[] = "";
+
 // A status text from a format; the commands' texts stay far below 256.
 [[gnu::format(printf, 1, 2)]] inline std::string StatusText(const char* format, ...) {
     char text[256];

@@ -18,6 +18,7 @@
 #include "editor/ICindMatrixEditor.h"
 #include "editor/ICindPanel.h"
 #include "editor/IGraphicsWin.h"
+#include "editor/SkinColors.h"
 #include "editor/Skins.h"
 #include "engine/EngineEnums.h"
 #include "engine/GlobalSettings.h"
@@ -159,7 +160,7 @@ constexpr uint32_t kArpModes = kArp | kFixed;
 constexpr uint32_t kEveryMode = kArpModes | kDrum | kGuitar;
 
 // The ARP / MAIN and SETTINGS pages, in creation order.
-const LeftRow kLeftRows[] = {
+constexpr LeftRow kLeftRows[] = {
     {Row::kBlock, kSlotInputFilterTitle, "INPUT FILTER", -1, kMain, kEveryMode},
     {Row::kBox, kSlotInputRangeLow, "input range filter", kParamInputRangeLow, kMain, kEveryMode},
     {Row::kBox, kSlotInputRangeHigh, "", kParamInputRangeHigh, kMain, kEveryMode},
@@ -257,6 +258,30 @@ const LeftRow kLeftRows[] = {
     {Row::kBox, kSlotSemitoneRange, "matrix scale step range", kParamSemitoneRange, kSettings, kEveryMode},
 };
 
+// The slots the header and the lane area fill by name.
+constexpr int kNamedSlots[] = {
+    kSlotProgramPrev,      kSlotProgramChooser,   kSlotProgramNext,      kSlotCounter,
+    kSlotNameEdit,         kSlotBlockSelector,    kSlotFirstLaneBar,     kSlotFirstLaneBar + 1,
+    kSlotFirstLaneBar + 2, kSlotFirstLaneBar + 3, kSlotFirstLaneBar + 4, kSlotFirstLaneBar + 5,
+    kSlotStepLEDs,         kSlotEditPageLEDs,     kSlotPlayPageLEDs,     kSlotMatrix,
+};
+static_assert(kSlotFirstLaneBar + kNumRows == kSlotStepLEDs, "one slot for each lane bar");
+
+// Every mControls slot is filled by exactly one row of the left panel or
+// one named slot: a slot taken twice or left empty stops the build.
+constexpr bool EverySlotFilledOnce() {
+    int uses[kControlSlots] = {};
+    for (const LeftRow& r : kLeftRows) {
+        if (r.slot < 0 || r.slot >= kControlSlots) return false;
+        ++uses[r.slot];
+    }
+    for (int s : kNamedSlots) ++uses[s];
+    for (int u : uses)
+        if (u != 1) return false;
+    return true;
+}
+static_assert(EverySlotFilledOnce(), "each mControls slot has one maker");
+
 // The drum lane's controls that follow the selected lane (NamedControls).
 constexpr int kDrumLaneBoxSlots[kDrumLaneBoxCount] = {kSlotDrumRandVelocity, kSlotDrumRandStart, kSlotDrumChance,
                                                       kSlotDrumRoll};
@@ -277,8 +302,10 @@ struct PanelRow {
     int kind;
 };
 constexpr PanelRow kPanelRows[Cindral::kPanelCount] = {
-    {103, ICindPanel::kTitle}, {104, ICindPanel::kPlain}, {105, ICindPanel::kPlain},  {106, ICindPanel::kPlain},
-    {107, ICindPanel::kPlain}, {109, ICindPanel::kPlain}, {109, ICindPanel::kCorner},
+    {kColorTopPanel, ICindPanel::kTitle},     {kColorLeftPanel, ICindPanel::kPlain},
+    {kColorMainPanel, ICindPanel::kPlain},    {kColorChainsPanel, ICindPanel::kPlain},
+    {kColorInfoPanel, ICindPanel::kPlain},    {kColorAuthorPanel, ICindPanel::kPlain},
+    {kColorAuthorPanel, ICindPanel::kCorner},
 };
 
 }  // namespace
@@ -444,8 +471,8 @@ struct LEDBarRow {
     bool frame;
     int offset, pitch, size, colorSlot;
 };
-constexpr LEDBarRow kStepLEDs = {16, false, true, 46, 30, 13, 80};
-constexpr LEDBarRow kPageLEDs = {4, true, false, 0, 17, 12, 105};
+constexpr LEDBarRow kStepLEDs = {16, false, true, 46, 30, 13, kColorScrBack};
+constexpr LEDBarRow kPageLEDs = {4, true, false, 0, 17, 12, kColorMainPanel};
 
 // A box of the chain panel.
 struct ChainBoxRow {
@@ -508,6 +535,7 @@ constexpr InfoRow kInfoRows[] = {
     {"Chord:", kLabelLeft},
     {"-", kLabelLeft},
 };
+static_assert(std::size(kInfoRows) == kCreditAuthor, "the credits follow the info panel's texts");
 // The credit labels: mInfoLabels index, text and alignment, in creation order.
 struct CreditRow {
     int index;
@@ -515,9 +543,9 @@ struct CreditRow {
     int align;
 };
 constexpr CreditRow kCreditRows[] = {
-    {15, "Cindral - design and code by the Cindral team", kLabelLeft},
-    {17, "", kLabelCentre},
-    {16, "www.cindral.example", kLabelRight},
+    {kCreditAuthor, "Cindral - design and code by the Cindral team", kLabelLeft},
+    {kCreditMiddle, "", kLabelCentre},
+    {kCreditWeb, "www.cindral.example", kLabelRight},
 };
 
 }  // namespace

@@ -667,7 +667,7 @@ void Cindral::LayoutInfoPanel(int left, int top, int width, int height, const IR
     // left, the centred (empty) one in the middle, the web address on the right.
     const int creditsH = credits.B - credits.T + 1;
     const int third = (credits.R - credits.L + 1) / 3;
-    const int creditOrder[3] = {15, 17, 16};
+    const int creditOrder[3] = {kCreditAuthor, kCreditMiddle, kCreditWeb};
     for (int i = 0; i < 3; ++i)
         Place(static_cast<IControl*>(mInfoLabels[creditOrder[i]]), credits.L + m.margin + i * third, credits.T,
               third - m.margin, creditsH);

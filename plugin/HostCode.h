@@ -1,5 +1,6 @@
 // Which host loaded the plug-in, as a code derived from the host's product
-// name. A few codes change behaviour elsewhere (7, 15, 17, 18, 20, 32).
+// name, and the few hosts the plug-in treats apart: each such rule is a
+// named check below, so that a search for it finds every place it acts.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,24 @@ enum HostCode_t : int32_t {
     kHostAuval = 31,
     kHostUnify = 32,
 };
+
+// The built-in bank loads with 'Sample-accurate timing' off on this host;
+// the engine asks through EngineHost, so that it never keeps host codes.
+constexpr bool TurnsOffSampleAccurate(int hostCode) { return hostCode == kHostFruity; }
+
+// The VST 2 module sends this host no update-display call when a program
+// changes: it is the one host the module's design leaves out of that call.
+constexpr bool SkipsUpdateDisplay(int hostCode) { return hostCode == kHostFruity; }
+
+// These hosts take at most a stereo input, so the VST 2 module disconnects
+// its inputs past the second before it tells them its channel counts (with
+// this system's channels that changes nothing, but the counts stay honest).
+constexpr bool TakesStereoInputOnly(int hostCode) {
+    return hostCode == kHostForte || hostCode == kHostAudition || hostCode == kHostOrion || hostCode == kHostSawStudio;
+}
+
+// This host shows fixed parameter titles of its own (Vst2ParamTitles).
+constexpr bool ShowsFixedParamTitles(int hostCode) { return hostCode == kHostUnify; }
 
 // The host code of a product name: the first entry of the host table whose
 // lower-case substring the lower-cased name holds; kHostOther when none.

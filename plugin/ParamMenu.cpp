@@ -9,6 +9,7 @@
 #include "engine/BankLayout.h"
 #include "engine/EngineEnums.h"
 #include "engine/ParamIndex.h"
+#include "engine/ParamInfo.h"
 #include "platform/IPopupMenu.h"
 #include "platform/UiServices.h"
 #include "plugin/Cindral.h"
@@ -22,13 +23,7 @@ constexpr int kNoChoice = -999;
 constexpr int kProgramsPerGroup = 16;
 constexpr int kNumProgramGroups = kNumPrograms / kProgramsPerGroup;
 
-// Value-list types of the note-like and special formatters.
-constexpr int kListNote = -1;
-constexpr int kListDrumNote = -2;    // 0 none, 1-5 "k1".."k5", then notes from 6
-constexpr int kListNoteOrNone = -3;  // 0 none, then notes from 1
-constexpr int kListKeyOrNone = -4;   // the minimum is none, then notes
-constexpr int kListPitchClass = -11;
-constexpr int kListChordType = -21;
+// The formatters from kListPitchClass to kListNote all name notes.
 constexpr bool IsNoteLike(int list) { return list >= kListPitchClass && list <= kListNote; }
 
 // The chuck-strum velocity thresholds the menu offers.

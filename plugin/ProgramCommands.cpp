@@ -65,7 +65,8 @@ void DuplicateProgram(Cindral& plug, ArpEngine& e, int p) {
     e.CopyProgram(p + 1, p, &e);
     DuplicateName(e.mNames[p + 1].text);
     if (e.IsLiveEngine()) e.mPlug->RefreshProgramView();
-    plug.ShowStatusTextTimed(StatusText("Duplicated Program %sP%03d -> %sP%03d", "", p + 1, "", p + 2).c_str());
+    plug.ShowStatusTextTimed(
+        StatusText("Duplicated Program %sP%03d -> %sP%03d", kNoPrefix, p + 1, kNoPrefix, p + 2).c_str());
 }
 
 void ShuffleSteps(ArpEngine& e, int p) {
@@ -86,7 +87,7 @@ void CloneProgram(Cindral& plug, ArpEngine& e, int p) {
     }
     for (int q = p + 1; q < kNumPrograms; ++q) e.CopyProgram(q, p, &e);
     plug.ShowStatusTextTimed(
-        StatusText("Program %sP%03d was copied to P%03d .. P%03d", "", p + 1, p + 2, kNumPrograms).c_str());
+        StatusText("Program %sP%03d was copied to P%03d .. P%03d", kNoPrefix, p + 1, p + 2, kNumPrograms).c_str());
 }
 
 }  // namespace
@@ -130,7 +131,7 @@ void Cindral::DoProgramCommand(int code) {
             e.mNames[p] = src.name;
             if (e.IsLiveEngine()) e.mPlug->RefreshProgramView();
             ShowStatusTextTimed(
-                StatusText("Copied Program %sP%03d -> %sP%03d", "", src.program + 1, "", p + 1).c_str());
+                StatusText("Copied Program %sP%03d -> %sP%03d", kNoPrefix, src.program + 1, kNoPrefix, p + 1).c_str());
             return;
         }
         default: break;
@@ -144,7 +145,7 @@ void Cindral::DoProgramCommand(int code) {
             EditClipboard clip = NewClip(e, kClipProgram);
             clip.program = static_cast<int8_t>(p);
             StoreClip(clip);
-            ShowStatusTextTimed(StatusText("Copying Program %sP%03d ...", "", p + 1).c_str());
+            ShowStatusTextTimed(StatusText("Copying Program %sP%03d ...", kNoPrefix, p + 1).c_str());
             break;
         }
         case kProgramDuplicate: DuplicateProgram(*this, e, p); break;

@@ -9,6 +9,7 @@
 // Every call: the editor thread (the tool's main thread).
 #pragma once
 
+#include "editor/SkinColors.h"
 #include "editor/Skins.h"
 #include "platform/ModalUi.h"
 #include "platform/Png.h"
@@ -64,12 +65,12 @@ void StyleFromSkin(Services& services, const IGraphicsWin& g) {
         const auto pick = [s](int slot, const IColor& fallback) {
             return s->colors[slot].Zero() ? fallback : s->colors[slot];
         };
-        style.palette.face = pick(3, style.palette.face);
-        style.palette.text = pick(6, style.palette.text);
-        style.palette.hotFace = pick(4, style.palette.hotFace);
-        style.palette.hotText = pick(7, style.palette.hotText);
-        style.palette.greyText = pick(8, style.palette.greyText);
-        style.palette.frame = pick(1, style.palette.frame);
+        style.palette.face = pick(kColorBoxFillNrm, style.palette.face);
+        style.palette.text = pick(kColorBoxFontNrm, style.palette.text);
+        style.palette.hotFace = pick(kColorBoxFillSel, style.palette.hotFace);
+        style.palette.hotText = pick(kColorBoxFontSel, style.palette.hotText);
+        style.palette.greyText = pick(kColorBoxLabelFontNrm, style.palette.greyText);
+        style.palette.frame = pick(kColorBoxLineNrm, style.palette.frame);
     }
     style.guiScale = g.mGuiScale;
     services.SetStyle(style);
@@ -78,8 +79,7 @@ void StyleFromSkin(Services& services, const IGraphicsWin& g) {
 
 // The shot language.
 template <class Services>
-ScriptLineAnswer EditorLine(EditorSession& session, EditorScript& script, Services& services,
-                            const std::string& line) {
+ScriptLineAnswer EditorLine(EditorSession& session, EditorScript& script, Services& services, const std::string& line) {
     ScriptLineAnswer a;
     // The timer runs by itself here; a tick line runs it once more at once,
     // so that what a check reads next is settled.
@@ -119,9 +119,7 @@ int PlayScriptInWindow(std::istream& in, Driver& driver, EditorSession& session,
         driver.Sync();
         result = RunX11Script(
             in, driver, [&](const std::string& line) { return EditorLine(session, lines, services, line); }, std::cout,
-            [&](const std::string& word, int* x, int* y) {
-                return ScriptTargetPoint(session.Graphics(), word, x, y);
-            });
+            [&](const std::string& word, int* x, int* y) { return ScriptTargetPoint(session.Graphics(), word, x, y); });
         if (!grab.empty()) {
             driver.Sync();
             LICE_SysBitmap pixels;

@@ -59,8 +59,7 @@ VstInt32 ArrangementFor(int channels) {
 // ---- The callbacks in the effect record ------------------------------------------
 // None lets an exception reach the host.
 
-VstIntPtr DispatcherCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr,
-                             float opt) {
+VstIntPtr DispatcherCallback(AEffect* effect, VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
     try {
         IPlugVST* plug = IPlugVST::FromEffect(effect);
         return plug != nullptr ? plug->Dispatch(opcode, index, value, ptr, opt) : 0;
@@ -443,8 +442,7 @@ void IPlugVST::RunBlock(int frames, Render render) {
     // After the lock: a host may set a parameter from inside automate. Only
     // automate: begin and end edit belong to a user's gesture, not to the
     // audio thread.
-    for (int i = 0; i < reports.count; ++i)
-        CallHost(kHostAutomate, mReports[i].index, 0, nullptr, mReports[i].value);
+    for (int i = 0; i < reports.count; ++i) CallHost(kHostAutomate, mReports[i].index, 0, nullptr, mReports[i].value);
     if (reports.program) CallHost(kHostAutomate, kParamCurrentProgram, 0, nullptr, programValue);
     // The new program changed most values: told at the host's next idle call.
     if (reports.valuesChanged || reports.program) mBlockProgramChange.store(true, std::memory_order_release);
@@ -634,11 +632,11 @@ void IPlugVST::InformHostOfParamChange(int index) {
 void IPlugVST::EndInformHostOfParamChange(int index) { CallHost(kHostEndEdit, index); }
 
 void IPlugVST::InformHostOfProgramParam() {
-    if (GetHost() != kHostFruity) CallHost(kHostUpdateDisplay);
+    if (!SkipsUpdateDisplay(GetHost())) CallHost(kHostUpdateDisplay);
 }
 
 void IPlugVST::InformHostOfProgramChange() {
-    if (GetHost() != kHostFruity) CallHost(kHostUpdateDisplay);
+    if (!SkipsUpdateDisplay(GetHost())) CallHost(kHostUpdateDisplay);
 }
 
 bool IPlugVST::IsRenderingOffline() { return CallHost(kHostGetCurrentProcessLevel) == kProcessLevelOffline; }
@@ -674,9 +672,7 @@ void IPlugVST::ResizeGraphics(int width, int height) {
 void IPlugVST::PrepareForHost() {
     if (mHostPrepared != 0) return;
     mHostPrepared = 1;
-    const HostCode_t host = GetHost();
-    // These hosts take at most a stereo input.
-    if (host == kHostForte || host == kHostAudition || host == kHostOrion || host == kHostSawStudio) {
+    if (TakesStereoInputOnly(GetHost())) {
         for (int i = 2; i < NInChannels(); ++i) {
             InChannel& ch = GetInChannel(i);
             ch.connected = false;

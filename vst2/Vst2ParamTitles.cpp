@@ -32,7 +32,7 @@ constexpr FixedTitle kFixedTitles[] = {
 }  // namespace
 
 const char* Vst2FixedParamTitle(HostCode_t host, int index) {
-    if (host != kHostUnify) return nullptr;
+    if (!ShowsFixedParamTitles(host)) return nullptr;
     for (const FixedTitle& t : kFixedTitles)
         if (t.index == index) return t.title;
     return nullptr;

@@ -287,8 +287,8 @@ TEST(EditorWindow, ParametersWithoutANameAndOutsideTheLinkRangePostNothing) {
 // row included), and there are no more of them than it holds. A box's value
 // and a blinking LED repaint their own control; a step edit its box and the
 // matrix editor, which shows the step too.
-constexpr int kStepLedBarSlot = 103;  // the LEDs above the lane rows
-constexpr int kMatrixSlot = 106;
+constexpr int kStepLedBarSlot = cindral::kSlotStepLEDs;  // the LEDs above the lane rows
+constexpr int kMatrixSlot = cindral::kSlotMatrix;
 
 TEST(EditorWindow, ATickRepaintsOnlyTheRectanglesOfTheChangedControls) {
     TestEditor ed;

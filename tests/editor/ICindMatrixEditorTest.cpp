@@ -25,11 +25,11 @@ TEST_F(MatrixEditorTest, GeometryFrameAndBackground) {
     EXPECT_EQ(ed->mGridW, 16 * 29);
     EXPECT_EQ(ed->mActiveW, 16 * 29);
     EXPECT_EQ(ed->mGridH, kGridH);
-    EXPECT_EQ(SlotAt(kL, (kT + kB) / 2), kSlotBarOutline);
-    EXPECT_EQ(SlotAt(kL + 3, kT + 2), kSlotScrBack);  // frame fill above the grid
-    EXPECT_EQ(SlotAt(kR - 3, kB - 2), kSlotScrBack);  // right of the grid
+    EXPECT_EQ(SlotAt(kL, (kT + kB) / 2), kColorBarOutline);
+    EXPECT_EQ(SlotAt(kL + 3, kT + 2), kColorScrBack);  // frame fill above the grid
+    EXPECT_EQ(SlotAt(kR - 3, kB - 2), kColorScrBack);  // right of the grid
     // The grid background reaches one pixel past the grid's right edge.
-    EXPECT_EQ(SlotAt(ed->mGridX + ed->mGridW, ed->mGridY + kGridH + 1), kSlotScrGridBack);
+    EXPECT_EQ(SlotAt(ed->mGridX + ed->mGridW, ed->mGridY + kGridH + 1), kColorScrGridBack);
 }
 
 TEST_F(MatrixEditorTest, LaneCodeBelowStepRowsDrawsNothing) {
@@ -51,12 +51,12 @@ TEST_F(MatrixEditorTest, VerticalLinesFrameEveryGroupOfFour) {
         const int y = ed->mGridY + kGridH / 14;
         for (int j = 0; j <= 16; ++j) {
             const int x = ed->mGridX + j * 29;
-            int want = kSlotScrGridBack;
-            if (j <= k.steps) want = j % 4 <= 1 ? kSlotScrLineBright : kSlotScrLineDark;
+            int want = kColorScrGridBack;
+            if (j <= k.steps) want = j % 4 <= 1 ? kColorScrLineBright : kColorScrLineDark;
             EXPECT_EQ(SlotAt(x, y), want) << "steps " << k.steps << " line " << j;
         }
         if (k.steps == 0) {  // no horizontal lines either
-            EXPECT_EQ(SlotAt(ed->mGridX + 1, ed->mGridY + kGridH), kSlotScrGridBack);
+            EXPECT_EQ(SlotAt(ed->mGridX + 1, ed->mGridY + kGridH), kColorScrGridBack);
         }
     }
 }
@@ -69,7 +69,7 @@ TEST_F(MatrixEditorTest, HorizontalLinesFrameTheDefaultRow) {
     for (int j = 0; j <= 7; ++j) {
         const int y = ed->mGridY + (7 - j) * kGridH / 7;
         const bool bright = j == 0 || j == 7 || j == 3 || j == 4;
-        EXPECT_EQ(SlotAt(x, y), bright ? kSlotScrLineBright : kSlotScrLineDark) << "line " << j;
+        EXPECT_EQ(SlotAt(x, y), bright ? kColorScrLineBright : kColorScrLineDark) << "line " << j;
     }
 }
 
@@ -81,11 +81,11 @@ TEST_F(MatrixEditorTest, ColumnNumbersCountFromThePageAndBrightenEveryFourth) {
     std::vector<std::pair<std::string, int>> numbers;
     for (const auto& r : log.records)
         if (r.box.T > ed->mGridY + kGridH) numbers.push_back({r.text, gfxkit::ProbeSlotOf(r.color)});
-    const std::vector<std::pair<std::string, int>> want = {{"17", kSlotScrLabelBright},
-                                                           {"18", kSlotScrLabelDark},
-                                                           {"19", kSlotScrLabelDark},
-                                                           {"20", kSlotScrLabelDark},
-                                                           {"21", kSlotScrLabelBright}};
+    const std::vector<std::pair<std::string, int>> want = {{"17", kColorScrLabelBright},
+                                                           {"18", kColorScrLabelDark},
+                                                           {"19", kColorScrLabelDark},
+                                                           {"20", kColorScrLabelDark},
+                                                           {"21", kColorScrLabelBright}};
     EXPECT_EQ(numbers, want);
     for (const auto& r : log.records)
         if (r.box.T > ed->mGridY + kGridH) {
@@ -226,17 +226,17 @@ TEST_F(MatrixEditorTest, ValueBricksSitInTheirRowAndWidenOverRests) {
         const char* name;
         int column, value, slot;
     } cases[] = {
-        {"lowest value in the bottom row", 0, -3, kSlotScrBrickOn},
-        {"highest value in the top row", 1, 3, kSlotScrBrickOff},
-        {"a rest is off", 2, 0, kSlotScrBrickOff},
-        {"a rest widens the step before it", 2, 3, kSlotScrBrickOff},
-        {"chord step on", 4, 1, kSlotScrBrickOn},
-        {"widened over three rests", 5, 2, kSlotScrBrickOn},
-        {"...to the second", 7, 2, kSlotScrBrickOn},
-        {"...and the last", 9, 2, kSlotScrBrickOn},
-        {"the rests keep their own rows", 7, -2, kSlotScrBrickOff},
-        {"the last column is not widened", 9, 1, kSlotScrBrickOff},
-        {"nothing in an empty row", 3, 3, kSlotScrGridBack},
+        {"lowest value in the bottom row", 0, -3, kColorScrBrickOn},
+        {"highest value in the top row", 1, 3, kColorScrBrickOff},
+        {"a rest is off", 2, 0, kColorScrBrickOff},
+        {"a rest widens the step before it", 2, 3, kColorScrBrickOff},
+        {"chord step on", 4, 1, kColorScrBrickOn},
+        {"widened over three rests", 5, 2, kColorScrBrickOn},
+        {"...to the second", 7, 2, kColorScrBrickOn},
+        {"...and the last", 9, 2, kColorScrBrickOn},
+        {"the rests keep their own rows", 7, -2, kColorScrBrickOff},
+        {"the last column is not widened", 9, 1, kColorScrBrickOff},
+        {"nothing in an empty row", 3, 3, kColorScrGridBack},
     };
     for (const auto& k : cases) EXPECT_EQ(SlotAt(CellX(k.column), BrickY(7, k.value + 3)), k.slot) << k.name;
 }
@@ -249,8 +249,8 @@ TEST_F(MatrixEditorTest, RestsNeverWidenOutsideTheArpeggiatorModes) {
         model.values[kRowStepType + c] = c == 0 ? 1 : 2;
     }
     Draw(kRowOctave);
-    EXPECT_EQ(SlotAt(CellX(1), BrickY(7, 3)), kSlotScrGridBack);  // column 0's row, not widened
-    EXPECT_EQ(SlotAt(CellX(1), BrickY(7, 4)), kSlotScrBrickOn);   // type 2 is not off in mode 4
+    EXPECT_EQ(SlotAt(CellX(1), BrickY(7, 3)), kColorScrGridBack);  // column 0's row, not widened
+    EXPECT_EQ(SlotAt(CellX(1), BrickY(7, 4)), kColorScrBrickOn);   // type 2 is not off in mode 4
 }
 
 TEST_F(MatrixEditorTest, ValueOutsideTheScaleDrawsNoBrickButTheTieStillCounts) {
@@ -262,9 +262,9 @@ TEST_F(MatrixEditorTest, ValueOutsideTheScaleDrawsNoBrickButTheTieStillCounts) {
     model.values[kRowStepType + 1] = 2;
     model.values[kRowStepType + 2] = 1;
     Draw(kRowOctave);
-    EXPECT_EQ(SlotAt(CellX(1), BrickY(7, 3)), kSlotScrBrickOn);   // column 0 widened over it
-    EXPECT_EQ(SlotAt(CellX(2), BrickY(7, 3)), kSlotScrGridBack);  // but not further
-    EXPECT_EQ(SlotAt(CellX(2), BrickY(7, 4)), kSlotScrBrickOn);
+    EXPECT_EQ(SlotAt(CellX(1), BrickY(7, 3)), kColorScrBrickOn);   // column 0 widened over it
+    EXPECT_EQ(SlotAt(CellX(2), BrickY(7, 3)), kColorScrGridBack);  // but not further
+    EXPECT_EQ(SlotAt(CellX(2), BrickY(7, 4)), kColorScrBrickOn);
 }
 
 TEST_F(MatrixEditorTest, BrickTextsOnlyInLanesWithFewRows) {
@@ -282,7 +282,7 @@ TEST_F(MatrixEditorTest, BrickTextsOnlyInLanesWithFewRows) {
         Draw(k.lane);
         std::vector<std::string> got;
         for (const auto& r : log.records)
-            if (gfxkit::ProbeSlotOf(r.color) == kSlotScrGridBack) {
+            if (gfxkit::ProbeSlotOf(r.color) == kColorScrGridBack) {
                 got.push_back(r.text);
                 EXPECT_EQ(r.size, 14);
             }
@@ -299,13 +299,13 @@ TEST_F(MatrixEditorTest, BitSetLaneDrawsOneBrickPerSetValue) {
     Draw(kRowKeySelect);
     for (int row = 0; row < 7; ++row) {
         const bool set = row == 0 || row == 3 || row == 6;
-        EXPECT_EQ(SlotAt(CellX(0), BrickY(7, row)), set ? kSlotScrBrickOn : kSlotScrGridBack) << row;
-        EXPECT_EQ(SlotAt(CellX(1), BrickY(7, row)), kSlotScrGridBack) << row;
+        EXPECT_EQ(SlotAt(CellX(0), BrickY(7, row)), set ? kColorScrBrickOn : kColorScrGridBack) << row;
+        EXPECT_EQ(SlotAt(CellX(1), BrickY(7, row)), kColorScrGridBack) << row;
     }
     // On the key-select lane each brick names its own value.
     std::vector<std::string> got;
     for (const auto& r : log.records)
-        if (gfxkit::ProbeSlotOf(r.color) == kSlotScrGridBack) got.push_back(r.text);
+        if (gfxkit::ProbeSlotOf(r.color) == kColorScrGridBack) got.push_back(r.text);
     EXPECT_EQ(got, (std::vector<std::string>{"0", "3", "6"}));
 }
 
@@ -321,17 +321,17 @@ TEST_F(MatrixEditorTest, BarLaneBarsAndZeroMark) {
     const int base = static_cast<int>(127.0f / 128.0f * kGridH + ed->mGridY);
     const int mid0 = ed->mGridX + 29 / 2;
     // A full bar reaches from just below the grid top to the base line.
-    EXPECT_EQ(SlotAt(mid0, ed->mGridY + 2), kSlotScrBrickOn);
-    EXPECT_EQ(SlotAt(mid0, base - 1), kSlotScrBrickOn);
-    EXPECT_NE(SlotAt(mid0, base + 2), kSlotScrBrickOn);
+    EXPECT_EQ(SlotAt(mid0, ed->mGridY + 2), kColorScrBrickOn);
+    EXPECT_EQ(SlotAt(mid0, base - 1), kColorScrBrickOn);
+    EXPECT_NE(SlotAt(mid0, base + 2), kColorScrBrickOn);
     // Zero: a mark on the base line, nothing above it.
-    EXPECT_EQ(SlotAt(mid0 + 29, base), kSlotScrBrickOn);
-    EXPECT_EQ(SlotAt(mid0 + 29, base - 5), kSlotScrGridBack);
+    EXPECT_EQ(SlotAt(mid0 + 29, base), kColorScrBrickOn);
+    EXPECT_EQ(SlotAt(mid0 + 29, base - 5), kColorScrGridBack);
     // Half height, off step: off colour about halfway up.
-    EXPECT_EQ(SlotAt(mid0 + 58, ed->mGridY + kGridH * 3 / 4), kSlotScrBrickOff);
-    EXPECT_EQ(SlotAt(mid0 + 58, ed->mGridY + kGridH / 4 + 3), kSlotScrGridBack);
+    EXPECT_EQ(SlotAt(mid0 + 58, ed->mGridY + kGridH * 3 / 4), kColorScrBrickOff);
+    EXPECT_EQ(SlotAt(mid0 + 58, ed->mGridY + kGridH / 4 + 3), kColorScrGridBack);
     // Out of range: nothing.
-    EXPECT_EQ(SlotAt(mid0 + 87, base - 5), kSlotScrGridBack);
+    EXPECT_EQ(SlotAt(mid0 + 87, base - 5), kColorScrGridBack);
 }
 
 TEST_F(MatrixEditorTest, DrumLaneAreasBarsBricksAndLabels) {
@@ -346,23 +346,23 @@ TEST_F(MatrixEditorTest, DrumLaneAreasBarsBricksAndLabels) {
     gfxkit::TextLog log;
     Draw(kRowDrumLane);
     const int hv = kGridH / 2 - 7, hu = kGridH - hv - 14, yv = ed->mGridY + kGridH - hv;
-    EXPECT_EQ(ed->mDrumValueHeight, hv);
-    EXPECT_EQ(ed->mDrumVeloHeight, hu);
-    EXPECT_EQ(ed->mDrumValueTop, yv);
+    EXPECT_EQ(ed->mDrumAreas.valueHeight, hv);
+    EXPECT_EQ(ed->mDrumAreas.veloHeight, hu);
+    EXPECT_EQ(ed->mDrumAreas.valueTop, yv);
     EXPECT_FALSE(ed->mBarLane);
     const int mid = 29 / 2;
     // Value 0 at full velocity: a full off-coloured bar, off brick in the lowest row.
-    EXPECT_EQ(SlotAt(ed->mGridX + mid, ed->mGridY + 2), kSlotScrBrickOff);
-    EXPECT_EQ(SlotAt(ed->mGridX + mid, ed->mGridY + hu - 2), kSlotScrBrickOff);
-    EXPECT_EQ(SlotAt(ed->mGridX + mid, yv + hv - hv / 16), kSlotScrBrickOff);
+    EXPECT_EQ(SlotAt(ed->mGridX + mid, ed->mGridY + 2), kColorScrBrickOff);
+    EXPECT_EQ(SlotAt(ed->mGridX + mid, ed->mGridY + hu - 2), kColorScrBrickOff);
+    EXPECT_EQ(SlotAt(ed->mGridX + mid, yv + hv - hv / 16), kColorScrBrickOff);
     // Value 7 at velocity 0: brick in the top row, no bar.
-    EXPECT_EQ(SlotAt(ed->mGridX + 29 + mid, yv + hv / 16), kSlotScrBrickOn);
-    EXPECT_EQ(SlotAt(ed->mGridX + 29 + mid, ed->mGridY + hu / 2 + 3), kSlotScrGridBack);
+    EXPECT_EQ(SlotAt(ed->mGridX + 29 + mid, yv + hv / 16), kColorScrBrickOn);
+    EXPECT_EQ(SlotAt(ed->mGridX + 29 + mid, ed->mGridY + hu / 2 + 3), kColorScrGridBack);
     // Velocity 64 fills about the lower half of the velocity area.
-    EXPECT_EQ(SlotAt(ed->mGridX + 58 + mid, ed->mGridY + hu * 3 / 4), kSlotScrBrickOn);
-    EXPECT_EQ(SlotAt(ed->mGridX + 58 + mid, ed->mGridY + hu / 4 + 3), kSlotScrGridBack);
+    EXPECT_EQ(SlotAt(ed->mGridX + 58 + mid, ed->mGridY + hu * 3 / 4), kColorScrBrickOn);
+    EXPECT_EQ(SlotAt(ed->mGridX + 58 + mid, ed->mGridY + hu / 4 + 3), kColorScrGridBack);
     // The gap between the areas holds no lines.
-    EXPECT_EQ(SlotAt(ed->mGridX, ed->mGridY + hu + 5), kSlotScrGridBack);
+    EXPECT_EQ(SlotAt(ed->mGridX, ed->mGridY + hu + 5), kColorScrGridBack);
     std::vector<std::string> labels;
     for (const auto& r : log.records)
         if (r.align == kAlignFar) labels.push_back(r.text);

@@ -5,6 +5,7 @@
 
 #include "editor/GUIScale.h"
 #include "editor/ICindMatrixEditor.h"
+#include "editor/SkinColors.h"
 #include "editor/Skins.h"
 #include "engine/ParamIndex.h"
 #include "platform/Lice.h"
@@ -110,7 +111,7 @@ protected:
         Skin_t& skin = *CreateSkin();
         skin = Skin_t{};
         for (const gfxkit::ProbeSlot& p : gfxkit::ProbeSlots()) skin.colors[p.slot] = gfxkit::ProbeColor(p.slot);
-        skin.radii[kRadiusBarOutline] = 3.0f;
+        skin.radii[kRadiusBar] = 3.0f;
         model.values[cindral::kParamSteps] = 16;
 
         LaneModel* m = &model;

@@ -39,17 +39,17 @@ TEST_F(MatrixOverlaysTest, MessageBoxOverTheGrid) {
         const char* text;
         std::vector<std::pair<std::string, int>> texts;
     } cases[] = {
-        {"a message", kRowOctave, "P001 copied", {{"P001 copied", kSlotScrLabelBright}}},
+        {"a message", kRowOctave, "P001 copied", {{"P001 copied", kColorScrLabelBright}}},
         {"an empty message still raises the box", kRowOctave, "", {}},
-        {"no lane still shows the message", 0, "Hello", {{"Hello", kSlotScrLabelBright}}},
+        {"no lane still shows the message", 0, "Hello", {{"Hello", kColorScrLabelBright}}},
     };
     for (const Case& k : cases) {
         Show(kOverlayMessage, k.text);
         gfxkit::TextLog log;
         Draw(k.lane);
         EXPECT_EQ(OverlayTexts(log), k.texts) << k.name;
-        EXPECT_EQ(SlotAt(300, 197), kSlotScrBack) << k.name;      // box fill, above the text
-        EXPECT_EQ(SlotAt(140, 218), kSlotScrLineDark) << k.name;  // its left outline
+        EXPECT_EQ(SlotAt(300, 197), kColorScrBack) << k.name;      // box fill, above the text
+        EXPECT_EQ(SlotAt(140, 218), kColorScrLineDark) << k.name;  // its left outline
         if (k.lane == 0) {
             EXPECT_EQ(gfxkit::Probe(*g.GetDrawBitmap(), kL, 150), 0u) << "no frame";
         }
@@ -68,10 +68,10 @@ TEST_F(MatrixOverlaysTest, PercentBoxBarFollowsTheValue) {
         int at300, at450, at555, at562;
         const char* text;
     } cases[] = {
-        {0, kSlotScrLabelDark, kSlotScrLabelDark, kSlotScrLabelDark, kSlotScrBack, "0 %"},
-        {50, kSlotScrLabelBright, kSlotScrLabelDark, kSlotScrLabelDark, kSlotScrBack, "50 %"},
-        {100, kSlotScrLabelBright, kSlotScrLabelBright, kSlotScrLabelBright, kSlotScrBack, "100 %"},
-        {150, kSlotScrLabelBright, kSlotScrLabelBright, kSlotScrLabelBright, kSlotScrBack, "150 %"},
+        {0, kColorScrLabelDark, kColorScrLabelDark, kColorScrLabelDark, kColorScrBack, "0 %"},
+        {50, kColorScrLabelBright, kColorScrLabelDark, kColorScrLabelDark, kColorScrBack, "50 %"},
+        {100, kColorScrLabelBright, kColorScrLabelBright, kColorScrLabelBright, kColorScrBack, "100 %"},
+        {150, kColorScrLabelBright, kColorScrLabelBright, kColorScrLabelBright, kColorScrBack, "150 %"},
     };
     for (const Case& k : cases) {
         Show(kOverlayPercent, "Loading", k.value);
@@ -80,10 +80,10 @@ TEST_F(MatrixOverlaysTest, PercentBoxBarFollowsTheValue) {
         EXPECT_EQ(SlotAt(300, 227), k.at300) << k.value;
         EXPECT_EQ(SlotAt(450, 227), k.at450) << k.value;
         EXPECT_EQ(SlotAt(555, 227), k.at555) << k.value;
-        EXPECT_EQ(SlotAt(562, 227), k.at562) << k.value;            // the progress never leaves its bar
-        EXPECT_EQ(SlotAt(160, 208), kSlotScrLabelDark) << k.value;  // the box's border
-        const std::vector<std::pair<std::string, int>> want = {{"Loading", kSlotScrLabelBright},
-                                                               {k.text, kSlotScrLabelBright}};
+        EXPECT_EQ(SlotAt(562, 227), k.at562) << k.value;             // the progress never leaves its bar
+        EXPECT_EQ(SlotAt(160, 208), kColorScrLabelDark) << k.value;  // the box's border
+        const std::vector<std::pair<std::string, int>> want = {{"Loading", kColorScrLabelBright},
+                                                               {k.text, kColorScrLabelBright}};
         EXPECT_EQ(OverlayTexts(log), want) << k.value;
         // The message above the bar, the percentage from 0.4 of the box down.
         for (const auto& r : log.records) {
@@ -104,9 +104,9 @@ TEST_F(MatrixOverlaysTest, ConfirmBoxButtonsAndHover) {
         int mouseX, mouseY;
         int okSlot;
     } cases[] = {
-        {"hovered", 400, 245, kSlotScrLineBright},
-        {"elsewhere", 200, 200, kSlotScrLineDark},
-        {"right edge does not answer", 450, 245, kSlotScrLineDark},
+        {"hovered", 400, 245, kColorScrLineBright},
+        {"elsewhere", 200, 200, kColorScrLineDark},
+        {"right edge does not answer", 450, 245, kColorScrLineDark},
     };
     for (const Case& k : cases) {
         Show(kOverlayConfirm, "Change the operation mode?");
@@ -115,10 +115,10 @@ TEST_F(MatrixOverlaysTest, ConfirmBoxButtonsAndHover) {
         gfxkit::TextLog log;
         Draw(kRowOctave);
         EXPECT_EQ(SlotAt(374, 248), k.okSlot) << k.name;
-        EXPECT_EQ(SlotAt(345, 248), kSlotScrLineDark) << k.name;  // CANCEL
+        EXPECT_EQ(SlotAt(345, 248), kColorScrLineDark) << k.name;  // CANCEL
         EXPECT_EQ(gfxkit::Probe(*g.GetDrawBitmap(), 150, 170), kBlackPixel) << k.name;
         const std::vector<std::pair<std::string, int>> want = {
-            {"Change the operation mode?", kSlotScrLabelBright}, {"OK", -1}, {"CANCEL", -1}};
+            {"Change the operation mode?", kColorScrLabelBright}, {"OK", -1}, {"CANCEL", -1}};
         EXPECT_EQ(OverlayTexts(log), want) << k.name;
         for (const auto& r : log.records)
             if (r.text == "Change the operation mode?") {

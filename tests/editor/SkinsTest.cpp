@@ -1,10 +1,12 @@
 // Skins: key lines in LF and CRLF files, section names, long lines, the
 // fallback chain, numbering across files, the limits of the record,
 // damaged and vanished files, selection, the built-in skin, and the probe
-// skin read back slot by slot.
+// skin read back slot by slot; the slot names tied to the keys they are
+// named after.
 #include "editor/Skins.h"
 
 #include "editor/IGraphics.h"
+#include "editor/SkinColors.h"
 #include "tests/editor/kit/KitTest.h"
 #include "tests/editor/kit/SkinKit.h"
 
@@ -16,7 +18,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -496,6 +500,108 @@ TEST(SkinRecord, ColourKeysReachTheirSlotsUnderEveryName) {
     SetSkinColorByKey("box_FlagNoOutline", &kRed);
     for (int slot = 0; slot < kSkinColorSlots; ++slot) EXPECT_NE(Hex(GetSkin()->colors[slot]), Hex(kRed)) << slot;
     EXPECT_EQ(Hex(GetSkin()->colors[3]), Hex(before));
+}
+
+// ---- The slots' names ----
+
+// Each name of the slot header, the key it is named after and the slot the
+// skin tables give that key: the reader must put the key there, and the
+// name must be that slot, so code that draws "bar_OutlineColor" by its name
+// draws what a skin file sets under it.
+TEST(SkinRecord, EverySlotNameIsTheSlotItsKeySets) {
+    enum Table { kColour, kFlag, kRadius };
+    struct Name {
+        const char* name;
+        int value;
+        Table table;
+        const char* key;
+        int slot;
+    } const names[] = {
+        {"kColorBoxLineNrm", kColorBoxLineNrm, kColour, "box_LineColorNrm", 1},
+        {"kColorBoxLineSel", kColorBoxLineSel, kColour, "box_LineColorSel", 2},
+        {"kColorBoxFillNrm", kColorBoxFillNrm, kColour, "box_FillColorNrm", 3},
+        {"kColorBoxFillSel", kColorBoxFillSel, kColour, "box_FillColorSel", 4},
+        {"kColorBoxFontDef", kColorBoxFontDef, kColour, "box_FontColorDef", 5},
+        {"kColorBoxFontNrm", kColorBoxFontNrm, kColour, "box_FontColorNrm", 6},
+        {"kColorBoxFontSel", kColorBoxFontSel, kColour, "box_FontColorSel", 7},
+        {"kColorBoxLabelFontNrm", kColorBoxLabelFontNrm, kColour, "box_LabelFontColorNrm", 8},
+        {"kColorBoxLabelFontSel", kColorBoxLabelFontSel, kColour, "box_LabelFontColorSel", 9},
+        {"kColorBoxSelFrame", kColorBoxSelFrame, kColour, "box_SelFrameColor", 10},
+        {"kColorBoxArwLineNrm", kColorBoxArwLineNrm, kColour, "boxArw_LineColorNrm", 20},
+        {"kColorBoxArwLineSel", kColorBoxArwLineSel, kColour, "boxArw_LineColorSel", 21},
+        {"kColorBoxArwFillNrm", kColorBoxArwFillNrm, kColour, "boxArw_FillColorNrm", 22},
+        {"kColorBoxArwFillSel", kColorBoxArwFillSel, kColour, "boxArw_FillColorSel", 23},
+        {"kColorBoxArwMarkNrm", kColorBoxArwMarkNrm, kColour, "boxArw_MarkColorNrm", 24},
+        {"kColorBoxArwMarkSel", kColorBoxArwMarkSel, kColour, "boxArw_MarkColorSel", 25},
+        {"kColorBoxMarkProg", kColorBoxMarkProg, kColour, "box_MarkColorProg", 30},
+        {"kColorBoxMarkBank", kColorBoxMarkBank, kColour, "box_MarkColorBank", 31},
+        {"kColorBarFill", kColorBarFill, kColour, "bar_FillColor", 40},
+        {"kColorBarOutline", kColorBarOutline, kColour, "bar_OutlineColor", 41},
+        {"kColorBarLabelFontNrm", kColorBarLabelFontNrm, kColour, "bar_LabelFontColorNrm", 42},
+        {"kColorBarLabelFontSel", kColorBarLabelFontSel, kColour, "bar_LabelFontColorSel", 43},
+        {"kColorEditBoxFont", kColorEditBoxFont, kColour, "editBox_FontColor", 50},
+        {"kColorEditBoxUnderline", kColorEditBoxUnderline, kColour, "editBox_UnderlineColor", 51},
+        {"kColorBtnFillNrm", kColorBtnFillNrm, kColour, "btn_FillColorNrm", 60},
+        {"kColorBtnFillSel", kColorBtnFillSel, kColour, "btn_FillColorSel", 61},
+        {"kColorBtnLineNrm", kColorBtnLineNrm, kColour, "btn_LineColorNrm", 62},
+        {"kColorBtnLineSel", kColorBtnLineSel, kColour, "btn_LineColorSel", 63},
+        {"kColorBtnFontNrm", kColorBtnFontNrm, kColour, "btn_FontColorNrm", 64},
+        {"kColorBtnFontSel", kColorBtnFontSel, kColour, "btn_FontColorSel", 65},
+        {"kColorLedBack", kColorLedBack, kColour, "led_BackColor", 70},
+        {"kColorLedOnOuter", kColorLedOnOuter, kColour, "led_OnColorOuter", 71},
+        {"kColorLedOnInner", kColorLedOnInner, kColour, "led_OnColorInner", 72},
+        {"kColorLedOffOuter", kColorLedOffOuter, kColour, "led_OffColorOuter", 73},
+        {"kColorLedOffInner", kColorLedOffInner, kColour, "led_OffColorInner", 74},
+        {"kColorScrBack", kColorScrBack, kColour, "scr_BackColor", 80},
+        {"kColorScrGridBack", kColorScrGridBack, kColour, "scr_GridBackColor", 81},
+        {"kColorScrLineBright", kColorScrLineBright, kColour, "scr_LineColorBright", 82},
+        {"kColorScrLineDark", kColorScrLineDark, kColour, "scr_LineColorDark", 83},
+        {"kColorScrLabelBright", kColorScrLabelBright, kColour, "scr_LabelColorBright", 84},
+        {"kColorScrLabelDark", kColorScrLabelDark, kColour, "scr_LabelColorDark", 85},
+        {"kColorScrBrickOn", kColorScrBrickOn, kColour, "scr_BrickColorOn", 86},
+        {"kColorScrBrickOff", kColorScrBrickOff, kColour, "scr_BrickColorOff", 87},
+        {"kColorBack", kColorBack, kColour, "gui_BackColor", 100},
+        {"kColorOutline", kColorOutline, kColour, "gui_OutlineColor", 101},
+        {"kColorBlockLabel", kColorBlockLabel, kColour, "gui_BlockLabelColor", 102},
+        {"kColorTopPanel", kColorTopPanel, kColour, "gui_TopPanelColor", 103},
+        {"kColorLeftPanel", kColorLeftPanel, kColour, "gui_LeftPanelColor", 104},
+        {"kColorMainPanel", kColorMainPanel, kColour, "gui_MainPanelColor", 105},
+        {"kColorChainsPanel", kColorChainsPanel, kColour, "gui_ChainsPanelColor", 106},
+        {"kColorInfoPanel", kColorInfoPanel, kColour, "gui_InfoPanelColor", 107},
+        {"kColorInfoPanelFont", kColorInfoPanelFont, kColour, "gui_InfoPanelFontColor", 108},
+        {"kColorAuthorPanel", kColorAuthorPanel, kColour, "gui_AuthorPanelColor", 109},
+        {"kColorMChainPanel", kColorMChainPanel, kColour, "gui_MChainPanelColor", 110},
+        {"kFlagHidePBMarks", kFlagHidePBMarks, kFlag, "gui_FlagHidePBMarks", 1},
+        {"kFlagNoOutline", kFlagNoOutline, kFlag, "box_FlagNoOutline", 2},
+        {"kFlagNewStyle", kFlagNewStyle, kFlag, "box_FlagNewStyle", 3},
+        {"kFlagSelFrameStyle", kFlagSelFrameStyle, kFlag, "box_SelFrameStyle", 4},
+        {"kRadiusBox", kRadiusBox, kRadius, "box_OutlineRoundR", 1},
+        {"kRadiusBoxStp", kRadiusBoxStp, kRadius, "boxStp_OutlineRoundR", 2},
+        {"kRadiusChkBox", kRadiusChkBox, kRadius, "chkBox_RoundR", 3},
+        {"kRadiusOutline", kRadiusOutline, kRadius, "gui_OutlineRoundR", 4},
+        {"kRadiusBtn", kRadiusBtn, kRadius, "btn_OutlineRoundR", 5},
+        {"kRadiusBar", kRadiusBar, kRadius, "bar_OutlineRoundR", 6},
+    };
+    const struct {
+        const SkinKey* keys;
+        int count;
+    } tables[] = {{kSkinColorKeys, kSkinColorKeyCount},
+                  {kSkinFlagKeys, kSkinFlagKeyCount},
+                  {kSkinRadiusKeys, kSkinRadiusKeyCount}};
+    std::set<std::pair<int, int>> named;
+    for (const Name& n : names) {
+        SCOPED_TRACE(n.name);
+        EXPECT_EQ(n.value, n.slot);
+        EXPECT_TRUE(named.insert({n.table, n.value}).second) << "a second name for the slot";
+        int found = -1;
+        for (int i = 0; i < tables[n.table].count; ++i)
+            if (std::strcmp(tables[n.table].keys[i].key, n.key) == 0) found = tables[n.table].keys[i].slot;
+        EXPECT_EQ(found, n.slot) << n.key;
+    }
+    // Every slot a key reaches has its name.
+    for (int t = kColour; t <= kRadius; ++t)
+        for (int i = 0; i < tables[t].count; ++i)
+            EXPECT_TRUE(named.count({t, tables[t].keys[i].slot})) << tables[t].keys[i].key;
 }
 
 // ---- The probe skin ----

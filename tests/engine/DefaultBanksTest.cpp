@@ -154,7 +154,7 @@ TEST(DefaultBanks, DrumBankGroovesUseAllSixLanes) {
 
 TEST(DefaultBanks, HostRuleAndLoadMode2) {
     test::FakeHost host;
-    host.hostCode = 7;
+    host.turnsOffSampleAccurate = true;
     auto e = test::MakeEngine(&host);
     e->LoadDefaultBank(1, true);
     EXPECT_EQ(e->mBank.b[bank::kSampleAccurate], 0);

@@ -574,6 +574,74 @@ TEST(ParamTableLists, EntriesAndBounds) {
     }
 }
 
+// Each list name of ParamInfo.h, the entry count of the list it names and
+// its first entry, as the value-list table gives them: a name that pointed
+// at a neighbour list would give a row the wrong value texts.
+TEST(ParamTable, ListNamesNameTheirLists) {
+    struct Named {
+        const char* name;
+        int list;
+        int entries;
+        const char* first;
+    } const names[] = {
+        {"kListChannelAny", kListChannelAny, 17, "any"},
+        {"kListOffOn", kListOffOn, 2, "Off"},
+        {"kListDashNone", kListDashNone, 1, "---"},
+        {"kListQuantize", kListQuantize, 13, "none"},
+        {"kListDrumLanes", kListDrumLanes, 6, "1. KICK"},
+        {"kListSemitoneRange", kListSemitoneRange, 4, "-12 ... +12"},
+        {"kListProgChangeFilter", kListProgChangeFilter, 3, "ignore"},
+        {"kListSync", kListSync, 17, "1/64"},
+        {"kListMissingKeySubst", kListMissingKeySubst, 5, "don't play"},
+        {"kListOrderAlgorithm", kListOrderAlgorithm, 10, "by pitch"},
+        {"kListOctaveTransp", kListOctaveTransp, 7, "-3"},
+        {"kListSemitoneTransp", kListSemitoneTransp, 25, "-12"},
+        {"kListRestartOn", kListRestartOn, 4, "beat 0"},
+        {"kListScaleKey", kListScaleKey, 14, "off / key1"},
+        {"kListScale", kListScale, 15, "off / chromatic"},
+        {"kListOneToSixteen", kListOneToSixteen, 16, "1"},
+        {"kListProgramSlot", kListProgramSlot, 1, "-"},
+        {"kListStepType", kListStepType, 6, "Off"},
+        {"kListKeySelect", kListKeySelect, 7, "Fix"},
+        {"kListChannelOrNone", kListChannelOrNone, 17, "---"},
+        {"kListOutOfRangeKeys", kListOutOfRangeKeys, 3, "truncate (default)"},
+        {"kListOutputVelo", kListOutputVelo, 3, "velocity lane"},
+        {"kListBankMsgFormat", kListBankMsgFormat, 3, "ctrl 0"},
+        {"kListScaleMode", kListScaleMode, 2, "all keys"},
+        {"kListMissingKeyTransp", kListMissingKeyTransp, 3, "none"},
+        {"kListArpState", kListArpState, 8, "OFF"},
+        {"kListFilter", kListFilter, 2, "ignore"},
+        {"kListNextChain", kListNextChain, 20, "---"},
+        {"kListInPort", kListInPort, 6, "din.1"},
+        {"kListOutPort", kListOutPort, 14, "din.A"},
+        {"kListLaneRows", kListLaneRows, 6, "Scale step"},
+        {"kListSustainFilter", kListSustainFilter, 4, "ignore"},
+        {"kListGuiScale", kListGuiScale, 12, "system"},
+        {"kListOctNumbering", kListOctNumbering, 3, "C-2 .. G8 (Yamaha)"},
+        {"kListSustainPolarity", kListSustainPolarity, 2, "normally low (-)"},
+        {"kListLatchMode", kListLatchMode, 2, "all keys"},
+        {"kListPpq", kListPpq, 9, "1 ppq"},
+        {"kListOperationMode", kListOperationMode, 4, "arpeggiator"},
+        {"kListDrumCell", kListDrumCell, 8, "-"},
+        {"kListDrumRoll", kListDrumRoll, 5, "-"},
+        {"kListCondInput", kListCondInput, 16, "---"},
+        {"kListCondOperator", kListCondOperator, 6, "^=   (equal)"},
+        {"kListThruMode", kListThruMode, 4, "disabled"},
+        {"kListLatch", kListLatch, 4, "off"},
+        {"kListGuitarStepType", kListGuitarStepType, 8, "cDn"},
+        {"kListStringsHit", kListStringsHit, 11, "2-3"},
+        {"kListChordVoicing", kListChordVoicing, 5, "input keys only"},
+        {"kListOneString", kListOneString, 9, "5th"},
+        {"kListChuckMode", kListChuckMode, 5, "none"},
+        {"kListQuantTolerance", kListQuantTolerance, 11, "none"},
+    };
+    for (const Named& n : names) {
+        SCOPED_TRACE(n.name);
+        EXPECT_EQ(ListCount(n.list), n.entries);
+        EXPECT_STREQ(ValueListEntry(n.list, 0), n.first);
+    }
+}
+
 TEST(ParamTableLists, GroupNames) {
     EXPECT_STREQ(ParamGroupName(0), "0. not used");
     EXPECT_STREQ(ParamGroupName(7), "7. SCALE STEP");

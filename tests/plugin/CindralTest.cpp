@@ -25,9 +25,8 @@ using test::RecordsOf;
 using test::WithEngine;
 
 // The bank a new object must start from: the built-in bank of its mode.
-BankRecords BuiltInBank(int hostCode) {
+BankRecords BuiltInBank() {
     test::FakeHost host;
-    host.hostCode = hostCode;
     auto e = test::MakeEngine(&host);
     e->InitBank(InitScope::kWholeBank, 0);
     e->LoadDefaultBank(1, true);
@@ -65,7 +64,7 @@ TEST(Cindral, ANewObjectHasItsOwnEngineBuffersAndMarkerAndTheBuiltInBank) {
         EXPECT_EQ(p->GetModeBankRecord().mode, -1);
         EXPECT_EQ(p->GetModeBank(), &p->GetModeBankRecord());
         EXPECT_EQ(p->CurrentEngine().Host(), static_cast<EngineHost*>(p));
-        EXPECT_TRUE(RecordsOf(*p) == BuiltInBank(0));
+        EXPECT_TRUE(RecordsOf(*p) == BuiltInBank());
         EXPECT_EQ(p->ClassDataSize(), static_cast<int32_t>(sizeof(Cindral)));
     }
     EXPECT_NE(&a->CurrentEngine(), &b->CurrentEngine());
@@ -74,7 +73,7 @@ TEST(Cindral, ANewObjectHasItsOwnEngineBuffersAndMarkerAndTheBuiltInBank) {
 }
 
 TEST(Cindral, TheHostAskedAtCreationDecidesSampleAccurateTiming) {
-    const int builtIn = BuiltInBank(0).bank.b[bank::kSampleAccurate];
+    const int builtIn = BuiltInBank().bank.b[bank::kSampleAccurate];
     ASSERT_NE(builtIn, 0) << "the built-in bank must switch it on for this test to mean anything";
     struct Case {
         const char* host;

@@ -22,7 +22,7 @@ public:
     std::vector<int> refreshedParams;      // indexes of RefreshParamControls calls
     int programReports = 0;                // InformHostOfProgramParam calls
     int midiOutChannel = 0;
-    int hostCode = 0;
+    bool turnsOffSampleAccurate = false;
     double sampleRate = 48000.0, tempo = 120.0, songPos = 0.0;
     bool playing = false;
     bool songPosKnown = true;  // false: a host that plays without a musical position
@@ -43,7 +43,7 @@ public:
 
     void SendMidiMsg(const IMidiMsg& m) override { midi.push_back(m); }
     int GetMidiOutChannel() override { return midiOutChannel; }
-    int GetHostCode() override { return hostCode; }
+    bool HostTurnsOffSampleAccurate() override { return turnsOffSampleAccurate; }
     double GetSampleRate() override { return sampleRate; }
     double GetTempo() override { return tempo; }
     double GetSongPosPPQ() override { return songPos; }
