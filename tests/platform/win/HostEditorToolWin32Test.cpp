@@ -156,7 +156,7 @@ std::string WindowsPath(const std::string& path) {
 // the build's own paths does.
 TEST_P(HostEditorToolWin32, EveryPathTakesBackslashesAndADriveLetter) {
     TempFolder tmp;
-    const std::string script = "play\nposition 0\nat 0 on 60 100\nat 0 on 64 100\nrun 24000\n";
+    const std::string script = "play\nposition 0\nat 0 on 60 100\nat 0 on 64 100\nrun 48000\n";
     WriteWholeFile(tmp / "play.txt", script);
     const Result plain = RunTool(GetParam(), {"--state-out", tmp / "start.state", "--mid", tmp / "plain.mid"}, script);
     ASSERT_EQ(plain.status, 0u) << plain.err;
