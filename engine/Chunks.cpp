@@ -589,7 +589,15 @@ LoadStatus ArpEngine::Bank_SetChunk(ChunkBuf_t* buf, int start, int loadMode, ch
     ResetSelections(*this);
     OnParamChange(kParamNumChains, 0);
     FollowMode(*this, oldMode, newMode);
+    // The bank shows and plays the page it was saved with: the stored
+    // 'Pattern page' and the visible page agree from the load on, so that a
+    // host setting the page after a restore sets what the same edits made by
+    // hand would. A stored page beyond the program's shows its last page and
+    // stays stored as it was, so that the bank saves back to its own bytes.
+    const int8_t savedPage = mBank.b[bank::kPatternPage];
     ResetPageState();
+    SelectPage(savedPage);
+    mBank.b[bank::kPatternPage] = savedPage;
     mBank.b[bank::kNumPrograms] = read.NumProgramsAfterLoad();
     if (IsLiveEngine()) {
         mPlug->RefreshModeView();

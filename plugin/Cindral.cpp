@@ -43,6 +43,17 @@ bool IsNoteMessage(const IMidiMsg& m) {
     return type == 0x80 || type == 0x90;
 }
 
+// A parameter's value as a host reads it (Cindral::GetParamHostNormalized):
+// a range that follows the bank spans its widest range, the stored value
+// read within the range of the moment.
+float HostNormalized(const ArpEngine& e, int i) {
+    int16_t lo = 0, hi = 0;
+    if (!e.GetParamWidestRange(i, &lo, &hi) || hi == lo) return e.GetParamNormalized(i);
+    const ParamInfo_t info = e.GetParamInfo(i);
+    const int v = std::clamp<int>(e.GetParam(i, e.mProgram, true), info.min, std::max(info.min, info.max));
+    return std::clamp(static_cast<float>(v - lo) / static_cast<float>(hi - lo), 0.0f, 1.0f);
+}
+
 // The answer of a dialog that nobody shows: dismissed.
 class DismissingUi : public UiServices {
 public:
@@ -285,7 +296,7 @@ int Cindral::TakeMarkedBlockReports(ParamReport* out, int capacity, bool* progra
     int n = 0;
     const bool programReported = mBlockReports.Take([&](int index) {
         if (out != nullptr && n < capacity)
-            out[n++] = ParamReport{index, LockedEngine().GetParamNormalized(index)};
+            out[n++] = ParamReport{index, HostNormalized(LockedEngine(), index)};
         else
             mBlockReports.Mark(index);  // stays for the next take
     });
@@ -406,6 +417,27 @@ float Cindral::GetParamNormalizedForHost(int index) {
 float Cindral::GetParamNormalizedRaw(int index) {
     CommitScope lock(*this);
     return LockedEngine().GetParamNormalized(Idx(index));
+}
+
+float Cindral::GetParamHostNormalized(int index) {
+    CommitScope lock(*this);
+    return HostNormalized(LockedEngine(), Idx(index));
+}
+
+void Cindral::SetParamHostNormalized(int index, double value) {
+    const double x = std::isnan(value) ? 0.0 : std::clamp(value, 0.0, 1.0);
+    int16_t hostMin = 0, hostMax = 0;
+    if (!GetParamHostRange(index, &hostMin, &hostMax)) {
+        SetParamNormalizedRaw(index, static_cast<float>(x));
+        return;
+    }
+    int16_t min = 0, max = 0;
+    GetParamRangeInfo(index, &min, &max, nullptr, nullptr, 0, nullptr, 0);
+    // The published range's bucket, the last one ending at the top.
+    const int n = std::max(hostMax - hostMin, 0);
+    const int k = std::min(static_cast<int>(std::floor(x * (n + 1))), n);
+    const int v = std::clamp(hostMin + k, static_cast<int>(min), std::max<int>(min, max));
+    ChangeParam(index, v, true, kChangeRefresh);
 }
 
 int Cindral::GetParamFromString(int index, const char* text, bool* found) {

@@ -101,7 +101,7 @@ using CindralBinding = CINDRAL_BINDING;
 // One report a block made, as the binding hands it to the host.
 struct ParamReport {
     int index = 0;
-    float value = 0.0f;  // GetParamNormalizedRaw at the time of the take
+    float value = 0.0f;  // GetParamHostNormalized at the time of the take
 };
 
 class Cindral : public CindralBinding, public EngineHost, public EditorWindowHost, public GUIScaleHost {
@@ -251,6 +251,18 @@ public:
     void GetParamRangeInfo(int index, int16_t* min, int16_t* max, int16_t* def, char* name, size_t nameSize, char* unit,
                            size_t unitSize) override;
     bool GetParamHostRange(int index, int16_t* min, int16_t* max) override;
+    // A host's normalised value, one rule for both bindings: over the range
+    // GetParamHostRange gives, so that a parameter whose range follows the
+    // bank is read over its widest range and a value keeps its meaning
+    // whatever bank or program is loaded; any other parameter as
+    // GetParamNormalizedRaw reads it.
+    float GetParamHostNormalized(int index);
+    // Sets a parameter from a host's normalised value, read as
+    // GetParamHostNormalized writes it: a range that follows the bank takes
+    // the bucket of its widest range, which the engine keeps within the
+    // range of the moment, as it does for its own edits; any other
+    // parameter goes through SetParamNormalizedRaw.
+    void SetParamHostNormalized(int index, double value);
     bool IsParamDefined(int index) override;
     int GetParamStepCount(int index) override;
     bool IsParamList(int index) override;

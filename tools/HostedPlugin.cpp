@@ -33,6 +33,9 @@ bool HostedPlugin::ModuleParamInfo(int index, ParamInfo_t* info, std::string* er
         return false;
     }
     *info = mMirror->GetParamInfo(index);
+    // A range that follows the bank spans its widest range for a host; the
+    // module keeps a value within the range of the moment.
+    mMirror->GetParamWidestRange(index, &info->min, &info->max);
     return true;
 }
 

@@ -63,9 +63,11 @@ public:
     virtual int TakeValuesChanged(int* fromAudio) = 0;
 
     // Parameter `index` as the engine's parameter table gives it for the bank
-    // the module holds now (its operation mode included): a range or list
-    // that follows the bank is read as a host reads the module's state.
-    // False with a message.
+    // the module holds now (its operation mode included), with the range a
+    // host's values span: a range that follows the bank ('Current chain',
+    // 'Pattern page', the ScaleStep rows, the chuck strum value) at its
+    // widest in that mode, within which the module keeps each value to the
+    // range of the moment. False with a message.
     bool ModuleParamInfo(int index, ParamInfo_t* info, std::string* error);
 
 protected:

@@ -20,7 +20,7 @@ thread_local Vst2Plugin* tCreating = nullptr;
 
 }  // namespace
 
-Vst2Plugin::Vst2Plugin(std::string hostName) : mHostName(std::move(hostName)) {
+Vst2Plugin::Vst2Plugin(std::string hostName, Vst2HostIdle idle) : mHostName(std::move(hostName)), mIdle(idle) {
     mSent.reserve(4096);
     mCalls.reserve(1024);
 }
@@ -37,8 +37,8 @@ Vst2Plugin::~Vst2Plugin() {
 }
 
 std::unique_ptr<Vst2Plugin> Vst2Plugin::Load(const std::string& path, double sampleRate, int32_t maxBlock,
-                                             const std::string& hostName, std::string* error) {
-    std::unique_ptr<Vst2Plugin> plugin(new Vst2Plugin(hostName));
+                                             const std::string& hostName, std::string* error, Vst2HostIdle idle) {
+    std::unique_ptr<Vst2Plugin> plugin(new Vst2Plugin(hostName, idle));
     if (!plugin->mModule.Load(path, error)) return nullptr;
     tCreating = plugin.get();
     AEffect* effect = plugin->mModule.CreateEffect(&HostCallback, error);
@@ -93,6 +93,10 @@ VstIntPtr Vst2Plugin::Answer(VstInt32 opcode, VstInt32 index, VstIntPtr /*value*
         case kHostGetVendorVersion: return kHostVendorVersion;
         case kHostGetCurrentProcessLevel: return onAudio ? kProcessLevelRealtime : kProcessLevelUser;
         case kHostWantMidi: return 1;
+        case kHostNeedIdle:
+            // The first idle call comes a period after the request.
+            if (!mIdleAsked.exchange(true)) mIdleDue = mPlayed + kAskedIdleSeconds;
+            return 1;
         case kHostProcessEvents: {
             const auto* list = static_cast<const VstEvents*>(ptr);
             if (list == nullptr) return 0;
@@ -161,10 +165,6 @@ bool Vst2Plugin::SetParam(int index, int64_t value, std::string* error) {
     const std::string name = "parameter " + std::to_string(index);
     if (index < 0 || index >= mEffect->numParams)
         return fail(name + " is not one of the module's " + std::to_string(mEffect->numParams));
-    if (index == kParamCurrentChain || index == kParamPatternPage)
-        return fail(name +
-                    " is refused: its range follows the bank, so a VST 2 host's normalised value names no fixed "
-                    "value");
     ParamInfo_t info{};
     if (!ModuleParamInfo(index, &info, error)) return false;
     if (info.max <= info.min) return fail(name + " has no range to set");
@@ -224,8 +224,21 @@ void Vst2Plugin::Process(const HostTransport& t, int32_t frames, const std::vect
         mEffect->processReplacing(mEffect, nullptr, outs, frames);
     });
     output->insert(output->end(), mSent.begin(), mSent.end());
+    IdleAfterBlock(t.sampleRate > 0 ? frames / t.sampleRate : 0.0);
+}
+
+void Vst2Plugin::IdleAfterBlock(double seconds) {
+    mPlayed += seconds;
     // The host's idle between blocks, on its user-interface thread.
-    Dispatch(kEffIdle);
+    if (mIdle == Vst2HostIdle::kEveryBlock) {
+        Dispatch(kEffIdle);
+        return;
+    }
+    // Asked for: on the host's timer, which stops at an answer of 0. A late
+    // call is not made up for: the next comes a period later.
+    if (!mIdleAsked.load() || mPlayed < mIdleDue) return;
+    mIdleDue = mPlayed + kAskedIdleSeconds;
+    if (Dispatch(kEffIdle) == 0) mIdleAsked.store(false);
 }
 
 bool Vst2Plugin::SaveState(std::vector<uint8_t>* bytes, std::string* error) {

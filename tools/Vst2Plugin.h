@@ -6,19 +6,26 @@
 // - a parameter's value goes in through setParameter as the normalised
 //   value (VALUE - minimum) / (maximum - minimum), the range taken from the
 //   engine's parameter table as the module holds its bank now (its current
-//   operation mode included); 'Current chain' (11) and 'Pattern page' (61),
-//   whose range follows the bank, are refused, as is a value outside its
-//   range;
+//   operation mode included), a range that follows the bank at its widest
+//   (HostedPlugin::ModuleParamInfo); a value outside it is refused;
 // - a sample rate or block size takes effect through mains off, set sample
 //   rate, set block size and mains on;
 // - the state is the bank chunk (get and set chunk with index 0).
 //
 // The host callback answers what the module asks (version 2400, time info
 // from the script's transport, product string and vendor version, process
-// level, want MIDI, update display, size window), takes the MIDI events the
-// module sends, and records automate, begin and end edit and update display.
+// level, want MIDI, need idle, update display, size window), takes the MIDI
+// events the module sends, and records automate, begin and end edit and
+// update display.
+//
+// Idle calls, as two kinds of host make them (Vst2HostIdle): an idle call
+// (effIdle) after every block, or, as hosts built on a mainstream plug-in
+// framework do, none until the module asks for them (need idle), then one
+// every 50 ms of playing time until one answers 0; the editor idle
+// (effEditIdle) comes only from an open editor (HostEditor.h).
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -42,17 +49,26 @@ struct Vst2HostCall {
     bool audioThread = false;
 };
 
+// When our host sends the module its idle calls (effIdle).
+enum class Vst2HostIdle {
+    kEveryBlock,  // after every block
+    kWhenAsked,   // only after need idle: every 50 ms while the module answers 1
+};
+
 class Vst2Plugin : public HostedPlugin {
 public:
     // Our host's vendor version, as major x 10000 + minor x 100 + patch.
     static constexpr vst2::VstIntPtr kHostVendorVersion = 10000;
+    // The pace of the idle calls a module asked for, in seconds.
+    static constexpr double kAskedIdleSeconds = 0.050;
 
     // Loads the module, makes its effect with our host callback (whose
     // product string is `hostName`), opens it and sets it up at `sampleRate`
     // and `maxBlock` with mains on. Null with a message. Main thread, as
     // every call below.
     static std::unique_ptr<Vst2Plugin> Load(const std::string& path, double sampleRate, int32_t maxBlock,
-                                            const std::string& hostName, std::string* error);
+                                            const std::string& hostName, std::string* error,
+                                            Vst2HostIdle idle = Vst2HostIdle::kEveryBlock);
     // Mains off, close, then the module unloads.
     ~Vst2Plugin() override;
     Vst2Plugin(const Vst2Plugin&) = delete;
@@ -84,7 +100,9 @@ public:
     std::vector<Vst2HostCall> TakeCalls();
 
 private:
-    explicit Vst2Plugin(std::string hostName);
+    Vst2Plugin(std::string hostName, Vst2HostIdle idle);
+    // The host's idle calls after a block of `seconds`, on its main thread.
+    void IdleAfterBlock(double seconds);
 
     static vst2::VstIntPtr HostCallback(vst2::AEffect* effect, vst2::VstInt32 opcode, vst2::VstInt32 index,
                                         vst2::VstIntPtr value, void* ptr, float opt);
@@ -92,6 +110,11 @@ private:
     void Record(vst2::VstInt32 opcode, vst2::VstInt32 index, float value);
 
     std::string mHostName;
+    Vst2HostIdle mIdle;
+    // The module asked for idle calls and has not yet declined them
+    // (kWhenAsked); the next is due at mIdleDue seconds of playing time.
+    std::atomic<bool> mIdleAsked{false};
+    double mPlayed = 0.0, mIdleDue = 0.0;
     Vst2Module mModule;
     vst2::AEffect* mEffect = nullptr;
     bool mMainsOn = false;

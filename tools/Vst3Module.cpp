@@ -12,15 +12,32 @@ namespace cindral::host {
 
 using namespace vst3;
 
+namespace {
+
+// A path as the platform's users write it: on Windows with backslashes or
+// slashes, and a drive letter whose colon also ends a folder ("C:name").
+#ifdef _WIN32
+constexpr const char* kFolderEnds = "/\\";
+constexpr const char* kNameStarts = "/\\:";
+constexpr char kSeparator = '\\';
+#else
+constexpr const char* kFolderEnds = "/";
+constexpr const char* kNameStarts = "/";
+constexpr char kSeparator = '/';
+#endif
+
+}  // namespace
+
 std::string Vst3Module::LibraryOf(const std::string& bundle) {
     std::string root = bundle;
-    while (root.size() > 1 && root.back() == '/') root.pop_back();
-    const size_t slash = root.find_last_of('/');
-    std::string name = slash == std::string::npos ? root : root.substr(slash + 1);
+    while (root.size() > 1 && std::strchr(kFolderEnds, root.back()) != nullptr) root.pop_back();
+    const size_t start = root.find_last_of(kNameStarts);
+    std::string name = start == std::string::npos ? root : root.substr(start + 1);
     constexpr const char* kSuffix = ".vst3";
     if (name.size() > std::strlen(kSuffix) && name.compare(name.size() - 5, 5, kSuffix) == 0)
         name.resize(name.size() - 5);
-    return root + "/Contents/" + CINDRAL_MACHINE + abi::kBundleLibraryFolderSuffix + "/" + name +
+    const std::string sep(1, kSeparator);
+    return root + sep + "Contents" + sep + CINDRAL_MACHINE + abi::kBundleLibraryFolderSuffix + sep + name +
            abi::kBundleLibraryExtension;
 }
 

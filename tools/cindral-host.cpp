@@ -35,9 +35,12 @@ std::unique_ptr<host::HostedPlugin> LoadVst3(const std::string& path, const std:
                                   hostName, error);
 }
 
+// How our VST 2 host sends its idle calls (--idle-when-asked).
+host::Vst2HostIdle gVst2Idle = host::Vst2HostIdle::kEveryBlock;
+
 std::unique_ptr<host::HostedPlugin> LoadVst2(const std::string& path, const std::string& hostName, std::string* error) {
     return host::Vst2Plugin::Load(path, host::HostScriptRunner::kDefaultRate, host::HostScriptRunner::kDefaultBlock,
-                                  hostName, error);
+                                  hostName, error, gVst2Idle);
 }
 
 constexpr ModuleKind kKinds[] = {
@@ -56,7 +59,10 @@ void Usage() {
                  "  --mid FILE        also write the messages as a Standard MIDI File\n"
                  "  --state-in FILE   restore the module's state from FILE before the script\n"
                  "  --state-out FILE  save the module's state to FILE after the script\n"
-                 "  --host-name TEXT  the name our host gives the module (default \"%s\")\n",
+                 "  --host-name TEXT  the name our host gives the module (default \"%s\")\n"
+                 "  --idle-when-asked with --vst2: no idle call until the module asks for them, then one every\n"
+                 "                    50 ms of playing time until one answers 0 (default: one after every block);\n"
+                 "                    the editor idle only while an editor is open\n",
                  kDefaultHostName);
     std::fputs(host::HostEditorOptions::Usage(), stderr);
 }
@@ -80,6 +86,8 @@ int main(int argc, char** argv) {
             kind = chosen;
         } else if (std::strcmp(argv[i], "--host-name") == 0 && i + 1 < argc) {
             hostName = argv[++i];
+        } else if (std::strcmp(argv[i], "--idle-when-asked") == 0) {
+            gVst2Idle = host::Vst2HostIdle::kWhenAsked;
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             Usage();
             return 0;
@@ -101,6 +109,8 @@ int main(int argc, char** argv) {
     }
 
     if (const std::string conflict = editor.Conflict(); !conflict.empty()) return tool.Fail(conflict);
+    if (gVst2Idle == host::Vst2HostIdle::kWhenAsked && kind->load != LoadVst2)
+        return tool.Fail("--idle-when-asked needs --vst2");
     if (editor.editor)
         return host::RunWithEditor(tool, editor, [&](std::string* why) {
             std::unique_ptr<host::HostedPlugin> plugin = kind->load(modulePath, hostName, why);

@@ -159,7 +159,14 @@ VstIntPtr IPlugVST::CallHost(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
 VstIntPtr IPlugVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
     // Handled before the table: the idle calls, process events and any
     // opcode newer than the table.
-    if (opcode == kEffEditIdle || opcode == kEffIdle) return Idle();
+    if (opcode == kEffEditIdle) return Idle();
+    // The idle calls the plug-in asked for at resume: kept coming for as
+    // long as it lives, since a process call's program change can only be
+    // told to the host from one of them.
+    if (opcode == kEffIdle) {
+        Idle();
+        return 1;
+    }
     if (opcode == kEffProcessEvents) return ProcessEvents(static_cast<const VstEvents*>(ptr));
     if (opcode > kEffGetSpeakerArrangement) return 0;
 
@@ -176,7 +183,7 @@ VstIntPtr IPlugVST::Dispatch(VstInt32 opcode, VstInt32 index, VstIntPtr value, v
         case kEffSetSampleRate: SetSampleRate(opt); return 0;
         // Sizes of 0 or less, or absurd ones, are refused by SetBlockSize.
         case kEffSetBlockSize: SetBlockSize(value); return 0;
-        case kEffMainsChanged: OnActivate(value != 0); return 0;
+        case kEffMainsChanged: return MainsChanged(value != 0);
         case kEffEditGetRect: return EditGetRect(ptr);
         case kEffEditOpen: return EditOpen(ptr);
         case kEffEditClose: return EditClose();
@@ -220,6 +227,17 @@ VstIntPtr IPlugVST::Idle() {
     if (mBlockProgramChange.load(std::memory_order_acquire) &&
         mBlockProgramChange.exchange(false, std::memory_order_acq_rel))
         InformHostOfProgramChange();
+    return 0;
+}
+
+VstIntPtr IPlugVST::MainsChanged(bool on) {
+    OnActivate(on);
+    // Process calls follow a resume, and a program change one of them makes
+    // (an incoming program change, a chain's slot) reaches the host only
+    // from an idle call: hosts that send idle calls only while an editor is
+    // open, or only once asked, are asked here, on the host's thread, never
+    // from inside a process call.
+    if (on) CallHost(kHostNeedIdle);
     return 0;
 }
 
@@ -542,15 +560,17 @@ void IPlugVST::SetParameterFromHost(VstInt32 index, float value) {
     // The host's echo of the plug-in's own report.
     if (IsHostEcho(index)) return;
     // The host's value is already the stored one.
-    const float d = GetParamNormalizedRaw(index) - value;
+    const float d = Plug().GetParamHostNormalized(index) - value;
     if (d >= -0.001f && d <= 0.001f) return;
-    SetParamNormalizedRaw(index, value);
+    // A range that follows the bank spans its widest range, as in the VST 3
+    // module: a value means the same whatever bank or program is loaded.
+    Plug().SetParamHostNormalized(index, value);
 }
 
 float IPlugVST::GetParameterForHost(VstInt32 index) {
     if (!IsHostParam(index)) return 0.0f;
     int16_t min = 0, max = 0;
-    GetParamRangeInfo(index, &min, &max, nullptr, nullptr, 0, nullptr, 0);
+    GetParamHostRange(index, &min, &max);
     if (max == min) return 0.0f;
     return static_cast<float>(GetParamRaw(index) - min) / static_cast<float>(max - min);
 }
@@ -626,7 +646,7 @@ void IPlugVST::GetTimeSig(int* numerator, int* denominator) {
 void IPlugVST::BeginInformHostOfParamChange(int index) { CallHost(kHostBeginEdit, index); }
 
 void IPlugVST::InformHostOfParamChange(int index) {
-    CallHost(kHostAutomate, index, 0, nullptr, GetParamNormalizedRaw(index));
+    CallHost(kHostAutomate, index, 0, nullptr, Plug().GetParamHostNormalized(index));
 }
 
 void IPlugVST::EndInformHostOfParamChange(int index) { CallHost(kHostEndEdit, index); }

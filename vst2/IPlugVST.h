@@ -10,7 +10,12 @@
 //
 // Threads, as hosts call them:
 // - The host's user-interface thread: open, close, programs, texts, chunks,
-//   the editor opcodes and the editor idle.
+//   the editor opcodes, the editor idle and the idle calls. At every resume
+//   (mains on) the binding asks the host for idle calls (need idle) and
+//   answers each with 1, so that a host that idles a plug-in only while its
+//   editor is open, or only when asked, still calls it with the editor
+//   closed: a program change made in a process call is told (update
+//   display) from the next idle call of either kind, once.
 // - The audio thread: the process callbacks and the process-events opcode.
 //   A process callback holds the plug-in lock for its block
 //   (Cindral::BlockScope) and calls the host only to read the transport and
@@ -73,7 +78,9 @@ public:
     void ProcessReplacing(float** inputs, float** outputs, int frames);
     void ProcessDoubleReplacing(double** inputs, double** outputs, int frames);
     void ProcessAccumulating(float** inputs, float** outputs, int frames);
-    // The host's parameter access in normalised form. Any host thread.
+    // The host's parameter access in normalised form, one rule with the
+    // VST 3 module: a range that follows the bank spans its widest range
+    // (Cindral::GetParamHostNormalized). Any host thread.
     void SetParameterFromHost(vst2::VstInt32 index, float value);
     float GetParameterForHost(vst2::VstInt32 index);
 
@@ -93,7 +100,8 @@ public:
     void InformHostOfParamChange(int index) override;
     void EndInformHostOfParamChange(int index) override;
     // Most values changed at once (a program change): update display, except
-    // for host code 7. A block's change waits for the host's next idle call.
+    // for host code 7. A block's change waits for the host's next idle call
+    // (editor idle or idle).
     void InformHostOfProgramChange() override;
     // Update display, except for a host that answers it badly (code 7).
     void InformHostOfProgramParam() override;
@@ -143,6 +151,7 @@ private:
 
     // Opcodes that need more than a line, each what the dispatcher answers.
     vst2::VstIntPtr Idle();
+    vst2::VstIntPtr MainsChanged(bool on);
     vst2::VstIntPtr Close();
     vst2::VstIntPtr SetProgramName(const void* ptr);
     vst2::VstIntPtr GetProgramName(void* ptr);

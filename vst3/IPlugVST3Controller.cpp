@@ -138,11 +138,8 @@ ParamValue IPlugVST3::getParamNormalized(ParamID id) {
     // A controller stores nothing in the engine: it holds what the host last gave it.
     if (id >= static_cast<ParamID>(kFirstHostCtrlParam))
         return mCtrlValue[id - kFirstHostCtrlParam].load(std::memory_order_relaxed);
-    // The engine answers 0 for an empty range and stays within 0..1.
-    if (!r.follows || r.hostMax == r.hostMin) return GetParamNormalizedRaw(static_cast<int>(id));
-    // Over the published range, the stored value read within the current one.
-    return static_cast<float>(GetParamRaw(static_cast<int>(id)) - r.hostMin) /
-           static_cast<float>(r.hostMax - r.hostMin);
+    // Over the published range: the widest for a range that follows the bank.
+    return Plug().GetParamHostNormalized(static_cast<int>(id));
 }
 
 tresult IPlugVST3::getParamStringByValue(ParamID id, ParamValue valueNormalized, String128 string) {
@@ -241,18 +238,9 @@ tresult IPlugVST3::ApplyHostValue(ParamID id, ParamValue value, bool inProcess) 
     if (IsHostEcho(index)) return kResultOk;
     const double x = ClampNormalized(value);
     if (index < kFirstHostCtrlParam) {
-        if (r.follows) {
-            // The published range's bucket; the engine keeps the value within
-            // the range of the moment, as it does for its own edits.
-            const int n = std::max(r.hostMax - r.hostMin, 0);
-            const int k = std::min(static_cast<int>(std::floor(x * (n + 1))), n);
-            const int v = std::clamp(r.hostMin + k, static_cast<int>(r.min), std::max(r.min, r.max));
-            Plug().ChangeParam(index, v, true, kChangeRefresh);
-            return kResultOk;
-        }
         if (index != kParamOperationMode) {
-            // Stored through the engine's setter, which reacts only to a change.
-            SetParamNormalizedRaw(index, static_cast<float>(x));
+            // Over the published range; the engine reacts only to a change.
+            Plug().SetParamHostNormalized(index, x);
             return kResultOk;
         }
         const int before = GetParamRaw(index);

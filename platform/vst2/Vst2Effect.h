@@ -139,7 +139,7 @@ constexpr VstInt32 kEffGetVendorVersion = 49;  // answers the version
 constexpr VstInt32 kEffVendorSpecific = 50;    // every argument vendor-defined
 constexpr VstInt32 kEffCanDo = 51;             // ptr = text; answers kCanDoYes, kCanDoNo or kCanDoUnknown
 constexpr VstInt32 kEffGetTailSize = 52;
-constexpr VstInt32 kEffIdle = 53;  // deprecated
+constexpr VstInt32 kEffIdle = 53;  // deprecated; answers 1 to keep the idle calls coming
 constexpr VstInt32 kEffGetParameterProperties = 56;
 constexpr VstInt32 kEffGetVstVersion = 58;  // answers kVstVersion
 constexpr VstInt32 kEffEditKeyDown = 59;
@@ -198,7 +198,11 @@ constexpr VstIntPtr kWantMidiValue = 1;
 constexpr VstInt32 kHostGetTime = 7;        // value = wanted VstTimeInfo flags; answers VstTimeInfo* or 0
 constexpr VstInt32 kHostProcessEvents = 8;  // ptr = VstEvents*; answers 1 if taken
 constexpr VstInt32 kHostIoChanged = 13;     // after numInputs, numOutputs or initialDelay change
-constexpr VstInt32 kHostSizeWindow = 15;    // index = width; value = height; answers 1 if done
+// Deprecated. The plug-in wants idle calls (kEffIdle) outside its editor
+// window; hosts that honour it send them from their user-interface thread
+// for as long as the idle call answers 1.
+constexpr VstInt32 kHostNeedIdle = 14;
+constexpr VstInt32 kHostSizeWindow = 15;  // index = width; value = height; answers 1 if done
 constexpr VstInt32 kHostGetSampleRate = 16;
 constexpr VstInt32 kHostGetBlockSize = 17;
 constexpr VstInt32 kHostGetCurrentProcessLevel = 23;  // answers a kProcessLevel value

@@ -426,6 +426,27 @@ TEST_F(ChunksTest, RunTimeSelectionsAreClampedAfterALoad) {
     EXPECT_EQ(dst->mBank.b[bank::kChainVariation], kNone);
 }
 
+// A bank shows and plays the page it was saved with: the stored 'Pattern
+// page' and the visible page agree after the load, so that setting the page
+// again is no change and setting another one selects it. A stored page
+// beyond the current program's pages shows its last page and stays stored
+// as saved.
+TEST_F(ChunksTest, TheVisiblePageIsTheSavedPageAfterALoad) {
+    struct Case {
+        int steps, stored, page;
+    } const cases[] = {{40, 2, 2}, {40, 1, 1}, {64, 3, 3}, {40, 3, 2}, {16, 3, 0}, {64, 0, 0}};
+    for (const Case& c : cases) {
+        src->mBank.b[bank::kMode] = 1;
+        src->mBank.b[bank::kPatternPage] = static_cast<int8_t>(c.stored);
+        src->mPrograms[src->mBank.b[bank::kCurProgram]].b[prog::kSteps] = static_cast<int8_t>(c.steps);
+        ASSERT_EQ(Load(Save(*src, true)), "");
+        EXPECT_EQ(dst->mPage, c.page) << c.steps << " steps, page " << c.stored;
+        EXPECT_EQ(dst->mBank.b[bank::kPatternPage], c.stored) << c.steps << " steps, page " << c.stored;
+        EXPECT_EQ(dst->mPageCount, (c.steps - 1) / 16 + 1);
+        EXPECT_EQ(Save(*dst, true), Save(*src, true));
+    }
+}
+
 TEST_F(ChunksTest, WritersSetVersionBytesAndRefuseWhatDoesNotFit) {
     src->mBank.b[bank::kVersion] = 3;
     src->mPrograms[9].b[prog::kVersion] = 4;

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "TestFolders.h"
-#include "support/ToolRun.h"
 #include "engine/ParamIndex.h"
+#include "support/ToolRun.h"
 
 #ifndef CINDRAL_HOST_TOOL
 #error "the build names the tools (CINDRAL_HOST_TOOL, CINDRAL_RENDER_TOOL) and the bundle"
@@ -336,6 +336,70 @@ TEST(HostTool, EveryProgramChangeReachesTheHostAsValuesChanged) {
         << r.err;
 }
 
+// A VST 2 host that idles a plug-in only once it asks for idle calls, and
+// sends the editor idle only while an editor is open (as hosts built on a
+// mainstream plug-in framework do), hears of a program change made inside a
+// process call within 100 ms (4,800 samples at 48 kHz) with no editor open,
+// and once; a change made on its own thread it hears of at once.
+TEST(HostTool, AHostThatIdlesOnlyWhenAskedHearsOfEveryProgramChangeWithin100Ms) {
+    const char* scripts[] = {
+        // An incoming program change, 'Flt: Prog. chnage msg' "select".
+        "param 15 1\nat 0 program 5\nrun 4800\nexpect values-changed 1\nrun 48000\nexpect values-changed 0\n",
+        "param 15 1\nrun 24000\nat 24000 program 7\nrun 4800\nexpect values-changed 1\n",
+        // 'Current program' from the host, by value and by text.
+        "param 8 6\nexpect values-changed 1\nrun 4800\nexpect values-changed 0\n",
+        "text 8 4\nexpect values-changed 1\n",
+        // A chain's first slot, loaded as the chain starts to play.
+        "text 11 1\nexpect values-changed 1\ntext 31 6\ntext 24 2\nexpect values-changed 0\n"
+        "play\nposition 0\nat 0 on 60 100\nat 0 on 64 100\nrun 4800\nexpect values-changed 1\n",
+    };
+    for (const char* script : scripts) {
+        const Result r = RunTool(Vst2Host("--idle-when-asked"), script);
+        EXPECT_EQ(r.status, 0) << script << r.err;
+    }
+    const Result r = RunTool(Host("--idle-when-asked"), "run 512\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("--idle-when-asked needs --vst2"), std::string::npos) << r.err;
+}
+
+// A session restored from a state, then its page set by the host, plays
+// the page the same edits made by hand play: through both modules, as the
+// render tool plays it from the same state, for programs of one, three and
+// four pages whose state was saved on their last page, at every page value
+// (beyond the last page: the last). Each page's steps differ, so each page
+// plays its own lines.
+TEST(HostTool, APageSetAfterARestoredStatePlaysAsAfterTheSameEditsByHand) {
+    TempFolder tmp;
+    const std::string chord =
+        "rate 48000\ntempo 120\nblock 512\nplay\nposition 0\nat 0 on 60 100\nat 0 on 64 100\nat 0 on 67 100\n"
+        "run 48000\n";
+    for (const int steps : {16, 40, 64}) {
+        const int pages = (steps - 1) / 16 + 1;
+        std::string bank = "builtin\nparam " + std::to_string(kParamSteps) + " " + std::to_string(steps) + "\n";
+        for (int s = 0; s < steps; ++s)
+            bank += "param " + std::to_string(LaneCode(0) + s) + " " + std::to_string(s / 16) + "\n";
+        bank += "param " + std::to_string(kParamPatternPage) + " " + std::to_string(pages - 1) + "\n";
+        const std::string state = tmp / ("steps-" + std::to_string(steps));
+        ASSERT_EQ(RunTool(Render("--state-out '" + state + "'"), bank).status, 0);
+        std::vector<std::string> played;
+        for (int page = 0; page < 4; ++page) {
+            const std::string script = "param " + std::to_string(kParamPageLock) + " 1\nparam " +
+                                       std::to_string(kParamPatternPage) + " " + std::to_string(page) + "\n" + chord;
+            const Result render = RunTool(Render("--state-in '" + state + "'"), script);
+            ASSERT_EQ(render.status, 0) << render.err;
+            for (const std::string& tool : {Host(), Vst2Host()}) {
+                const Result host = RunTool(tool + " --state-in '" + state + "'", script);
+                ASSERT_EQ(host.status, 0) << tool << ": " << host.err;
+                EXPECT_EQ(host.out, render.out) << tool << ": " << steps << " steps, page " << page;
+            }
+            if (page < pages) played.push_back(render.out);
+        }
+        for (size_t a = 0; a < played.size(); ++a)
+            for (size_t b = a + 1; b < played.size(); ++b)
+                EXPECT_NE(played[a], played[b]) << steps << " steps: pages " << a << " and " << b << " play alike";
+    }
+}
+
 TEST(HostTool, RateAndBlockTakeEffectThroughTheSetUp) {
     // A quarter of the sample rate: the same steps come at a quarter of the
     // samples, through either module.
@@ -407,8 +471,9 @@ TEST(HostTool, LinesAndStatesAVst2HostCannotPlayAreRefused) {
     const Case cases[] = {
         {"", "run 10\ninit\n", "line 2: init is not available through a plug-in module"},
         {"", "builtin\n", "line 1: builtin is not available through a plug-in module"},
-        {"", "param 11 0\n", "line 1: parameter 11 is refused: its range follows the bank"},
-        {"", "param 61 0\n", "line 1: parameter 61 is refused: its range follows the bank"},
+        // A range that follows the bank spans its widest range.
+        {"", "param 11 16\n", "line 1: value 16 lies outside the range -1..15 of parameter 11"},
+        {"", "param 61 4\n", "line 1: value 4 lies outside the range 0..3 of parameter 61"},
         {"", "param 583 1\n", "line 1: parameter 583 is not one of the module's 583"},
         {"", "param 40 65\n", "line 1: value 65 lies outside the range 0..64 of parameter 40"},
         {"", "mode 5\n", "line 1"},

@@ -178,5 +178,61 @@ TEST_F(HostedPluginTest, TheVst2HostRecordsTheAudioThreadsReports) {
     }
 }
 
+// A parameter whose range follows the bank means one thing to a host in
+// both modules: each spans its widest range ('Current chain' -1..15), the
+// engine keeping the value within the range of the moment. The same
+// normalised value set through either module gives the same value, shown
+// alike and read back alike; 'Current chain' at 0.5 is chain 8 in both.
+TEST_F(HostedPluginTest, RangesThatFollowTheBankMeanTheSameThroughBothModules) {
+    auto vst2 = LoadVst2("cindral-host");
+    auto vst3 = LoadVst3("cindral-host");
+    ASSERT_TRUE(vst2 && vst3);
+    AEffect* e = vst2->Effect();
+    vst3::IEditController* c = vst3->Instance().controller;
+    auto shown2 = [&](int index) {
+        char text[64] = {};
+        vst2->Dispatch(kEffGetParamDisplay, index, 0, text);
+        return std::string(text);
+    };
+    auto shown3 = [&](int index) {
+        vst3::String128 text{};
+        c->getParamStringByValue(static_cast<vst3::ParamID>(index), c->getParamNormalized(index), text);
+        return vst3::Utf16ToUtf8(text, 128);
+    };
+    auto set = [&](int index, float x) {
+        e->setParameter(e, index, x);
+        c->setParamNormalized(static_cast<vst3::ParamID>(index), x);
+    };
+    set(kParamCurrentChain, 0.5f);
+    EXPECT_EQ(shown2(kParamCurrentChain), "8");
+    EXPECT_EQ(shown3(kParamCurrentChain), "8");
+
+    const int scaleStep = LaneCode(0) + 3;
+    struct Case {
+        const char* name;
+        int index;
+        int rangeParam, rangeValue;  // a parameter whose value changes the range first
+    } const cases[] = {
+        {"'Current chain', 16 chains", kParamCurrentChain, kParamNumChains, 16},
+        {"'Current chain', 5 chains", kParamCurrentChain, kParamNumChains, 5},
+        {"'Pattern page', 40 steps", kParamPatternPage, kParamSteps, 40},
+        {"'Pattern page', 64 steps", kParamPatternPage, kParamSteps, 64},
+        {"a ScaleStep, 'Semitone range' -12..+12", scaleStep, kParamSemitoneRange, 0},
+        {"a ScaleStep, 'Semitone range' 0..+7", scaleStep, kParamSemitoneRange, 3},
+    };
+    std::string error;
+    for (const Case& k : cases) {
+        for (auto* p : {static_cast<host::HostedPlugin*>(vst2.get()), static_cast<host::HostedPlugin*>(vst3.get())})
+            ASSERT_TRUE(p->SetParam(k.rangeParam, k.rangeValue, &error)) << k.name << ": " << error;
+        for (int i = 0; i <= 20; ++i) {
+            const float x = static_cast<float>(i) / 20.0f;
+            set(k.index, x);
+            EXPECT_EQ(shown2(k.index), shown3(k.index)) << k.name << " at " << x;
+            EXPECT_FLOAT_EQ(e->getParameter(e, k.index), static_cast<float>(c->getParamNormalized(k.index)))
+                << k.name << " at " << x;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace cindral::test

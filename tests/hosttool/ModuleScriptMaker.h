@@ -102,10 +102,11 @@ private:
     }
 
     // A parameter the modules both take: the bank and chain parameters, the
-    // program's and the step rows. The mode (6) switches through 'mode';
-    // 'Current chain' (11) and 'Pattern page' (61) have a range that
-    // follows the bank, which a VST 2 host cannot address; the version
-    // bytes and the controller parameters (576-582) are no settings.
+    // program's and the step rows, those whose range follows the bank
+    // ('Current chain', 'Pattern page', the ScaleStep rows, the chuck strum
+    // value) over their widest range. The mode (6) switches through 'mode';
+    // the version bytes and the controller parameters (576-582) are no
+    // settings.
     bool SomeParam() {
         const int kind = Rand(0, 9);
         int index;
@@ -116,7 +117,7 @@ private:
         } else {
             index = Rand(kFirstStepParam, kLastStepParam);
         }
-        if (index == kParamOperationMode || index == kParamCurrentChain || index == kParamPatternPage) return true;
+        if (index == kParamOperationMode) return true;
         if (!Hostile() && (index == kParamMidiInChannel || index == kParamMidiInPort)) return true;
         return Param(index);
     }

@@ -447,7 +447,8 @@ TEST(IPlugVSTProcess, GetParameterIsTheStoredValueInItsRange) {
 
 // A ScaleStep value set under a wide 'Semitone range' stays stored when the
 // range narrows; the host reads it as the nearest end of the new range, its
-// value and its text alike, and never outside 0..1.
+// value and its text alike. The host's normalised value spans the row's
+// widest range, -12..+12, whatever 'Semitone range' holds.
 TEST(IPlugVSTProcess, AValueOutsideItsCurrentRangeReadsAsTheNearestEnd) {
     RecordingVstHost host;
     ASSERT_NE(host.Create(), nullptr);
@@ -464,12 +465,12 @@ TEST(IPlugVSTProcess, AValueOutsideItsCurrentRangeReadsAsTheNearestEnd) {
         int end;            // the value the host reads
         float normalised;
     } cases[] = {
-        {"-12 under 0 ... +7", -12, 3, 0, 0.0f},
-        {"+12 under 0 ... +7", 12, 3, 7, 1.0f},
-        {"-12 under -7 ... +7", -12, 2, -7, 0.0f},
-        {"+12 under -7 ... +7", 12, 2, 7, 1.0f},
-        {"-12 under 0 ... +12", -12, 1, 0, 0.0f},
-        {"+5 under 0 ... +7 is in range", 5, 3, 5, 5.0f / 7.0f},
+        {"-12 under 0 ... +7", -12, 3, 0, 12.0f / 24.0f},
+        {"+12 under 0 ... +7", 12, 3, 7, 19.0f / 24.0f},
+        {"-12 under -7 ... +7", -12, 2, -7, 5.0f / 24.0f},
+        {"+12 under -7 ... +7", 12, 2, 7, 19.0f / 24.0f},
+        {"-12 under 0 ... +12", -12, 1, 0, 12.0f / 24.0f},
+        {"+5 under 0 ... +7 is in range", 5, 3, 5, 17.0f / 24.0f},
         {"-12 under -12 ... +12 is in range", -12, 0, -12, 0.0f},
     };
     for (const Case& c : cases) {
@@ -489,7 +490,9 @@ TEST(IPlugVSTProcess, AValueOutsideItsCurrentRangeReadsAsTheNearestEnd) {
 
 // A program change from any source changes most values at once: the host
 // updates its display, from the thread that made the change, or for a
-// change made in a process call from its next idle call.
+// change made in a process call from its next idle call. The resume asks
+// for idle calls (need idle) from the host's thread, so that a host that
+// idles a plug-in only when asked delivers it with no editor open.
 TEST(IPlugVSTProcess, AProgramChangeFromEachSourceUpdatesTheHostsDisplay) {
     struct Case {
         const char* name;
@@ -518,6 +521,9 @@ TEST(IPlugVSTProcess, AProgramChangeFromEachSourceUpdatesTheHostsDisplay) {
         RecordingVstHost host;
         ASSERT_NE(host.Create(), nullptr);
         host.Start();
+        const std::vector<HostCall> asked = host.Calls(kHostNeedIdle);
+        ASSERT_EQ(asked.size(), 1u) << c.name;
+        EXPECT_EQ(asked[0].thread, std::this_thread::get_id()) << c.name;
         host.Binding().SetParamFromHost(kParamFltProgChange, kProgChangeSelects);
         host.Process(512);
         host.ClearCalls();
@@ -526,7 +532,7 @@ TEST(IPlugVSTProcess, AProgramChangeFromEachSourceUpdatesTheHostsDisplay) {
         ASSERT_NE(host.Binding().GetParamRaw(kParamCurrentProgram), before) << c.name;
         if (c.inProcess) {
             EXPECT_TRUE(host.Calls(kHostUpdateDisplay).empty()) << c.name << ": not from the process call";
-            host.Dispatch(kEffEditIdle);
+            EXPECT_EQ(host.Dispatch(kEffIdle), 1) << c.name << ": idle calls still wanted";
         }
         const std::vector<HostCall> updates = host.Calls(kHostUpdateDisplay);
         ASSERT_EQ(updates.size(), 1u) << c.name;

@@ -147,7 +147,7 @@ TEST(IPlugVST, DispatcherAnswers) {
         {"editor open, no parent window", kEffEditOpen, 0, 0, 0},
         {"editor close, no graphics", kEffEditClose, 0, 0, 0},
         {"editor idle", kEffEditIdle, 0, 0, 0},
-        {"idle", kEffIdle, 0, 0, 0},
+        {"idle: more idle calls wanted", kEffIdle, 0, 0, 1},
         {"get program", kEffGetProgram, 0, 0, 0},
         {"can be automated 41", kEffCanBeAutomated, kParamGate, 0, 1},
         {"can be automated 583", kEffCanBeAutomated, 583, 0, 0},

@@ -57,14 +57,19 @@ HANDLE Inheritable(const std::string& path, bool write) {
 }
 
 // Runs the host tool on the module with `options`, the script on its
-// standard input; its output with CR LF read as LF.
-Result RunTool(const Module& m, const std::vector<std::string>& options, const std::string& script) {
+// standard input; its output with CR LF read as LF. `module` names the
+// module in place of its path, `after` follows it (a script file), and
+// `folder` is the tool's working folder (empty: ours).
+Result RunTool(const Module& m, const std::vector<std::string>& options, const std::string& script,
+               const std::string& module = "", const std::vector<std::string>& after = {},
+               const std::string& folder = "") {
     TempFolder tmp;
     WriteWholeFile(tmp / "in", script);
     std::string command = Quoted(CINDRAL_HOST_TOOL);
     for (const std::string& a : m.kind) command += " " + Quoted(a);
     for (const std::string& a : options) command += " " + Quoted(a);
-    command += " " + Quoted(m.path);
+    command += " " + Quoted(module.empty() ? m.path : module);
+    for (const std::string& a : after) command += " " + Quoted(a);
     Result r;
     HANDLE in = Inheritable(tmp / "in", false), out = Inheritable(tmp / "out", true),
            err = Inheritable(tmp / "err", true);
@@ -77,7 +82,8 @@ Result RunTool(const Module& m, const std::vector<std::string>& options, const s
     PROCESS_INFORMATION pi{};
     std::vector<char> line(command.begin(), command.end());
     line.push_back('\0');
-    const bool started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    const bool started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                                        folder.empty() ? nullptr : folder.c_str(), &si, &pi);
     CloseHandle(in);
     CloseHandle(out);
     CloseHandle(err);
@@ -134,6 +140,60 @@ TEST_P(HostEditorToolWin32, TheGrabShowsTheEditorInTheHostsWindow) {
     for (int y = 0; y < pixels.Height(); y += 3)
         for (int x = 0; x < pixels.Width(); x += 3) colours.insert(pixels.Bits()[y * pixels.RowSpan() + x]);
     EXPECT_GT(colours.size(), 20u) << "a drawn editor, not an empty window";
+}
+
+// A path as a Windows user types it: the drive letter and backslashes.
+std::string WindowsPath(const std::string& path) {
+    char full[MAX_PATH] = {};
+    const DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    return n > 0 && n < sizeof full ? std::string(full, n) : path;
+}
+
+// Every path the tool takes, written as a Windows user writes it: the
+// module (with its drive letter, and relative to the working folder as
+// "build-win\\Cindral.vst3"), the script, the state read and written, the
+// MIDI file and the grabbed PNG. The runs play and write what the run with
+// the build's own paths does.
+TEST_P(HostEditorToolWin32, EveryPathTakesBackslashesAndADriveLetter) {
+    TempFolder tmp;
+    const std::string script = "play\nposition 0\nat 0 on 60 100\nat 0 on 64 100\nrun 48000\n";
+    WriteWholeFile(tmp / "play.txt", script);
+    const Result plain = RunTool(GetParam(), {"--state-out", tmp / "start.state", "--mid", tmp / "plain.mid"}, script);
+    ASSERT_EQ(plain.status, 0u) << plain.err;
+    ASSERT_GT(std::count(plain.out.begin(), plain.out.end(), '\n'), 8);
+
+    const std::string module = WindowsPath(GetParam().path);
+    ASSERT_TRUE(module.size() > 3 && module[1] == ':' && module.find('/') == std::string::npos) << module;
+    // The module's folder and its parent: the working folder of the relative run.
+    const size_t name = module.find_last_of('\\');
+    const size_t folder = module.find_last_of('\\', name - 1);
+    ASSERT_NE(folder, std::string::npos) << module;
+    const std::string relative = module.substr(folder + 1);
+    ASSERT_NE(relative.find('\\'), std::string::npos) << relative;
+    struct Case {
+        const char* name;
+        std::string module, folder;
+    } const cases[] = {
+        {"with a drive letter", module, ""},
+        {"relative to the working folder", relative, module.substr(0, folder)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Result r = RunTool(GetParam(),
+                                 {"--state-in", WindowsPath(tmp / "start.state"), "--state-out",
+                                  WindowsPath(tmp / "end.state"), "--mid", WindowsPath(tmp / "windows.mid")},
+                                 "", c.module, {WindowsPath(tmp / "play.txt")}, c.folder);
+        ASSERT_EQ(r.status, 0u) << r.err;
+        EXPECT_EQ(r.out, plain.out);
+        EXPECT_EQ(ReadWholeFile(tmp / "windows.mid"), ReadWholeFile(tmp / "plain.mid"));
+        EXPECT_EQ(ReadWholeFile(tmp / "end.state"), ReadWholeFile(tmp / "start.state"));
+    }
+    const std::string png = WindowsPath(tmp / "grab.png");
+    const Result grab = RunTool(GetParam(), {"--editor", "--grab-after-ms", "300", png}, "run 4800\n", module);
+    ASSERT_EQ(grab.status, 0u) << grab.err;
+    LICE_SysBitmap pixels;
+    std::string error;
+    EXPECT_TRUE(ReadPng((tmp / "grab.png").c_str(), &pixels, &error)) << error;
 }
 
 TEST(HostEditorToolWin32Options, EditorOptionsWithoutTheEditorOrWithBadCountsAreRefused) {
