@@ -84,6 +84,8 @@ gtest_report_cases() {
       if (match(line, key "=\"[^\"]*\"")) return substr(line, RSTART + length(key) + 2, RLENGTH - length(key) - 3)
       return ""
     }
+    # The Windows programs end their lines with CR LF.
+    { sub(/\r$/, "") }
     # A failure'"'"'s text (CDATA) may hold any line at all.
     cdata { if (index($0, "]]>")) cdata = 0; next }
     /^ *<testcase / {
