@@ -9,13 +9,51 @@
 # Then the Windows build (MinGW-w64) and its tests under Wine.
 # Ends with one line: "N passed, M failed (ThreadSanitizer: T passed, U failed;
 # Windows under Wine: W passed, X failed)".
+# Each section prints its wall time and the CPU time (user and system) of
+# the programs it ran, and a table of them all comes before that line.
 set -euo pipefail
 cd "$(dirname "$0")"
+
+# The CPU time of this shell's finished children (and theirs), in ticks.
+ticks=$(getconf CLK_TCK)
+children_cpu() {
+  local stat
+  stat=$(sed 's/^.*) //' /proc/$$/stat)
+  # Fields after the name: the children's user and system time are 14 and 15.
+  echo "$stat" | awk '{ print $14, $15 }'
+}
+timings=()
+section_name=""
+# section NAME: ends the section before (its figures printed and kept) and
+# starts NAME; section "" only ends the last one.
+section() {
+  local now cpu
+  now=$(date +%s.%N)
+  cpu=$(children_cpu)
+  if [ -n "$section_name" ]; then
+    local line
+    line=$(awk -v t0="$section_start" -v t1="$now" -v c0="$section_cpu" -v c1="$cpu" -v hz="$ticks" \
+               -v name="$section_name" 'BEGIN {
+      split(c0, a, " "); split(c1, b, " ")
+      u = (b[1] - a[1]) / hz; s = (b[2] - a[2]) / hz
+      printf "%-34s %7.0f s wall %7.0f s CPU (%.0f user, %.0f system)", name, t1 - t0, u + s, u, s }')
+    echo "time: $line"
+    timings+=("$line")
+  fi
+  section_name=$1
+  section_start=$now
+  section_cpu=$cpu
+}
+run_started=$(date +%s.%N)
+run_cpu=$(children_cpu)
+
+section "deps (apt-get, npm)"
 ./scripts/deps.sh
 
 jobs=$(nproc)
 passed=0
 failed=0
+skipped_cases=0
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 # No test may read or write the real user's settings.
@@ -37,14 +75,98 @@ count_ctest() {
   failed=$((failed + f))
 }
 
-run_suite() {
+# The cases of one gtest report (--gtest_output=xml): each failing case's
+# name on a line of its own, then "cases PASSED FAILED SKIPPED" (a skipped
+# case counts as passed, as ctest counts a skipped test).
+gtest_report_cases() {
+  awk '
+    function attr(line, key) {
+      if (match(line, key "=\"[^\"]*\"")) return substr(line, RSTART + length(key) + 2, RLENGTH - length(key) - 3)
+      return ""
+    }
+    # The Windows programs end their lines with CR LF.
+    { sub(/\r$/, "") }
+    # A failure'"'"'s text (CDATA) may hold any line at all.
+    cdata { if (index($0, "]]>")) cdata = 0; next }
+    /^ *<testcase / {
+      open = ($0 !~ /\/> *$/); bad = 0
+      name = attr($0, "classname") "." attr($0, "name")
+      if ($0 ~ /result="skipped"/) skipped++
+      if (!open) ok++
+    }
+    open && /^ *<failure/ { bad = 1 }
+    open && /^ *<\/testcase>/ {
+      if (bad) { no++; print name } else ok++
+      open = 0
+    }
+    { i = index($0, "<![CDATA["); if (i && !index(substr($0, i), "]]>")) cdata = 1 }
+    END { print "cases", ok + 0, no + 0, skipped + 0 }' "$1"
+}
+
+# count_cases DIR CTEST_LOG: adds a ctest run's counts. The test programs
+# run their gtest cases in one process each, or in a few shards (the tests
+# cases.* and win.cases.*, cmake/GtestCases.cmake), and count by case from
+# the report each writes to DIR/cases; the other tests count as ctest counts
+# them. Each failing case is named with its program.
+count_cases() {
+  local dir=$1 log=$2
+  count_ctest "$log"
+  local name status report line ok no skipped
+  while read -r name status; do
+    # The program's own pass or fail is no case: its cases count instead.
+    if [ "$status" = Passed ]; then
+      passed=$((passed - 1))
+    else
+      failed=$((failed - 1))
+    fi
+    report="$dir/cases/$name.xml"
+    if [ ! -s "$report" ]; then
+      echo "FAILED: $dir: $name ended before it reported its cases"
+      failed=$((failed + 1))
+      continue
+    fi
+    while read -r line; do
+      case $line in
+        "cases "*) read -r _ ok no skipped <<<"$line" ;;
+        *) echo "FAILED: $dir: $name: $line" ;;
+      esac
+    done < <(gtest_report_cases "$report")
+    passed=$((passed + ok))
+    failed=$((failed + no))
+    skipped_cases=$((skipped_cases + skipped))
+    # A program that failed with all its cases passed ended badly after them.
+    if [ "$status" != Passed ] && [ "$no" -eq 0 ]; then
+      echo "FAILED: $dir: $name failed after its cases passed"
+      failed=$((failed + 1))
+    fi
+  # Each test's last result line ("3/40 Test #7: NAME ...... Passed"); with
+  # --repeat the runs before it have lines without the count in front.
+  done < <(awk '/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: (win\.)?cases\./ {
+                  for (i = 1; i < NF; i++) if ($i ~ /^#[0-9]+:$/) { print $(i + 1), (/ Passed / ? "Passed" : "Failed"); break }
+                }' "$log")
+}
+
+# Reports of an earlier run must not count for a program that wrote none.
+clear_cases() {
+  rm -rf "$1/cases"
+  mkdir -p "$1/cases"
+}
+
+# build_tree DIR CMAKE_ARGS...: configures and builds DIR; the section's
+# figures are the build's.
+build_tree() {
   local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null && cmake --build "$dir" -j "$jobs"
+}
+
+# run_tests DIR: the tree's tests, but the x11 label, without a display.
+run_tests() {
+  local dir=$1
   local log="$logs/$dir.log"
   : >"$log"
-  if cmake -S . -B "$dir" -G Ninja "$@" >/dev/null && cmake --build "$dir" -j "$jobs"; then
-    (cd "$dir" && env -u DISPLAY ctest --output-on-failure -j "$jobs" -LE x11) 2>&1 | tee "$log" || true
-  fi
-  count_ctest "$log"
+  clear_cases "$dir"
+  (cd "$dir" && env -u DISPLAY ctest --output-on-failure -j "$jobs" -LE x11) 2>&1 | tee "$log" || true
+  count_cases "$dir" "$log"
 }
 
 # The x11 label of a built tree, under an X server of its own (-noreset: the
@@ -53,26 +175,52 @@ run_x11_suite() {
   local dir=$1; shift
   local log="$logs/$dir-x11.log"
   : >"$log"
+  clear_cases "$dir"
   (cd "$dir" && xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" ctest --output-on-failure -L x11 "$@") 2>&1 |
     tee "$log" || true
-  count_ctest "$log"
+  count_cases "$dir" "$log"
 }
 
 echo "== normal build"
-run_suite build
-echo "== normal build, X11 windows (each test three times: none may flake)"
-run_x11_suite build --repeat until-fail:3
+section "normal build: build"
+if build_tree build; then
+  section "normal build: tests"
+  run_tests build
+  section "normal build: X11 tests (3 times each)"
+  echo "== normal build, X11 windows (each test three times: none may flake)"
+  run_x11_suite build --repeat until-fail:3
+else
+  failed=$((failed + 1))
+fi
+
 echo "== sanitizer build (ASan + UBSan)"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  run_suite build-san -DCINDRAL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
-echo "== sanitizer build, X11 windows"
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_x11_suite build-san
-echo "== ThreadSanitizer build (threading tests, drawing and text tests)"
+section "sanitizer build: build"
+if build_tree build-san -DCINDRAL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug; then
+  export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
+  section "sanitizer build: tests"
+  run_tests build-san
+  section "sanitizer build: X11 tests"
+  echo "== sanitizer build, X11 windows"
+  run_x11_suite build-san
+  unset ASAN_OPTIONS UBSAN_OPTIONS
+else
+  failed=$((failed + 1))
+fi
+
 before_passed=$passed
 before_failed=$failed
-run_suite build-tsan -DCINDRAL_TSAN=ON -DCMAKE_BUILD_TYPE=Debug
+echo "== ThreadSanitizer build (threading tests, drawing and text tests)"
+section "ThreadSanitizer build: build"
+if build_tree build-tsan -DCINDRAL_TSAN=ON -DCMAKE_BUILD_TYPE=Debug; then
+  section "ThreadSanitizer build: tests"
+  run_tests build-tsan
+else
+  failed=$((failed + 1))
+fi
 tsan_passed=$((passed - before_passed))
 tsan_failed=$((failed - before_failed))
+
+section "fuzz targets: build and runs"
 echo "== fuzz targets (libFuzzer, ASan + UBSan)"
 ./scripts/fuzz.sh 2>&1 | tee "$logs/fuzz.log" || true
 fuzz_ok=$(grep -cE '^fuzz: .* ok ' "$logs/fuzz.log" || true)
@@ -87,30 +235,53 @@ echo "== Windows build (MinGW-w64, under Wine)"
 # that is the machine's matter; a build or test failure counts.
 before_passed=$passed
 before_failed=$failed
+section "Windows libraries (once per machine)"
+# windows.sh builds them too; built here first, their time is their own.
+./scripts/windows-deps.sh >"$logs/windows-deps.log" 2>&1 || true
+section "Windows build"
 win_status=0
 CINDRAL_JOBS=$jobs ./scripts/windows.sh >"$logs/windows-build.log" 2>&1 || win_status=$?
 if [ "$win_status" -eq 3 ]; then
-  tail -n 20 "$logs/windows-build.log"
+  tail -n 20 "$logs/windows-deps.log" "$logs/windows-build.log"
   echo "Windows build skipped: its dependencies or Wine are not available on this machine"
 elif [ "$win_status" -ne 0 ]; then
   tail -n 60 "$logs/windows-build.log"
   failed=$((failed + 1))
 else
+  section "Windows tests under Wine"
   # One Wine server serves the whole run: a server left to end a while
   # after its last program could end just as a test's program connects to
   # it (that program fails at once). It is started anew, to stay until it
-  # is stopped after the run.
+  # is stopped after the run, as a child of this shell so that its CPU
+  # time counts in the section's.
   export WINEPREFIX=$PWD/build-win/wine-prefix
   wineserver -k 2>/dev/null || true
   wineserver -w 2>/dev/null || true
-  wineserver -p 2>/dev/null || true
+  wineserver -f -p </dev/null >/dev/null 2>&1 &
+  server=$!
+  clear_cases build-win
   (cd build-win && ctest --output-on-failure -j "$jobs") 2>&1 | tee "$logs/build-win.log" || true
   wineserver -k 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
   unset WINEPREFIX
-  count_ctest "$logs/build-win.log"
+  count_cases build-win "$logs/build-win.log"
 fi
 win_passed=$((passed - before_passed))
 win_failed=$((failed - before_failed))
+section ""
+
+# Where the time went, section by section.
+now=$(date +%s.%N)
+cpu=$(children_cpu)
+echo "== time ($(nproc) cores)"
+for line in "${timings[@]}"; do
+  echo "$line"
+done
+awk -v t0="$run_started" -v t1="$now" -v c0="$run_cpu" -v c1="$cpu" -v hz="$ticks" 'BEGIN {
+  split(c0, a, " "); split(c1, b, " ")
+  u = (b[1] - a[1]) / hz; s = (b[2] - a[2]) / hz
+  printf "%-34s %7.0f s wall %7.0f s CPU (%.0f user, %.0f system)\n", "whole run", t1 - t0, u + s, u, s }'
+[ "$skipped_cases" -eq 0 ] || echo "($skipped_cases cases skipped themselves; counted as passed, as ctest counts a skipped test)"
 
 echo "$passed passed, $failed failed (ThreadSanitizer: $tsan_passed passed, $tsan_failed failed;" \
      "Windows under Wine: $win_passed passed, $win_failed failed)"

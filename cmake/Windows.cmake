@@ -13,7 +13,6 @@ add_compile_definitions(_USE_MATH_DEFINES)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${CINDRAL_WINE_PREFIX})
 
 find_package(GTest REQUIRED)
-include(GoogleTest)
 
 add_subdirectory(engine)
 
@@ -25,12 +24,10 @@ target_link_libraries(cindral_render PUBLIC cindral_engine)
 add_executable(cindral-render ${CINDRAL_TOOLS}/cindral-render.cpp)
 target_link_libraries(cindral-render PRIVATE cindral_render)
 
-# The test programs. Each gtest case is a test of its own, listed by running
-# the program under Wine after it is built.
+# The test programs run under Wine once each, or in a few shards: their
+# cases count one by one (cmake/GtestCases.cmake).
 set(CINDRAL_TESTS ${CMAKE_SOURCE_DIR}/tests)
-function(cindral_win_discover target)
-  gtest_discover_tests(${target} DISCOVERY_TIMEOUT 120 TEST_PREFIX win. ${ARGN})
-endfunction()
+include(${CMAKE_SOURCE_DIR}/cmake/GtestCases.cmake)
 
 file(GLOB CINDRAL_ENGINE_TESTS CONFIGURE_DEPENDS ${CINDRAL_TESTS}/engine/*.cpp ${CINDRAL_TESTS}/support/*.cpp)
 add_executable(cindral_engine_tests ${CINDRAL_ENGINE_TESTS})
@@ -41,8 +38,8 @@ target_compile_definitions(cindral_engine_tests PRIVATE
 # On Windows the developer's bank name is an absolute path on drive D:,
 # which the test machine does not have; the test that writes it by its
 # plain name holds on Linux.
-cindral_win_discover(cindral_engine_tests TEST_FILTER "-PresetFilesTest.DeveloperBankNameIsRunLengthCoded"
-                     PROPERTIES LABELS engine TIMEOUT 120)
+cindral_gtest_cases(cindral_engine_tests TEST_FILTER "-PresetFilesTest.DeveloperBankNameIsRunLengthCoded"
+                    LABELS engine TIMEOUT 600)
 
 # The render tool's runner, the golden scripts and the block pass's checks.
 # The block pass's allocation check stays Linux-only, as the module
@@ -57,7 +54,7 @@ target_compile_definitions(cindral_tools_tests PRIVATE
 # The block-size comparison plays 150 scripts at four block sizes, one of
 # them a single frame: about 20 s of one core, which a loaded machine can
 # stretch well past two minutes.
-cindral_win_discover(cindral_tools_tests PROPERTIES LABELS tools TIMEOUT 600)
+cindral_gtest_cases(cindral_tools_tests LABELS tools TIMEOUT 1200)
 
 # cindral-render.exe prints each golden script's expected lines, as the
 # Linux tool does.
@@ -93,7 +90,7 @@ target_link_libraries(cindral_plugin PUBLIC cindral_engine cindral_platform_core
 # The Win32 services as the plug-in meets them (label platform).
 add_executable(cindral_platform_win_tests ${CINDRAL_TESTS}/platform/win/PlatformWin32Test.cpp)
 target_link_libraries(cindral_platform_win_tests PRIVATE cindral_plugin cindral_spawn ole32 GTest::gtest_main)
-cindral_win_discover(cindral_platform_win_tests PROPERTIES LABELS platform TIMEOUT 120 RESOURCE_LOCK win-settings)
+cindral_gtest_cases(cindral_platform_win_tests LABELS platform TIMEOUT 600 RESOURCE_LOCK win-settings)
 
 # With a Linux build beside it (CINDRAL_LINUX_BUILD, given by
 # scripts/windows.sh when build/ exists): the demo and the bank chunk are
@@ -295,7 +292,7 @@ target_link_libraries(cindral_modules_win_tests PRIVATE cindral_host GTest::gtes
 target_compile_definitions(cindral_modules_win_tests PRIVATE CINDRAL_VST3_BUNDLE="${CINDRAL_VST3_BUNDLE}"
                            CINDRAL_VST2_MODULE="$<TARGET_FILE:Cindral_vst2>")
 add_dependencies(cindral_modules_win_tests Cindral_vst3 Cindral_vst2)
-cindral_win_discover(cindral_modules_win_tests PROPERTIES LABELS modules TIMEOUT 120)
+cindral_gtest_cases(cindral_modules_win_tests LABELS modules TIMEOUT 600)
 
 # The VST 3 module's tests through our own host, loaded as a host loads it
 # (label modules). The export check there reads the Linux symbol table (the
@@ -308,9 +305,9 @@ target_compile_options(cindral_vst3_tests PRIVATE -include ${CINDRAL_TESTS}/plat
 target_link_libraries(cindral_vst3_tests PRIVATE cindral_vst3_host cindral_engine GTest::gtest_main)
 target_compile_definitions(cindral_vst3_tests PRIVATE CINDRAL_VST3_BUNDLE="${CINDRAL_VST3_BUNDLE}")
 add_dependencies(cindral_vst3_tests Cindral_vst3)
-cindral_win_discover(cindral_vst3_tests
+cindral_gtest_cases(cindral_vst3_tests
   TEST_FILTER "-Vst3Module.ExportsExactlyTheThreeEntryPointsAndFindsEveryLibrary:Vst3View.SupportsOnlyTheX11EmbedPlatformType"
-                     PROPERTIES LABELS modules TIMEOUT 120)
+  LABELS modules TIMEOUT 600)
 
 # The headless window of tests: injected messages, a manual timer, a
 # presented screen bitmap.
@@ -324,7 +321,7 @@ add_executable(cindral_vst2_tests ${CINDRAL_VST2_TESTS} ${CINDRAL_TESTS}/plugin/
 target_include_directories(cindral_vst2_tests PRIVATE ${CINDRAL_TESTS} ${CINDRAL_TESTS}/plugin)
 target_compile_options(cindral_vst2_tests PRIVATE -include ${CINDRAL_TESTS}/platform/win/PosixTestCompat.h)
 target_link_libraries(cindral_vst2_tests PRIVATE cindral_object_vst2 cindral_headless_window GTest::gtest_main)
-cindral_win_discover(cindral_vst2_tests PROPERTIES LABELS modules TIMEOUT 120)
+cindral_gtest_cases(cindral_vst2_tests LABELS modules TIMEOUT 600)
 
 # The host tool's module kinds in process: the host name's effects, the
 # VST 2 host callback's answers (label modules).
@@ -335,7 +332,7 @@ target_link_libraries(cindral_hosted_plugin_tests PRIVATE cindral_host GTest::gt
 target_compile_definitions(cindral_hosted_plugin_tests PRIVATE CINDRAL_VST3_BUNDLE="${CINDRAL_VST3_BUNDLE}"
                            CINDRAL_VST2_MODULE="$<TARGET_FILE:Cindral_vst2>")
 add_dependencies(cindral_hosted_plugin_tests Cindral_vst3 Cindral_vst2)
-cindral_win_discover(cindral_hosted_plugin_tests PROPERTIES LABELS modules TIMEOUT 120)
+cindral_gtest_cases(cindral_hosted_plugin_tests LABELS modules TIMEOUT 600)
 
 # ---- The editor's headless tests under Wine ----------------------------------
 # The editor test kit's Windows side (tests/support/win32/TestSystem.h:
@@ -391,7 +388,7 @@ function(cindral_win_editor_tests target)
   if(T_FILTER)
     set(filter TEST_FILTER ${T_FILTER})
   endif()
-  cindral_win_discover(${target} ${filter} PROPERTIES LABELS "${T_LABELS}" TIMEOUT 120)
+  cindral_gtest_cases(${target} ${filter} LABELS ${T_LABELS} TIMEOUT 1200)
 endfunction()
 
 # The drawing layer, fonts, text, PNG, control base and graphics core.
@@ -417,7 +414,7 @@ add_executable(cindral_ui_services_tests ${CINDRAL_TESTS}/platform/IPopupMenuTes
                ${CINDRAL_TESTS}/platform/ScriptedUiTest.cpp)
 target_include_directories(cindral_ui_services_tests PRIVATE ${CINDRAL_TESTS})
 target_link_libraries(cindral_ui_services_tests PRIVATE cindral_ui GTest::gtest_main)
-cindral_win_discover(cindral_ui_services_tests PROPERTIES LABELS ui-services TIMEOUT 120)
+cindral_gtest_cases(cindral_ui_services_tests LABELS ui-services TIMEOUT 600)
 cindral_win_editor_tests(cindral_modal_ui_tests LABELS modal-ui LIBS cindral_modal_ui
                          SOURCES ${CINDRAL_TESTS}/platform/ModalUiTest.cpp)
 target_compile_definitions(cindral_modal_ui_tests PRIVATE CINDRAL_MODAL_PNG_DIR="${CMAKE_SOURCE_DIR}/out/modal-windows")
@@ -448,9 +445,9 @@ target_link_libraries(cindral_plugin_tests PRIVATE cindral_object_recording GTes
 # Left out: the two tests of where Linux puts the settings ($XDG_CONFIG_HOME,
 # else $HOME/.config); on Windows they live in the roaming application-data
 # folder (PlatformWin32.SettingsLiveInTheRoamingAppDataFolderWithLinuxBytes).
-cindral_win_discover(cindral_plugin_tests
+cindral_gtest_cases(cindral_plugin_tests
   TEST_FILTER "-UserConfigFolder.XdgConfigHomeElseHomeDotConfig:SettingsFile.TheFileLandsWhereXdgConfigHomeOrHomeSays"
-  PROPERTIES LABELS plugin TIMEOUT 120)
+  LABELS plugin TIMEOUT 900)
 
 # The shot tool's scripts, as on Linux, in a folder of the build's own
 # (out/shots/ under build-win/shots), with their settings in

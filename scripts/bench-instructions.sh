@@ -11,15 +11,18 @@
 #
 #   scripts/bench-instructions.sh [BUILD_DIR]     (default: build)
 #
-# Builds what it runs. The peer, the LV2 arpeggiator of Debian's qmidiarp
-# package, is optional: when it is installed, bench/lv2-peer plays it through
-# the same workload and its count, and our block pass's ratio to it, come
-# from the same run; when it is not, the line says it is skipped and the
-# block pass is set against the peer's reference count instead.
+# Installs what it needs (scripts/deps.sh) and builds what it runs. The
+# peer, the LV2 arpeggiator of Debian's qmidiarp package, is optional: when
+# it is installed, bench/lv2-peer plays it through the same workload and its
+# count, and our block pass's ratio to it, come from the same run; when it
+# is not, the line says it is skipped and the block pass is set against the
+# peer's reference count instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${1:-build}"
-command -v valgrind >/dev/null || { echo "valgrind is missing: scripts/deps.sh installs it" >&2; exit 2; }
+# What the build and the counts need (valgrind, the fonts, the LV2 headers),
+# as ./run.sh and ./test.sh install it.
+./scripts/deps.sh
 [ -f "$build/build.ninja" ] || cmake -S . -B "$build" -G Ninja >/dev/null
 cmake --build "$build" --target cindral-instructions >/dev/null
 prog="$build/bench/cindral-instructions"
