@@ -115,9 +115,10 @@ TEST_P(HostEditorTool, AHostsOwnCairoLoadedFirstChangesNothingDrawn) {
     const std::string grab = "--editor --grab-after-ms 400 ";
     const Result plain = RunTool(Command(GetParam(), grab + "'" + alone + "'"), "run 4800\n");
     ASSERT_EQ(plain.status, 0) << plain.err;
-    const Result r = RunTool("LD_PRELOAD='" CINDRAL_STAND_IN_CAIRO "' ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" " +
-                                 Command(GetParam(), grab + "'" + withHostCairo + "'"),
-                             "run 4800\n");
+    const Result r =
+        RunTool("LD_PRELOAD='" CINDRAL_STAND_IN_CAIRO "' ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" " +
+                    Command(GetParam(), grab + "'" + withHostCairo + "'"),
+                "run 4800\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(HasSanitizerReport(r.err)) << r.err;
     LICE_SysBitmap a, b;

@@ -6,11 +6,11 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#define STAND_IN(name)                                                  \
-    void name(void);                                                    \
-    void name(void) {                                                   \
-        fputs("stand-in cairo: " #name " was called\n", stderr);        \
-        abort();                                                        \
+#define STAND_IN(name)                                           \
+    void name(void);                                             \
+    void name(void) {                                            \
+        fputs("stand-in cairo: " #name " was called\n", stderr); \
+        abort();                                                 \
     }
 
 STAND_IN(cairo_create)
