@@ -65,15 +65,13 @@ std::vector<RegisteredFace> gRegistry;
 std::map<std::tuple<std::string, int, int>, std::unique_ptr<LICE_CachedFont>> gCache;
 std::atomic<bool> gSystemFonts{true};
 
-// Lives as long as the process: cairo may close a face (FT_Done_Face) at any
-// later time, even after our module is gone.
+// Made on first use, under the lock; freed with the drawing libraries'
+// caches, after cairo has closed every face made from it.
+FT_Library gLibrary = nullptr;
+
 FT_Library Library() {
-    static FT_Library lib = [] {
-        FT_Library l = nullptr;
-        if (FT_Init_FreeType(&l) != 0) l = nullptr;
-        return l;
-    }();
-    return lib;
+    if (!gLibrary && FT_Init_FreeType(&gLibrary) != 0) gLibrary = nullptr;
+    return gLibrary;
 }
 
 std::string Lower(const char* s) {
@@ -451,15 +449,29 @@ void ReleaseFont(FontUse* use) {
     use->font = nullptr;
 }
 
-std::vector<std::string> ApplicationFontFiles() { return cindral::systemfonts::ApplicationFiles(); }
-
 void ReleaseFontCachesAtExit() {
-    {
-        std::lock_guard<std::mutex> lock(gLock);
-        for (auto& [key, font] : gCache) DropFont(font.get());
-        gCache.clear();
-        gRegistry.clear();
-    }
+    std::lock_guard<std::mutex> lock(gLock);
+    for (auto& [key, font] : gCache) DropFont(font.get());
+    gCache.clear();
+    gRegistry.clear();
+    // cairo's caches hold the last references to our faces and close them
+    // through FreeType, so they go before the library does.
     cairo_debug_reset_static_data();
     cindral::systemfonts::Release();
+    if (gLibrary) FT_Done_FreeType(gLibrary);
+    gLibrary = nullptr;
 }
+
+namespace {
+
+// cairo, pixman and FreeType are linked into whatever links this layer (a
+// plug-in module carries them inside, hidden), so when the module is
+// unloaded, or the program ends, nobody else can reach what they hold: it
+// is freed here, or each load of the module would lose it for good with
+// the module's memory. Defined after the cache and the registry, so that
+// it runs while they still exist.
+struct ReleaseAtUnload {
+    ~ReleaseAtUnload() { ReleaseFontCachesAtExit(); }
+} gReleaseAtUnload;
+
+}  // namespace

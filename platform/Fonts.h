@@ -1,7 +1,6 @@
 // The plug-in's private font registry and font cache. Faces installed here
-// are seen by this module alone: fontconfig is only read (for families on
-// the system and the fallback) and is never given application fonts, since
-// the host shares its configuration with us.
+// are seen by this module alone; the system's installed fonts are looked up
+// behind them (platform/SystemFonts.h), never given ours.
 #pragma once
 
 #include "platform/Kit.h"
@@ -23,11 +22,11 @@ bool InstallFont(const char* path);
 bool UninstallFont(const char* path);
 
 // True when the registry knows the name, or, with system lookups on, when
-// fontconfig's default configuration has a family or full name of it.
+// the system has an installed face of that family or full name.
 // Editor thread.
 bool IsFontInstalled(const char* name);
 
-// Turns the fontconfig lookups on (the default) or off; with them off only
+// Turns the system lookups on (the default) or off; with them off only
 // the registry and the DejaVu fallback are used. Tests switch them off so
 // that no user font changes what they see. Before any editor exists.
 void UseSystemFonts(bool on);
@@ -51,12 +50,8 @@ bool ResolveFace(const char* name, ResolvedFace* out);
 // cache has its own lock.
 LICE_CachedFont* CacheFont(IText* text);
 
-// The files of fontconfig's application-font set of the default
-// configuration, read only. Any thread.
-std::vector<std::string> ApplicationFontFiles();
-
-// Frees the cache, the registry and the process caches of cairo and
-// fontconfig, so that a leak checker sees only real leaks. Test programs
-// call it once at exit; the module never does, because the host may still
-// use those libraries.
+// Frees the cache, the registry, cairo's caches and the FreeType library.
+// Runs by itself when the module or program that carries the drawing
+// libraries is unloaded or ends; test programs call it sooner, before the
+// leak checker looks. No editor may exist. Any thread.
 void ReleaseFontCachesAtExit();

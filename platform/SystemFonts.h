@@ -1,8 +1,9 @@
 // The fonts installed on the system, as the font layer (platform/Fonts.cpp)
-// looks them up behind the editor's own faces: through fontconfig on Linux
-// (SystemFonts.cpp). The Windows build has none yet (SystemFontsWin32.cpp):
-// the editor's faces come from the fonts folder beside the module through
-// the private registry, which needs nothing of the system. Any thread,
+// looks them up behind the editor's own faces. Neither build looks any up
+// yet (SystemFonts.cpp, SystemFontsWin32.cpp): the editor's faces come from
+// the fonts folder beside the module through the private registry, which
+// needs nothing of the system, and other names fall back to the system's
+// sans face. Any thread,
 // under the font layer's lock.
 #pragma once
 
@@ -22,8 +23,6 @@ struct Match {
 bool Lookup(const std::string& lowerFamily, int weight, Match* out);
 // True when a family or full name of an installed face is `name`.
 bool HasName(const char* name);
-// The files registered with the system's font configuration by this process.
-std::vector<std::string> ApplicationFiles();
 // The face used when no name resolves: regular, or bold from weight 600 on.
 const char* FallbackFile(bool bold);
 // Frees what the lookups hold, at process exit.

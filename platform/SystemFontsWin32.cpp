@@ -16,8 +16,6 @@ bool Lookup(const std::string&, int, Match*) { return false; }
 
 bool HasName(const char*) { return false; }
 
-std::vector<std::string> ApplicationFiles() { return {}; }
-
 // The font registry links this file wherever it makes faces, and with it
 // cairo's lock set-up (CairoLocksWin32.cpp), which runs before main or as
 // the module attaches; the call is for a face made before that.

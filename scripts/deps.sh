@@ -3,7 +3,10 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev pkg-config
-          libcairo2-dev fonts-dejavu-core
+          fonts-dejavu-core
+          # The drawing libraries that the modules carry are built from
+          # Debian's sources (scripts/linux-deps.sh, windows-deps.sh).
+          dpkg-dev
           libxcb1-dev libxcb-shm0-dev libxcb-xtest0-dev xvfb xauth
           # The instruction counts (scripts/bench-instructions.sh); the LV2
           # headers build the host that counts the optional peer beside ours.
@@ -12,9 +15,8 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev
           # pdfinfo and pdfimages check it beside the modules.
           rst2pdf poppler-utils
           # The Windows build: MinGW-w64's x86-64 compilers with POSIX threads,
-          # Wine to run what it builds (wine puts the launcher on the PATH),
-          # dpkg-source for the dependencies' Debian sources.
-          gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev
+          # Wine to run what it builds (wine puts the launcher on the PATH).
+          gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix wine wine64
           # Arial's metric twin, the Windows fallback face in the tests' Wine
           # prefixes (scripts/wine-run.sh).
           fonts-liberation)

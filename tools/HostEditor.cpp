@@ -538,10 +538,9 @@ int RunInstances(render::ScriptTool& tool, const HostEditorOptions& options, con
 
 int RunWithEditor(render::ScriptTool& tool, const HostEditorOptions& options, const PluginLoader& load) {
     const int status = RunInstances(tool, options, load);
-    // The modules are gone; fontconfig keeps the configuration their
-    // editors loaded for the life of the process. Let go of it at exit, as
-    // our other tools that draw do, so that the leak checker reports only
-    // what a module lost.
+    // The modules are gone with their own drawing libraries; the tool's
+    // own are let go of too, as our other tools that draw do, so that the
+    // leak checker reports only what a module lost.
     ReleaseFontCachesAtExit();
     return status;
 }

@@ -570,13 +570,11 @@ TEST(EditorFonts, AskForAllFiveThenInstallTheMissingOnes) {
                            "uninstall /plug/fonts/Oxanium-ExtraBold.ttf"}));
 }
 
-// The editor's faces stay private: fontconfig's application set is the same
-// before and after, while the registry resolves every face.
-TEST(EditorFonts, InstalledFacesStayOutOfFontconfig) {
+// The registry resolves every editor face from the fonts folder, and only
+// while the faces are installed.
+TEST(EditorFonts, InstalledFacesResolveThroughTheRegistry) {
     KitGraphics g(10, 10);
-    const std::vector<std::string> before = ApplicationFontFiles();
     g.InstallEditorFonts();
-    EXPECT_EQ(ApplicationFontFiles(), before);
     for (const EditorFont& f : kEditorFonts) {
         ResolvedFace r;
         ASSERT_TRUE(ResolveFace(f.name, &r));
@@ -584,7 +582,6 @@ TEST(EditorFonts, InstalledFacesStayOutOfFontconfig) {
         EXPECT_EQ(r.path, gfxkit::FontsFolder() + f.file);
     }
     g.RemoveEditorFonts();
-    EXPECT_EQ(ApplicationFontFiles(), before);
     EXPECT_FALSE(g.IsFontInstalled("Oxanium Regular"));
 }
 

@@ -48,24 +48,8 @@ const Module kModules[] = {
 // A failure names the module, not the record's bytes.
 void PrintTo(const Module& m, std::ostream* os) { *os << m.name; }
 
-// The leak checker's suppressions for the tool's process. The VST 3
-// module keeps one FreeType library for the life of the process (cairo's
-// font faces may outlive any editor), and once the module is unloaded the
-// pointer to it is gone with the module's memory; FreeType's frames carry
-// no frame pointers, so the library itself is named, as the host-window
-// tests name it.
-const std::string& LeakSuppressions() {
-    static TempFolder folder;
-    static const std::string path = [] {
-        const std::string file = folder / "lsan.supp";
-        WriteWholeFile(file, "leak:libfreetype.so\n");
-        return file;
-    }();
-    return path;
-}
-
 std::string Command(const Module& m, const std::string& options) {
-    return "LSAN_OPTIONS=suppressions='" + LeakSuppressions() + "' " + m.command + " " + options + " '" + m.path + "'";
+    return m.command + " " + options + " '" + m.path + "'";
 }
 
 // What a sanitizer or the leak checker prints when it finds something.
@@ -118,6 +102,36 @@ TEST_P(HostEditorTool, TheGrabShowsTheEditorInTheHostsWindow) {
     for (int y = 0; y < pixels.Height(); y += 3)
         for (int x = 0; x < pixels.Width(); x += 3) colours.insert(pixels.Bits()[y * pixels.RowSpan() + x]);
     EXPECT_GT(colours.size(), 20u) << "a drawn editor, not an empty window";
+}
+
+// A host that loaded its own cairo (and pixman, FreeType, libpng, zlib)
+// before the module: the module draws with the libraries it carries, so
+// the grabbed editor is the same, pixel for pixel, as in a host without
+// them. The sanitizer runtime wants to come first in the process; the
+// host's library comes before it here, as it would in such a host.
+TEST_P(HostEditorTool, AHostsOwnCairoLoadedFirstChangesNothingDrawn) {
+    TempFolder tmp;
+    const std::string alone = tmp / "alone.png", withHostCairo = tmp / "with-host-cairo.png";
+    const std::string grab = "--editor --grab-after-ms 400 ";
+    const Result plain = RunTool(Command(GetParam(), grab + "'" + alone + "'"), "run 4800\n");
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const Result r =
+        RunTool("LD_PRELOAD='" CINDRAL_STAND_IN_CAIRO "' ASAN_OPTIONS=\"$ASAN_OPTIONS:verify_asan_link_order=0\" " +
+                    Command(GetParam(), grab + "'" + withHostCairo + "'"),
+                "run 4800\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(HasSanitizerReport(r.err)) << r.err;
+    LICE_SysBitmap a, b;
+    std::string error;
+    ASSERT_TRUE(ReadPng(alone.c_str(), &a, &error)) << error;
+    ASSERT_TRUE(ReadPng(withHostCairo.c_str(), &b, &error)) << error;
+    ASSERT_EQ(a.Width(), b.Width());
+    ASSERT_EQ(a.Height(), b.Height());
+    int differ = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            differ += a.Bits()[y * a.RowSpan() + x] != b.Bits()[y * b.RowSpan() + x];
+    EXPECT_EQ(differ, 0) << "pixels that differ";
 }
 
 TEST(HostEditorToolOptions, EditorOptionsWithoutTheEditorOrWithBadCountsAreRefused) {

@@ -22,15 +22,6 @@
 #include "vst2/Vst2HostFixture.h"
 #include "vst3/ModuleFixture.h"
 
-// The VST 3 module keeps one FreeType library for the life of the process
-// (cairo's font faces may outlive any editor); once the tests unload the
-// module, the pointer to it is gone with the module's memory, and the leak
-// checker would count that one library as leaked. FreeType's frames carry
-// no frame pointers, so the library itself is named.
-extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() {
-    return "leak:libfreetype.so\n";
-}
-
 namespace cindral::test {
 namespace {
 

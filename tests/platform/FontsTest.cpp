@@ -1,5 +1,5 @@
 // The private font registry on the real Oxanium files, the system's fallback
-// face and the promise that fontconfig is never given our fonts.
+// face.
 #include "platform/Fonts.h"
 
 #include "platform/FontCache.h"

@@ -1,6 +1,10 @@
 # Checks a plug-in module file as a host's loader sees it: it defines exactly
 # the dynamic symbols given, and every library it needs is found.
-#   cmake -DMODULE=<file> -DEXPORTS=<name;name> -DNM=<nm> -P CheckModuleExports.cmake
+#   cmake -DMODULE=<file> -DEXPORTS=<name;name> -DNM=<nm> [-DREADELF=<readelf>
+#         -DNEEDED=<library;library>] -P CheckModuleExports.cmake
+# With NEEDED: the libraries it names are exactly those, and it takes no name
+# of the drawing libraries or the C++ runtime from the process, which is how
+# a host's own copies of them would reach it.
 if(NOT EXISTS "${MODULE}")
   message(FATAL_ERROR "no module at ${MODULE}")
 endif()
@@ -19,5 +23,29 @@ cindral_expect_exactly("${MODULE}" "${names}" "${EXPORTS}")
 execute_process(COMMAND ldd "${MODULE}" OUTPUT_VARIABLE libraries RESULT_VARIABLE ldd_result)
 if(NOT ldd_result EQUAL 0 OR libraries MATCHES "not found")
   message(FATAL_ERROR "ldd cannot resolve ${MODULE}:\n${libraries}")
+endif()
+if(DEFINED NEEDED)
+  execute_process(COMMAND ${READELF} -d "${MODULE}" OUTPUT_VARIABLE dynamic RESULT_VARIABLE readelf_result)
+  if(NOT readelf_result EQUAL 0)
+    message(FATAL_ERROR "readelf failed on ${MODULE}")
+  endif()
+  string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*" entries "${dynamic}")
+  set(needed "")
+  foreach(entry IN LISTS entries)
+    string(REGEX REPLACE ".*\\[(.*)\\].*" "\\1" library "${entry}")
+    list(APPEND needed ${library})
+  endforeach()
+  list(SORT needed)
+  set(expected ${NEEDED})
+  list(SORT expected)
+  if(NOT needed STREQUAL expected)
+    message(FATAL_ERROR "${MODULE} needs [${needed}], not exactly [${expected}]")
+  endif()
+  execute_process(COMMAND ${NM} -D --undefined-only "${MODULE}" OUTPUT_VARIABLE undefined)
+  string(REGEX MATCHALL "[^\n ]*(cairo_|pixman_|FT_|png_|inflate|deflate|GLIBCXX|CXXABI|GCC_)[^\n]*" foreign
+         "${undefined}")
+  if(foreign)
+    message(FATAL_ERROR "${MODULE} takes names of the libraries it carries from the process: ${foreign}")
+  endif()
 endif()
 message(STATUS "${MODULE} exports exactly ${names}; every library it needs is found")

@@ -35,10 +35,10 @@ std::string WithSlashes(std::string path) {
     return path;
 }
 
-// Tests never read the user's fonts or settings: fontconfig lookups are
+// Tests never read the user's fonts or settings: system font lookups are
 // off, the settings folder is a fresh temporary one (a settings folder
-// that did not move stops every test), and at exit the process caches of
-// cairo and fontconfig are released so that the leak checker reports only
+// that did not move stops every test), and at exit the caches of cairo
+// and FreeType are released so that the leak checker reports only
 // real leaks.
 class GfxEnvironment : public ::testing::Environment {
 public:
