@@ -73,13 +73,16 @@ public:
         if (ok && Rand(0, 3) != 0) ok = Emit("play");
         if (ok && kHostTimingVariants) ok = HostTimingStart();
         // Time passes after most actions, so that what they start plays.
+        // The state change comes anywhere, or (in half the scripts) last, so
+        // that no later stop or start ends what it left sounding.
         const int phases = Rand(10, 40);
-        const int stoppedState = Rand(1, phases), tempoWithoutPosition = Rand(1, phases);
+        const int stoppedState = Rand(0, 1) ? 0 : Rand(1, phases), tempoWithoutPosition = Rand(1, phases);
         for (int phase = phases; ok && phase > 0; --phase) {
             if (phase == stoppedState) ok = StoppedStateChange();
             if (ok && phase == tempoWithoutPosition && kHostTimingVariants) ok = TempoWithoutPosition();
             ok = ok && Action() && (Rand(0, 4) < 2 || Run(Rand(1, 24000)));
         }
+        if (ok && stoppedState == 0) ok = StoppedStateChange();
         return ok && Finish();
     }
 

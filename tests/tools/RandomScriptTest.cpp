@@ -127,13 +127,16 @@ public:
         if (mBlockGranular) Line() << "param " << kParamSampleAccurate << " 0";
         for (int i = Rand(0, 12); i > 0; --i) Param();
         for (int i = Rand(0, 40); i > 0; --i) StepValue();
+        // The state change comes anywhere, or (in half the scripts) last, so
+        // that no later stop or start ends what it left sounding.
         const int phases = Rand(20, 60);
-        const int stoppedState = Rand(0, phases - 1), tempoWithoutPosition = Rand(0, phases - 1);
+        const int stoppedState = Rand(0, 1) ? -1 : Rand(0, phases - 1), tempoWithoutPosition = Rand(0, phases - 1);
         for (int phase = phases; phase > 0; --phase) {
             if (phase - 1 == stoppedState) StoppedStateChange();
             if (phase - 1 == tempoWithoutPosition) TempoWithoutPosition();
             Action(blocks);
         }
+        if (stoppedState < 0) StoppedStateChange();
         // Release everything, stop, and let every note run out.
         const int64_t end = std::max(mNow, mLastAt);
         for (const auto& [ch, key] : mHeld)
@@ -185,8 +188,9 @@ private:
         Line() << "param " << r.index << " " << Rand(r.lo, hi);
     }
 
-    void Press(int64_t at) {
-        const int key = Rand(30, 100), ch = Rand(1, mChannels);
+    void Press(int64_t at) { Press(at, Rand(30, 100), Rand(1, mChannels)); }
+
+    void Press(int64_t at, int key, int ch) {
         if (mHeld.count({ch, key})) return;
         Line() << "at " << at << " on " << key << " " << Rand(1, 127) << " " << ch;
         mHeld.insert({ch, key});
@@ -206,7 +210,13 @@ private:
         if (Rand(0, 2) != 0) Line() << "param " << kParamOperationMode << " " << Rand(1, 4);
         Line() << "param " << kParamArpState << " 1";
         const int64_t at = mLastAt = std::max(mLastAt, mNow);
-        for (int n = Rand(1, 3); n > 0; --n) Press(at);
+        // A major or minor triad, which every strum voicing plays, or a key or two.
+        if (Rand(0, 1)) {
+            const int root = Rand(40, 80), ch = Rand(1, mChannels);
+            for (const int interval : {0, Rand(3, 4), 7}) Press(at, root + interval, ch);
+        } else {
+            for (int n = Rand(1, 2); n > 0; --n) Press(at);
+        }
         Run(static_cast<int>(at - mNow) + Rand(1000, 30000));
         const int states[] = {kArpOff, kArpThru, kArpOffCcThru};
         Line() << "param " << kParamArpState << " " << (Rand(0, 3) != 0 ? states[Rand(0, 2)] : Rand(0, 7));
