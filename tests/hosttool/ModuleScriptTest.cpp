@@ -91,6 +91,15 @@ private:
     std::vector<ModuleRun*> mRuns;
 };
 
+// Takes every line but the passing of time, which changes no range.
+class RangesOnlyPlayer : public ModulesPlayer {
+public:
+    using ModulesPlayer::ModulesPlayer;
+    bool Line(const std::string& line, std::string* error) override {
+        return line.rfind("run ", 0) == 0 || ModulesPlayer::Line(line, error);
+    }
+};
+
 std::vector<std::string> Lines(const std::vector<RenderEvent>& events) {
     std::vector<std::string> out;
     out.reserve(events.size());
@@ -204,7 +213,8 @@ TEST(ModuleScriptCheck, TheScriptsReachTheHardestCorners) {
                 ModuleRun run{Binding::kVst2, nullptr, {}, nullptr};
                 std::string error;
                 ASSERT_TRUE(run.Load(&error)) << error;
-                ModulesPlayer player({&run});
+                // The maker needs only the modules' ranges: time need not pass.
+                RangesOnlyPlayer player({&run});
                 ModuleScriptMaker maker(SeedOf(script, mode), mode, kind);
                 ASSERT_TRUE(maker.Play(player, &error)) << error;
                 all += CountScriptCorners(maker.Text(), 1);
