@@ -285,6 +285,12 @@ if(CINDRAL_LINUX_BUILD)
   endforeach()
 endif()
 
+# The golden scripts the modules play as the engine does, through both
+# Windows modules under Wine.
+include(${CMAKE_SOURCE_DIR}/cmake/ModuleGoldens.cmake)
+cindral_add_module_goldens(win.cindral_host $<TARGET_FILE:cindral-host> ${CINDRAL_VST3_BUNDLE}
+                           $<TARGET_FILE:Cindral_vst2> ${CMAKE_SOURCE_DIR}/scripts/wine-run.sh ${CINDRAL_WINE_PREFIX})
+
 # The modules as a Windows host meets them: the IDs' Windows layout, the COM
 # result codes, no editor offered (label modules).
 add_executable(cindral_modules_win_tests ${CINDRAL_TESTS}/platform/win/ModulesWin32Test.cpp)

@@ -98,7 +98,13 @@ double ArpEngine::ClockStopSamples() const { return std::floor(1.2 * mSampleRate
 void ArpEngine::TakeHostPosition(double prevTempo, double prevRate) {
     const bool known = mPlug->HasSongPosPPQ();
     const double reported = known ? mPlug->GetSongPosPPQ() : 0.0;
-    // A start, a new tempo or a new rate takes the host's word.
+    // A start, a new tempo or a new rate takes the host's word. A host
+    // without a musical position has none to give while it plays on: the
+    // count goes on from where the old tempo brought it, as exact positions do.
+    if (!known && mPrevHostPlaying && (mTempo != prevTempo || mSampleRate != prevRate)) {
+        mHostBlockPos = mNextSongPos;
+        return;
+    }
     if (!mPrevHostPlaying || mTempo != prevTempo || mSampleRate != prevRate) {
         mHostBlockPos = mHostReportedPos = reported;
         return;

@@ -169,6 +169,10 @@ void ArpEngine::ThruHeldKeys() {
         if (key.state == kNoteFree) continue;
         // A key still down remembers the note, so that its release ends it.
         KeyStart_t* start = FindHeldKeyStart(key.inNote);
+        // With 'Latch' off a key already up stays only until a step takes
+        // it. Thru takes it in no step, and its release is past: a thru
+        // note for it would sound for ever.
+        if (!start && mBank.b[bank::kLatch] == kLatchOff) continue;
         uint8_t note = 0, channel = 0;
         bool sounding = false;
         for (int k = 0; InNoteList(mOutNotes, k); ++k) {

@@ -5,14 +5,17 @@
 // stand (it follows the operation mode, the program and other parameters).
 //
 // Two kinds of script:
-// - plain: lines both modules take alike (notes with their samples,
-//   parameters, transport, tempo, rate and block size), for comparing the
-//   VST 3 and the VST 2 module line for line;
-// - hostile: besides, input on all 16 channels, controllers, program
-//   changes, and 'MIDI In Channel', 'MIDI Thru Mode' and the sample rate
-//   changing while keys are down; every script ends with its keys up, the
-//   sustain pedals up and the transport stopped, and runs long enough for
-//   every note to end.
+// - plain: lines both modules take alike (notes on all 16 channels with
+//   their samples, parameters, transport, tempo, rate and block size, and
+//   'MIDI In Channel', 'MIDI Thru Mode', 'ARP State', the operation mode and
+//   the sample rate changing while keys are down), for comparing the VST 3
+//   and the VST 2 module line for line;
+// - hostile: besides, controllers and program changes on any channel.
+// Every script sets 'ARP State' with the host stopped and keys held (or
+// just released), in any operation mode, and changes the tempo while the
+// host plays without a musical position. Every script ends with its keys
+// up, the sustain pedals up and the transport stopped, and runs long enough
+// for every note to end.
 #pragma once
 
 #include <algorithm>
@@ -70,8 +73,16 @@ public:
         if (ok && Rand(0, 3) != 0) ok = Emit("play");
         if (ok && kHostTimingVariants) ok = HostTimingStart();
         // Time passes after most actions, so that what they start plays.
-        for (int phase = Rand(10, 40); ok && phase > 0; --phase)
-            ok = Action() && (Rand(0, 4) < 2 || Run(Rand(1, 24000)));
+        // The state change comes anywhere, or (in half the scripts) last, so
+        // that no later stop or start ends what it left sounding.
+        const int phases = Rand(10, 40);
+        const int stoppedState = Rand(0, 1) ? 0 : Rand(1, phases), tempoWithoutPosition = Rand(1, phases);
+        for (int phase = phases; ok && phase > 0; --phase) {
+            if (phase == stoppedState) ok = StoppedStateChange();
+            if (ok && phase == tempoWithoutPosition && kHostTimingVariants) ok = TempoWithoutPosition();
+            ok = ok && Action() && (Rand(0, 4) < 2 || Run(Rand(1, 24000)));
+        }
+        if (ok && stoppedState == 0) ok = StoppedStateChange();
         return ok && Finish();
     }
 
@@ -118,31 +129,16 @@ private:
             index = Rand(kFirstStepParam, kLastStepParam);
         }
         if (index == kParamOperationMode) return true;
-        if (!Hostile() && (index == kParamMidiInChannel || index == kParamMidiInPort)) return true;
         return Param(index);
     }
 
-    int Channel() { return Rand(1, Hostile() ? 16 : 2); }
+    int Channel() { return Rand(1, 16); }
 
     bool Action() {
         const int kind = Rand(0, 21);
         const int64_t at = mLastAt = std::max<int64_t>(mLastAt, mNow + Rand(0, 3000));
         const std::string when = "at " + std::to_string(at) + " ";
-        if (kind < 6) {
-            // A key, or a chord on one channel.
-            const int ch = Channel();
-            for (int n = Rand(0, 2) == 0 ? Rand(2, 4) : 1; n > 0; --n) {
-                const int key = Rand(30, 100);
-                if (mHeld.count({ch, key})) continue;
-                mHeld.insert({ch, key});
-                mPressedAt[{ch, key}] = at;
-                mCuts.insert(at);
-                if (!Emit(when + "on " + std::to_string(key) + " " + std::to_string(Rand(1, 127)) + " " +
-                          std::to_string(ch)))
-                    return false;
-            }
-            return true;
-        }
+        if (kind < 6) return Press(at);
         if (kind < 9 && !mHeld.empty()) {
             auto it = mHeld.begin();
             std::advance(it, Rand(0, static_cast<int>(mHeld.size()) - 1));
@@ -157,7 +153,7 @@ private:
         if (kind == 13) return Emit("tempo " + std::to_string(Rand(60, 300)));
         if (kind == 14) return Emit("block " + std::to_string(mBlocks[Rand(0, 5)]));
         if (kind == 15 && Hostile()) return HostileInput(at);
-        if ((kind == 16 || kind == 17) && Hostile()) return Routing();
+        if (kind == 16 || kind == 17) return Routing();
         if (kind == 18 && kHostTimingVariants) return HostTimingChange();
         return Run(Rand(1, 24000));
     }
@@ -174,6 +170,53 @@ private:
             case 2: return Emit(when + "cc 1 " + std::to_string(Rand(0, 127)) + ch);
             default: return Emit(when + "program " + std::to_string(Rand(0, 3)) + ch);
         }
+    }
+
+    // A key, or a chord on one channel.
+    bool Press(int64_t at) {
+        const std::string when = "at " + std::to_string(at) + " ";
+        const int ch = Channel();
+        for (int n = Rand(0, 2) == 0 ? Rand(2, 4) : 1; n > 0; --n) {
+            const int key = Rand(30, 100);
+            if (mHeld.count({ch, key})) continue;
+            mHeld.insert({ch, key});
+            mPressedAt[{ch, key}] = at;
+            mCuts.insert(at);
+            if (!Emit(when + "on " + std::to_string(key) + " " + std::to_string(Rand(1, 127)) + " " +
+                      std::to_string(ch)))
+                return false;
+        }
+        return true;
+    }
+
+    // The host stops; in any operation mode keys start the clock, and a new
+    // 'ARP State' (mostly one that stops the clock) comes while they are
+    // held, or after they went up, while the clock waits out its stop.
+    bool StoppedStateChange() {
+        if (!Emit("stop") || (Rand(0, 2) != 0 && !Emit("mode " + std::to_string(Rand(1, 4)))) ||
+            !Emit("param " + std::to_string(kParamArpState) + " 1"))
+            return false;
+        const int64_t at = mLastAt = std::max(mLastAt, mNow);
+        if (!Press(at) || !Run(static_cast<int>(at - mNow) + Rand(1000, 24000))) return false;
+        if (Rand(0, 2) == 0) {
+            // The keys go up first: the clock waits out its 1.2 s.
+            for (const auto& [ch, key] : mHeld) {
+                mCuts.insert(mNow);
+                if (!Emit("at " + std::to_string(mNow) + " off " + std::to_string(key) + " " + std::to_string(ch)))
+                    return false;
+            }
+            mHeld.clear();
+            if (!Run(Rand(1, 8000))) return false;
+        }
+        const int states[] = {0, 2, 3};  // "OFF", "THRU", "OFF / CC thru"
+        return Emit("param " + std::to_string(kParamArpState) + " " +
+                    std::to_string(Rand(0, 3) != 0 ? states[Rand(0, 2)] : Rand(0, 7)));
+    }
+
+    // The host plays on without a musical position and changes its tempo.
+    bool TempoWithoutPosition() {
+        return Emit("position none") && Emit("play") && Run(Rand(1, 24000)) &&
+               Emit("tempo " + std::to_string(Rand(60, 300)));
     }
 
     // What decides where held keys went changes while they are down.
@@ -220,7 +263,7 @@ private:
                 return false;
         }
         mHeld.clear();
-        if (Hostile())
+        if (Hostile())  // the pedals: plain scripts send no controllers
             for (int ch = 1; ch <= 16; ++ch)
                 if (!Emit("at " + std::to_string(end + 2) + " cc 64 0 " + std::to_string(ch))) return false;
         mCuts.insert(end + 2);
@@ -232,9 +275,8 @@ private:
             return false;
         if (!Emit("stop")) return false;
         if (!Emit("block 4096")) return false;
-        // Hostile scripts run until the longest note (8 steps of a bar at
-        // 60 BPM and 8 kHz) has ended; plain ones need only their lines.
-        return Run(Hostile() ? 3000000 : 48000);
+        // Until the longest note (8 steps of a bar at 60 BPM and 8 kHz) has ended.
+        return Run(3000000);
     }
 
     std::mt19937 mRng;

@@ -2,7 +2,8 @@
 // them (seeded: a failure prints its mode, seed and script, which
 // `cindral-host [--vst2] MODULE SCRIPT` replays):
 // - the same script through the VST 3 and the VST 2 module gives the same
-//   lines in the same order, in every operation mode;
+//   lines in the same order, in every operation mode, and leaves no note
+//   sounding once its keys are up and the transport has stopped;
 // - under hostile input (all 16 channels, controllers, program changes, the
 //   input channel, thru mode and sample rate changing while keys are down)
 //   no note is left sounding once the keys and pedals are up and the
@@ -19,6 +20,7 @@
 #include "TestFolders.h"
 #include "tests/hosttool/ModuleScriptMaker.h"
 #include "tests/support/MidiOracle.h"
+#include "tests/support/ScriptCorners.h"
 #include "tools/HostScript.h"
 #include "tools/Vst2Plugin.h"
 #include "tools/Vst3Plugin.h"
@@ -89,6 +91,15 @@ private:
     std::vector<ModuleRun*> mRuns;
 };
 
+// Takes every line but the passing of time, which changes no range.
+class RangesOnlyPlayer : public ModulesPlayer {
+public:
+    using ModulesPlayer::ModulesPlayer;
+    bool Line(const std::string& line, std::string* error) override {
+        return line.rfind("run ", 0) == 0 || ModulesPlayer::Line(line, error);
+    }
+};
+
 std::vector<std::string> Lines(const std::vector<RenderEvent>& events) {
     std::vector<std::string> out;
     out.reserve(events.size());
@@ -115,6 +126,16 @@ std::string FirstDifference(const std::vector<std::string>& vst3, const std::vec
     return s.str();
 }
 
+// Keys on any channel meet the generators' notes on theirs, and
+// 'Sample-accurate timing' may go off: then notes sit on block starts.
+OutputRules HostileRules(const ModuleScriptMaker& maker) {
+    OutputRules rules;
+    rules.restrikes = Restrikes::kCounted;
+    rules.cuts = maker.Cuts();
+    rules.blockGranular = true;
+    return rules;
+}
+
 uint32_t SeedOf(int script, int mode) { return static_cast<uint32_t>(script) * 7919u + static_cast<uint32_t>(mode); }
 
 class ModuleScripts : public ::testing::TestWithParam<int> {
@@ -139,6 +160,9 @@ TEST_P(ModuleScripts, TheSameScriptPlaysTheSameLinesThroughBothModules) {
                                                 << maker.Text();
         const std::vector<std::string> a = Lines(vst3.sink.events), b = Lines(vst2.sink.events);
         ASSERT_EQ(FirstDifference(a, b), "") << "mode " << mode << ", script " << script << "\n" << maker.Text();
+        ASSERT_EQ(CheckOutput(vst3.sink.events, HostileRules(maker)), "")
+            << "mode " << mode << ", script " << script << "\n"
+            << maker.Text();
         linesCompared += static_cast<int>(a.size());
     }
     // The scripts play: most of them sound.
@@ -175,6 +199,32 @@ TEST_P(ModuleScripts, ASavedStateLoadsBackToTheSameBytes) {
 INSTANTIATE_TEST_SUITE_P(Modes, ModuleScripts, ::testing::Values(1, 2, 3, 4),
                          [](const auto& info) { return "mode_" + std::to_string(info.param); });
 
+// The scripts reach the corners where the hardest input met faults, in
+// both kinds: a state that stops the keys' clock in every operation mode, a
+// tempo change without a musical position, routing changes with keys held
+// above the first two channels.
+TEST(ModuleScriptCheck, TheScriptsReachTheHardestCorners) {
+    TempFolder config;
+    ScopedEnv home{"XDG_CONFIG_HOME", config.Path()};
+    for (const auto kind : {ModuleScriptMaker::Kind::kPlain, ModuleScriptMaker::Kind::kHostile}) {
+        ScriptCorners all;
+        for (int mode = 1; mode <= 4; ++mode)
+            for (int script = 1; script <= 6; ++script) {
+                ModuleRun run{Binding::kVst2, nullptr, {}, nullptr};
+                std::string error;
+                ASSERT_TRUE(run.Load(&error)) << error;
+                // The maker needs only the modules' ranges: time need not pass.
+                RangesOnlyPlayer player({&run});
+                ModuleScriptMaker maker(SeedOf(script, mode), mode, kind);
+                ASSERT_TRUE(maker.Play(player, &error)) << error;
+                all += CountScriptCorners(maker.Text(), 1);
+            }
+        for (int m = 1; m <= 4; ++m) EXPECT_GT(all.stoppedStateChanges[m], 0) << "operation mode " << m;
+        EXPECT_GT(all.tempoWithoutPosition, 5);
+        EXPECT_GT(all.routingOverAllChannels, 5);
+    }
+}
+
 // Every note-on has its note-off, whatever arrived on which channel and
 // whatever the routing was when it arrived. Thru notes and the generators'
 // notes may share a channel, so a note struck again while it sounds needs
@@ -196,12 +246,7 @@ TEST_P(HostileScripts, NoNoteIsLeftSoundingOnceKeysAndTransportStop) {
         ASSERT_TRUE(maker.Play(player, &error))
             << NameOf(binding) << ", mode " << mode << ", script " << script << ": " << error << "\n"
             << maker.Text();
-        OutputRules rules;
-        rules.restrikes = Restrikes::kCounted;
-        rules.cuts = maker.Cuts();
-        // 'Sample-accurate timing' may go off: then notes sit on block starts.
-        rules.blockGranular = true;
-        const std::string broken = CheckOutput(run.sink.events, rules);
+        const std::string broken = CheckOutput(run.sink.events, HostileRules(maker));
         ASSERT_EQ(broken, "") << NameOf(binding) << ", mode " << mode << ", script " << script << "\n" << maker.Text();
     }
 }

@@ -29,6 +29,7 @@ const Golden kGoldens[] = {
     {"strum_chuck_velocity", "chuck velocity split at 40"},
     {"strum_keyswitch", "keyswitch notes 26 and 24 around the chucks"},
     {"strum_short_pick", "\"sPk\" notes last 3,600 samples"},
+    {"strum_state_stops_clock", "a state that stops the keys' clock ends the ringing strings"},
 };
 
 class DrumStrumGolden : public ::testing::TestWithParam<std::tuple<Golden, int>> {};

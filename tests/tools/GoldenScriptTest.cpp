@@ -24,6 +24,7 @@ const Golden kGoldens[] = {
     {"transport_stop", "a transport stop ends the sounding note"},
     {"mode_bank", "a switch to drum mode and back restores the edited bank"},
     {"song_position_rounded", "a song position six samples early plays the step once, on its own sample"},
+    {"tempo_change_without_position", "a host without a musical position counts on through a tempo change"},
 };
 
 class GoldenScript : public ::testing::TestWithParam<Golden> {};

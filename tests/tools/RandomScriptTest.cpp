@@ -6,10 +6,13 @@
 // samples, and nothing sounding once the keys are released and the
 // transport has stopped. While keys are held the scripts change what keys
 // start: 'MIDI In Channel', 'MIDI Thru Mode', 'Out of range keys', the
-// operation mode and the program. Each script plays again with the host's
-// song position jittered by up to a millisecond at every block it runs on
-// into, as hosts round it to their ticks: the same messages on the same
-// samples.
+// operation mode and the program. Every script also sets 'ARP State' with
+// the host stopped and keys held, in any operation mode, and changes the
+// tempo while the host plays without a musical position; one script in
+// three takes its keys on all 16 channels. Each script plays again with the
+// host's song position jittered by up to a millisecond at every block it
+// runs on into, as hosts round it to their ticks: the same messages on the
+// same samples.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,9 +21,11 @@
 #include <set>
 #include <sstream>
 
+#include "engine/EngineEnums.h"
 #include "engine/ParamIndex.h"
 #include "engine/Random.h"
 #include "tests/support/MidiOracle.h"
+#include "tests/support/ScriptCorners.h"
 #include "tests/tools/RenderTestSupport.h"
 
 namespace cindral::render::test {
@@ -33,8 +38,9 @@ struct Range {
 // Keys come on channels 1 and 2; the engine plays on channels 3-16. A key
 // copied unchanged by 'MIDI Thru Mode' and a note of the engine then never
 // share a channel (on one channel they would overlap by the player's own
-// routing).
+// routing). Scripts over all channels count such overlaps instead.
 constexpr int kKeyChannels = 2;
+constexpr int kAllChannels = 16;
 
 // Parameters a script changes at random; every one is used in every mode.
 const Range kParams[] = {
@@ -114,18 +120,29 @@ public:
         Line() << "mode " << mMode;
         Line() << "init";
         Line() << "param " << kParamMidiOutChannel << " " << Rand(kKeyChannels, 15);
-        // One script in four sits on block starts throughout.
+        // One script in four sits on block starts throughout; one in three
+        // takes its keys on every channel.
         mBlockGranular = Rand(0, 3) == 0;
+        mChannels = Rand(0, 2) == 0 ? kAllChannels : kKeyChannels;
         if (mBlockGranular) Line() << "param " << kParamSampleAccurate << " 0";
         for (int i = Rand(0, 12); i > 0; --i) Param();
         for (int i = Rand(0, 40); i > 0; --i) StepValue();
-        for (int phase = Rand(20, 60); phase > 0; --phase) Action(blocks);
+        // The state change comes anywhere, or (in half the scripts) last, so
+        // that no later stop or start ends what it left sounding.
+        const int phases = Rand(20, 60);
+        const int stoppedState = Rand(0, 1) ? -1 : Rand(0, phases - 1), tempoWithoutPosition = Rand(0, phases - 1);
+        for (int phase = phases; phase > 0; --phase) {
+            if (phase - 1 == stoppedState) StoppedStateChange();
+            if (phase - 1 == tempoWithoutPosition) TempoWithoutPosition();
+            Action(blocks);
+        }
+        if (stoppedState < 0) StoppedStateChange();
         // Release everything, stop, and let every note run out.
         const int64_t end = std::max(mNow, mLastAt);
         for (const auto& [ch, key] : mHeld)
             Line() << "at " << std::max(end, mPressedAt[ch * 128 + key] + 2) << " off " << key << " " << ch;
         mHeld.clear();
-        for (int ch = 1; ch <= kKeyChannels; ++ch) Line() << "at " << end + 2 << " cc 64 0 " << ch;
+        for (int ch = 1; ch <= mChannels; ++ch) Line() << "at " << end + 2 << " cc 64 0 " << ch;
         Line() << "run " << end - mNow + 3;
         Line() << "param 43 0";
         Line() << "stop";
@@ -135,6 +152,8 @@ public:
     }
 
     bool BlockGranular() const { return mBlockGranular; }
+    // Keys on every channel meet the engine's notes on theirs.
+    bool AllChannels() const { return mChannels == kAllChannels; }
 
 private:
     int Rand(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(mRng); }
@@ -162,10 +181,53 @@ private:
         const Range& r = kRouting[Rand(0, static_cast<int>(std::size(kRouting)) - 1)];
         if (r.index == kParamCurrentProgram && Rand(0, 1)) {
             // As a program change from the keyboard, when the filter takes it.
-            Line() << "at " << at << " program " << Rand(0, 3) << " " << Rand(1, kKeyChannels);
+            Line() << "at " << at << " program " << Rand(0, 3) << " " << Rand(1, mChannels);
             return;
         }
-        Line() << "param " << r.index << " " << Rand(r.lo, r.hi);
+        const int hi = r.index == kParamMidiInChannel ? mChannels - 1 : r.hi;
+        Line() << "param " << r.index << " " << Rand(r.lo, hi);
+    }
+
+    void Press(int64_t at) { Press(at, Rand(30, 100), Rand(1, mChannels)); }
+
+    void Press(int64_t at, int key, int ch) {
+        if (mHeld.count({ch, key})) return;
+        Line() << "at " << at << " on " << key << " " << Rand(1, 127) << " " << ch;
+        mHeld.insert({ch, key});
+        mPressedAt[ch * 128 + key] = at;
+    }
+
+    void Run(int n) {
+        Line() << "run " << n;
+        mNow += n;
+    }
+
+    // The host stops; in any operation mode keys start the clock, and a new
+    // 'ARP State' (mostly one that stops the clock) comes while they are
+    // held, or just after they went up, while the clock waits out its stop.
+    void StoppedStateChange() {
+        Line() << "stop";
+        if (Rand(0, 2) != 0) Line() << "param " << kParamOperationMode << " " << Rand(1, 4);
+        Line() << "param " << kParamArpState << " 1";
+        const int64_t at = mLastAt = std::max(mLastAt, mNow);
+        // A major or minor triad, which every strum voicing plays, or a key or two.
+        if (Rand(0, 1)) {
+            const int root = Rand(40, 80), ch = Rand(1, mChannels);
+            for (const int interval : {0, Rand(3, 4), 7}) Press(at, root + interval, ch);
+        } else {
+            for (int n = Rand(1, 2); n > 0; --n) Press(at);
+        }
+        Run(static_cast<int>(at - mNow) + Rand(1000, 30000));
+        const int states[] = {kArpOff, kArpThru, kArpOffCcThru};
+        Line() << "param " << kParamArpState << " " << (Rand(0, 3) != 0 ? states[Rand(0, 2)] : Rand(0, 7));
+    }
+
+    // The host plays on without a musical position and changes its tempo.
+    void TempoWithoutPosition() {
+        Line() << "position none";
+        Line() << "play";
+        Run(Rand(1, 30000));
+        Line() << "tempo " << Rand(60, 300);
     }
 
     void Action(const int* blocks) {
@@ -173,18 +235,14 @@ private:
         // Input times never go back, so a key's release follows its press.
         const int64_t at = mLastAt = std::max<int64_t>(mLastAt, mNow + Rand(0, 3000));
         if (kind < 6) {
-            const int key = Rand(30, 100), ch = Rand(1, kKeyChannels);
-            if (mHeld.count({ch, key})) return;
-            Line() << "at " << at << " on " << key << " " << Rand(1, 127) << " " << ch;
-            mHeld.insert({ch, key});
-            mPressedAt[ch * 128 + key] = at;
+            Press(at);
         } else if (kind < 10 && !mHeld.empty()) {
             auto it = mHeld.begin();
             std::advance(it, Rand(0, static_cast<int>(mHeld.size()) - 1));
             Line() << "at " << at << " off " << it->second << " " << it->first;
             mHeld.erase(it);
         } else if (kind == 10) {
-            Line() << "at " << at << " cc 64 " << (Rand(0, 1) ? 127 : 0) << " " << Rand(1, kKeyChannels);
+            Line() << "at " << at << " cc 64 " << (Rand(0, 1) ? 127 : 0) << " " << Rand(1, mChannels);
         } else if (kind == 11) {
             Line() << "at " << at << " cc 123 0";
         } else if (kind == 12) {
@@ -202,19 +260,18 @@ private:
         } else if (kind < 20) {
             Routing(at);
         } else {
-            const int n = Rand(1, 30000);
-            Line() << "run " << n;
-            mNow += n;
+            Run(Rand(1, 30000));
         }
     }
 
     std::mt19937 mRng;
     int mMode;
     bool mBlockGranular = false;
+    int mChannels = kKeyChannels;
     int64_t mNow = 0;
     int64_t mLastAt = 0;
     std::set<std::pair<int, int>> mHeld;  // channel, key
-    int64_t mPressedAt[(kKeyChannels + 1) * 128] = {};
+    int64_t mPressedAt[(kAllChannels + 1) * 128] = {};
     std::ostringstream mText;
 };
 
@@ -233,18 +290,34 @@ TEST_P(RandomScripts, OutputKeepsTheInvariants) {
         cindral::test::OutputRules rules;
         rules.cuts = ScriptActs(script);
         rules.blockGranular = maker.BlockGranular();
+        if (maker.AllChannels()) rules.restrikes = cindral::test::Restrikes::kCounted;
         const std::string broken = CheckOutput(r.events, rules);
         ASSERT_EQ(broken, "") << "mode " << mode << ", seed " << seed << "\n" << script;
         ArpSeed(1);
         const ScriptResult jittered = RunScriptText("jitter 1\n" + script);
         ASSERT_TRUE(jittered.ok) << jittered.error;
         ASSERT_EQ(FormatAll(jittered.events), FormatAll(r.events))
-            << "jittered positions, mode " << mode << ", seed " << seed << "\n" << script;
+            << "jittered positions, mode " << mode << ", seed " << seed << "\n"
+            << script;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, RandomScripts, ::testing::Values(1, 2),
                          [](const auto& info) { return "mode_" + std::to_string(info.param); });
+
+// The scripts reach the corners where the hardest input met faults: a
+// state that stops the keys' clock in every operation mode, a tempo change
+// without a musical position, routing changes with keys held above the
+// first two channels.
+TEST(RandomScriptCheck, TheScriptsReachTheHardestCorners) {
+    cindral::test::ScriptCorners all;
+    for (const int mode : {1, 2})
+        for (uint32_t seed = 1; seed <= 150; ++seed)
+            all += cindral::test::CountScriptCorners(ScriptMaker(seed * 7919u + mode, mode).Make(), mode);
+    for (int m = 1; m <= 4; ++m) EXPECT_GT(all.stoppedStateChanges[m], 10) << "operation mode " << m;
+    EXPECT_GT(all.tempoWithoutPosition, 100);
+    EXPECT_GT(all.routingOverAllChannels, 20);
+}
 
 // Two faults the random scripts found in MIDI input: both left notes
 // sounding for ever.
