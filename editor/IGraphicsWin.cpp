@@ -484,6 +484,10 @@ void* IGraphicsWin::OpenEditorWindow(void* parent) {
     const bool ok = parent ? mWindow->CreateChild(reinterpret_cast<uintptr_t>(parent), mWidth, mHeight, this)
                            : mWindow->CreateTopLevel("Cindral", mWidth, mHeight, this);
     if (!ok) return nullptr;
+    // The draw bitmap starts out empty with every window, and the pass
+    // draws only dirty controls: everything shown is drawn anew, so that a
+    // reopened editor shows what its first open showed.
+    MarkVisibleControlsDirty();
     // A new window is damaged all over.
     mWindow->Invalidate(IRECT(0, 0, mWidth, mHeight));
     return GetWindow();
