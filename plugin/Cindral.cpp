@@ -13,6 +13,7 @@
 
 #include "editor/EditorSize.h"
 #include "engine/BankLayout.h"
+#include "engine/Chunks.h"
 #include "engine/EditClipboard.h"
 #include "engine/EngineEnums.h"
 #include "engine/GlobalSettings.h"
@@ -20,7 +21,6 @@
 #include "engine/ParamInfo.h"
 #include "engine/RecordsMutex.h"
 #include "engine/TextCopy.h"
-#include "engine/Chunks.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/UiServices.h"
@@ -742,9 +742,15 @@ int Cindral::IsClockStartPending() {
     return LockedEngine().mOneShot.justStarted;
 }
 
-int Cindral::GetEditorWidth() { return EditorWidthAt(LoadSetting(gSettings.gui_scale_index)); }
+// The size the editor's window takes when it opens with the stored scale,
+// so that a host sizes its frame to the window before and after the open.
+int Cindral::GetEditorWidth() {
+    return EditorWidthFor(LoadSetting(gSettings.gui_scale_index), LoadSetting(gSettings.gui_scale_percent));
+}
 
-int Cindral::GetEditorHeight() { return EditorHeightAt(LoadSetting(gSettings.gui_scale_index)); }
+int Cindral::GetEditorHeight() {
+    return EditorHeightFor(LoadSetting(gSettings.gui_scale_index), LoadSetting(gSettings.gui_scale_percent));
+}
 
 int Cindral::ResetPlayPosition() {
     CommitScope lock(*this);
