@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "Vst2HostFixture.h"
+#include "engine/GlobalSettings.h"
 #include "engine/ParamIndex.h"
 #include "platform/Fonts.h"
 #include "platform/HeadlessWindow.h"
+#include "tests/plugin/EditorPresetSizes.h"
 #include "vst2/Vst2ParamTitles.h"
 
 namespace cindral {
@@ -103,12 +105,9 @@ TEST(IPlugVST, HostIsIdentifiedOnceFromItsProductAndVendorVersion) {
         int32_t version;
         bool asksVersion;
     } cases[] = {
-        {"REAPER", 20403, kHostReaper, 0x020403, true},
-        {"", 20403, kHostOther, 0, false},
-        {"Unify", 10203, kHostUnify, 0x010203, true},
-        {"JUCE VST Host", 0, kHostUnify, 0, true},
-        {"Fruity Loops", 120000, kHostFruity, 0x0C0000, true},
-        {"Some Host", -5, kHostOther, 0, true},
+        {"REAPER", 20403, kHostReaper, 0x020403, true},        {"", 20403, kHostOther, 0, false},
+        {"Unify", 10203, kHostUnify, 0x010203, true},          {"JUCE VST Host", 0, kHostUnify, 0, true},
+        {"Fruity Loops", 120000, kHostFruity, 0x0C0000, true}, {"Some Host", -5, kHostOther, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.product);
@@ -176,8 +175,7 @@ TEST(IPlugVST, DispatcherAnswers) {
         {"1000", 1000, 0, 0, 0},
         {"negative opcode", -3, 0, 0, 0},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(host.Dispatch(c.opcode, c.index, c.value, nullptr), c.answer) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(host.Dispatch(c.opcode, c.index, c.value, nullptr), c.answer) << c.name;
 }
 
 TEST(IPlugVST, VendorVersionLeavesThePointerAlone) {
@@ -185,7 +183,8 @@ TEST(IPlugVST, VendorVersionLeavesThePointerAlone) {
     ASSERT_NE(host.Create(), nullptr);
     CanaryBuffer buffer;
     EXPECT_EQ(host.Dispatch(kEffGetVendorVersion, 0, 0, buffer.bytes), 2808);
-    EXPECT_TRUE(std::all_of(std::begin(buffer.bytes), std::end(buffer.bytes), [](unsigned char b) { return b == kCanary; }));
+    EXPECT_TRUE(
+        std::all_of(std::begin(buffer.bytes), std::end(buffer.bytes), [](unsigned char b) { return b == kCanary; }));
 }
 
 TEST(IPlugVST, ARecordWithoutObjectAnswersNothing) {
@@ -194,8 +193,8 @@ TEST(IPlugVST, ARecordWithoutObjectAnswersNothing) {
     ASSERT_NE(e, nullptr);
     AEffect orphan = *e;
     orphan.object = nullptr;
-    for (VstInt32 opcode : {kEffIdentify, kEffGetVstVersion, kEffGetPlugCategory, kEffGetVendorVersion, kEffClose,
-                            kEffGetProgram})
+    for (VstInt32 opcode :
+         {kEffIdentify, kEffGetVstVersion, kEffGetPlugCategory, kEffGetVendorVersion, kEffClose, kEffGetProgram})
         EXPECT_EQ(orphan.dispatcher(&orphan, opcode, 0, 0, nullptr, 0.0f), 0) << opcode;
     EXPECT_EQ(e->dispatcher(nullptr, kEffIdentify, 0, 0, nullptr, 0.0f), 0);
     EXPECT_EQ(orphan.getParameter(&orphan, kParamGate), 0.0f);
@@ -311,6 +310,60 @@ TEST(IPlugVST, EditorRectangleIsTheEditorsSizeBeforeAndAfterTheEditorOpens) {
         EXPECT_EQ(calls[0].index, c.width) << c.name;
         EXPECT_EQ(calls[0].value, c.height) << c.name;
     }
+}
+
+// One editor size at every preset scale and after a drag of the corner:
+// the rectangle before the editor opens and after, the size-window request
+// and the opened window agree (482 x 296 at 50 %, not 295 before the open
+// and 296 after).
+TEST(IPlugVST, EveryPresetScaleGivesTheHostTheWindowsOwnSize) {
+    const int savedIndex = LoadSetting(gSettings.gui_scale_index);
+    const int savedPercent = LoadSetting(gSettings.gui_scale_percent);
+    for (const test::PresetSize& c : test::kPresetSizes) {
+        SCOPED_TRACE(testing::Message() << "preset index " << c.index);
+        // A drag of an earlier case stored a manual percentage.
+        StoreSetting(gSettings.gui_scale_index, c.index);
+        StoreSetting(gSettings.gui_scale_percent, 100);
+        HeadlessWindow window;  // outlives the plug-in object that draws on it
+        RecordingVstHost host;
+        ASSERT_NE(host.Create(), nullptr);
+        host.Start();
+        auto rectangleIs = [&](int width, int height, const char* when) {
+            ERect* rect = nullptr;
+            ASSERT_EQ(host.Dispatch(kEffEditGetRect, 0, 0, &rect), 1);
+            ASSERT_NE(rect, nullptr);
+            EXPECT_EQ(rect->right - rect->left, width) << when;
+            EXPECT_EQ(rect->bottom - rect->top, height) << when;
+        };
+        auto askedFor = [&](int width, int height, const char* when) {
+            for (const test::HostCall& call : host.Calls(kHostSizeWindow)) {
+                EXPECT_EQ(call.index, width) << when << ": the size-window request";
+                EXPECT_EQ(call.value, height) << when << ": the size-window request";
+            }
+        };
+        rectangleIs(c.width, c.height, "before the editor opens");
+
+        host.Plug().OpenEditorOn(window, nullptr);
+        ASSERT_NE(host.Plug().GetGUI(), nullptr);
+        ASSERT_NE(host.Plug().GetGUI()->OpenEditorWindow(nullptr), nullptr);
+        EXPECT_EQ(window.Width(), c.width) << "the window";
+        EXPECT_EQ(window.Height(), c.height) << "the window";
+        rectangleIs(window.Width(), window.Height(), "after the editor opened");
+        askedFor(window.Width(), window.Height(), "the open");
+
+        host.ClearCalls();
+        const int x = window.Width() - 4, y = window.Height() - 4;
+        window.MouseMove(x, y);
+        window.ButtonDown(x, y, MouseButton::kLeft);
+        window.MouseMove(x + 30, y + 50);
+        window.ButtonUp(x + 30, y + 50, MouseButton::kLeft);
+        EXPECT_FALSE(host.Calls(kHostSizeWindow).empty()) << "the drag asks the host";
+        rectangleIs(window.Width(), window.Height(), "after the drag");
+        askedFor(window.Width(), window.Height(), "the drag");
+        host.Plug().GetGUI()->CloseEditorWindow();
+    }
+    StoreSetting(gSettings.gui_scale_index, savedIndex);
+    StoreSetting(gSettings.gui_scale_percent, savedPercent);
 }
 
 TEST(IPlugVST, SpeakerArrangements) {
@@ -479,9 +532,9 @@ TEST(IPlugVST, ChunksRoundTripTheBankAndTheProgram) {
     host.Binding().SetParamFromHost(kParamGate, gate == 50 ? 60 : 50);
     char renamed[] = "Renamed";
     host.Dispatch(kEffSetProgramName, 0, 0, renamed);
-    EXPECT_EQ(host.Dispatch(kEffSetChunk, 1, static_cast<VstIntPtr>(program.size()),
-                            const_cast<uint8_t*>(program.data())),
-              0);
+    EXPECT_EQ(
+        host.Dispatch(kEffSetChunk, 1, static_cast<VstIntPtr>(program.size()), const_cast<uint8_t*>(program.data())),
+        0);
     EXPECT_EQ(host.Binding().GetParamRaw(kParamGate), gate);
     EXPECT_EQ(Chunk(host, 1), program);
 
