@@ -330,8 +330,8 @@ void X11InputDriver::DestroyWindow(uintptr_t window) {
 void X11InputDriver::ResizeWindow(uintptr_t window, int width, int height) {
     if (!Connected() || width <= 0 || height <= 0 || width > 32767 || height > 32767) return;
     const uint32_t size[2] = {static_cast<uint32_t>(width), static_cast<uint32_t>(height)};
-    xcb_configure_window(mConn->c, static_cast<xcb_window_t>(window),
-                         XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    xcb_configure_window(mConn->c, static_cast<xcb_window_t>(window), XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                         size);
     RoundTrip();
 }
 

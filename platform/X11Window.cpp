@@ -145,8 +145,8 @@ bool X11Window::Create(uintptr_t parent, const char* title, int width, int heigh
     } else {
         // XEmbed version 0, mapped: what a host's embedding parent looks for.
         const uint32_t info[2] = {0, 1};
-        xcb_change_property(mConn->c, XCB_PROP_MODE_REPLACE, mConn->window, mConn->xembedInfo, mConn->xembedInfo, 32, 2,
-                            info);
+        xcb_change_property(mConn->c, XCB_PROP_MODE_REPLACE, mConn->window, mConn->xembedInfo, mConn->xembedInfo, 32,
+                            2, info);
     }
     mOpen = true;
 
@@ -643,8 +643,7 @@ void X11Window::HandleEvent(void* raw) {
         }
         case XCB_ENTER_NOTIFY: {
             const auto* e = static_cast<const xcb_enter_notify_event_t*>(raw);
-            if (e->mode == XCB_NOTIFY_MODE_NORMAL)
-                OnPointerMove(e->event_x, e->event_y, e->root_x, e->root_y, e->state);
+            if (e->mode == XCB_NOTIFY_MODE_NORMAL) OnPointerMove(e->event_x, e->event_y, e->root_x, e->root_y, e->state);
             break;
         }
         case XCB_LEAVE_NOTIFY: OnLeave(raw); break;

@@ -13,7 +13,6 @@
 
 #include "editor/EditorSize.h"
 #include "engine/BankLayout.h"
-#include "engine/Chunks.h"
 #include "engine/EditClipboard.h"
 #include "engine/EngineEnums.h"
 #include "engine/GlobalSettings.h"
@@ -21,6 +20,7 @@
 #include "engine/ParamInfo.h"
 #include "engine/RecordsMutex.h"
 #include "engine/TextCopy.h"
+#include "engine/Chunks.h"
 #include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/UiServices.h"

@@ -173,7 +173,7 @@ public:
     }
     tresult unregisterEventHandler(Linux::IEventHandler* handler) override {
         return std::erase_if(mFds, [&](const Fd& f) { return f.handler == handler; }) > 0 ? kResultOk
-                                                                                          : kInvalidArgument;
+                                                                                           : kInvalidArgument;
     }
     tresult registerTimer(Linux::ITimerHandler* handler, Linux::TimerInterval ms) override {
         if (handler == nullptr || ms == 0) return kInvalidArgument;
@@ -182,7 +182,7 @@ public:
     }
     tresult unregisterTimer(Linux::ITimerHandler* handler) override {
         return std::erase_if(mTimers, [&](const Timer& t) { return t.handler == handler; }) > 0 ? kResultOk
-                                                                                                : kInvalidArgument;
+                                                                                               : kInvalidArgument;
     }
 
 private:
@@ -553,8 +553,9 @@ int RunInstances(render::ScriptTool& tool, const HostEditorOptions& options, con
         error = "instance " + std::to_string(group.Differing()) + " sent other messages than instance 1";
     }
     host.CloseAll();
-    return tool.Finish(
-        ok, error, [&](std::vector<uint8_t>* bytes, std::string* why) { return plugins[0]->SaveState(bytes, why); });
+    return tool.Finish(ok, error, [&](std::vector<uint8_t>* bytes, std::string* why) {
+        return plugins[0]->SaveState(bytes, why);
+    });
 }
 
 }  // namespace

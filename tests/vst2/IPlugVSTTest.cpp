@@ -105,9 +105,12 @@ TEST(IPlugVST, HostIsIdentifiedOnceFromItsProductAndVendorVersion) {
         int32_t version;
         bool asksVersion;
     } cases[] = {
-        {"REAPER", 20403, kHostReaper, 0x020403, true},        {"", 20403, kHostOther, 0, false},
-        {"Unify", 10203, kHostUnify, 0x010203, true},          {"JUCE VST Host", 0, kHostUnify, 0, true},
-        {"Fruity Loops", 120000, kHostFruity, 0x0C0000, true}, {"Some Host", -5, kHostOther, 0, true},
+        {"REAPER", 20403, kHostReaper, 0x020403, true},
+        {"", 20403, kHostOther, 0, false},
+        {"Unify", 10203, kHostUnify, 0x010203, true},
+        {"JUCE VST Host", 0, kHostUnify, 0, true},
+        {"Fruity Loops", 120000, kHostFruity, 0x0C0000, true},
+        {"Some Host", -5, kHostOther, 0, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.product);
@@ -175,7 +178,8 @@ TEST(IPlugVST, DispatcherAnswers) {
         {"1000", 1000, 0, 0, 0},
         {"negative opcode", -3, 0, 0, 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(host.Dispatch(c.opcode, c.index, c.value, nullptr), c.answer) << c.name;
+    for (const Case& c : cases)
+        EXPECT_EQ(host.Dispatch(c.opcode, c.index, c.value, nullptr), c.answer) << c.name;
 }
 
 TEST(IPlugVST, VendorVersionLeavesThePointerAlone) {
@@ -183,8 +187,7 @@ TEST(IPlugVST, VendorVersionLeavesThePointerAlone) {
     ASSERT_NE(host.Create(), nullptr);
     CanaryBuffer buffer;
     EXPECT_EQ(host.Dispatch(kEffGetVendorVersion, 0, 0, buffer.bytes), 2808);
-    EXPECT_TRUE(
-        std::all_of(std::begin(buffer.bytes), std::end(buffer.bytes), [](unsigned char b) { return b == kCanary; }));
+    EXPECT_TRUE(std::all_of(std::begin(buffer.bytes), std::end(buffer.bytes), [](unsigned char b) { return b == kCanary; }));
 }
 
 TEST(IPlugVST, ARecordWithoutObjectAnswersNothing) {
@@ -193,8 +196,8 @@ TEST(IPlugVST, ARecordWithoutObjectAnswersNothing) {
     ASSERT_NE(e, nullptr);
     AEffect orphan = *e;
     orphan.object = nullptr;
-    for (VstInt32 opcode :
-         {kEffIdentify, kEffGetVstVersion, kEffGetPlugCategory, kEffGetVendorVersion, kEffClose, kEffGetProgram})
+    for (VstInt32 opcode : {kEffIdentify, kEffGetVstVersion, kEffGetPlugCategory, kEffGetVendorVersion, kEffClose,
+                            kEffGetProgram})
         EXPECT_EQ(orphan.dispatcher(&orphan, opcode, 0, 0, nullptr, 0.0f), 0) << opcode;
     EXPECT_EQ(e->dispatcher(nullptr, kEffIdentify, 0, 0, nullptr, 0.0f), 0);
     EXPECT_EQ(orphan.getParameter(&orphan, kParamGate), 0.0f);
@@ -532,9 +535,9 @@ TEST(IPlugVST, ChunksRoundTripTheBankAndTheProgram) {
     host.Binding().SetParamFromHost(kParamGate, gate == 50 ? 60 : 50);
     char renamed[] = "Renamed";
     host.Dispatch(kEffSetProgramName, 0, 0, renamed);
-    EXPECT_EQ(
-        host.Dispatch(kEffSetChunk, 1, static_cast<VstIntPtr>(program.size()), const_cast<uint8_t*>(program.data())),
-        0);
+    EXPECT_EQ(host.Dispatch(kEffSetChunk, 1, static_cast<VstIntPtr>(program.size()),
+                            const_cast<uint8_t*>(program.data())),
+              0);
     EXPECT_EQ(host.Binding().GetParamRaw(kParamGate), gate);
     EXPECT_EQ(Chunk(host, 1), program);
 
