@@ -324,13 +324,14 @@ TEST(IPlugVST, EveryPresetScaleGivesTheHostTheWindowsOwnSize) {
     const int savedPercent = LoadSetting(gSettings.gui_scale_percent);
     for (const test::PresetSize& c : test::kPresetSizes) {
         SCOPED_TRACE(testing::Message() << "preset index " << c.index);
-        // A drag of an earlier case stored a manual percentage.
-        StoreSetting(gSettings.gui_scale_index, c.index);
-        StoreSetting(gSettings.gui_scale_percent, 100);
         HeadlessWindow window;  // outlives the plug-in object that draws on it
         RecordingVstHost host;
         ASSERT_NE(host.Create(), nullptr);
         host.Start();
+        // After the module's start-up, which reads the settings file; a drag
+        // of an earlier case stored a manual percentage.
+        StoreSetting(gSettings.gui_scale_index, c.index);
+        StoreSetting(gSettings.gui_scale_percent, 100);
         auto rectangleIs = [&](int width, int height, const char* when) {
             ERect* rect = nullptr;
             ASSERT_EQ(host.Dispatch(kEffEditGetRect, 0, 0, &rect), 1);
