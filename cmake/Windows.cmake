@@ -433,7 +433,8 @@ cindral_win_editor_tests(cindral_window_tests LABELS "window;scale;skins" LIBS c
           ${CINDRAL_TESTS}/editor/MainMenuTest.cpp ${CINDRAL_TESTS}/editor/EditorCallbacksTest.cpp
           ${CINDRAL_TESTS}/editor/EditorBuildTest.cpp ${CINDRAL_TESTS}/editor/EditorLaneChainTest.cpp
           ${CINDRAL_TESTS}/editor/EditorUserEditsTest.cpp ${CINDRAL_TESTS}/editor/EditorLayoutTest.cpp
-          ${CINDRAL_TESTS}/editor/EditorLifeCycleTest.cpp ${CINDRAL_TESTS}/editor/EditorRefreshTest.cpp)
+          ${CINDRAL_TESTS}/editor/EditorLifeCycleTest.cpp ${CINDRAL_TESTS}/editor/EditorRefreshTest.cpp
+          ${CINDRAL_TESTS}/editor/EditorRedrawTest.cpp)
 
 # The VST 3 view's size handshake on the module's own plug-in object, its
 # editor in a headless window.

@@ -159,8 +159,8 @@ int SetGUIScale(IGraphics* graphics, float x, bool system) {
     s.smallStep = band.smallStep;
     s.markSize = band.markSize;
     CalibrateFontMetrics(graphics, s.factor);
-    s.windowWidth = static_cast<int>(std::ceil(s.factor * static_cast<float>(kDesignWidth)));
-    s.windowHeight = static_cast<int>(std::ceil(s.factor * static_cast<float>(kDesignHeight)));
+    s.windowWidth = cindral::EditorSide(kDesignWidth, s.factor);
+    s.windowHeight = cindral::EditorSide(kDesignHeight, s.factor);
     return s.windowHeight;
 }
 

@@ -25,12 +25,10 @@ constexpr int kDesignWidth = cindral::kEditorDesignWidth;
 constexpr int kDesignHeight = cindral::kEditorDesignHeight;
 constexpr float kMinScaleFactor = 0.5f;
 constexpr float kMaxScaleFactor = 4.0f;
-constexpr int kMinScalePercent = 50;
-constexpr int kMaxScalePercent = 400;
-// Preset index that follows the display's DPI.
-constexpr int kScaleIndexSystem = -3;
-// The stored percentage that means "a preset, not a manual percentage".
-constexpr int kPresetPercent = 100;
+constexpr int kMinScalePercent = cindral::kEditorMinPercent;
+constexpr int kMaxScalePercent = cindral::kEditorMaxPercent;
+constexpr int kScaleIndexSystem = cindral::kEditorSystemIndex;
+constexpr int kPresetPercent = cindral::kEditorPresetPercent;
 
 // A measured pair: the height in rows and the top row of a sample's ink
 // (-1 both when nothing lit, and height -1 when the ink runs past row 99).

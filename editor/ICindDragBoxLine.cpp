@@ -124,6 +124,14 @@ bool ICindBarLabel::Draw(IGraphics* graphics) {
     return true;
 }
 
+bool ICindBarLabel::IsDirty() { return IControl::IsDirty() || mLight->IsDirty() || mLabel->IsDirty(); }
+
+void ICindBarLabel::SetClean() {
+    IControl::SetClean();
+    mLight->SetClean();
+    mLabel->SetClean();
+}
+
 void ICindBarLabel::OnMouseDown(int, int, IMouseMod*) {
     // Any button selects the lane.
     if (mOwner && mLabel->mSet) mLabel->mSet(cindral::kParamSelectedLane, -1, mOwner->mLaneIndex);

@@ -74,6 +74,11 @@ public:
     void OnMouseOut() override;
     bool Draw(IGraphics* graphics) override;
     void OnResize() override;
+    // The light and the label are not attached: the title draws them, so a
+    // part marked dirty makes the title dirty, and drawing it cleans them.
+    // Editor thread.
+    bool IsDirty() override;
+    void SetClean() override;
 
     ICindDragBoxBar* mOwner = nullptr;
     ICindLED* mLight;

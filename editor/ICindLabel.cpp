@@ -121,25 +121,31 @@ void ICindLabel::StyleText(IText* text) const {
 }
 
 bool ICindLabel::Draw(IGraphics* graphics) {
-    if (!mVisible || mLabelText[0] == '\0' || !graphics) return true;
+    if (!mVisible || !graphics) return true;
     const IRECT& r = mDrawRect;
     const IColor panel = SkinColor(mPanelSlot);
-
-    // The previous text is erased with the panel colour: a left-aligned
-    // caption only over the width it last measured.
-    if (mPanelSlot > 0 && mMeasuredWidth > 0) {
-        const int right = (mStyle != 0 || mAlign != 0) ? r.R : r.L + mMeasuredWidth;
-        FillRectSolid(graphics, IRECT(r.L, r.T, right, r.B), panel);
-    }
+    const bool empty = mLabelText[0] == '\0';
 
     IText text;
     StyleText(&text);
     if (mGreyed) text.mColor = IGraphics::Mix(text.mColor, panel, 0.5f);
-
-    IRECT box(r.L, r.T, r.R + 1, r.B);
     const bool centre = mVerticalCentre == 1, remeasure = mMeasuredWidth == 0 || mRemeasure;
     IRECT m;
-    if (centre || remeasure) graphics->MeasureIText(&text, mLabelText, &m);
+    if (!empty && (centre || remeasure)) graphics->MeasureIText(&text, mLabelText, &m);
+
+    // The previous text is erased with the panel colour: a left-aligned
+    // caption only over the width it last measured (its own text's on its
+    // first draw). Every draw erases, the first and an empty text's too, so
+    // that a redraw of the same state writes the same pixels whatever was
+    // drawn before.
+    if (mPanelSlot > 0) {
+        const int width = mMeasuredWidth > 0 ? mMeasuredWidth : (empty ? 0 : m.R - m.L + 2);
+        const bool whole = mStyle != 0 || mAlign != 0;
+        if (whole || width > 0) FillRectSolid(graphics, IRECT(r.L, r.T, whole ? r.R : r.L + width, r.B), panel);
+    }
+    if (empty) return true;
+
+    IRECT box(r.L, r.T, r.R + 1, r.B);
     if (centre) {
         const float height = static_cast<float>(m.B - m.T);
         box.T = r.T + static_cast<int>((static_cast<float>(r.B - r.T) - height * 0.9f) * 0.5f);

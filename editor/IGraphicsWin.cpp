@@ -258,8 +258,13 @@ void IGraphicsWin::OnDoubleClick(const WindowMessage& m) {
 
 void IGraphicsWin::ApplyMailbox() {
     if (!mHost) return;
+    mHost->Mailbox().TakeGuiSettings([this](int index, int value) { mHost->ApplyPostedGuiSetting(index, value); });
+    ApplyDirtyPosts();
+}
+
+void IGraphicsWin::ApplyDirtyPosts() {
+    if (!mHost) return;
     EditorMailbox& box = mHost->Mailbox();
-    box.TakeGuiSettings([this](int index, int value) { mHost->ApplyPostedGuiSetting(index, value); });
     box.TakeParamDirty([this](int param) {
         for (const ParamLink_t* link = GetParamLinks(param); link; link = link->next)
             if (link->control && link->control->mVisible) link->control->SetDirty();
@@ -291,7 +296,13 @@ void IGraphicsWin::OnGuiTimer() {
     }
 
     // The VST 2 module's host runs the idle work through its own idle calls.
-    if (mHost && mHost->EditorApiCode() != kApiVst2Code) mHost->EditorIdle();
+    if (mHost && mHost->EditorApiCode() != kApiVst2Code) {
+        mHost->EditorIdle();
+        // The idle work's refreshes (a program change's panels, the
+        // parameters a host changed) post what they mark: drawn in this
+        // tick, not the next.
+        ApplyDirtyPosts();
+    }
 
     for (IControl*& area : mPendingAreas) {
         if (!area) continue;
@@ -484,6 +495,10 @@ void* IGraphicsWin::OpenEditorWindow(void* parent) {
     const bool ok = parent ? mWindow->CreateChild(reinterpret_cast<uintptr_t>(parent), mWidth, mHeight, this)
                            : mWindow->CreateTopLevel("Cindral", mWidth, mHeight, this);
     if (!ok) return nullptr;
+    // The draw bitmap starts out empty with every window, and the pass
+    // draws only dirty controls: everything shown is drawn anew, so that a
+    // reopened editor shows what its first open showed.
+    MarkVisibleControlsDirty();
     // A new window is damaged all over.
     mWindow->Invalidate(IRECT(0, 0, mWidth, mHeight));
     return GetWindow();

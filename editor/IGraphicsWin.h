@@ -153,6 +153,8 @@ public:
 private:
     void OnGuiTimer();
     void ApplyMailbox();
+    // The mailbox's dirty parameters and pending areas.
+    void ApplyDirtyPosts();
     void CloseTextEntry();
     void OnButtonDown(const cindral::WindowMessage& m);
     void OnButtonUp(const cindral::WindowMessage& m);

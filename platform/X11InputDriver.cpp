@@ -287,7 +287,8 @@ bool X11InputDriver::Grab(LICE_SysBitmap* out) {
     return true;
 }
 
-uintptr_t X11InputDriver::MakeWindow(uintptr_t parent, int x, int y, int width, int height, bool overrideRedirect) {
+uintptr_t X11InputDriver::MakeWindow(uintptr_t parent, int x, int y, int width, int height, bool overrideRedirect,
+                                     bool map) {
     if (!Connected()) return 0;
     xcb_connection_t* c = mConn->c;
     const xcb_window_t id = xcb_generate_id(c);
@@ -300,9 +301,24 @@ uintptr_t X11InputDriver::MakeWindow(uintptr_t parent, int x, int y, int width, 
         std::free(e);
         return 0;
     }
-    xcb_map_window(c, id);
+    if (map) xcb_map_window(c, id);
     RoundTrip();
     return id;
+}
+
+void X11InputDriver::MapWindow(uintptr_t window) {
+    if (!Connected()) return;
+    xcb_map_window(mConn->c, static_cast<xcb_window_t>(window));
+    RoundTrip();
+}
+
+bool X11InputDriver::IsMapped(uintptr_t window) {
+    if (!Connected() || !window) return false;
+    xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(
+        mConn->c, xcb_get_window_attributes(mConn->c, static_cast<xcb_window_t>(window)), nullptr);
+    const bool mapped = a != nullptr && a->map_state != XCB_MAP_STATE_UNMAPPED;
+    std::free(a);
+    return mapped;
 }
 
 void X11InputDriver::DestroyWindow(uintptr_t window) {

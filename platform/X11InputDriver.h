@@ -69,8 +69,13 @@ public:
     bool Grab(LICE_SysBitmap* out);
 
     // ---- Window facts (tests) ----
-    // A mapped InputOutput window; parent 0 is the root. 0 on failure.
-    uintptr_t MakeWindow(uintptr_t parent, int x, int y, int width, int height, bool overrideRedirect = false);
+    // An InputOutput window, mapped unless `map` is false; parent 0 is the
+    // root. 0 on failure.
+    uintptr_t MakeWindow(uintptr_t parent, int x, int y, int width, int height, bool overrideRedirect = false,
+                         bool map = true);
+    void MapWindow(uintptr_t window);
+    // Mapped by its client, whether or not its ancestors are (viewable or not).
+    bool IsMapped(uintptr_t window);
     void DestroyWindow(uintptr_t window);
     // Gives the window this size (no effect outside 1..32767).
     void ResizeWindow(uintptr_t window, int width, int height);

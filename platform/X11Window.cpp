@@ -160,7 +160,12 @@ bool X11Window::Create(uintptr_t parent, const char* title, int width, int heigh
     Send(create);
     if (!IsOpen()) return false;
     xcb_map_window(mConn->c, mConn->window);
-    xcb_flush(mConn->c);
+    // Answered on this connection: the server has made the window, with its
+    // _XEMBED_INFO and its size, and mapped it before we return. A flush
+    // alone leaves that to the server's scheduling, and a host that looks
+    // for our window on its own connection right after the attach (and
+    // shows its own only once it found us) could find nothing.
+    mConn->RoundTrip();
     return CheckConnection();
 }
 

@@ -775,9 +775,15 @@ int Cindral::IsClockStartPending() {
     return LockedEngine().mOneShot.justStarted;
 }
 
-int Cindral::GetEditorWidth() { return EditorWidthAt(LoadSetting(gSettings.gui_scale_index)); }
+// The size the editor's window takes when it opens with the stored scale,
+// so that a host sizes its frame to the window before and after the open.
+int Cindral::GetEditorWidth() {
+    return EditorWidthFor(LoadSetting(gSettings.gui_scale_index), LoadSetting(gSettings.gui_scale_percent));
+}
 
-int Cindral::GetEditorHeight() { return EditorHeightAt(LoadSetting(gSettings.gui_scale_index)); }
+int Cindral::GetEditorHeight() {
+    return EditorHeightFor(LoadSetting(gSettings.gui_scale_index), LoadSetting(gSettings.gui_scale_percent));
+}
 
 int Cindral::ResetPlayPosition() {
     CommitScope lock(*this);

@@ -59,14 +59,22 @@ public:
     virtual void RunDue(int64_t now) = 0;
 
     uintptr_t Window() const { return mWindow; }
+    // The size the editor last gave the host's window.
+    int FittedWidth() const { return mWidth; }
+    int FittedHeight() const { return mHeight; }
 
 protected:
     // The host's window takes the editor's size.
-    void FitWindow(int width, int height) { mWindows.Resize(mWindow, width, height); }
+    void FitWindow(int width, int height) {
+        mWidth = width;
+        mHeight = height;
+        mWindows.Resize(mWindow, width, height);
+    }
 
 private:
     HostWindows& mWindows;
     uintptr_t mWindow;
+    int mWidth = 0, mHeight = 0;
 };
 
 // The VST 3 editor: a new view each time it opens, as hosts make one, with
@@ -381,9 +389,14 @@ public:
         return true;
     }
 
+    // A host's order: the editor is attached to the host's window, found
+    // there through the host's own connection, and the window shown at
+    // once, without waiting for anything.
     bool OpenAll(std::string* error) {
-        for (auto& e : mEditors)
-            if (!e->Open(error)) return false;
+        for (auto& e : mEditors) {
+            if (!e->Open(error) || !FindEditor(*e, error)) return false;
+            mHostWindows.Show(e->Window());
+        }
         if (mOpenedAt < 0) mOpenedAt = NowMs();
         return true;
     }
@@ -428,6 +441,17 @@ public:
     }
 
 private:
+    // The editor's window is in the host's, at the size the editor gave it.
+    bool FindEditor(const HostedEditor& e, std::string* error) {
+        int width = 0, height = 0;
+        if (!mHostWindows.FindEditor(e.Window(), &width, &height, error)) return false;
+        if (width == e.FittedWidth() && height == e.FittedHeight()) return true;
+        *error = "the editor's window is " + std::to_string(width) + " x " + std::to_string(height) +
+                 ", the size it gave the host " + std::to_string(e.FittedWidth()) + " x " +
+                 std::to_string(e.FittedHeight());
+        return false;
+    }
+
     bool Cycle(std::string* error) {
         ++mCyclesDone;
         CloseAll();

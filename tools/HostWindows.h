@@ -30,8 +30,15 @@ public:
 
     // False with a reason when the platform's windows cannot be had (no display).
     bool Connect(std::string* error);
-    // A shown top-level window with this client size; 0 on failure.
+    // A top-level window with this client size, not shown yet: a host shows
+    // it at once after the editor's attach; 0 on failure.
     uintptr_t Make(int x, int y, int width, int height);
+    void Show(uintptr_t window);
+    // Looks for the editor's window in the host's window as a host does,
+    // through the host's own connection to the window system: a shown
+    // child (on X11 one with _XEMBED_INFO, the XEmbed way) and its size.
+    // False with the reason when there is none.
+    bool FindEditor(uintptr_t window, int* width, int* height, std::string* error);
     void Destroy(uintptr_t window);
     // Gives the window this client size.
     void Resize(uintptr_t window, int width, int height);

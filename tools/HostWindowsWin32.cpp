@@ -57,9 +57,23 @@ bool HostWindows::Connect(std::string* error) {
 
 uintptr_t HostWindows::Make(int x, int y, int width, int height) {
     const SIZE outer = OuterSize(width, height);
-    HWND hwnd = CreateWindowExW(0, kClassName, L"cindral-host", kStyle | WS_VISIBLE, x, y, outer.cx, outer.cy, nullptr,
-                                nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND hwnd = CreateWindowExW(0, kClassName, L"cindral-host", kStyle, x, y, outer.cx, outer.cy, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
     return reinterpret_cast<uintptr_t>(hwnd);
+}
+
+void HostWindows::Show(uintptr_t window) { ShowWindow(reinterpret_cast<HWND>(window), SW_SHOW); }
+
+bool HostWindows::FindEditor(uintptr_t window, int* width, int* height, std::string* error) {
+    HWND child = GetWindow(reinterpret_cast<HWND>(window), GW_CHILD);
+    RECT r{};
+    if (child == nullptr || !GetClientRect(child, &r)) {
+        *error = "the host's window holds no editor window";
+        return false;
+    }
+    *width = r.right - r.left;
+    *height = r.bottom - r.top;
+    return true;
 }
 
 void HostWindows::Destroy(uintptr_t window) { DestroyWindow(reinterpret_cast<HWND>(window)); }

@@ -27,7 +27,23 @@ bool HostWindows::Connect(std::string* error) {
 }
 
 uintptr_t HostWindows::Make(int x, int y, int width, int height) {
-    return mState->driver.MakeWindow(0, x, y, width, height);
+    return mState->driver.MakeWindow(0, x, y, width, height, false, false);
+}
+
+void HostWindows::Show(uintptr_t window) { mState->driver.MapWindow(window); }
+
+bool HostWindows::FindEditor(uintptr_t window, int* width, int* height, std::string* error) {
+    X11InputDriver& d = mState->driver;
+    for (uintptr_t child : d.ChildrenOf(window)) {
+        if (d.Property32(child, "_XEMBED_INFO").empty()) continue;
+        if (!d.IsMapped(child)) {
+            *error = "the editor's window in the host's window is not mapped yet";
+            return false;
+        }
+        if (d.WindowSize(child, width, height)) return true;
+    }
+    *error = "the host's window holds no editor window with _XEMBED_INFO";
+    return false;
 }
 
 void HostWindows::Destroy(uintptr_t window) { mState->driver.DestroyWindow(window); }

@@ -14,18 +14,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
 #include <utility>
 
 #include "TestFolders.h"
-#include "tests/hosteditor/HeldChord.h"
-#include "support/ToolRun.h"
 #include "platform/Bitmap.h"
 #include "platform/Png.h"
+#include "support/ToolRun.h"
+#include "tests/hosteditor/EditorGrabs.h"
+#include "tests/hosteditor/HeldChord.h"
 
 #ifndef CINDRAL_HOST_TOOL
 #error "the build names the host tool (CINDRAL_HOST_TOOL) and the modules"
@@ -132,6 +133,52 @@ TEST_P(HostEditorTool, AHostsOwnCairoLoadedFirstChangesNothingDrawn) {
         for (int x = 0; x < a.Width(); ++x)
             differ += a.Bits()[y * a.RowSpan() + x] != b.Bits()[y * b.RowSpan() + x];
     EXPECT_EQ(differ, 0) << "pixels that differ";
+}
+
+// The host window's picture while a still script plays, grabbed `afterMs`
+// after the editors first opened, with the tool's further options.
+std::unique_ptr<LICE_SysBitmap> StillGrab(const Module& m, const std::string& options, int afterMs,
+                                          const std::string& script = kStillSecond) {
+    TempFolder tmp;
+    const std::string png = tmp / "host.png";
+    const Result r = RunTool(
+        Command(m, "--editor --grab-after-ms " + std::to_string(afterMs) + " '" + png + "' " + options), script);
+    auto pixels = std::make_unique<LICE_SysBitmap>();
+    EXPECT_EQ(r.status, 0) << options << ": " << r.err;
+    EXPECT_FALSE(HasSanitizerReport(r.err)) << r.err;
+    std::string error;
+    if (r.status == 0) {
+        EXPECT_TRUE(ReadPng(png.c_str(), pixels.get(), &error)) << error;
+    }
+    return pixels;
+}
+
+// Closed and reopened once or nineteen times, the same plug-in object's
+// editor shows the picture its first open shows: the whole header, the
+// info panel, the footer and the grip too, not only what a refresh of the
+// reopen happens to mark.
+TEST_P(HostEditorTool, AReopenedEditorShowsWhatItsFirstOpenShowed) {
+    const auto first = StillGrab(GetParam(), "", 1500);
+    ASSERT_GT(ColoursOf(*first), 20u) << "a drawn editor, not an empty window";
+    for (const char* cycles : {"--cycles 1", "--cycles 19"}) {
+        const auto again = StillGrab(GetParam(), cycles, 1500);
+        EXPECT_EQ(PictureDifference(*first, *again), "") << cycles;
+    }
+}
+
+// A host that shows its window at once after the attach, with no wait, and
+// looks for the editor's window on its own connection (the tool checks each
+// open: a mapped child with _XEMBED_INFO at the size the editor gave it)
+// finds it and shows the whole editor, every time.
+TEST_P(HostEditorTool, AHostShowingItsWindowAtOnceShowsTheWholeEditorEveryTime) {
+    constexpr int kRuns = 20;
+    const std::string tenth = "run 4800\n";
+    const auto first = StillGrab(GetParam(), "", 100, tenth);
+    ASSERT_GT(ColoursOf(*first), 20u) << "a drawn editor, not an empty window";
+    for (int run = 2; run <= kRuns; ++run) {
+        const auto again = StillGrab(GetParam(), "", 100, tenth);
+        EXPECT_EQ(PictureDifference(*first, *again), "") << "run " << run;
+    }
 }
 
 TEST(HostEditorToolOptions, EditorOptionsWithoutTheEditorOrWithBadCountsAreRefused) {

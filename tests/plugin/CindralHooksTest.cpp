@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "EditorPresetSizes.h"
 #include "PluginFixture.h"
 #include "engine/BankLayout.h"
 #include "engine/EngineEnums.h"
@@ -22,8 +23,10 @@
 namespace cindral {
 namespace {
 
+using test::kPresetSizes;
 using test::MakePlug;
 using test::PlugPtr;
+using test::PresetSize;
 using test::WithEngine;
 using Call = test::RecordingBinding::Call;
 
@@ -231,20 +234,32 @@ TEST(CindralHooks, TextOutputsRespectTheirBufferSize) {
     }
 }
 
-TEST(CindralHooks, TheEditorSizeFollowsThePresetIndex) {
-    const int saved = LoadSetting(gSettings.gui_scale_index);
+// The size a host is told before the editor opens is the size the window
+// opens at with the stored scale: a preset's, or a manual percentage's
+// stored beside it after a drag; the system index and an index without a
+// preset give the design size.
+TEST(CindralHooks, TheEditorSizeIsTheSizeTheWindowOpensAt) {
+    const int savedIndex = LoadSetting(gSettings.gui_scale_index);
+    const int savedPercent = LoadSetting(gSettings.gui_scale_percent);
     PlugPtr p = MakePlug();
-    struct Case {
-        int index, width, height;
-    } cases[] = {{-3, 964, 591},  {-2, 482, 295},  {-1, 723, 443},  {0, 964, 591},   {1, 1205, 738},
-                 {2, 1446, 886},  {3, 1687, 1034}, {4, 1928, 1182}, {5, 2410, 1477}, {6, 2892, 1773},
-                 {7, 3374, 2068}, {8, 3856, 2364}, {99, 964, 591},  {-4, 964, 591}};
-    for (const Case& c : cases) {
+    StoreSetting(gSettings.gui_scale_percent, 100);
+    for (const PresetSize& c : kPresetSizes) {
         StoreSetting(gSettings.gui_scale_index, c.index);
         EXPECT_EQ(p->GetEditorWidth(), c.width) << c.index;
         EXPECT_EQ(p->GetEditorHeight(), c.height) << c.index;
     }
-    StoreSetting(gSettings.gui_scale_index, saved);
+    struct Case {
+        int index, percent, width, height;
+    } const cases[] = {{-3, 100, 964, 591}, {99, 100, 964, 591}, {-4, 100, 964, 591},
+                       {1, 134, 1292, 792}, {-3, 150, 964, 591}, {4, 50, 482, 296}};
+    for (const Case& c : cases) {
+        StoreSetting(gSettings.gui_scale_index, c.index);
+        StoreSetting(gSettings.gui_scale_percent, c.percent);
+        EXPECT_EQ(p->GetEditorWidth(), c.width) << c.index << " " << c.percent;
+        EXPECT_EQ(p->GetEditorHeight(), c.height) << c.index << " " << c.percent;
+    }
+    StoreSetting(gSettings.gui_scale_index, savedIndex);
+    StoreSetting(gSettings.gui_scale_percent, savedPercent);
 }
 
 // ---- Programs -------------------------------------------------------------------

@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "Vst2HostFixture.h"
+#include "engine/GlobalSettings.h"
 #include "engine/ParamIndex.h"
 #include "platform/Fonts.h"
 #include "platform/HeadlessWindow.h"
+#include "tests/plugin/EditorPresetSizes.h"
 #include "vst2/Vst2ParamTitles.h"
 
 namespace cindral {
@@ -311,6 +313,61 @@ TEST(IPlugVST, EditorRectangleIsTheEditorsSizeBeforeAndAfterTheEditorOpens) {
         EXPECT_EQ(calls[0].index, c.width) << c.name;
         EXPECT_EQ(calls[0].value, c.height) << c.name;
     }
+}
+
+// One editor size at every preset scale and after a drag of the corner:
+// the rectangle before the editor opens and after, the size-window request
+// and the opened window agree (482 x 296 at 50 %, not 295 before the open
+// and 296 after).
+TEST(IPlugVST, EveryPresetScaleGivesTheHostTheWindowsOwnSize) {
+    const int savedIndex = LoadSetting(gSettings.gui_scale_index);
+    const int savedPercent = LoadSetting(gSettings.gui_scale_percent);
+    for (const test::PresetSize& c : test::kPresetSizes) {
+        SCOPED_TRACE(testing::Message() << "preset index " << c.index);
+        HeadlessWindow window;  // outlives the plug-in object that draws on it
+        RecordingVstHost host;
+        ASSERT_NE(host.Create(), nullptr);
+        host.Start();
+        // After the module's start-up, which reads the settings file; a drag
+        // of an earlier case stored a manual percentage.
+        StoreSetting(gSettings.gui_scale_index, c.index);
+        StoreSetting(gSettings.gui_scale_percent, 100);
+        auto rectangleIs = [&](int width, int height, const char* when) {
+            ERect* rect = nullptr;
+            ASSERT_EQ(host.Dispatch(kEffEditGetRect, 0, 0, &rect), 1);
+            ASSERT_NE(rect, nullptr);
+            EXPECT_EQ(rect->right - rect->left, width) << when;
+            EXPECT_EQ(rect->bottom - rect->top, height) << when;
+        };
+        auto askedFor = [&](int width, int height, const char* when) {
+            for (const test::HostCall& call : host.Calls(kHostSizeWindow)) {
+                EXPECT_EQ(call.index, width) << when << ": the size-window request";
+                EXPECT_EQ(call.value, height) << when << ": the size-window request";
+            }
+        };
+        rectangleIs(c.width, c.height, "before the editor opens");
+
+        host.Plug().OpenEditorOn(window, nullptr);
+        ASSERT_NE(host.Plug().GetGUI(), nullptr);
+        ASSERT_NE(host.Plug().GetGUI()->OpenEditorWindow(nullptr), nullptr);
+        EXPECT_EQ(window.Width(), c.width) << "the window";
+        EXPECT_EQ(window.Height(), c.height) << "the window";
+        rectangleIs(window.Width(), window.Height(), "after the editor opened");
+        askedFor(window.Width(), window.Height(), "the open");
+
+        host.ClearCalls();
+        const int x = window.Width() - 4, y = window.Height() - 4;
+        window.MouseMove(x, y);
+        window.ButtonDown(x, y, MouseButton::kLeft);
+        window.MouseMove(x + 30, y + 50);
+        window.ButtonUp(x + 30, y + 50, MouseButton::kLeft);
+        EXPECT_FALSE(host.Calls(kHostSizeWindow).empty()) << "the drag asks the host";
+        rectangleIs(window.Width(), window.Height(), "after the drag");
+        askedFor(window.Width(), window.Height(), "the drag");
+        host.Plug().GetGUI()->CloseEditorWindow();
+    }
+    StoreSetting(gSettings.gui_scale_index, savedIndex);
+    StoreSetting(gSettings.gui_scale_percent, savedPercent);
 }
 
 TEST(IPlugVST, SpeakerArrangements) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "editor/GUIScale.h"
+#include "editor/IGraphicsWin.h"
 #include "engine/GlobalSettings.h"
 #include "platform/HeadlessWindow.h"
 #include "platform/ScriptedUi.h"
@@ -14,6 +15,7 @@
 #include "plugin/Cindral.h"
 #include "plugin/SettingsFile.h"
 #include "tests/editor/kit/SkinKit.h"
+#include "tests/plugin/EditorPresetSizes.h"
 #include "tests/plugin/TestFolders.h"
 #include "vst3/IPlugVST3View.h"
 
@@ -92,6 +94,81 @@ TEST(Vst3ViewSize, TheHostsAnswerToAScaleChangeIsKeptAsTheViewsRectangle) {
     plug->ReleaseEditor();
     view->release();
     static_cast<IAudioProcessor*>(plug)->release();
+    gSettings = GlobalSettings_t{};
+}
+
+int Width(const ViewRect& r) { return r.right - r.left; }
+int Height(const ViewRect& r) { return r.bottom - r.top; }
+
+// Every place a host asks gives the window's own size, at every preset
+// scale and after a drag of the corner: getSize before the editor opens
+// and after, checkSizeConstraint (which leaves it as it is) and the
+// resize request to the host's frame.
+TEST(Vst3ViewSize, EveryPresetScaleGivesTheHostTheWindowsOwnSize) {
+    test::TempFolder config;
+    test::ScopedSettingsFolder settingsFolder(config.Path());
+    gfxkit::ModuleFolder module;
+    for (const test::PresetSize& c : test::kPresetSizes) {
+        SCOPED_TRACE(testing::Message() << "preset index " << c.index);
+        gSettings = GlobalSettings_t{};
+        LoadSettingsFile();
+        // A drag of an earlier case stored a manual percentage.
+        StoreSetting(gSettings.gui_scale_index, c.index);
+        StoreSetting(gSettings.gui_scale_percent, 100);
+        ScriptedUi ui;
+        ui.SetPluginPath(module.Path());
+        HeadlessWindow window;
+        Cindral* plug = Cindral::Create();
+        ASSERT_NE(plug, nullptr);
+        plug->SetUiServices(&ui);
+        IPlugView* view = plug->createView(kEditorViewType);
+        ASSERT_NE(view, nullptr);
+        RecordingFrame frame;
+        ASSERT_EQ(view->setFrame(&frame), kResultOk);
+        // The host asks at each step; the answer holds while nothing changes it.
+        auto hostSees = [&](int width, int height, const char* when) {
+            ViewRect size{};
+            ASSERT_EQ(view->getSize(&size), kResultOk);
+            EXPECT_EQ(Width(size), width) << when;
+            EXPECT_EQ(Height(size), height) << when;
+            ViewRect constrained = size;
+            ASSERT_EQ(view->checkSizeConstraint(&constrained), kResultOk);
+            EXPECT_EQ(Width(constrained), width) << when << ": the size constraint keeps it";
+            EXPECT_EQ(Height(constrained), height) << when << ": the size constraint keeps it";
+        };
+        hostSees(c.width, c.height, "before the editor opens");
+
+        plug->OpenEditorOn(window, nullptr);
+        IGraphicsWin* g = plug->EditorWindow();
+        ASSERT_NE(g, nullptr);
+        ASSERT_NE(g->OpenEditorWindow(nullptr), nullptr);
+        EXPECT_EQ(window.Width(), c.width) << "the window";
+        EXPECT_EQ(window.Height(), c.height) << "the window";
+        hostSees(window.Width(), window.Height(), "after the editor opened");
+        for (const ViewRect& asked : frame.asked) {
+            EXPECT_EQ(Width(asked), c.width) << "the resize request";
+            EXPECT_EQ(Height(asked), c.height) << "the resize request";
+        }
+
+        // The corner dragged 30 pixels right and 50 down: the editor keeps
+        // its aspect, and the host is told and asks the window's size.
+        const int x = window.Width() - 4, y = window.Height() - 4;
+        window.MouseMove(x, y);
+        window.ButtonDown(x, y, MouseButton::kLeft);
+        window.MouseMove(x + 30, y + 50);
+        window.ButtonUp(x + 30, y + 50, MouseButton::kLeft);
+        ASSERT_FALSE(frame.asked.empty());
+        EXPECT_EQ(Width(frame.asked.back()), window.Width()) << "the resize request after the drag";
+        EXPECT_EQ(Height(frame.asked.back()), window.Height()) << "the resize request after the drag";
+        hostSees(window.Width(), window.Height(), "after the drag");
+
+        g->CloseEditorWindow();
+        plug->HideEditor();
+        view->setFrame(nullptr);
+        plug->ReleaseEditor();
+        view->release();
+        static_cast<IAudioProcessor*>(plug)->release();
+    }
     gSettings = GlobalSettings_t{};
 }
 

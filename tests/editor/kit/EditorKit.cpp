@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <typeinfo>
+#include <utility>
+
 namespace gfxkit {
 namespace {
 
@@ -93,6 +97,42 @@ std::string TestEditor::ScreenDiffersFromDrawBitmap() {
                 return "pixel (" + At(x, y) + "): screen " + Hex(screen.GetPixel(x, y)) + ", draw bitmap " +
                        Hex(draw->GetPixel(x, y));
     return "";
+}
+
+std::string TestEditor::ScreenDiffersFromFullRedraw() {
+    IGraphicsWin& g = G();
+    const LICE_SysBitmap& screen = window.Screen();
+    if (screen.Width() != g.mWidth || screen.Height() != g.mHeight)
+        return "sizes differ: screen " + std::to_string(screen.Width()) + "x" + std::to_string(screen.Height()) +
+               ", editor " + std::to_string(g.mWidth) + "x" + std::to_string(g.mHeight);
+    // Pixels no control draws keep a colour no control uses.
+    auto full = std::make_unique<LICE_SysBitmap>(g.mWidth, g.mHeight);
+    full->Clear(0xFFFF00FFu);
+    std::swap(g.mDrawBitmap, full);
+    for (IControl* c : g.mControlList)
+        if (g.IsShown(c) && !c->mDrawRect.Empty()) c->Draw(&g);
+    std::swap(g.mDrawBitmap, full);
+
+    long count = 0;
+    int fx = 0, fy = 0;
+    for (int y = 0; y < screen.Height(); ++y)
+        for (int x = 0; x < screen.Width(); ++x)
+            if ((screen.GetPixel(x, y) & 0xFFFFFFu) != (full->GetPixel(x, y) & 0xFFFFFFu) && count++ == 0) {
+                fx = x;
+                fy = y;
+            }
+    if (count == 0) return "";
+    std::string where = "no control";
+    for (int i = g.NControls() - 1; i >= 0; --i) {
+        IControl* c = g.GetControl(i);
+        const IRECT& r = c->mDrawRect;
+        if (!g.IsShown(c) || fx < r.L || fx > r.R || fy < r.T || fy > r.B) continue;
+        where = "control " + std::to_string(i) + " (" + typeid(*c).name() + ", parameter " +
+                std::to_string(c->mParamIdx) + ", " + At(r.L, r.T) + " to " + At(r.R, r.B) + ")";
+        break;
+    }
+    return std::to_string(count) + " pixels stale, the first at (" + At(fx, fy) + ") in " + where + ": screen " +
+           Hex(screen.GetPixel(fx, fy)) + ", full redraw " + Hex(full->GetPixel(fx, fy));
 }
 
 }  // namespace gfxkit

@@ -76,6 +76,12 @@ public:
     IGraphicsWin& G() { return session->Graphics(); }
     // Where the screen first differs from the draw bitmap; empty when equal.
     std::string ScreenDiffersFromDrawBitmap();
+    // Where the screen first differs from a full redraw of the same state
+    // (every shown control drawn in list order into a bitmap of its own,
+    // nothing marked or cleaned), with the topmost control there and the
+    // count of differing pixels; empty when equal. A difference is an area
+    // the incremental redraw left stale.
+    std::string ScreenDiffersFromFullRedraw();
     // The settings file as it stands now.
     std::string SettingsText() const;
 };

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,9 +19,10 @@
 #include <vector>
 
 #include "TestFolders.h"
-#include "tests/hosteditor/HeldChord.h"
 #include "platform/Bitmap.h"
 #include "platform/Png.h"
+#include "tests/hosteditor/EditorGrabs.h"
+#include "tests/hosteditor/HeldChord.h"
 
 namespace cindral::test {
 namespace {
@@ -194,6 +196,34 @@ TEST_P(HostEditorToolWin32, EveryPathTakesBackslashesAndADriveLetter) {
     LICE_SysBitmap pixels;
     std::string error;
     EXPECT_TRUE(ReadPng((tmp / "grab.png").c_str(), &pixels, &error)) << error;
+}
+
+// The host window's picture while a still second plays, grabbed 1.5 s
+// after the editors first opened, with the tool's further options.
+std::unique_ptr<LICE_SysBitmap> StillGrab(const Module& m, std::vector<std::string> options) {
+    TempFolder tmp;
+    const std::string png = tmp / "host.png";
+    for (const std::string& a : {std::string("--editor"), std::string("--grab-after-ms"), std::string("1500"), png})
+        options.push_back(a);
+    const Result r = RunTool(m, options, kStillSecond);
+    auto pixels = std::make_unique<LICE_SysBitmap>();
+    EXPECT_EQ(r.status, 0u) << r.err;
+    std::string error;
+    if (r.status == 0) {
+        EXPECT_TRUE(ReadPng(png.c_str(), pixels.get(), &error)) << error;
+    }
+    return pixels;
+}
+
+// Closed and reopened once or nineteen times, the same plug-in object's
+// editor shows the picture its first open shows.
+TEST_P(HostEditorToolWin32, AReopenedEditorShowsWhatItsFirstOpenShowed) {
+    const auto first = StillGrab(GetParam(), {});
+    ASSERT_GT(ColoursOf(*first), 20u) << "a drawn editor, not an empty window";
+    for (const char* cycles : {"1", "19"}) {
+        const auto again = StillGrab(GetParam(), {"--cycles", cycles});
+        EXPECT_EQ(PictureDifference(*first, *again), "") << cycles << " cycles";
+    }
 }
 
 TEST(HostEditorToolWin32Options, EditorOptionsWithoutTheEditorOrWithBadCountsAreRefused) {
