@@ -52,7 +52,9 @@ TEST_F(LabelTest, ErasesThePreviousTextWidthOrTheWholeWidth) {
         ICindLabel l = Label(c.style, c.align);
         l.SetText("MM");
         l.Draw(&g);
-        EXPECT_EQ(Px(g, 140, 20), kStale) << c.name << ": the first drawing erases nothing";
+        // The first drawing erases as every later one does, so that a
+        // redraw of the same state writes the same pixels.
+        EXPECT_EQ(Px(g, 140, 20), c.wholeWidth ? Slot(105) : kStale) << c.name << ": the first drawing";
         const int first = l.MeasuredWidth();
         ASSERT_GT(first, 2) << c.name;
         l.SetText("MMMMMMMMMM");
@@ -123,10 +125,13 @@ TEST_F(LabelTest, StylesPickFaceSizeAndColourAndGreyingBlendsTowardThePanel) {
     EXPECT_EQ(log.records.at(0).align, kAlignFar);
 }
 
-TEST_F(LabelTest, UnderlineStyleDrawsItsLineAndAnEmptyTextDrawsNothing) {
+// An empty text draws no text and no line, but erases what was there: a
+// value that became empty must not stay on the screen.
+TEST_F(LabelTest, UnderlineStyleDrawsItsLineAndAnEmptyTextOnlyErases) {
     ICindLabel l = Label(kLabelUnderline, kLabelLeft);
     l.Draw(&g);
-    EXPECT_EQ(Px(g, 50, 30), kStale);
+    EXPECT_EQ(Px(g, 50, 20), Slot(105));
+    EXPECT_NE(Px(g, 50, 30), Slot(51)) << "no underline under an empty text";
     l.SetText("Name");
     l.Draw(&g);
     EXPECT_EQ(Px(g, 10, 30), Slot(51));
