@@ -7,6 +7,7 @@
 #include "engine/TextCopy.h"
 #include "platform/Lice.h"
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -205,12 +206,11 @@ bool ICindCheckBox::Draw(IGraphics* graphics) {
     const GUIScale_t& s = ControlScale();
     const float f = s.factor;
     const int w = s.lineWidth;
-    const IRECT& r = mDrawRect;
     const IColor back = SkinColor(mPanelSlot);
-    if (mPanelSlot != 0) FillRectSolid(graphics, r, back);
+    if (mPanelSlot != 0) FillRectSolid(graphics, PaintedRect(), back);
 
     const IColor outline = SkinColor(mHover ? kColorBoxLabelFontSel : kColorBoxLabelFontNrm);
-    const IRECT box(r.L, r.T, r.L + Trunc(13.0f * f) - 1, r.B);
+    const IRECT box = MarkBox();
     const float radius = f * SkinRadius(kRadiusChkBox);
     if (radius <= 0.0f)
         graphics->DrawRectOutline(&outline, &box, w);
@@ -227,10 +227,37 @@ bool ICindCheckBox::Draw(IGraphics* graphics) {
             graphics->DrawRoundRectBordered(&mark, &mark, &back, &inner, w, innerRadius);
     }
 
-    IText text("Oxanium Medium", s.valueFontSize, outline, kAlignNear, kQualityClearType);
-    IRECT area(box.R + Trunc(5.0f * f), r.T + (r.B - r.T - s.captionXHeight + 1) / 2 - s.captionXTop, r.R, r.B);
+    IText text = CaptionText();
+    IRECT area = CaptionArea();
     graphics->DrawIText(&text, mCaption, &area);
     return true;
+}
+
+IRECT ICindCheckBox::MarkBox() const {
+    const IRECT& r = mDrawRect;
+    return IRECT(r.L, r.T, r.L + Trunc(13.0f * ControlScale().factor) - 1, r.B);
+}
+
+IText ICindCheckBox::CaptionText() const {
+    const IColor colour = SkinColor(mHover ? kColorBoxLabelFontSel : kColorBoxLabelFontNrm);
+    return IText("Oxanium Medium", ControlScale().valueFontSize, colour, kAlignNear, kQualityClearType);
+}
+
+IRECT ICindCheckBox::CaptionArea() const {
+    const GUIScale_t& s = ControlScale();
+    const IRECT& r = mDrawRect;
+    return IRECT(MarkBox().R + Trunc(5.0f * s.factor), r.T + (r.B - r.T - s.captionXHeight + 1) / 2 - s.captionXTop,
+                 r.R, r.B);
+}
+
+IRECT ICindCheckBox::PaintedRect() const {
+    IRECT r = mDrawRect;
+    if (!mGraphics || mCaption[0] == '\0') return r;
+    IText text = CaptionText();
+    IRECT m;
+    mGraphics->MeasureIText(&text, mCaption, &m);
+    r.R = std::max(r.R, CaptionArea().L + (m.R - m.L) + 1);
+    return r;
 }
 
 // ---- ICindCircle ----

@@ -107,6 +107,9 @@ public:
     void OnMouseOver(int x, int y, IMouseMod* mod) override;
     void OnMouseOut() override;
     bool Draw(IGraphics* graphics) override;
+    // The caption may run past the rectangle; the background is filled to
+    // its end.
+    IRECT PaintedRect() const override;
 
     const char* GetCaption() const { return mCaption; }
 
@@ -119,6 +122,10 @@ public:
 
 private:
     int Get() const { return mGet ? mGet(mParamIdx, mTag, nullptr, nullptr) : 0; }
+    // The mark's square and the caption's text and area. Editor thread.
+    IRECT MarkBox() const;
+    IText CaptionText() const;
+    IRECT CaptionArea() const;
 };
 
 // One of the three round buttons that pick the chain variation.

@@ -210,6 +210,9 @@ bool ICindDragBoxMark::Draw(IGraphics* graphics) {
     const bool bankColour = mStoreCode == cindral::kStoreBank || mStoreCode == cindral::kStoreSetting;
     IColor back = SkinColor(bankColour ? kColorBoxMarkBank : kColorBoxMarkProg);
     if (mGreyed) back = HalfToward(back, ink);
+    // The rounded corners blend with what lies under them: the panel, not
+    // the mark drawn before.
+    FillRectSolid(graphics, mDrawRect, ink);
     const IBlend copy{kBlendCopy, 1.0f};
     graphics->FillRoundRect(&back, &mDrawRect, &copy, 1, true);
 
@@ -376,6 +379,8 @@ bool ICindDragBoxBt::Draw(IGraphics* graphics) {
     }
     return true;
 }
+
+IRECT ICindDragBoxBt::PaintedRect() const { return Union(mDrawRect, mCaption->PaintedRect()); }
 
 void ICindDragBoxBt::DrawFlatArrow(IGraphics* graphics, const IRECT& r, bool left) {
     if (!mVisible) return;

@@ -105,6 +105,8 @@ public:
     void OnMouseOver(int x, int y, IMouseMod* mod) override;
     void OnMouseOut() override;
     bool Draw(IGraphics* graphics) override;
+    // The caption may run past the box.
+    IRECT PaintedRect() const override;
     // Lays out the parts inside the rectangle the layout pass has set.
     void OnResize() override;
 

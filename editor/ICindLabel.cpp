@@ -162,6 +162,21 @@ bool ICindLabel::Draw(IGraphics* graphics) {
     return true;
 }
 
+IRECT ICindLabel::PaintedRect() const {
+    IRECT r = mDrawRect;
+    if (mStyle != 0 || mAlign != 0 || mLabelText[0] == '\0' || !mGraphics) return r;
+    int width = mMeasuredWidth;
+    if (width == 0 || mRemeasure) {
+        IText text;
+        StyleText(&text);
+        IRECT m;
+        mGraphics->MeasureIText(&text, mLabelText, &m);
+        width = std::max(width, m.R - m.L + 2);
+    }
+    r.R = std::max(r.R, r.L + width);
+    return r;
+}
+
 // ---- ICindEdit ----
 
 ICindEdit::ICindEdit(Cindral* plugin, IGraphics* graphics, uint32_t pageMask, int colorSlot, CommitFunc commit,

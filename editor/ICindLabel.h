@@ -35,6 +35,9 @@ public:
     void OnMouseDrag(int x, int y, int dX, int dY, IMouseMod* mod) override;
     void OnMouseWheel(int x, int y, IMouseMod* mod, int delta) override;
     bool Draw(IGraphics* graphics) override;
+    // A left-aligned caption erases and draws its text's width, which may
+    // run past its rectangle.
+    IRECT PaintedRect() const override;
     // Forgets the measured width: the next drawing measures again.
     void OnResize() override;
 

@@ -86,6 +86,10 @@ public:
     // another control, so a control the pass plans to draw is drawn. Editor
     // thread.
     virtual IRECT OpaqueRect() const;
+    // The rectangle Draw writes: the draw rectangle, or more where a text
+    // runs past it. The window repaints this much of a dirty control and
+    // redraws the later controls its overhang meets. Editor thread.
+    virtual IRECT PaintedRect() const { return mDrawRect; }
 
     // The committed text of the window's text entry. Editor thread.
     virtual void TextFromTextEntry(const char* text);

@@ -277,26 +277,29 @@ void IGraphicsWin::ApplyDirtyPosts() {
 void IGraphicsWin::OnGuiTimer() {
     ApplyMailbox();
 
-    // A text entry that ended is carried out, and nothing else happens in
-    // this tick.
+    // A text entry that ended is carried out, and no idle work runs in this
+    // tick; its control, which did not draw under the box, is drawn in it.
+    bool entryEnded = false;
     if (TextEntryOpen() && mTextEntryState != kEntryIdle) {
-        if (mTextEntryState == kEntryCommit) {
-            std::string text = mWindow->TextEntryText();
+        if (mTextEntryState == kEntryCommit || mTextEntryState == kEntryCancel) {
             IControl* control = mTextEntryControl;
-            if (control->mTextEntryMaxLen >= 0 && text.size() > static_cast<size_t>(control->mTextEntryMaxLen))
-                text.resize(static_cast<size_t>(control->mTextEntryMaxLen));
-            control->TextFromTextEntry(text.c_str());
+            if (mTextEntryState == kEntryCommit) {
+                std::string text = mWindow->TextEntryText();
+                if (control->mTextEntryMaxLen >= 0 && text.size() > static_cast<size_t>(control->mTextEntryMaxLen))
+                    text.resize(static_cast<size_t>(control->mTextEntryMaxLen));
+                control->TextFromTextEntry(text.c_str());
+            }
             CloseTextEntry();
-        } else if (mTextEntryState == kEntryCancel) {
-            CloseTextEntry();
+            control->SetDirty();
+            entryEnded = true;
         } else {
             mTextEntryState = kEntryIdle;
+            return;
         }
-        return;
     }
 
     // The VST 2 module's host runs the idle work through its own idle calls.
-    if (mHost && mHost->EditorApiCode() != kApiVst2Code) {
+    if (!entryEnded && mHost && mHost->EditorApiCode() != kApiVst2Code) {
         mHost->EditorIdle();
         // The idle work's refreshes (a program change's panels, the
         // parameters a host changed) post what they mark: drawn in this
@@ -312,9 +315,20 @@ void IGraphicsWin::OnGuiTimer() {
 
     bool any = false;
     IRECT u;
-    for (IControl* c : mControlList) {
-        if (!c->mVisible || !c->IsDirty() || !PassesMasks(c) || c->mDrawRect.Empty()) continue;
-        const IRECT& r = c->mDrawRect;
+    auto drawn = [this](IControl* c) { return c->mVisible && PassesMasks(c) && !c->mDrawRect.Empty(); };
+    auto meet = [](const IRECT& a, const IRECT& b) { return a.L <= b.R && b.L <= a.R && a.T <= b.B && b.T <= a.B; };
+    for (size_t i = 0; i < mControlList.size(); ++i) {
+        IControl* c = mControlList[i];
+        if (!c->IsDirty() || !drawn(c)) continue;
+        const IRECT r = c->PaintedRect();
+        // A text that runs past its control is drawn over by the controls
+        // after it in a full redraw: they are drawn again over the overhang.
+        if (r.L != c->mDrawRect.L || r.T != c->mDrawRect.T || r.R != c->mDrawRect.R || r.B != c->mDrawRect.B)
+            for (size_t j = i + 1; j < mControlList.size(); ++j) {
+                IControl* later = mControlList[j];
+                if (drawn(later) && meet(r, later->mDrawRect) && !meet(c->mDrawRect, later->mDrawRect))
+                    later->SetDirty();
+            }
         u = any ? Union(u, r) : r;
         any = true;
     }

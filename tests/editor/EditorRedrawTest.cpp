@@ -324,19 +324,7 @@ class EditorRedrawRandom : public ::testing::TestWithParam<RandomRun> {};
 // A few hundred actions: every action and one tick leave the window as a
 // full redraw of the same state draws it. A failure names the action, its
 // number and the seed, so that the run can be repeated.
-//
-// Disabled until the stale areas it still finds are mended (run it with
-// --gtest_also_run_disabled_tests); each run stops at its first one:
-// - mode 1 at 100 %: left-panel pixels at (87, 108) keep a caption's
-//   pointer highlight after the pointer moved on (action 83);
-// - modes 1 and 4 at 150 %: panel pixels beside the "auto scroll" check
-//   box after a click on it or the pointer over it (actions 202 and 273);
-// - mode 2 at 100 and 150 %: pixels of the 'Output rng wrap (high)' box
-//   after a click or the pointer elsewhere (actions 59 and 12);
-// - mode 3 at 150 %: left-panel pixels after a drag on 'Input range
-//   (low)' (action 57).
-// Modes 3 and 4 at 100 % run all their actions without one.
-TEST_P(EditorRedrawRandom, DISABLED_EveryActionLeavesTheWindowAsAFullRedrawDrawsIt) {
+TEST_P(EditorRedrawRandom, EveryActionLeavesTheWindowAsAFullRedrawDrawsIt) {
     constexpr int kActions = 300;
     const RandomRun& run = GetParam();
     std::mt19937 rng(run.seed);

@@ -42,11 +42,10 @@ TEST(EditorWindowNameField, ACancelledEntryLeavesTheFieldDrawingAndACommitStores
 
     ed.ui.AnswerText("Bass 3");
     field->OnMouseDown(150, 120, &left);
-    ed.window.Tick();
-    EXPECT_EQ(commits, (std::vector<std::string>{"Bass 3"}));
     gfxkit::TextLog log;
     ed.window.Tick();
-    EXPECT_TRUE(gfxkit::FindText(log.records, "Bass 3") != nullptr);
+    EXPECT_EQ(commits, (std::vector<std::string>{"Bass 3"}));
+    EXPECT_TRUE(gfxkit::FindText(log.records, "Bass 3") != nullptr) << "drawn in the tick that commits it";
     EXPECT_TRUE(ed.ui.Clean());
 }
 
