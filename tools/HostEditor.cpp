@@ -364,7 +364,7 @@ double PlayingSeconds(const std::string& script) {
 class EditorHost {
 public:
     EditorHost(const HostEditorOptions& options, double playingSeconds)
-        : mOptions(options), mPlayingSeconds(playingSeconds) {}
+        : mOptions(options), mPlayingSeconds(playingSeconds), mHostWindows(options.hostDisplay) {}
     ~EditorHost() { CloseAll(); }
 
     bool Connect(std::string* error) { return mHostWindows.Connect(error); }

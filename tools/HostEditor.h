@@ -36,6 +36,10 @@ struct HostEditorOptions {
     // the script's playing time.
     int cycles = 0;
     int instances = 1;
+    // The X display of the host's own connection, when it is not the
+    // module's ($DISPLAY): a host whose requests reach the server sooner
+    // than the module's do (empty: $DISPLAY).
+    std::string hostDisplay;
 
     // Takes argv[*i] and its values when it is one of the options above;
     // a bad value gives false with *error set.

@@ -37,6 +37,15 @@ bool HostEditorOptions::TakeOption(int argc, char** argv, int* i, std::string* e
         *i += 2;
         return true;
     }
+    if (arg == "--host-display") {
+        if (value(1) == nullptr || *value(1) == '\0') {
+            *error = "--host-display takes an X display's name";
+            return false;
+        }
+        hostDisplay = value(1);
+        *i += 1;
+        return true;
+    }
     if (arg == "--cycles" || arg == "--instances") {
         const bool cyclesArg = arg == "--cycles";
         if (value(1) == nullptr || !ParseCount(value(1), cyclesArg ? 0 : 1, cyclesArg ? &cycles : &instances)) {
@@ -54,6 +63,7 @@ std::string HostEditorOptions::Conflict() const {
     if (grabAfterMs >= 0) return "--grab-after-ms needs --editor";
     if (cycles > 0) return "--cycles needs --editor";
     if (instances != 1) return "--instances needs --editor";
+    if (!hostDisplay.empty()) return "--host-display needs --editor";
     return "";
 }
 
@@ -62,7 +72,8 @@ const char* HostEditorOptions::Usage() {
            "                    in real time\n"
            "  --grab-after-ms MS FILE  write the host's window with the editor as a PNG MS ms after it opened\n"
            "  --cycles N        close and reopen the editor N times while the script plays\n"
-           "  --instances N     play through N plug-in objects, each with its own window\n";
+           "  --instances N     play through N plug-in objects, each with its own window\n"
+           "  --host-display D  the host's own windows on X display D (the editor keeps $DISPLAY)\n";
 }
 
 }  // namespace cindral::host

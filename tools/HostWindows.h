@@ -20,7 +20,9 @@ namespace cindral::host {
 
 class HostWindows {
 public:
-    HostWindows();
+    // `display`: on X11 the display of the host's own connection, empty
+    // for $DISPLAY (the module's editor keeps $DISPLAY); Windows has none.
+    explicit HostWindows(const std::string& display);
     ~HostWindows();
     HostWindows(const HostWindows&) = delete;
     HostWindows& operator=(const HostWindows&) = delete;
@@ -28,7 +30,8 @@ public:
     // The VST 3 platform type of the windows' handles.
     static const char* ViewPlatformType();
 
-    // False with a reason when the platform's windows cannot be had (no display).
+    // False with a reason when the platform's windows cannot be had (no
+    // display, or a display named on Windows).
     bool Connect(std::string* error);
     // A top-level window with this client size, not shown yet: a host shows
     // it at once after the editor's attach; 0 on failure.

@@ -28,9 +28,12 @@ SIZE OuterSize(int width, int height) {
 
 struct HostWindows::State {
     bool registered = false;
+    bool displayNamed = false;
 };
 
-HostWindows::HostWindows() : mState(std::make_unique<State>()) {}
+HostWindows::HostWindows(const std::string& display) : mState(std::make_unique<State>()) {
+    mState->displayNamed = !display.empty();
+}
 
 HostWindows::~HostWindows() {
     if (mState->registered) UnregisterClassW(kClassName, GetModuleHandleW(nullptr));
@@ -39,6 +42,10 @@ HostWindows::~HostWindows() {
 const char* HostWindows::ViewPlatformType() { return vst3::kPlatformTypeHWND; }
 
 bool HostWindows::Connect(std::string* error) {
+    if (mState->displayNamed) {
+        *error = "--host-display names an X display: Windows has none";
+        return false;
+    }
     if (mState->registered) return true;
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;

@@ -11,10 +11,11 @@
 namespace cindral::host {
 
 struct HostWindows::State {
+    explicit State(const std::string& display) : driver(display.empty() ? nullptr : display.c_str()) {}
     X11InputDriver driver;
 };
 
-HostWindows::HostWindows() : mState(std::make_unique<State>()) {}
+HostWindows::HostWindows(const std::string& display) : mState(std::make_unique<State>(display)) {}
 
 HostWindows::~HostWindows() = default;
 

@@ -27,6 +27,7 @@
 #include "support/ToolRun.h"
 #include "tests/hosteditor/EditorGrabs.h"
 #include "tests/hosteditor/HeldChord.h"
+#include "tests/hosteditor/SlowDisplay.h"
 
 #ifndef CINDRAL_HOST_TOOL
 #error "the build names the host tool (CINDRAL_HOST_TOOL) and the modules"
@@ -181,6 +182,30 @@ TEST_P(HostEditorTool, AHostShowingItsWindowAtOnceShowsTheWholeEditorEveryTime) 
     }
 }
 
+// The same host when the editor's requests reach the server well after
+// its own: the module's connection goes through a display that holds what
+// it sends back 100 ms, the host's goes straight to the server, so
+// whatever the attach leaves to the server's scheduling is not yet done
+// when the host looks. The run passes only when the attach itself waits
+// until the editor's window is there, mapped, with its _XEMBED_INFO and
+// its size; the grab then shows the editor as without the slow display.
+TEST_P(HostEditorTool, AHostWhoseConnectionOutrunsTheEditorsFindsItAndShowsItWhole) {
+    SlowDisplay slow(std::chrono::milliseconds(100));
+    ASSERT_EQ(slow.Error(), "");
+    TempFolder tmp;
+    const std::string png = tmp / "host.png";
+    const Result r = RunTool(slow.Environment() + Command(GetParam(), "--editor --host-display '" + slow.RealDisplay() +
+                                                                          "' --grab-after-ms 800 '" + png + "'"),
+                             "run 4800\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_FALSE(HasSanitizerReport(r.err)) << r.err;
+    LICE_SysBitmap pixels;
+    std::string error;
+    ASSERT_TRUE(ReadPng(png.c_str(), &pixels, &error)) << error;
+    const auto direct = StillGrab(GetParam(), "", 800, "run 4800\n");
+    EXPECT_EQ(PictureDifference(*direct, pixels), "");
+}
+
 TEST(HostEditorToolOptions, EditorOptionsWithoutTheEditorOrWithBadCountsAreRefused) {
     struct Case {
         const char* options;
@@ -192,6 +217,8 @@ TEST(HostEditorToolOptions, EditorOptionsWithoutTheEditorOrWithBadCountsAreRefus
         {"--editor --instances 0", "--instances takes a count of 1 or more"},
         {"--editor --cycles -1", "--cycles takes a count of 0 or more"},
         {"--editor --grab-after-ms soon x.png", "--grab-after-ms takes a time"},
+        {"--host-display :0", "--host-display needs --editor"},
+        {"--editor --host-display ''", "--host-display takes an X display's name"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);

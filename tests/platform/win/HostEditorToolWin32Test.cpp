@@ -237,6 +237,7 @@ TEST(HostEditorToolWin32Options, EditorOptionsWithoutTheEditorOrWithBadCountsAre
         {{"--editor", "--instances", "0"}, "--instances takes a count of 1 or more"},
         {{"--editor", "--cycles", "-1"}, "--cycles takes a count of 0 or more"},
         {{"--editor", "--grab-after-ms", "soon", "x.png"}, "--grab-after-ms takes a time"},
+        {{"--editor", "--host-display", ":0"}, "--host-display names an X display: Windows has none"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
