@@ -214,7 +214,7 @@ cindral_copy_fonts(Cindral_vst3)
 set(CINDRAL_VST2 ${CMAKE_SOURCE_DIR}/vst2)
 cindral_add_plugin_object(cindral_object_vst2 "vst2/IPlugVST.h" cindral::IPlugVST
   ${CINDRAL_VST2}/IPlugVST.cpp ${CINDRAL_VST2}/Vst2ParamTitles.cpp ${CINDRAL_VST2}/VstEntry.cpp)
-add_library(Cindral_vst2 MODULE ${CINDRAL_PLATFORM}/vst2/Vst2EntryWin32.cpp ${CINDRAL_VST2}/Cindral.def)
+add_library(Cindral_vst2 MODULE ${CINDRAL_VST2}/Vst2EntryWin32.cpp ${CINDRAL_VST2}/Cindral.def)
 target_link_libraries(Cindral_vst2 PRIVATE cindral_object_vst2)
 set_target_properties(Cindral_vst2 PROPERTIES
   OUTPUT_NAME Cindral PREFIX "" SUFFIX ".dll" LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/vst2)

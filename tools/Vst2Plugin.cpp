@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/ParamIndex.h"
-#include "platform/vst2/Vst2Midi.h"
+#include "vst2/Vst2MidiEvents.h"
 
 namespace cindral::host {
 

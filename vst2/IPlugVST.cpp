@@ -11,9 +11,9 @@
 #include "engine/ParamIndex.h"
 #include "engine/TextCopy.h"
 #include "engine/Version.h"
-#include "platform/vst2/Vst2Midi.h"
 #include "plugin/Cindral.h"
 #include "plugin/ProcessCall.h"
+#include "vst2/Vst2MidiEvents.h"
 #include "vst2/Vst2ParamTitles.h"
 #include "vst2/VstEntry.h"
 

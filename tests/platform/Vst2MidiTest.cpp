@@ -1,4 +1,4 @@
-#include "platform/vst2/Vst2Midi.h"
+#include "vst2/Vst2MidiEvents.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 // One MIDI message as a VST 2 MIDI event and back, for both sides of the
 // interface: the binding hands its output to the host and reads the host's
 // input with these, and our host tool does the reverse, so the two can never
-// disagree about the record.
+// disagree about the record. The message is the engine's, so this lives
+// beside the binding rather than among platform/'s declarations.
 #pragma once
 
 #include "engine/EngineHost.h"
