@@ -42,7 +42,7 @@ host=(--host=$TRIPLE --prefix="$prefix" --enable-static --disable-shared)
 export CC=$TRIPLE-gcc-posix CXX=$TRIPLE-g++-posix AR=$TRIPLE-ar RANLIB=$TRIPLE-ranlib
 export CFLAGS="-O2" CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib"
 zlib_env=(CHOST=$TRIPLE)
-# FreeType's gzip support keeps its own copy of zlib (cmake/Windows.cmake
+# FreeType's gzip support keeps its own copy of zlib (cmake/CindralGfx.cmake
 # makes its names local).
 freetype_zlib=no
 pixman_frees_at_unload=no
