@@ -40,9 +40,12 @@ namespace {
 using host::HostedPlugin;
 using host::HostScriptRunner;
 
-// No per-thread caches, and a fixed threshold for the blocks the allocator
-// maps on their own (a moving one moves blocks between the two counts).
-constexpr const char* kTunables = "glibc.malloc.tcache_count=0:glibc.malloc.mmap_threshold=131072";
+// No per-thread caches; one arena for every thread, so that a thread
+// started while the last one is still ending adds no arena's header to the
+// count; and a fixed threshold for the blocks the allocator maps on their
+// own (a moving one moves blocks between the two counts).
+constexpr const char* kTunables =
+    "glibc.malloc.tcache_count=0:glibc.malloc.arena_max=1:glibc.malloc.mmap_threshold=131072";
 // The cycles after which the process holds all it keeps for good (its
 // stream buffers, the host's first connection's leftovers), and the cycles
 // measured after them.
