@@ -25,7 +25,6 @@
 #include <cstring>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "TestFolders.h"
 #include "tools/HostEditor.h"
@@ -47,8 +46,8 @@ using host::HostScriptRunner;
 constexpr const char* kTunables =
     "glibc.malloc.tcache_count=0:glibc.malloc.arena_max=1:glibc.malloc.mmap_threshold=131072";
 // The cycles after which the process holds all it keeps for good (its
-// stream buffers, the host's first connection's leftovers), and the cycles
-// measured after them.
+// stream buffers, the loader's table of loaded objects, the C library's
+// cache of a finished thread's stack), and the cycles measured after them.
 constexpr int kSettlingCycles = 2;
 constexpr int kMeasuredCycles = 8;
 
