@@ -13,10 +13,11 @@ set(CINDRAL_CASES_DIR ${CMAKE_BINARY_DIR}/cases)
 
 # How a test program is compiled. Its sources are compiled in batches
 # (unity build: the test headers, GoogleTest's among them, are parsed once a
-# batch rather than once a file), with line tables only, and in optimised
-# builds at -O1: the programs' compile time is most of a build's, and what
+# batch rather than once a file), with line tables only and without
+# optimisation: the programs' compile time is most of a build's, while what
 # they test (the libraries and the plug-in objects) keeps the build's own
-# options. Called once a program, from cindral_gtest_cases.
+# options, and the sanitizer builds show that the tests' own code runs fast
+# enough unoptimised. Called once a program, from cindral_gtest_cases.
 function(cindral_test_program_build target)
   get_target_property(done ${target} CINDRAL_TEST_PROGRAM)
   if(done)
@@ -26,7 +27,7 @@ function(cindral_test_program_build target)
     CINDRAL_TEST_PROGRAM ON
     UNITY_BUILD ON
     UNITY_BUILD_BATCH_SIZE 8)
-  target_compile_options(${target} PRIVATE -g1 $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+  target_compile_options(${target} PRIVATE -g1 -O0)
 endfunction()
 file(MAKE_DIRECTORY ${CINDRAL_CASES_DIR})
 function(cindral_gtest_cases target)
