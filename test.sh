@@ -56,6 +56,17 @@ failed=0
 skipped_cases=0
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
+# The Windows build's libraries and Wine's prefix are made once per machine
+# and need nothing of the Linux builds: made at the lowest priority beside
+# them, they take the time the Linux builds and tests leave idle (the tests
+# in X11 windows, the single-threaded links), and are waited for before the
+# Windows build.
+(
+  nice -n 19 ./scripts/windows-deps.sh >"$logs/windows-deps.log" 2>&1 &&
+    CINDRAL_WINE_PERSIST=0 nice -n 19 ./scripts/wine-run.sh "$PWD/build-win/wine-prefix" cmd.exe /c echo \
+      >"$logs/wine-prefix.log" 2>&1
+) &
+windows_libraries=$!
 # No test may read or write the real user's settings.
 export XDG_CONFIG_HOME="$logs/config"
 mkdir -p "$XDG_CONFIG_HOME"
@@ -235,9 +246,10 @@ echo "== Windows build (MinGW-w64, under Wine)"
 # that is the machine's matter; a build or test failure counts.
 before_passed=$passed
 before_failed=$failed
-section "Windows libraries (once per machine)"
-# windows.sh builds them too; built here first, their time is their own.
-./scripts/windows-deps.sh >"$logs/windows-deps.log" 2>&1 || true
+section "Windows libraries (once per machine; waited for)"
+# Started at the beginning; what is left of them is waited for here (a
+# failure shows in the Windows build, which tries them again).
+wait "$windows_libraries" || true
 section "Windows build"
 win_status=0
 CINDRAL_JOBS=$jobs ./scripts/windows.sh >"$logs/windows-build.log" 2>&1 || win_status=$?

@@ -10,9 +10,29 @@
 # leaves no such file counts as one failure. TIMEOUT is one run's. The
 # Windows build names its tests win.cases.*.
 set(CINDRAL_CASES_DIR ${CMAKE_BINARY_DIR}/cases)
+
+# How a test program is compiled. Its sources are compiled in batches
+# (unity build: the test headers, GoogleTest's among them, are parsed once a
+# batch rather than once a file), with line tables only and without
+# optimisation: the programs' compile time is most of a build's, while what
+# they test (the libraries and the plug-in objects) keeps the build's own
+# options, and the sanitizer builds show that the tests' own code runs fast
+# enough unoptimised. Called once a program, from cindral_gtest_cases.
+function(cindral_test_program_build target)
+  get_target_property(done ${target} CINDRAL_TEST_PROGRAM)
+  if(done)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES
+    CINDRAL_TEST_PROGRAM ON
+    UNITY_BUILD ON
+    UNITY_BUILD_BATCH_SIZE 8)
+  target_compile_options(${target} PRIVATE -g1 -O0)
+endfunction()
 file(MAKE_DIRECTORY ${CINDRAL_CASES_DIR})
 function(cindral_gtest_cases target)
   cmake_parse_arguments(C "" "NAME;TEST_FILTER;SHARDS;TIMEOUT;RESOURCE_LOCK" "LABELS;ENVIRONMENT" ${ARGN})
+  cindral_test_program_build(${target})
   set(test cases.${target})
   set(report ${CINDRAL_CASES_DIR})
   if(WIN32)

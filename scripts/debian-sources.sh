@@ -111,6 +111,23 @@ run() {  # run LOGNAME COMMAND...: quiet unless it fails
 build_drawing_libraries() {
   export PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig"
   export PKG_CONFIG_PATH=""
+  # pixman needs none of the others, so it is built beside them: most of
+  # each build is a configure script, which keeps one core busy. Its source
+  # is fetched first, as every fetch is, one at a time (one apt state).
+  local pixman_job=""
+  if ! built pixman; then
+    log "pixman $PIXMAN_VERSION"
+    fetch pixman "$PIXMAN_VERSION"
+    if [ "$pixman_frees_at_unload" = yes ]; then pixman_free_at_unload "$work/src/pixman/pixman/pixman.c"; fi
+    (cd "$work/src/pixman" &&
+      run pixman ./configure "${host[@]}" --disable-dependency-tracking --disable-gtk --disable-libpng \
+        --disable-openmp --disable-timers --disable-loongson-mmi --disable-arm-simd --disable-arm-neon \
+        --disable-arm-iwmmxt --disable-mips-dspr2 --disable-vmx &&
+      run pixman make -j "$JOBS" -C pixman && run pixman make -C pixman install &&
+      run pixman make install-pkgconfigDATA && stamp pixman) &
+    pixman_job=$!
+  fi
+
   if ! built zlib; then
     log "zlib $ZLIB_VERSION"
     fetch zlib "$ZLIB_VERSION"
@@ -124,7 +141,7 @@ build_drawing_libraries() {
     log "libpng $LIBPNG_VERSION"
     fetch libpng1.6 "$LIBPNG_VERSION"
     (cd "$work/src/libpng1.6" &&
-      run libpng ./configure "${host[@]}" --disable-tools --without-binconfigs &&
+      run libpng ./configure "${host[@]}" --disable-dependency-tracking --disable-tools --without-binconfigs &&
       run libpng make -j "$JOBS" && run libpng make install)
     stamp libpng
   fi
@@ -133,30 +150,21 @@ build_drawing_libraries() {
     log "freetype $FREETYPE_VERSION"
     fetch freetype "$FREETYPE_VERSION"
     (cd "$work/src/freetype" &&
-      run freetype ./configure "${host[@]}" --with-zlib="$freetype_zlib" --with-bzip2=no --with-png=no \
+      run freetype ./configure "${host[@]}" --disable-dependency-tracking --with-zlib="$freetype_zlib" --with-bzip2=no --with-png=no \
         --with-harfbuzz=no --with-brotli=no &&
       run freetype make -j "$JOBS" && run freetype make install)
     stamp freetype
   fi
 
-  if ! built pixman; then
-    log "pixman $PIXMAN_VERSION"
-    fetch pixman "$PIXMAN_VERSION"
-    if [ "$pixman_frees_at_unload" = yes ]; then pixman_free_at_unload "$work/src/pixman/pixman/pixman.c"; fi
-    (cd "$work/src/pixman" &&
-      run pixman ./configure "${host[@]}" --disable-gtk --disable-libpng --disable-openmp --disable-timers \
-        --disable-loongson-mmi --disable-arm-simd --disable-arm-neon --disable-arm-iwmmxt --disable-mips-dspr2 \
-        --disable-vmx &&
-      run pixman make -j "$JOBS" -C pixman && run pixman make -C pixman install &&
-      run pixman make install-pkgconfigDATA)
-    stamp pixman
+  if [ -n "$pixman_job" ] && ! wait "$pixman_job"; then
+    exit 1  # its log's end is printed already
   fi
 
   if ! built cairo; then
     log "cairo $CAIRO_VERSION"
     fetch cairo "$CAIRO_VERSION"
     (cd "$work/src/cairo" &&
-      run cairo env "${cairo_env[@]}" ./configure "${host[@]}" --enable-ft --disable-fc --enable-png --disable-xlib --disable-xcb \
+      run cairo env "${cairo_env[@]}" ./configure "${host[@]}" --disable-dependency-tracking --enable-ft --disable-fc --enable-png --disable-xlib --disable-xcb \
         --disable-xlib-xrender --disable-win32 --disable-win32-font --disable-gobject --disable-glib \
         --disable-script --disable-ps --disable-pdf --disable-svg --disable-interpreter --disable-trace \
         --disable-symbol-lookup --disable-full-testing --disable-valgrind --disable-gtk-doc \

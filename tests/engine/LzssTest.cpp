@@ -13,11 +13,11 @@
 namespace cindral {
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using ByteString = std::vector<uint8_t>;
 
-Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
+ByteString B(const std::string& s) { return ByteString(s.begin(), s.end()); }
 
-std::string Hex(const Bytes& b) {
+std::string Hex(const ByteString& b) {
     std::string s;
     char t[4];
     for (uint8_t c : b) {
@@ -28,8 +28,8 @@ std::string Hex(const Bytes& b) {
     return s;
 }
 
-Bytes Encode(const Bytes& in) {
-    Bytes out(static_cast<size_t>(LzssEncodeRoom(static_cast<int>(in.size()))));
+ByteString Encode(const ByteString& in) {
+    ByteString out(static_cast<size_t>(LzssEncodeRoom(static_cast<int>(in.size()))));
     int n = 0;
     EXPECT_EQ(LzssEncode(in.data(), static_cast<int>(in.size()), out.data(), static_cast<int>(out.size()), &n),
               LzssStatus::kOk);
@@ -37,8 +37,8 @@ Bytes Encode(const Bytes& in) {
     return out;
 }
 
-Bytes Decode(const Bytes& stream, int capacity, LzssStatus* status = nullptr) {
-    Bytes out(static_cast<size_t>(capacity));
+ByteString Decode(const ByteString& stream, int capacity, LzssStatus* status = nullptr) {
+    ByteString out(static_cast<size_t>(capacity));
     int n = 0;
     LzssStatus st = LzssDecode(stream.data(), static_cast<int>(stream.size()), out.data(), capacity, &n);
     if (status) *status = st;
@@ -47,11 +47,11 @@ Bytes Decode(const Bytes& stream, int capacity, LzssStatus* status = nullptr) {
 }
 
 // Drives the encoder by hand: sinkSize bytes per sink, room bytes per poll.
-Bytes EncodeIncremental(const Bytes& in, int sinkSize, int room) {
+ByteString EncodeIncremental(const ByteString& in, int sinkSize, int room) {
     auto enc = std::make_unique<LzssEncoder_t>();
     LzssEncoderReset(enc.get());
-    Bytes out;
-    Bytes chunk(static_cast<size_t>(room));
+    ByteString out;
+    ByteString chunk(static_cast<size_t>(room));
     size_t fed = 0;
     for (int guard = 0; guard < 1000000; ++guard) {
         while (enc->state == 0 && !(enc->flags & 1)) {
@@ -75,11 +75,11 @@ Bytes EncodeIncremental(const Bytes& in, int sinkSize, int room) {
 }
 
 // Drives the decoder by hand: sinkSize bytes per sink, room bytes per poll.
-Bytes DecodeIncremental(const Bytes& stream, int sinkSize, int room) {
+ByteString DecodeIncremental(const ByteString& stream, int sinkSize, int room) {
     LzssDecoder_t dec;
     LzssDecoderReset(&dec);
-    Bytes out;
-    Bytes chunk(static_cast<size_t>(room));
+    ByteString out;
+    ByteString chunk(static_cast<size_t>(room));
     size_t fed = 0;
     for (;;) {
         int want = static_cast<int>(std::min<size_t>(static_cast<size_t>(sinkSize), stream.size() - fed));
@@ -95,7 +95,7 @@ Bytes DecodeIncremental(const Bytes& stream, int sinkSize, int room) {
 }
 
 struct BitWriter {
-    Bytes bytes;
+    ByteString bytes;
     int used = 8;
     void Put(unsigned v, int n) {
         for (int i = n - 1; i >= 0; --i) {
@@ -114,8 +114,8 @@ struct BitWriter {
 // The encoder's choices in their plainest form, over the whole input at once:
 // greedy, longest match within 256 bytes back (zeros before the start),
 // nearest of equals, at most 16 bytes and never past the end, literal below 2.
-Bytes ReferenceEncode(const Bytes& in) {
-    Bytes b(256, 0);
+ByteString ReferenceEncode(const ByteString& in) {
+    ByteString b(256, 0);
     b.insert(b.end(), in.begin(), in.end());
     BitWriter w;
     size_t i = 256;
@@ -155,9 +155,9 @@ uint8_t RandByte() { return static_cast<uint8_t>(ArpRand() & 0xFF); }
 
 using test::MakeBankLike;
 
-Bytes MakeData(Kind kind, size_t n, uint32_t seed) {
+ByteString MakeData(Kind kind, size_t n, uint32_t seed) {
     ArpSeed(seed);
-    Bytes d;
+    ByteString d;
     switch (kind) {
         case Kind::kRandom:
             for (size_t i = 0; i < n; ++i) d.push_back(RandByte());
@@ -182,18 +182,18 @@ constexpr Kind kAllKinds[] = {Kind::kRandom, Kind::kFewSymbols, Kind::kRuns, Kin
 TEST(Lzss, EncodesTheWorkedExamplesByteForByte) {
     struct Case {
         const char* name;
-        Bytes input;
+        ByteString input;
         const char* encoded;
     } cases[] = {
         {"empty", {}, ""},
         {"abc: three literals and five fill bits", B("abc"), "B0 D8 AC 60"},
         {"abcabcabc: distance 3 length 6", B("abcabcabc"), "B0 D8 AC 60 25"},
-        {"20 zeros: into the zero window, 16 + 4", Bytes(20, 0), "00 78 00 C0"},
-        {"20 a: literal, then distance 1 lengths 16 + 3", Bytes(20, 'a'), "B0 80 3C 00 40"},
+        {"20 zeros: into the zero window, 16 + 4", ByteString(20, 0), "00 78 00 C0"},
+        {"20 a: literal, then distance 1 lengths 16 + 3", ByteString(20, 'a'), "B0 80 3C 00 40"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes enc = Encode(c.input);
+        const ByteString enc = Encode(c.input);
         EXPECT_EQ(Hex(enc), c.encoded);
         EXPECT_EQ(Hex(ReferenceEncode(c.input)), c.encoded);
         EXPECT_EQ(Decode(enc, 4096), c.input);
@@ -203,12 +203,12 @@ TEST(Lzss, EncodesTheWorkedExamplesByteForByte) {
 TEST(Lzss, DecodesHandMadeStreams) {
     struct Case {
         const char* name;
-        Bytes stream;
-        Bytes decoded;
+        ByteString stream;
+        ByteString decoded;
     } cases[] = {
         {"no bytes decode to nothing", {}, {}},
         {"length-1 back-reference copies one byte", {0xBC, 0x5E, 0x40, 0x20}, B("xyx")},
-        {"reference before the first byte copies zeros", {0x02, 0x10}, Bytes(3, 0)},
+        {"reference before the first byte copies zeros", {0x02, 0x10}, ByteString(3, 0)},
         {"overlapping copy proceeds byte by byte", {0xB0, 0xD8, 0x80, 0x3E}, B("ababababababababab")},
         {"fill bits alone form no item", {0x00}, {}},
         {"a literal missing its last bit is dropped", {0xB0}, {}},
@@ -223,7 +223,7 @@ TEST(Lzss, DecodesHandMadeStreams) {
 // ---------------------------------------------------------------- incremental calls
 
 TEST(Lzss, DecoderResumesExactlyWhenTheRoomFills) {
-    const Bytes stream = Encode(B("abcabcabc"));
+    const ByteString stream = Encode(B("abcabcabc"));
     LzssDecoder_t dec;
     LzssDecoderReset(&dec);
     ASSERT_EQ(LzssDecoderSink(&dec, stream.data(), static_cast<int>(stream.size())), 5);
@@ -236,8 +236,8 @@ TEST(Lzss, DecoderResumesExactlyWhenTheRoomFills) {
     EXPECT_EQ(std::string(out, out + 9), "abcabcabc");
 
     // Every room size and sink size gives the same bytes as one call.
-    const Bytes data = MakeData(Kind::kBankLike, 3000, 7);
-    const Bytes enc = Encode(data);
+    const ByteString data = MakeData(Kind::kBankLike, 3000, 7);
+    const ByteString enc = Encode(data);
     for (int sink : {1, 5, 32, 1000})
         for (int room : {1, 2, 3, 16, 17, 255, 4096}) {
             SCOPED_TRACE("sink " + std::to_string(sink) + " room " + std::to_string(room));
@@ -247,8 +247,8 @@ TEST(Lzss, DecoderResumesExactlyWhenTheRoomFills) {
 
 TEST(Lzss, EncoderOutputDoesNotDependOnHowInputOrRoomIsSplit) {
     for (Kind kind : kAllKinds) {
-        const Bytes data = MakeData(kind, 1500, 11);
-        const Bytes whole = Encode(data);
+        const ByteString data = MakeData(kind, 1500, 11);
+        const ByteString whole = Encode(data);
         EXPECT_EQ(whole, ReferenceEncode(data)) << KindName(kind);
         for (int sink : {1, 7, 256, 300})
             for (int room : {1, 2, 5, 4096})
@@ -260,7 +260,7 @@ TEST(Lzss, EncoderOutputDoesNotDependOnHowInputOrRoomIsSplit) {
 TEST(Lzss, EncoderSinkTakesInputOnlyWhileWaiting) {
     auto enc = std::make_unique<LzssEncoder_t>();
     LzssEncoderReset(enc.get());
-    const Bytes data(300, 'x');
+    const ByteString data(300, 'x');
     EXPECT_EQ(LzssEncoderSink(enc.get(), data.data(), 100), 100);
     EXPECT_EQ(LzssEncoderSink(enc.get(), data.data(), 200), 156);  // the input half is full
     EXPECT_EQ(enc->state, 1);
@@ -274,7 +274,7 @@ TEST(Lzss, EncoderSinkTakesInputOnlyWhileWaiting) {
 TEST(Lzss, DecoderSinkHoldsAtMost32Bytes) {
     LzssDecoder_t dec;
     LzssDecoderReset(&dec);
-    const Bytes data(64, 0xFF);
+    const ByteString data(64, 0xFF);
     EXPECT_EQ(LzssDecoderSink(&dec, data.data(), 40), 32);
     EXPECT_EQ(LzssDecoderSink(&dec, data.data(), 40), 0);
     uint8_t out[8];
@@ -330,7 +330,7 @@ TEST(Lzss, PollReportsBadCalls) {
 TEST(Lzss, EncoderKeepsThePartialLastByteUntilThereIsRoom) {
     auto enc = std::make_unique<LzssEncoder_t>();
     LzssEncoderReset(enc.get());
-    const Bytes abc = B("abc");
+    const ByteString abc = B("abc");
     LzssEncoderSink(enc.get(), abc.data(), 3);
     LzssEncoderFinish(enc.get());
     uint8_t out[4] = {};
@@ -339,7 +339,7 @@ TEST(Lzss, EncoderKeepsThePartialLastByteUntilThereIsRoom) {
     EXPECT_EQ(got, 3);
     EXPECT_EQ(LzssEncoderPoll(enc.get(), out + 3, 1, &got), kLzssEmpty);
     EXPECT_EQ(got, 1);
-    EXPECT_EQ(Hex(Bytes(out, out + 4)), "B0 D8 AC 60");
+    EXPECT_EQ(Hex(ByteString(out, out + 4)), "B0 D8 AC 60");
     EXPECT_EQ(LzssEncoderPoll(enc.get(), out, 1, &got), kLzssEmpty);  // done stays done
     EXPECT_EQ(got, 0);
 
@@ -357,15 +357,15 @@ TEST(Lzss, EncoderMakesThePlainSearchsChoicesByteForByte) {
     uint32_t seed = 77;
     for (Kind kind : kAllKinds)
         for (size_t n : sizes) {
-            const Bytes data = MakeData(kind, n, seed++);
+            const ByteString data = MakeData(kind, n, seed++);
             ASSERT_EQ(Encode(data), ReferenceEncode(data)) << KindName(kind) << " " << n;
         }
     // Few symbols in long repeats with small changes: many equal candidates
     // of every length, where only the nearest of the longest may win.
     for (int symbols : {2, 3, 5, 17}) {
         ArpSeed(static_cast<uint32_t>(symbols));
-        Bytes data;
-        Bytes motif;
+        ByteString data;
+        ByteString motif;
         for (int i = 0; i < 40; ++i) motif.push_back(static_cast<uint8_t>(ArpRand() % symbols * 37));
         while (data.size() < 6000) {
             motif[static_cast<size_t>(ArpRand()) % motif.size()] = static_cast<uint8_t>(ArpRand() % symbols * 37);
@@ -382,10 +382,10 @@ TEST(Lzss, EncoderTakesTheEndDeclaredBetweenPolls) {
     for (Kind kind : kAllKinds)
         for (int halves : {1, 2, 4}) {
             SCOPED_TRACE(std::string(KindName(kind)) + " " + std::to_string(halves) + " halves");
-            const Bytes source = MakeData(kind, 2000, 5);
+            const ByteString source = MakeData(kind, 2000, 5);
             auto enc = std::make_unique<LzssEncoder_t>();
             LzssEncoderReset(enc.get());
-            Bytes out;
+            ByteString out;
             uint8_t byte = 0;
             int got = 0;
             const auto pollAll = [&] {
@@ -412,7 +412,7 @@ TEST(Lzss, EncoderTakesTheEndDeclaredBetweenPolls) {
             }
             LzssEncoderFinish(enc.get());
             EXPECT_EQ(pollAll(), kLzssEmpty);
-            EXPECT_EQ(out, ReferenceEncode(Bytes(source.begin(), source.begin() + static_cast<long>(fed))));
+            EXPECT_EQ(out, ReferenceEncode(ByteString(source.begin(), source.begin() + static_cast<long>(fed))));
         }
 }
 
@@ -423,8 +423,8 @@ TEST(Lzss, RoundTripsRandomAndStructuredData) {
     uint32_t seed = 1;
     for (Kind kind : kAllKinds)
         for (size_t n : sizes) {
-            const Bytes data = MakeData(kind, n, seed++);
-            const Bytes enc = Encode(data);
+            const ByteString data = MakeData(kind, n, seed++);
+            const ByteString enc = Encode(data);
             const int cap = static_cast<int>(n) + 16;
             EXPECT_EQ(Decode(enc, cap), data) << KindName(kind) << " " << n;
             EXPECT_LE(enc.size() * 8, 9 * n + 7) << KindName(kind) << " " << n;
@@ -433,15 +433,15 @@ TEST(Lzss, RoundTripsRandomAndStructuredData) {
         ArpSeed(1000u + static_cast<uint32_t>(i));
         const auto kind = kAllKinds[ArpRand() % 5];
         const size_t n = static_cast<size_t>(ArpRand() % 5001);
-        const Bytes data = MakeData(kind, n, 5000u + static_cast<uint32_t>(i));
+        const ByteString data = MakeData(kind, n, 5000u + static_cast<uint32_t>(i));
         ASSERT_EQ(Decode(Encode(data), 5000), data) << KindName(kind) << " " << n;
     }
 }
 
 TEST(Lzss, RoundTripsWholeBankSizedBuffers) {
     for (Kind kind : kAllKinds) {
-        const Bytes data = MakeData(kind, 92160, 42);
-        const Bytes enc = Encode(data);
+        const ByteString data = MakeData(kind, 92160, 42);
+        const ByteString enc = Encode(data);
         EXPECT_EQ(Decode(enc, 92160), data) << KindName(kind);
         if (kind == Kind::kBankLike || kind == Kind::kRandom) {
             EXPECT_EQ(enc, ReferenceEncode(data)) << KindName(kind);
@@ -457,13 +457,13 @@ TEST(Lzss, OverExpandingStreamStopsAtTheAreaEnd) {
     BitWriter w;
     w.Literal('z');
     while (w.bytes.size() < 32) w.Ref(1, 16);
-    Bytes stream = w.bytes;
+    ByteString stream = w.bytes;
     stream.resize(32);
     LzssStatus st;
-    const Bytes full = Decode(stream, 4096, &st);
+    const ByteString full = Decode(stream, 4096, &st);
     ASSERT_EQ(st, LzssStatus::kOk);
     ASSERT_GT(full.size(), 290u);
-    ASSERT_EQ(full, Bytes(full.size(), 'z'));
+    ASSERT_EQ(full, ByteString(full.size(), 'z'));
 
     struct Case {
         const char* name;
@@ -477,10 +477,10 @@ TEST(Lzss, OverExpandingStreamStopsAtTheAreaEnd) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Bytes got = Decode(stream, c.capacity, &st);
+        const ByteString got = Decode(stream, c.capacity, &st);
         EXPECT_EQ(st, c.status);
         EXPECT_EQ(got,
-                  Bytes(full.begin(), full.begin() + std::min<size_t>(full.size(), static_cast<size_t>(c.capacity))));
+                  ByteString(full.begin(), full.begin() + std::min<size_t>(full.size(), static_cast<size_t>(c.capacity))));
     }
 
     // The same over a long stream, as a crafted chunk would carry it.
@@ -492,11 +492,11 @@ TEST(Lzss, OverExpandingStreamStopsAtTheAreaEnd) {
 }
 
 TEST(Lzss, TruncatedStreamDecodesToAPrefix) {
-    const Bytes data = MakeData(Kind::kBankLike, 1200, 3);
-    const Bytes enc = Encode(data);
+    const ByteString data = MakeData(Kind::kBankLike, 1200, 3);
+    const ByteString enc = Encode(data);
     for (size_t cut = 0; cut <= enc.size(); ++cut) {
         LzssStatus st;
-        const Bytes got = Decode(Bytes(enc.begin(), enc.begin() + static_cast<long>(cut)), 4096, &st);
+        const ByteString got = Decode(ByteString(enc.begin(), enc.begin() + static_cast<long>(cut)), 4096, &st);
         ASSERT_EQ(st, LzssStatus::kOk) << cut;
         ASSERT_LE(got.size(), data.size()) << cut;
         ASSERT_TRUE(std::equal(got.begin(), got.end(), data.begin())) << cut;
@@ -506,13 +506,13 @@ TEST(Lzss, TruncatedStreamDecodesToAPrefix) {
 TEST(Lzss, GarbageDecodesWithinItsAreaAndEncodesBack) {
     ArpSeed(2024);
     for (int i = 0; i < 300; ++i) {
-        Bytes garbage(static_cast<size_t>(ArpRand() % 600));
+        ByteString garbage(static_cast<size_t>(ArpRand() % 600));
         for (uint8_t& c : garbage) c = RandByte();
         LzssStatus st;
-        const Bytes wide = Decode(garbage, 8000, &st);
+        const ByteString wide = Decode(garbage, 8000, &st);
         ASSERT_EQ(st, LzssStatus::kOk);
         for (int cap : {0, 1, 768}) {
-            const Bytes narrow = Decode(garbage, cap, &st);
+            const ByteString narrow = Decode(garbage, cap, &st);
             ASSERT_LE(narrow.size(), static_cast<size_t>(cap));
             ASSERT_EQ(st, wide.size() > static_cast<size_t>(cap) ? LzssStatus::kOutputFull : LzssStatus::kOk);
             ASSERT_TRUE(std::equal(narrow.begin(), narrow.end(), wide.begin()));

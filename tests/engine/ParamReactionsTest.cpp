@@ -52,7 +52,7 @@ std::unique_ptr<ArpEngine> BuiltInBank(int mode) {
 }
 
 // A copy of an engine's bank records, to compare with later.
-std::unique_ptr<ArpEngine> Snapshot(const ArpEngine& e) {
+std::unique_ptr<ArpEngine> CopyOfEngine(const ArpEngine& e) {
     auto copy = std::make_unique<ArpEngine>();
     std::memcpy(copy->mPrograms, e.mPrograms, sizeof e.mPrograms);
     std::memcpy(copy->mSteps, e.mSteps, sizeof e.mSteps);
@@ -175,7 +175,7 @@ struct ModeBankRig {
 std::unique_ptr<ArpEngine> RenamedThereAndBack(ModeBankRig& r) {
     r.e->SetProgramName(5, "Renamed five");
     r.e->SelectProgram(9, 0);
-    auto before = Snapshot(*r.e);
+    auto before = CopyOfEngine(*r.e);
     r.Switch(3);
     r.Switch(1);
     EXPECT_STREQ(r.e->mNames[5].text, "Renamed five");
@@ -192,7 +192,7 @@ std::unique_ptr<ArpEngine> DrumEditThroughStrum(ModeBankRig& r) {
 
 std::unique_ptr<ArpEngine> FixedKeysThenDrums(ModeBankRig& r) {
     r.e->mPrograms[50].b[prog::fixed::kInputKey1] = 7;
-    auto before = Snapshot(*r.e);
+    auto before = CopyOfEngine(*r.e);
     r.Switch(2);
     EXPECT_EQ(r.e->mPrograms[50].b[prog::fixed::kInputKey1], 49);
     EXPECT_EQ(r.e->mPrograms[127].b[prog::fixed::kInputKey1 + 4], 58);
@@ -206,7 +206,7 @@ std::unique_ptr<ArpEngine> MarkerResetInDrums(ModeBankRig& r) {
     r.Switch(3);
     r.host.modeBank.engineIndex = -1;
     r.EditProgram(2, "Edited drums");
-    auto drums = Snapshot(*r.e);
+    auto drums = CopyOfEngine(*r.e);
     r.Switch(1);
     EXPECT_TRUE(SameBank(*r.e, *BuiltInBank(1))) << "3 -> 1";
     r.Switch(3);

@@ -17,7 +17,7 @@
 namespace cindral::render::test {
 namespace {
 
-const Golden kGoldens[] = {
+const Golden kDrumStrumGoldens[] = {
     {"drum_kick_init", "after init, note 36 at velocity 64 every fourth step, 5,400 long"},
     {"drum_tie", "\"n1\" and two \"Tie\" cells: one note of 16,200 samples; a lone tie is silent"},
     {"drum_roll_32", "roll \"1/32\": two notes a step, 3,000 apart, 2,700 long"},
@@ -40,7 +40,7 @@ TEST_P(DrumStrumGolden, MatchesExpectedAtEveryBlockSize) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Examples, DrumStrumGolden,
-                         ::testing::Combine(::testing::ValuesIn(kGoldens), ::testing::Values(7, 64, 512, 4096, 8192)),
+                         ::testing::Combine(::testing::ValuesIn(kDrumStrumGoldens), ::testing::Values(7, 64, 512, 4096, 8192)),
                          GoldenBlockName);
 
 // ---- Random scripts -----------------------------------------------------------

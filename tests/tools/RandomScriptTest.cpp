@@ -31,7 +31,7 @@
 namespace cindral::render::test {
 namespace {
 
-struct Range {
+struct ValueRange {
     int index, lo, hi;
 };
 
@@ -43,7 +43,7 @@ constexpr int kKeyChannels = 2;
 constexpr int kAllChannels = 16;
 
 // Parameters a script changes at random; every one is used in every mode.
-const Range kParams[] = {
+const ValueRange kParams[] = {
     {kParamSteps, 0, 16},
     {kParamGate, 1, 125},
     {kParamSync, 0, 11},
@@ -90,7 +90,7 @@ const Range kParams[] = {
 
 // What a held key started depends on these; the scripts change them while
 // keys are down.
-const Range kRouting[] = {
+const ValueRange kRouting[] = {
     {kParamMidiInChannel, -1, kKeyChannels - 1},
     {kParamMidiThruMode, 0, 3},
     {kParamOutOfRangeKeys, 0, 2},
@@ -102,7 +102,7 @@ const Range kRouting[] = {
 
 // Value ranges of the six step rows (row 4 kept to gates of at most 8 steps,
 // so that the final run outlasts every note).
-const Range kRows[kNumRows] = {
+const ValueRange kRows[kNumRows] = {
     {row::kScaleStep, -12, 12}, {row::kOctave, 1, 127}, {row::kKeySelect, 1, 127},
     {row::kStepType, 0, 5},     {row::kGate, -47, 48},  {row::kVelocity, 0, 127},
 };
@@ -164,12 +164,12 @@ private:
     }
 
     void Param() {
-        const Range& r = kParams[Rand(0, static_cast<int>(std::size(kParams)) - 1)];
+        const ValueRange& r = kParams[Rand(0, static_cast<int>(std::size(kParams)) - 1)];
         Line() << "param " << r.index << " " << Rand(r.lo, r.hi);
     }
 
     void StepValue() {
-        const Range& r = kRows[Rand(0, 5)];
+        const ValueRange& r = kRows[Rand(0, 5)];
         int v = Rand(r.lo, r.hi);
         // A gate lane of channels plays channels 3-16 only.
         if (r.index == row::kGate && v >= 1 && v <= kKeyChannels) v += kKeyChannels;
@@ -178,7 +178,7 @@ private:
 
     // A change of what keys start, while keys are down.
     void Routing(int64_t at) {
-        const Range& r = kRouting[Rand(0, static_cast<int>(std::size(kRouting)) - 1)];
+        const ValueRange& r = kRouting[Rand(0, static_cast<int>(std::size(kRouting)) - 1)];
         if (r.index == kParamCurrentProgram && Rand(0, 1)) {
             // As a program change from the keyboard, when the filter takes it.
             Line() << "at " << at << " program " << Rand(0, 3) << " " << Rand(1, mChannels);

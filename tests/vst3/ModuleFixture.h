@@ -11,11 +11,16 @@
 #include <vector>
 
 #include "engine/EngineHost.h"
+#include "platform/vst3/Vst3Strings.h"
 #include "tools/Vst3HostEvents.h"
 #include "tools/Vst3Instance.h"
 #include "tools/Vst3Module.h"
 
 namespace cindral::test {
+
+// A host string field (UTF-16, 128 units, perhaps without a terminator) as
+// UTF-8.
+inline std::string Text(const char16_t* s) { return vst3::Utf16ToUtf8(s, 128); }
 
 // The module every test of the program shares.
 host::Vst3Module& TheModule();

@@ -21,8 +21,6 @@ namespace {
 
 using namespace vst3;
 
-std::string Text(const char16_t* s) { return Utf16ToUtf8(s, 128); }
-
 // The engine as a new plug-in object holds it: the built-in bank of mode 1.
 std::unique_ptr<ArpEngine> BuiltInEngine() {
     auto e = std::make_unique<ArpEngine>();

@@ -18,8 +18,6 @@ namespace {
 
 using namespace vst3;
 
-std::string Text(const char16_t* s) { return Utf16ToUtf8(s, 128); }
-
 // A host whose name fills all 128 units, with no terminator.
 class UnterminatedHost : public host::HostOwned<IHostApplication> {
 public:
