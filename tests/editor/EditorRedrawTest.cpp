@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -328,11 +329,14 @@ TEST_P(EditorRedrawRandom, EveryActionLeavesTheWindowAsAFullRedrawDrawsIt) {
     constexpr int kActions = 300;
     const RandomRun& run = GetParam();
     std::mt19937 rng(run.seed);
+    // The editor reaches its services until it is gone (closing asks for
+    // the plug-in's path): they are made after it but must outlive it.
+    std::optional<RandomUi> ui;
     TestEditor ed;
     ASSERT_TRUE(OpenAt(ed, run.mode, run.scaleIndex));
-    RandomUi ui(rng, ed.ui.PluginPath());
-    ed.Plug().SetUiServices(&ui);
-    ed.window.SetTextEntryAnswerer(&ui);
+    ui.emplace(rng, ed.ui.PluginPath());
+    ed.Plug().SetUiServices(&*ui);
+    ed.window.SetTextEntryAnswerer(&*ui);
     ASSERT_EQ(ed.ScreenDiffersFromFullRedraw(), "") << "the first open";
     RandomActions actions(ed, rng);
     for (int i = 1; i <= kActions; ++i) {

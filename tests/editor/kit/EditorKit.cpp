@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <typeinfo>
 #include <utility>
@@ -106,21 +107,32 @@ std::string TestEditor::ScreenDiffersFromFullRedraw() {
         return "sizes differ: screen " + std::to_string(screen.Width()) + "x" + std::to_string(screen.Height()) +
                ", editor " + std::to_string(g.mWidth) + "x" + std::to_string(g.mHeight);
     // Pixels no control draws keep a colour no control uses.
-    auto full = std::make_unique<LICE_SysBitmap>(g.mWidth, g.mHeight);
+    std::unique_ptr<LICE_SysBitmap>& full = mFullRedraw;
+    if (!full) full = std::make_unique<LICE_SysBitmap>();
+    if (full->Width() != g.mWidth || full->Height() != g.mHeight) full->Resize(g.mWidth, g.mHeight);
+    full->SetCovered(nullptr, 0);
     full->Clear(0xFFFF00FFu);
     std::swap(g.mDrawBitmap, full);
     for (IControl* c : g.mControlList)
         if (g.IsShown(c) && !c->mDrawRect.Empty()) c->Draw(&g);
     std::swap(g.mDrawBitmap, full);
 
+    // Row by row: almost every row is the same, alpha included, and one
+    // comparison settles it; only a row that differs is read pixel by pixel,
+    // its alpha aside.
     long count = 0;
     int fx = 0, fy = 0;
-    for (int y = 0; y < screen.Height(); ++y)
-        for (int x = 0; x < screen.Width(); ++x)
-            if ((screen.GetPixel(x, y) & 0xFFFFFFu) != (full->GetPixel(x, y) & 0xFFFFFFu) && count++ == 0) {
+    const int w = screen.Width();
+    for (int y = 0; y < screen.Height(); ++y) {
+        const LICE_pixel* a = screen.Bits() + static_cast<size_t>(y) * screen.RowSpan();
+        const LICE_pixel* b = full->Bits() + static_cast<size_t>(y) * full->RowSpan();
+        if (std::memcmp(a, b, sizeof(LICE_pixel) * static_cast<size_t>(w)) == 0) continue;
+        for (int x = 0; x < w; ++x)
+            if (((a[x] ^ b[x]) & 0xFFFFFFu) != 0 && count++ == 0) {
                 fx = x;
                 fy = y;
             }
+    }
     if (count == 0) return "";
     std::string where = "no control";
     for (int i = g.NControls() - 1; i >= 0; --i) {

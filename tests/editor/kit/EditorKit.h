@@ -84,6 +84,12 @@ public:
     std::string ScreenDiffersFromFullRedraw();
     // The settings file as it stands now.
     std::string SettingsText() const;
+
+private:
+    // The full redraw's bitmap, kept between calls: a run compares after
+    // every action, and a new bitmap of the window's size each time is
+    // mostly page faults.
+    std::unique_ptr<LICE_SysBitmap> mFullRedraw;
 };
 
 }  // namespace gfxkit
