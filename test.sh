@@ -60,11 +60,13 @@ trap 'rm -rf "$logs"' EXIT
 # and need nothing of the Linux builds: made at the lowest priority beside
 # them, they take the time the Linux builds and tests leave idle (the tests
 # in X11 windows, the single-threaded links), and are waited for before the
-# Windows build.
+# Windows build. Their CPU time counts in whichever section they end in;
+# their own figure is printed apart, from what `times` says at their end.
 (
   nice -n 19 ./scripts/windows-deps.sh >"$logs/windows-deps.log" 2>&1 &&
     CINDRAL_WINE_PERSIST=0 nice -n 19 ./scripts/wine-run.sh "$PWD/build-win/wine-prefix" cmd.exe /c echo \
       >"$logs/wine-prefix.log" 2>&1
+  times >"$logs/windows-libraries.times"
 ) &
 windows_libraries=$!
 # No test may read or write the real user's settings.
@@ -250,6 +252,16 @@ section "Windows libraries (once per machine; waited for)"
 # Started at the beginning; what is left of them is waited for here (a
 # failure shows in the Windows build, which tries them again).
 wait "$windows_libraries" || true
+if [ -s "$logs/windows-libraries.times" ]; then
+  # The second line: the children's user and system time, as 1m2.345s.
+  line=$(awk 'NR == 2 {
+    split($1, u, /[ms]/); split($2, s, /[ms]/)
+    user = u[1] * 60 + u[2]; sys = s[1] * 60 + s[2]
+    printf "%-34s       - s wall %7.0f s CPU (%.0f user, %.0f system)", "  (beside the Linux builds)", user + sys, user, sys }' \
+    "$logs/windows-libraries.times")
+  echo "time: $line"
+  timings+=("$line")
+fi
 section "Windows build"
 win_status=0
 CINDRAL_JOBS=$jobs ./scripts/windows.sh >"$logs/windows-build.log" 2>&1 || win_status=$?
