@@ -16,8 +16,8 @@ class ICindLabel;
 class ICindDragBox : public IControl {
 public:
     // Editor thread.
-    ICindDragBox(Cindral* plugin, IGraphics* graphics, int paramIdx, int linkCount, int linkStride, int colorSlot,
-                 uint32_t pageMask, uint32_t modeMask);
+    ICindDragBox(IGraphics* graphics, int paramIdx, int linkCount, int linkStride, int colorSlot, uint32_t pageMask,
+                 uint32_t modeMask);
 
     // Editor thread, as every handler below. A greyed box ignores presses
     // with the left button, drags and the wheel.
@@ -62,8 +62,7 @@ public:
 class ICindDragBoxMark : public IControl {
 public:
     // colorSlot 0 or below takes the main panel's slot. Editor thread.
-    ICindDragBoxMark(Cindral* plugin, IGraphics* graphics, int storeCode, uint32_t pageMask, uint32_t modeMask,
-                     int colorSlot);
+    ICindDragBoxMark(IGraphics* graphics, int storeCode, uint32_t pageMask, uint32_t modeMask, int colorSlot);
 
     // Editor thread.
     bool Draw(IGraphics* graphics) override;
@@ -90,9 +89,9 @@ public:
 
     // Creates its value box (taking the five callbacks), caption and store
     // mark, and deletes them with itself. Editor thread.
-    ICindDragBoxBt(Cindral* plugin, IGraphics* graphics, int paramIdx, int linkCount, int linkStride, int arrowMode,
-                   const char* caption, uint32_t pageMask, uint32_t modeMask, int colorSlot, int storeCode,
-                   CindSetFunc set, CindGetFunc get, CindTextFunc text, CindClickFunc click, CindClickFunc menu);
+    ICindDragBoxBt(IGraphics* graphics, int paramIdx, int linkCount, int linkStride, int arrowMode, const char* caption,
+                   uint32_t pageMask, uint32_t modeMask, int colorSlot, int storeCode, CindSetFunc set, CindGetFunc get,
+                   CindTextFunc text, CindClickFunc click, CindClickFunc menu);
     ~ICindDragBoxBt() override;
     ICindDragBoxBt(const ICindDragBoxBt&) = delete;
     ICindDragBoxBt& operator=(const ICindDragBoxBt&) = delete;

@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-ICindLEDBar::ICindLEDBar(Cindral* plugin, IGraphics* graphics, int count, bool ledFramed, bool frame, int offset,
-                         int pitch, int size, int colorSlot, SwapFunc swapCallback)
-    : IControl(plugin, IRECT(), graphics, -1, 1, 0),
+ICindLEDBar::ICindLEDBar(IGraphics* graphics, int count, bool ledFramed, bool frame, int offset, int pitch, int size,
+                         int colorSlot, SwapFunc swapCallback)
+    : IControl(IRECT(), graphics, -1, 1, 0),
       mSwapCallback(std::move(swapCallback)),
       mLEDCount(std::clamp(count, 0, kMaxLEDs)),
       mOffset(offset),
@@ -17,11 +17,11 @@ ICindLEDBar::ICindLEDBar(Cindral* plugin, IGraphics* graphics, int count, bool l
       mLEDSize(size),
       mOwnsParts(!graphics) {
     mPageMask = kPageMatrix;
-    mFrame = new ICindLEDBarFrame(plugin, graphics, kPageMatrix);
+    mFrame = new ICindLEDBarFrame(graphics, kPageMatrix);
     mFrame->mShown = frame;
     if (graphics) graphics->AttachControl(mFrame);
     for (int i = 0; i < mLEDCount; ++i) {
-        mLEDs[i] = new ICindLED(plugin, graphics, kPageMatrix, ledFramed, colorSlot);
+        mLEDs[i] = new ICindLED(graphics, kPageMatrix, ledFramed, colorSlot);
         if (graphics) graphics->AttachControl(mLEDs[i]);
     }
 }

@@ -28,8 +28,8 @@ public:
     // most 16) with the given ring flag and colour slot, attaching each to
     // the graphics object, which then owns them. offset, pitch and size are
     // design pixels until the layout pass scales them. Editor thread.
-    ICindLEDBar(Cindral* plugin, IGraphics* graphics, int count, bool ledFramed, bool frame, int offset, int pitch,
-                int size, int colorSlot, SwapFunc swapCallback);
+    ICindLEDBar(IGraphics* graphics, int count, bool ledFramed, bool frame, int offset, int pitch, int size,
+                int colorSlot, SwapFunc swapCallback);
     ~ICindLEDBar() override;
     ICindLEDBar(const ICindLEDBar&) = delete;
     ICindLEDBar& operator=(const ICindLEDBar&) = delete;

@@ -27,8 +27,8 @@ public:
 
     // paramIdx 0 or below leaves the label unbound (it ignores the mouse).
     // Editor thread.
-    ICindLabel(Cindral* plugin, IGraphics* graphics, int paramIdx, int style, uint32_t pageMask, uint32_t modeMask,
-               int align, int verticalCentre, int colorSlot, CindSetFunc set, CindGetFunc get, CindClickFunc click);
+    ICindLabel(IGraphics* graphics, int paramIdx, int style, uint32_t pageMask, uint32_t modeMask, int align,
+               int verticalCentre, int colorSlot, CindSetFunc set, CindGetFunc get, CindClickFunc click);
 
     // Editor thread, as every handler below.
     void OnMouseDown(int x, int y, IMouseMod* mod) override;
@@ -88,8 +88,8 @@ public:
     using ClickFunc = std::function<void(CindEditType_t kind, IRECT* rect)>;
 
     // colorSlot 0 draws no background. Editor thread.
-    ICindEdit(Cindral* plugin, IGraphics* graphics, uint32_t pageMask, int colorSlot, CommitFunc commit,
-              EnabledFunc enabled, ClickFunc click);
+    ICindEdit(IGraphics* graphics, uint32_t pageMask, int colorSlot, CommitFunc commit, EnabledFunc enabled,
+              ClickFunc click);
 
     // Editor thread, as every handler below.
     void OnMouseDown(int x, int y, IMouseMod* mod) override;
@@ -131,8 +131,7 @@ enum CindMarkKind {
 class ICindMark : public IControl {
 public:
     // set and get must both be bound; menu may be empty. Editor thread.
-    ICindMark(Cindral* plugin, IGraphics* graphics, int paramIdx, int kind, CindSetFunc set, CindGetFunc get,
-              CindClickFunc menu);
+    ICindMark(IGraphics* graphics, int paramIdx, int kind, CindSetFunc set, CindGetFunc get, CindClickFunc menu);
 
     // Editor thread, as every handler below.
     void OnMouseDown(int x, int y, IMouseMod* mod) override;
@@ -159,7 +158,7 @@ private:
 class ICindLED : public IControl {
 public:
     // framed draws a ring in the outline colour. Editor thread.
-    ICindLED(Cindral* plugin, IGraphics* graphics, uint32_t pageMask, bool framed, int colorSlot);
+    ICindLED(IGraphics* graphics, uint32_t pageMask, bool framed, int colorSlot);
 
     // Computes every pixel of the draw rectangle. Editor thread.
     bool Draw(IGraphics* graphics) override;

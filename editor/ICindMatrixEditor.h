@@ -67,7 +67,7 @@ public:
     using MatrixMenuFn = std::function<void(IRECT* anchor, int param, bool velocityArea, int value)>;
 
     // Takes the 14 callbacks in member order. Editor thread.
-    ICindMatrixEditor(Cindral* plugin, IGraphics* graphics, CurrentPageFn currentPage, PageStepCountFn pageStepCount,
+    ICindMatrixEditor(IGraphics* graphics, CurrentPageFn currentPage, PageStepCountFn pageStepCount,
                       OperationModeFn operationMode, GetParamFn getParam, ParamTextFn paramText,
                       FormatValueFn formatValue, ParamInfoFn paramInfo, IsBitSetFn isBitSet, ToggleBitFn toggleBit,
                       SetParamFn setParam, GetCellFn getCell, SetCellFn setCell, ScreenDialogFn screenDialog,

@@ -22,10 +22,9 @@ int KeyCodeOf(int key) {
     return -1;
 }
 
-IControl::IControl(Cindral* plugin, const IRECT& rect, IGraphics* graphics, int paramIdx, int linkCount, int linkStride,
-                   int /*unused*/, IBlend blend)
+IControl::IControl(const IRECT& rect, IGraphics* graphics, int paramIdx, int linkCount, int linkStride, int /*unused*/,
+                   IBlend blend)
     : mGraphics(graphics),
-      mPlugin(plugin),
       mDrawRect(rect),
       mTargetRect(rect),
       mParamIdx(paramIdx),

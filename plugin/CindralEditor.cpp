@@ -146,7 +146,7 @@ void Cindral::OpenEditorOn(Window& backEnd, void* parentWindow) {
     const GUIScale_t* scale = CreateGUIScale(parentWindow);
     if (mEditorWindow == nullptr) {
         mOwnedEditorWindow =
-            std::make_unique<IGraphicsWin>(this, this, &backEnd, scale->windowWidth, scale->windowHeight, 60);
+            std::make_unique<IGraphicsWin>(this, &backEnd, scale->windowWidth, scale->windowHeight, 60);
         // Also creates the skin record with the built-in skin when missing.
         AttachEditorWindow(mOwnedEditorWindow.get(), parentWindow);
         mEditorWindow->mDpiCallback = BindToPlugin<OnDpiChanged>(this);

@@ -103,7 +103,7 @@ std::unique_ptr<ICindDragBoxBt> ParamBox(Cindral* plug, IGraphics* g, int param,
                                          const char* caption, uint32_t pages, uint32_t modes, int colorSlot,
                                          int storeMode) {
     ParamCallbackSet cb = ParamCallbacks(plug);
-    return std::make_unique<ICindDragBoxBt>(plug, g, param, links, stride, arrowMode, caption, pages, modes, colorSlot,
+    return std::make_unique<ICindDragBoxBt>(g, param, links, stride, arrowMode, caption, pages, modes, colorSlot,
                                             GetParamInfoInMode(storeMode, param).store, std::move(cb.set),
                                             std::move(cb.get), std::move(cb.text), std::move(cb.click),
                                             std::move(cb.menu));
@@ -112,7 +112,7 @@ std::unique_ptr<ICindDragBoxBt> ParamBox(Cindral* plug, IGraphics* g, int param,
 // A text-only label: unbound, with no callbacks.
 std::unique_ptr<ICindLabel> TextLabel(Cindral* plug, IGraphics* g, int style, uint32_t pages, uint32_t modes, int align,
                                       int verticalCentre, int colorSlot, const char* text) {
-    auto label = std::make_unique<ICindLabel>(plug, g, -1, style, pages, modes, align, verticalCentre, colorSlot,
+    auto label = std::make_unique<ICindLabel>(g, -1, style, pages, modes, align, verticalCentre, colorSlot,
                                               CindSetFunc(), CindGetFunc(), CindClickFunc());
     label->SetText(text);
     return label;
@@ -360,9 +360,9 @@ void Cindral::CreateControls() {
 }
 
 void Cindral::BuildPanels(IGraphics* g) {
-    mBGPanel = Attach(g, std::make_unique<ICindBGPanel>(this, g));
+    mBGPanel = Attach(g, std::make_unique<ICindBGPanel>(g));
     for (int i = 0; i < kPanelCount; ++i)
-        mPanels[i] = Attach(g, std::make_unique<ICindPanel>(this, g, kPanelRows[i].kind, kPanelRows[i].colorSlot));
+        mPanels[i] = Attach(g, std::make_unique<ICindPanel>(g, kPanelRows[i].kind, kPanelRows[i].colorSlot));
 }
 
 void Cindral::BuildHeader(IGraphics* g, int mode) {
@@ -372,8 +372,7 @@ void Cindral::BuildHeader(IGraphics* g, int mode) {
                                   slot, mode));
     };
     auto button = [&](int kind, int variant) {
-        return Attach(g,
-                      std::make_unique<ICindButton>(this, g, "", kPageAlways, slot, kind, variant, ButtonHooks(this)));
+        return Attach(g, std::make_unique<ICindButton>(g, "", kPageAlways, slot, kind, variant, ButtonHooks(this)));
     };
 
     mStateBox = box(kParamArpState, "state");
@@ -383,22 +382,22 @@ void Cindral::BuildHeader(IGraphics* g, int mode) {
 
     ValueLabelCallbackSet lc = ValueLabelCallbacks(this);
     auto counter =
-        std::make_unique<ICindLabel>(this, g, kParamCurrentProgram, kLabelUnderline, kPageAlways, kEveryMode,
-                                     kLabelCentre, 0, slot, std::move(lc.set), std::move(lc.get), std::move(lc.click));
+        std::make_unique<ICindLabel>(g, kParamCurrentProgram, kLabelUnderline, kPageAlways, kEveryMode, kLabelCentre, 0,
+                                     slot, std::move(lc.set), std::move(lc.get), std::move(lc.click));
     counter->SetText("1 / 64");
     mControls[kSlotCounter] = mNamed.counter = Attach(g, std::move(counter));
 
     mControls[kSlotProgramNext] = button(kButtonProgramStep, kButtonRight);
 
     NameEditCallbackSet ec = NameEditCallbacks(this);
-    auto name = std::make_unique<ICindEdit>(this, g, kPageAlways, slot, std::move(ec.commit), std::move(ec.enabled),
+    auto name = std::make_unique<ICindEdit>(g, kPageAlways, slot, std::move(ec.commit), std::move(ec.enabled),
                                             std::move(ec.click));
     name->mKind = kEditProgramName;
     name->SetText("Program 01");
     mControls[kSlotNameEdit] = mNamed.nameEdit = Attach(g, std::move(name));
 
     mControls[kSlotBlockSelector] = mNamed.blockSelector =
-        Attach(g, std::make_unique<ICindBlockSelector>(this, g, BlockSelectorCallback(this)));
+        Attach(g, std::make_unique<ICindBlockSelector>(g, BlockSelectorCallback(this)));
 }
 
 void Cindral::BuildLeftPanel(IGraphics* g, int mode) {
@@ -408,7 +407,7 @@ void Cindral::BuildLeftPanel(IGraphics* g, int mode) {
         IControl* made = nullptr;
         switch (r.kind) {
             case Row::kBlock:
-                made = Attach(g, std::make_unique<ICindBlockLabel>(this, g, r.pages, r.modes, r.caption));
+                made = Attach(g, std::make_unique<ICindBlockLabel>(g, r.pages, r.modes, r.caption));
                 break;
             case Row::kBox: {
                 auto* b = Attach(g, ParamBox(this, g, r.param, r.links, r.stride, r.arrowMode, r.caption, r.pages,
@@ -423,15 +422,15 @@ void Cindral::BuildLeftPanel(IGraphics* g, int mode) {
             case Row::kCheck: {
                 CheckBoxCallbackSet cb = CheckBoxCallbacks(this);
                 auto* box = Attach(
-                    g, std::make_unique<ICindCheckBox>(this, g, r.param, r.links, r.stride, r.caption, r.pages, r.modes,
-                                                       slot, std::move(cb.set), std::move(cb.get), std::move(cb.menu)));
+                    g, std::make_unique<ICindCheckBox>(g, r.param, r.links, r.stride, r.caption, r.pages, r.modes, slot,
+                                                       std::move(cb.set), std::move(cb.get), std::move(cb.menu)));
                 for (int i = 0; i < kDrumLaneCheckCount; ++i)
                     if (r.slot == kDrumLaneCheckSlots[i]) mNamed.drumLaneChecks[i] = box;
                 made = box;
                 break;
             }
             case Row::kNotesOff:
-                made = Attach(g, std::make_unique<ICindButton>(this, g, r.caption, r.pages, mPanels[0]->GetColorSlot(),
+                made = Attach(g, std::make_unique<ICindButton>(g, r.caption, r.pages, mPanels[0]->GetColorSlot(),
                                                                kButtonNotesOff, kButtonCaption, ButtonHooks(this)));
                 break;
             case Row::kText:
@@ -441,17 +440,17 @@ void Cindral::BuildLeftPanel(IGraphics* g, int mode) {
                 // Its constructor attaches the five boxes; the row itself stays
                 // with this object.
                 ParamCallbackSet cb = ParamCallbacks(this);
-                auto row = std::make_unique<ICindDragBoxLine>(this, g, r.pages, r.modes, r.param, 5, r.links, r.stride,
-                                                              slot, cb.set, cb.get, cb.text, cb.click, cb.menu);
+                auto row = std::make_unique<ICindDragBoxLine>(g, r.pages, r.modes, r.param, 5, r.links, r.stride, slot,
+                                                              cb.set, cb.get, cb.text, cb.click, cb.menu);
                 made = mNamed.drumNotes = row.get();
                 mUnattachedControls.push_back(std::move(row));
                 break;
             }
             case Row::kNoteMark:
-                made = Attach(g, std::make_unique<ICindDragBoxMark>(this, g, GetBaseParamInfo(r.param).store, r.pages,
-                                                                    r.modes, slot));
+                made = Attach(
+                    g, std::make_unique<ICindDragBoxMark>(g, GetBaseParamInfo(r.param).store, r.pages, r.modes, slot));
                 break;
-            case Row::kArrow: made = Attach(g, std::make_unique<ICindArrow>(this, g, r.pages, r.modes, slot, 2)); break;
+            case Row::kArrow: made = Attach(g, std::make_unique<ICindArrow>(g, r.pages, r.modes, slot, 2)); break;
         }
         mControls[r.slot] = made;
     }
@@ -558,14 +557,14 @@ void Cindral::BuildLaneArea(IGraphics* g, int mode) {
     // parts; the bars stay with this object.
     for (int lane = kNumRows - 1; lane >= 0; --lane) {
         ParamCallbackSet cb = ParamCallbacks(this);
-        auto bar = std::make_unique<ICindDragBoxBar>(this, g, lane, LaneCaption(1, lane), LaneCode(lane), cb.set,
-                                                     cb.get, cb.text, cb.click, cb.menu);
+        auto bar = std::make_unique<ICindDragBoxBar>(g, lane, LaneCaption(1, lane), LaneCode(lane), cb.set, cb.get,
+                                                     cb.text, cb.click, cb.menu);
         mControls[kSlotFirstLaneBar + lane] = mNamed.laneBars[lane] = bar.get();
         mUnattachedControls.push_back(std::move(bar));
     }
 
     auto matrix = std::make_unique<ICindMatrixEditor>(
-        this, g, BindToPlugin<&CurrentPageCallback>(this), BindToPlugin<&PageStepCountCallback>(this),
+        g, BindToPlugin<&CurrentPageCallback>(this), BindToPlugin<&PageStepCountCallback>(this),
         BindToPlugin<&OperationModeCallback>(this), BindToPlugin<&MatrixGetParamCallback>(this),
         BindToPlugin<&MatrixParamTextCallback>(this), BindToPlugin<&FormatValueCallback>(this),
         BindToPlugin<&ParamInfoCallback>(this), BindToPlugin<&MatrixIsBitSetCallback>(this),
@@ -583,14 +582,14 @@ void Cindral::BuildLaneArea(IGraphics* g, int mode) {
     mControls[kSlotMatrix] = mNamed.matrix = Attach(g, std::move(matrix));
 
     auto ledBar = [&](const LEDBarRow& r) {
-        return std::make_unique<ICindLEDBar>(this, g, r.count, r.ledFramed, r.frame, r.offset, r.pitch, r.size,
-                                             r.colorSlot, BindToPlugin<&StepSwapCallback>(this));
+        return std::make_unique<ICindLEDBar>(g, r.count, r.ledFramed, r.frame, r.offset, r.pitch, r.size, r.colorSlot,
+                                             BindToPlugin<&StepSwapCallback>(this));
     };
     mControls[kSlotStepLEDs] = mNamed.stepLEDs = Attach(g, ledBar(kStepLEDs));
 
     mMenuButton =
         Attach(g, std::make_unique<ICindMainMenuButton>(
-                      this, g, slot, [this](IGraphics* graphics, const IRECT& rect) { ShowMainMenu(graphics, rect); }));
+                      g, slot, [this](IGraphics* graphics, const IRECT& rect) { ShowMainMenu(graphics, rect); }));
     mMainLabel = Attach(g, TextLabel(this, g, kLabelCaption, kPageAlways, kEveryMode, kLabelLeft, 0, slot, "main"));
 
     mPageBox = Attach(g, ParamBox(this, g, kParamPatternPage, 1, 0, ICindDragBoxBt::kArrowsBoth, "patt. page",
@@ -611,7 +610,7 @@ void Cindral::BuildLaneArea(IGraphics* g, int mode) {
 
     auto checkBox = [&](int param, const char* caption) {
         CheckBoxCallbackSet cb = CheckBoxCallbacks(this);
-        return Attach(g, std::make_unique<ICindCheckBox>(this, g, param, 1, 0, caption, kPageMatrix, kEveryMode, slot,
+        return Attach(g, std::make_unique<ICindCheckBox>(g, param, 1, 0, caption, kPageMatrix, kEveryMode, slot,
                                                          std::move(cb.set), std::move(cb.get), std::move(cb.menu)));
     };
     mAutoScrollBox = checkBox(kParamPageScroll, "auto scroll");
@@ -619,7 +618,7 @@ void Cindral::BuildLaneArea(IGraphics* g, int mode) {
 
     auto shift = [&](int variant) {
         return Attach(
-            g, std::make_unique<ICindButton>(this, g, "", kPageMatrix, slot, kButtonShift, variant, ButtonHooks(this)));
+            g, std::make_unique<ICindButton>(g, "", kPageMatrix, slot, kButtonShift, variant, ButtonHooks(this)));
     };
     mShiftLeftButton = shift(kButtonLeft);
     mShiftRightButton = shift(kButtonRight);
@@ -648,15 +647,14 @@ void Cindral::BuildChainPanel(IGraphics* g, int mode) {
     BuildChainSelectors(g, slot);
 
     mChainControls[kChainCondButton] = n.condButton =
-        Attach(g, hidden(std::make_unique<ICindButton>(this, g, ICindButton::kConditionForward, kPageChain1, slot,
+        Attach(g, hidden(std::make_unique<ICindButton>(g, ICindButton::kConditionForward, kPageChain1, slot,
                                                        kButtonCondition, kButtonCaption, ButtonHooks(this))));
 
     {
         // Its constructor attaches the eight boxes; the row stays with this object.
         ParamCallbackSet cb = ParamCallbacks(this);
-        auto row =
-            std::make_unique<ICindDragBoxLine>(this, g, kPageChain2, kEveryMode, kParamChainProg1, kChainProgramSlots,
-                                               1, 0, slot, cb.set, cb.get, cb.text, cb.click, cb.menu);
+        auto row = std::make_unique<ICindDragBoxLine>(g, kPageChain2, kEveryMode, kParamChainProg1, kChainProgramSlots,
+                                                      1, 0, slot, cb.set, cb.get, cb.text, cb.click, cb.menu);
         mChainControls[kChainProgramRow] = n.programRow = row.get();
         mUnattachedControls.push_back(std::move(row));
     }
@@ -665,7 +663,7 @@ void Cindral::BuildChainPanel(IGraphics* g, int mode) {
         Attach(g, TextLabel(this, g, kLabelCaption, kPageChain2, kEveryMode, kLabelLeft, 0, slot, "program sequence"));
 
     NameEditCallbackSet ec = NameEditCallbacks(this);
-    auto name = std::make_unique<ICindEdit>(this, g, kPageChain2, slot, std::move(ec.commit), std::move(ec.enabled),
+    auto name = std::make_unique<ICindEdit>(g, kPageChain2, slot, std::move(ec.commit), std::move(ec.enabled),
                                             std::move(ec.click));
     name->mModeMask = kEveryMode;
     name->mKind = kEditChainName;
@@ -689,7 +687,7 @@ void Cindral::BuildChainPanel(IGraphics* g, int mode) {
 
 void Cindral::BuildChainSelectors(IGraphics* g, int slot) {
     for (const ArrowRow& r : kChainArrows) {
-        auto arrow = std::make_unique<ICindArrow>(this, g, r.pages, kEveryMode, slot, r.direction);
+        auto arrow = std::make_unique<ICindArrow>(g, r.pages, kEveryMode, slot, r.direction);
         if (r.hidden) arrow->SetVisible(false, false);
         mChainControls[r.index] = mNamed.arrows[r.index - kChainFirstArrow] = Attach(g, std::move(arrow));
     }
@@ -697,15 +695,15 @@ void Cindral::BuildChainSelectors(IGraphics* g, int slot) {
     // A press on circle or label v selects variation v.
     for (int v = 0; v < kChainVarSelectors; ++v) {
         ParamCallbackSet cc = ParamCallbacks(this);
-        auto circle = std::make_unique<ICindCircle>(this, g, slot, std::move(cc.set));
+        auto circle = std::make_unique<ICindCircle>(g, slot, std::move(cc.set));
         circle->SetVisible(false, false);
         circle->SetValue(v);
         mChainControls[kChainFirstCircle + v] = mNamed.circles[v] = Attach(g, std::move(circle));
 
         ValueLabelCallbackSet lc = ValueLabelCallbacks(this);
-        auto label = std::make_unique<ICindLabel>(this, g, kParamChainVariation, kLabelSemiBold, kPageChain2,
-                                                  kEveryMode, kLabelCentre, 0, slot, std::move(lc.set),
-                                                  std::move(lc.get), std::move(lc.click));
+        auto label =
+            std::make_unique<ICindLabel>(g, kParamChainVariation, kLabelSemiBold, kPageChain2, kEveryMode, kLabelCentre,
+                                         0, slot, std::move(lc.set), std::move(lc.get), std::move(lc.click));
         const char text[2] = {static_cast<char>('1' + v), '\0'};
         label->SetText(text);
         label->SetVisible(false, false);
