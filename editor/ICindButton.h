@@ -143,7 +143,14 @@ public:
 
     CindSetFunc mSet;
     int mPanelSlot;
-    // The refresh fills the circle of a variation that has content.
+    // Fills the circle (a variation that has content); a change marks it
+    // dirty. Editor thread.
+    void SetFilled(bool filled) {
+        if (mFilled == filled) return;
+        mFilled = filled;
+        SetDirty();
+    }
+
     bool mFilled = false;
     int mValue = 0;
 };

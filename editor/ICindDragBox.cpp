@@ -352,6 +352,11 @@ void ICindDragBoxBt::SetGreyed(bool grey) {
     mMark->SetDirty();
 }
 
+void ICindDragBoxBt::SelectLink(int link) {
+    if (mBox != nullptr) mBox->mParamIdx = mBox->mBaseParamIdx + link * mBox->mLinkStride;
+    IControl::SelectLink(link);
+}
+
 void ICindDragBoxBt::SetHighlighted(bool on) {
     mHighlighted = on;
     mBox->mHighlighted = on;

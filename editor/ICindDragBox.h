@@ -45,6 +45,14 @@ public:
         if (!mEmbedded) SetDirty();
     }
 
+    // Switches the highlight (a drum trigger light); a change marks the box
+    // dirty unless a parameter box owns it. Editor thread.
+    void SetLight(bool on) {
+        if (mHighlighted == on) return;
+        mHighlighted = on;
+        SetDirtyUnlessEmbedded();
+    }
+
     // Set when a parameter box owns the box; its owner is redrawn instead.
     bool mEmbedded = false;
     CindSetFunc mSet;
@@ -116,6 +124,10 @@ public:
     void SetHighlighted(bool on);
 
     ICindDragBox* ValueBox() const { return mBox; }
+    // Binds the box and its value box to link `link` of the parameters they
+    // were made over (base + link x stride) and marks the box dirty. Editor
+    // thread.
+    void SelectLink(int link);
     ICindLabel* Caption() const { return mCaption; }
     ICindDragBoxMark* StoreMark() const { return mMark; }
 

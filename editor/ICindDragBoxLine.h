@@ -44,6 +44,12 @@ public:
     void HighlightBox(int i);
 
     ICindDragBox* Box(int i) const { return i >= 0 && i < mCount ? mBoxes[i] : nullptr; }
+    // The distance from box to box and the gap between two, in window
+    // pixels, for the next OnResize. Editor thread.
+    void SetSpacing(int pitch, int gap) {
+        mPitch = pitch;
+        mGap = gap;
+    }
 
     ICindDragBox* mBoxes[kMaxBoxes] = {};
     int mPitch = 29;

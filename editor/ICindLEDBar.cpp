@@ -53,6 +53,34 @@ void ICindLEDBar::Darken(int i) {
     }
 }
 
+void ICindLEDBar::ClearSelection() {
+    if (mSelectedLED < 0) return;
+    if (ICindLED* led = LED(mSelectedLED); led && led != LED(mLitLED)) {
+        led->mLit = false;
+        led->SetDirty();
+    }
+    mFirstStep = mSelectedLED = -1;
+    mBlinksOwed = 0;
+}
+
+void ICindLEDBar::BlinkSelected() {
+    ICindLED* led = LED(mSelectedLED);
+    if (led == nullptr) return;
+    // A selected light toggles every second tick; after a swap the target
+    // light toggles on each tick it still owes, then goes dark.
+    if (mBlinkPhase == 0 || mBlinksOwed > 0) {
+        led->mLit = !led->mLit;
+        led->SetDirty();
+        mBlinkPhase = 2;
+        if (mBlinksOwed > 0 && --mBlinksOwed == 0) {
+            led->mLit = false;
+            led->SetDirty();
+            mFirstStep = mSelectedLED = -1;
+        }
+    }
+    --mBlinkPhase;
+}
+
 void ICindLEDBar::SetLit(int n) {
     if (n == mLitLED) return;
     Darken(mLitLED);

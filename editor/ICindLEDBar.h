@@ -50,6 +50,19 @@ public:
     // cancels. Editor thread.
     void SelectStep(int step);
 
+    // The lights' offset from the bar's left edge, their pitch and size, in
+    // window pixels, for the next OnResize. Editor thread.
+    void SetGeometry(int offset, int pitch, int ledSize) {
+        mOffset = offset;
+        mPitch = pitch;
+        mLEDSize = ledSize;
+    }
+    // Drops a selected step: its light goes dark unless it is the lit one,
+    // and no swap blinks are owed. Editor thread.
+    void ClearSelection();
+    // One timer tick of the selected light's blink. Editor thread.
+    void BlinkSelected();
+
     // Light i, null outside the row. Editor thread.
     ICindLED* LED(int i) const { return i >= 0 && i < mLEDCount ? mLEDs[i] : nullptr; }
 

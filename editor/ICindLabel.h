@@ -103,6 +103,9 @@ public:
     void SetText(const char* text);
     const char* GetText() const { return mFieldText; }
 
+    // Which name the field edits. Editor thread.
+    void SetKind(CindEditType_t kind) { mKind = kind; }
+
     CindEditType_t mKind = kEditNone;
     CommitFunc mCommit;
     EnabledFunc mEnabled;
@@ -163,7 +166,13 @@ public:
     // Computes every pixel of the draw rectangle. Editor thread.
     bool Draw(IGraphics* graphics) override;
 
-    // The owner switches the light by writing this and marking it dirty.
+    // Switches the light; a change marks it dirty. Editor thread.
+    void SetOn(bool on) {
+        if (mLit == on) return;
+        mLit = on;
+        SetDirty();
+    }
+
     bool mLit = false;
     bool mFramed;
     int mPanelSlot;

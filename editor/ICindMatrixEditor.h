@@ -106,6 +106,16 @@ public:
     // The grid of the shown lane and its painter. Editor thread.
     void DrawMatrixGrid(IGraphics* graphics);
 
+    // The status message the overlay shows, owned by the plug-in object.
+    // Editor thread.
+    void SetStatus(cindral::StatusMessage_t* status) { mStatus = status; }
+    // Shows overlay `kind` (kOverlayNone takes it off) and marks the editor
+    // dirty. Editor thread.
+    void ShowOverlay(int kind) {
+        mOverlayKind = kind;
+        SetDirty();
+    }
+
     // ---- State the builder, the status hooks and the painters share ----
     cindral::StatusMessage_t* mStatus = nullptr;
     int mLastMouseX = -1, mLastMouseY = -1;

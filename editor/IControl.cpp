@@ -33,6 +33,11 @@ IControl::IControl(const IRECT& rect, IGraphics* graphics, int paramIdx, int lin
       mLinkStride(linkStride),
       mBlend(blend) {}
 
+void IControl::SelectLink(int link) {
+    mParamIdx = mBaseParamIdx + link * mLinkStride;
+    SetDirty();
+}
+
 void IControl::OnMouseDown(int, int, IMouseMod*) {}
 void IControl::OnMouseUp(int, int, IMouseMod*) {}
 void IControl::OnMouseDrag(int, int, int, int, IMouseMod*) {}

@@ -103,6 +103,11 @@ public:
     virtual bool IsDirty();
     // After the layout pass has set the rectangles. Editor thread.
     virtual void OnResize();
+    // The operation modes in which the control exists (ModeBit bits). Editor thread.
+    void SetModes(uint32_t modeMask) { mModeMask = modeMask; }
+    // Binds the control to link `link` of the parameters it was made over
+    // (base + link x stride) and marks it dirty. Editor thread.
+    void SelectLink(int link);
 
     bool mMouseEnabled = true;
     IGraphics* mGraphics = nullptr;

@@ -37,9 +37,10 @@
 //   engine's calls (EngineHost); EngineTakeOver.h says what long work takes over.
 // - CindralEditor.cpp: the editor window's life cycle, the GUI scale's seam,
 //   the skin and scale reactions and the idle tick.
-// - EditorBuilder.cpp: CreateControls and its areas; EditorLayout.cpp: the
-//   layout pass and the lane layouts; EditorRefresh.cpp: the refresh posts
-//   and what the editor's tick makes of them. ControlSlots.h names the
+// - The editor's controls belong to its view (EditorView.h), which
+//   EditorBuilder.cpp (the build), EditorLayout.cpp (the layout pass and the
+//   lane layouts) and EditorRefresh.cpp (the refresh posts, here, and what
+//   the editor's tick makes of them, there) define. ControlSlots.h names the
 //   editor's controls, LayoutMetrics.h the layout's measures.
 // - The edit commands and their menus: ParamMenu.cpp, ProgramCommands.cpp,
 //   ChainCommands.cpp, StepRowCommands.cpp, FileCommands.cpp,
@@ -76,20 +77,10 @@
 #include "platform/HostEditorWindow.h"
 #include "platform/Kit.h"
 #include "platform/Locks.h"
-#include "plugin/ControlSlots.h"
+#include "plugin/EditorView.h"
 #include "plugin/IPlugBase.h"
-#include "plugin/LayoutMetrics.h"
 #include "plugin/ParamMenu.h"
 #include "plugin/PendingReports.h"
-
-// The editor's control classes (editor/), owned by the graphics object.
-class ICindBGPanel;
-class ICindPanel;
-class ICindDragBoxBt;
-class ICindLabel;
-class ICindButton;
-class ICindMainMenuButton;
-class ICindCheckBox;
 
 namespace cindral {
 
@@ -555,6 +546,9 @@ private:
     std::unique_ptr<IGraphicsWin> mOwnedEditorWindow;
     // Whether this object counts among the skin record's font users.
     bool mHoldsFonts = false;
+    // The editor's controls (editor thread); declared after the graphics
+    // object, so that the containers it keeps go first.
+    EditorView mView{*this, mStatus};
 
     // A refresh request goes to the mailbox once the editor is built;
     // before, it is dropped. Any thread.
@@ -565,26 +559,9 @@ private:
     void PostRefresh(EditorMailbox::Value slot, int value) {
         if (RefreshWanted()) mMailbox.PostValue(slot, value);
     }
-    // What the posts ask for, on the editor thread.
-    void ShowModeView();
-    void ShowProgramView();
-    void ShowProgramName();
-    void ShowChainName();
-    void ShowMatrixRowNow(int row);
-    void ShowLaneGroups();
-    void ShowLaneCaption(int lane);
-    void ShowPanelSelector(int page);
-    void ShowChainHeader();
-    void ShowConditionInputs(int cond, bool switchPage);
-    void ShowChainPending(uint32_t work);
-    void ShowDrumLights();
-    void ShowInfoLine(int param);
-    void ShowOverlay(int kind);
-
     void UpdateKeyTexts();
     void UpdatePositionLabels();
     void UpdateInfoTexts();
-    void BlinkStepLed();
     void DimDrumLights();
     void CountStatusDown();
     void IdleRescale(GUIScale_t& scaleRecord);
@@ -694,103 +671,15 @@ public:
     void ShowMainMenu(IGraphics* graphics, const IRECT& buttonRect);
 
     // ==== The editor's controls ==============================================
-    // CreateControls (EditorBuilder.cpp) makes every control of the editor
-    // once, attaches it to the graphics object (which owns and deletes it)
-    // and keeps here the ones the refresh and the layout pass reach. Every
-    // pointer is null until then and is read and written on the editor
-    // thread only.
-    static constexpr int kPanelCount = 7;
-    static constexpr int kPageLabelCount = 4;
-    static constexpr int kCondFields = 5;
-    static constexpr int kCondCount = 2;
-    static constexpr int kInfoLabelCount = 18;
-
-    // Builds the whole editor on the graphics object (GetGUI): page mask,
-    // mode mask, the first skin scan of the process, background, panels and
-    // every control, each bound to this object through its callbacks. Does
-    // nothing without a graphics object. Called once per object by the
-    // editor's open hook. Editor thread.
-    void CreateControls();
+    // The view that owns them (EditorView.h); the editor's open hook builds
+    // and lays them out through it. Editor thread.
+    EditorView& View() { return mView; }
     // The first editor of the process scans the skins folder with `graphics`;
     // a stored choice that no longer exists falls back to the built-in skin
     // and is saved so. Later calls do nothing. Editor thread.
     void ScanSkinsOnce(IGraphics* graphics);
 
-    ICindBGPanel* mBGPanel = nullptr;
-    ICindPanel* mPanels[kPanelCount] = {};
-    ICindDragBoxBt* mModeBox = nullptr;
-    ICindDragBoxBt* mStateBox = nullptr;
-    // Header, left panel, lane bars, LED bars and the matrix editor by slot
-    // (ControlSlot, ControlSlots.h).
-    IControl* mControls[kControlSlots] = {};
-    // The pattern-page row of the lane area.
-    ICindMainMenuButton* mMenuButton = nullptr;
-    ICindButton* mShiftLeftButton = nullptr;
-    ICindButton* mShiftRightButton = nullptr;
-    ICindDragBoxBt* mPageBox = nullptr;
-    ICindLabel* mMainLabel = nullptr;
-    ICindLabel* mPageLabels[kPageLabelCount] = {};
-    ICindLabel* mShiftLabel = nullptr;
-    ICindCheckBox* mAutoScrollBox = nullptr;
-    ICindCheckBox* mPageLockBox = nullptr;
-    // The chain panel by index (ChainControl, ControlSlots.h), its condition
-    // boxes [field][condition], the info panel's texts and the credit labels.
-    IControl* mChainControls[kChainControlSlots] = {};
-    ICindDragBoxBt* mCondBoxes[kCondFields][kCondCount] = {};
-    ICindLabel* mInfoLabels[kInfoLabelCount] = {};
-
-    // ==== The layout pass (EditorLayout.cpp) ==================================
-    // The metrics of the last LayoutControls (LayoutMetrics.h). Editor thread.
-    const LayoutMetrics& Layout() const { return mLayout; }
-
-    // The lane layout of operation mode `mode` (1 to 4; any other does
-    // nothing): the mode's controls of the ARP / MAIN page on the grid, then
-    // the six lane bars' captions, title widths and marks. It reads the
-    // metrics of the last LayoutControls. Editor thread.
-    void LayoutLanes(int mode);
-    // Places the three value boxes of a condition (0 or 1) from the stored
-    // metrics. Editor thread.
-    void PlaceCondValues(int cond);
-    // Places the program-sequence header for whether a chain plays, and the
-    // condition texts for one condition or two. Editor thread.
-    void PlaceChainHeaderTexts(int conditions);
-
 private:
-    // The steps of LayoutControls: the seven panels, the header, the grid
-    // of the left panel's pages (a page's groups; one cell of a row), the
-    // lane area, the chain panel and the info panel.
-    void PlacePanels(const PanelFrame& frame);
-    void LayoutHeader(const GUIScale_t& scale, const PanelFrame& frame);
-    void PlaceGrid(const GridGroup* groups, int groupCount);
-    void PlaceCell(const GUIScale_t& scale, int slot, int column, int span, int rowTop);
-    void LayoutLaneArea(int laneLeft, int top, int width, int height);
-    void LayoutChainPanel();
-    // `credits` is the credits panel's rectangle.
-    void LayoutInfoPanel(int left, int top, int width, int height, const IRECT& credits);
-    void EquipLaneBars(int mode);
-    LayoutMetrics mLayout;
-
-private:
-    // The areas of the editor, in the order CreateControls builds them; each
-    // attaches its controls in creation order. `mode` is the operation mode
-    // CreateControls read. Editor thread.
-    void BuildPanels(IGraphics* graphics);
-    void BuildHeader(IGraphics* graphics, int mode);
-    void BuildLeftPanel(IGraphics* graphics, int mode);
-    void BuildLaneArea(IGraphics* graphics, int mode);
-    void BuildChainPanel(IGraphics* graphics, int mode);
-    // The chain panel's arrows and its variation selectors (circles under
-    // their labels), with the panel's colour slot.
-    void BuildChainSelectors(IGraphics* graphics, int colorSlot);
-    void BuildInfoPanel(IGraphics* graphics);
-    // Containers the builder makes without attaching them (box rows, lane
-    // bars): their parts belong to the graphics object, they to this object.
-    std::vector<std::unique_ptr<IControl>> mUnattachedControls;
-    // The controls of mControls and mChainControls that the layout, the
-    // refresh and the idle tick work on, as their own classes; the builder
-    // fills it beside the slot tables.
-    NamedControls mNamed;
-
     // Reads what the clipboard names from its source engine, under the
     // source object's plug-in lock and with the creation lock held across,
     // so the source cannot go away meanwhile; `read` copies it out. False

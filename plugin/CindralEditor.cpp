@@ -154,8 +154,8 @@ void Cindral::OpenEditorOn(Window& backEnd, void* parentWindow) {
         if (skin->userCount == 0) mEditorWindow->InstallEditorFonts();
         ++skin->userCount;
         mHoldsFonts = true;
-        CreateControls();
-        if (ICindBlockSelector* selector = mNamed.blockSelector) selector->SelectBlockPage(2, false);
+        mView.CreateControls();
+        mView.SelectFirstBlockPage();
         SetEditorBuilt(true);
         ApplyStoredGuiScale();
         LayoutControls();
@@ -212,9 +212,7 @@ void Cindral::ShowModeScreen(int mode) {
     // A mode outside 1..4 shows mode 1's screen.
     const int shown = mode >= 1 && mode <= 4 ? mode : 1;
     SetModeMask(mEditorWindow, ModeBit(shown));
-    LayoutLanes(shown);
-    ICindBlockSelector* selector = mNamed.blockSelector;
-    if (selector != nullptr && selector->mCurrentPage == 2) selector->SelectBlockPage(2, true);
+    mView.ShowModeScreen(shown);
 }
 
 namespace {
@@ -253,9 +251,7 @@ void Cindral::UpdatePositionLabels() {
             std::snprintf(step, sizeof step, "%02d", static_cast<int>(e.mStepPosSteps) + 1);
         }
     }
-    SetLabelText(mInfoLabels[1], ext, true);
-    SetLabelText(mInfoLabels[3], in, true);
-    SetLabelText(mInfoLabels[5], step, true);
+    mView.ShowPositions(ext, in, step);
 }
 
 void Cindral::UpdateInfoTexts() {
@@ -274,34 +270,10 @@ void Cindral::UpdateInfoTexts() {
         else
             std::snprintf(chord, sizeof chord, "%s < %s", e.mShownPrevChordText, e.mShownChordText);
     }
-    SetLabelText(mInfoLabels[8], keys, true);
-    SetLabelText(mInfoLabels[10], stepKeys, true);
-    SetLabelText(mInfoLabels[14], chord, true);
-    SetLabelText(mInfoLabels[12], notes, true);
-}
-
-void Cindral::BlinkStepLed() {
-    ICindLEDBar* bar = mNamed.stepLEDs;
-    if (bar == nullptr) return;
-    ICindLED* led = bar->LED(bar->mSelectedLED);
-    if (led == nullptr) return;
-    // A selected light toggles every second tick; after a swap the target
-    // light toggles on each tick it still owes, then goes dark.
-    if (bar->mBlinkPhase == 0 || bar->mBlinksOwed > 0) {
-        led->mLit = !led->mLit;
-        led->SetDirty();
-        bar->mBlinkPhase = 2;
-        if (bar->mBlinksOwed > 0 && --bar->mBlinksOwed == 0) {
-            led->mLit = false;
-            led->SetDirty();
-            bar->mFirstStep = bar->mSelectedLED = -1;
-        }
-    }
-    --bar->mBlinkPhase;
+    mView.ShowInfoTexts(keys, stepKeys, notes, chord);
 }
 
 void Cindral::DimDrumLights() {
-    ICindDragBoxLine* row = mNamed.drumNotes;
     CommitScope lock(*this);
     ArpEngine& e = LockedEngine();
     if (e.Mode() != kModeDrum) return;
@@ -312,12 +284,7 @@ void Cindral::DimDrumLights() {
         // The light belongs to the lane that was selected when it came on.
         if (e.GetParam(kParamDrumSelectedLane, e.mProgram, false) != lane) continue;
         mEngine.mDrumNoteLight[note] = 0;
-        if (row == nullptr) continue;
-        const int box = lane * 5 + note - row->mCount * row->mPage;
-        if (ICindDragBox* b = row->Box(box); b != nullptr && b->mHighlighted) {
-            b->mHighlighted = false;
-            b->SetDirty();
-        }
+        mView.DimDrumLight(lane, note);
     }
 }
 
@@ -338,10 +305,7 @@ void Cindral::CountStatusDown() {
     }
     // With the confirmation page up the message stays until replaced.
     if (!expired || (mEditorWindow->mActivePages & 0x200u) != 0) return;
-    if (ICindMatrixEditor* matrix = mNamed.matrix) {
-        matrix->mOverlayKind = 0;
-        matrix->SetDirty();
-    }
+    mView.HideStatusOverlay();
 }
 
 void Cindral::OnEditorIdle() {
@@ -353,7 +317,7 @@ void Cindral::OnEditorIdle() {
     IdleRescale(*s);
     UpdatePositionLabels();
     UpdateInfoTexts();
-    BlinkStepLed();
+    mView.BlinkStepLed();
     DimDrumLights();
     CountStatusDown();
 }

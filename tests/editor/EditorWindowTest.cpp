@@ -303,7 +303,7 @@ TEST(EditorWindow, ATickRepaintsOnlyTheRectanglesOfTheChangedControls) {
     // The step LEDs, that were lit and that light now.
     auto leds = [&](std::initializer_list<int> steps) {
         std::vector<IControl*> controls;
-        auto* bar = dynamic_cast<ICindLEDBar*>(ed.Plug().mControls[kStepLedBarSlot]);
+        auto* bar = dynamic_cast<ICindLEDBar*>(ed.Plug().View().Control(kStepLedBarSlot));
         for (int i : steps)
             if (bar && bar->LED(i)) controls.push_back(bar->LED(i));
         return controls;
@@ -319,7 +319,7 @@ TEST(EditorWindow, ATickRepaintsOnlyTheRectanglesOfTheChangedControls) {
         {"a step of the first lane", [&] { ed.Plug().SetParamFromHost(256, 3); },
          [&] {
              std::vector<IControl*> controls = linked(256);
-             controls.push_back(ed.Plug().mControls[kMatrixSlot]);
+             controls.push_back(ed.Plug().View().Control(kMatrixSlot));
              return controls;
          }},
         {"the playing step's LED going out", [&] { ed.Plug().MatrixSetLit(-1); }, [&] { return leds({5}); }},
