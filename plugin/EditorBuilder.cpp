@@ -93,7 +93,7 @@ CindButtonHooks ButtonHooks(Cindral* plug) {
     CindButtonHooks h;
     h.withEngine = [plug](const std::function<void(ArpEngine&)>& work) { WithEngine(plug, work); };
     h.programChooser = [plug](const IRECT& rect, int param, bool apply) {
-        plug->ShowProgramChooser(rect, param, apply);
+        plug->Commands().ShowProgramChooser(rect, param, apply);
     };
     return h;
 }
@@ -647,7 +647,7 @@ void EditorView::BuildLaneArea(IGraphics* g, int mode) {
 
     Keep(kMenuButton, Attach(g, std::make_unique<ICindMainMenuButton>(
                                     g, slot, [plug = &mPlug](IGraphics* graphics, const IRECT& rect) {
-                                        plug->ShowMainMenu(graphics, rect);
+                                        plug->Commands().ShowMainMenu(graphics, rect);
                                     })));
     Keep(kMainLabel, Attach(g, TextLabel(g, kLabelCaption, kPageAlways, kEveryMode, kLabelLeft, 0, slot, "main")));
 

@@ -336,8 +336,8 @@ TEST(EditorLifeCycleDeathTest, EntryPointsOffTheEditorThreadFailTheirAssertion) 
     } const cases[] = {
         {"the refresh drain", [](Cindral& p) { p.DrainRefreshPosts(); }},
         {"the layout pass", [](Cindral& p) { p.LayoutControls(); }},
-        {"a menu", [](Cindral& p) { p.ShowPageMenu(IRECT(0, 0, 10, 10)); }},
-        {"a command", [](Cindral& p) { p.DoPageCommand(0); }},
+        {"a menu", [](Cindral& p) { p.Commands().ShowPageMenu(IRECT(0, 0, 10, 10)); }},
+        {"a command", [](Cindral& p) { p.Commands().DoPageCommand(0); }},
         {"the open hook", [](Cindral& p) { p.OpenEditor(nullptr); }},
     };
     for (const Case& c : cases) {
