@@ -97,7 +97,7 @@ struct ParamReport {
     float value = 0.0f;  // GetParamHostNormalized at the time of the take
 };
 
-class Cindral : public CindralBinding, public EngineHost, public EditorWindowHost, public GUIScaleHost {
+class Cindral : public CindralBinding, public EngineHost, public EditorWindowHost {
 public:
     // Engine table entries; only entry 0 (the object's own engine) is set.
     static constexpr int kEngineTableSize = 4;
@@ -395,12 +395,6 @@ public:
     IGraphicsWin* EditorWindow() const { return mEditorWindow; }
     // The editor's mailbox. Any thread.
     EditorMailbox& Mailbox() override { return mMailbox; }
-    // Applies the stored GUI scale as opening the editor does: the preset
-    // index when the stored percentage is 100 or the index follows the
-    // display, else the percentage. Editor thread, no lock held.
-    void ApplyStoredGuiScale();
-    // Marks every visible control dirty, once the editor is built. Editor thread.
-    void RedrawVisibleControls();
     // The deferred rescale: 0 quiet, 1 pending, 2 rescaled and waiting for
     // the signal to end, 3 this object raised the signal. Any thread.
     int RescaleState() const { return mRescaleState.load(std::memory_order_relaxed); }
@@ -412,14 +406,6 @@ public:
     void EditorIdle() override { OnEditorIdle(); }
     void EditorResizeDrag(int width, int height) override { OnResizeDrag(width, height); }
     void EditorAskHostResize(int width, int height) override { ResizeGraphics(width, height); }
-
-    // GUIScaleHost (editor thread).
-    IGraphics* ScaleGraphics() override { return mEditorWindow; }
-    int ReadScaleSetting(int param) override;
-    void StoreScaleSetting(int param, int value) override;
-    void SaveScaleSettings() override;
-    void RelayoutEditor() override;
-    void ResizeHostFrame(int width, int height) override { ResizeGraphics(width, height); }
 
     // Runs the editor's layout pass. Editor thread.
     void LayoutControls() override;
@@ -564,10 +550,6 @@ private:
     void PostRefresh(EditorMailbox::Value slot, int value) {
         if (RefreshWanted()) mMailbox.PostValue(slot, value);
     }
-    void UpdateKeyTexts();
-    void UpdatePositionLabels();
-    void UpdateInfoTexts();
-    void DimDrumLights();
     void CountStatusDown();
     void IdleRescale(GUIScale_t& scaleRecord);
 

@@ -212,7 +212,7 @@ void OnDpiChanged(Cindral* plug, int dpi) {
     const GUIScale_t* s = GetGUIScale();
     if (s == nullptr || s->index != kScaleIndexSystem) return;
     const int percent = static_cast<int>(static_cast<float>(dpi) / kBaseDpi * 100.0f);
-    SetGUIScaleSystemPercent(*plug, percent);
+    SetGUIScaleSystemPercent(plug->View(), percent);
 }
 
 }  // namespace cindral

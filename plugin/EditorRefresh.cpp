@@ -526,19 +526,6 @@ void EditorView::ShowOverlay(int kind) {
 
 // ---- The idle tick's texts and lights (editor thread) ------------------------------
 
-void EditorView::ShowPositions(const char* ext, const char* in, const char* step) {
-    SetLabelText(InfoLabel(1), ext, true);
-    SetLabelText(InfoLabel(3), in, true);
-    SetLabelText(InfoLabel(5), step, true);
-}
-
-void EditorView::ShowInfoTexts(const char* keys, const char* stepKeys, const char* notes, const char* chord) {
-    SetLabelText(InfoLabel(8), keys, true);
-    SetLabelText(InfoLabel(10), stepKeys, true);
-    SetLabelText(InfoLabel(14), chord, true);
-    SetLabelText(InfoLabel(12), notes, true);
-}
-
 void EditorView::BlinkStepLed() {
     if (ICindLEDBar* bar = StepLEDs()) bar->BlinkSelected();
 }

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "editor/GUIScale.h"
 #include "editor/StatusMessage.h"
 #include "platform/Kit.h"
 #include "plugin/ControlSlots.h"
@@ -36,13 +37,12 @@ class ICindMainMenuButton;
 class ICindMatrixEditor;
 class ICindPanel;
 class EditorMailbox;
-struct GUIScale_t;
 
 namespace cindral {
 
 class Cindral;
 
-class EditorView {
+class EditorView : public GUIScaleHost {
 public:
     static constexpr int kPanelCount = 7;
     static constexpr int kPageLabelCount = 4;
@@ -51,7 +51,7 @@ public:
     static constexpr int kInfoLabelCount = 18;
 
     EditorView(Cindral& plug, StatusMessage_t& status);
-    ~EditorView();
+    ~EditorView() override;
     EditorView(const EditorView&) = delete;
     EditorView& operator=(const EditorView&) = delete;
 
@@ -114,19 +114,36 @@ public:
     // page shown again when it is the one up.
     void ShowModeScreen(int mode);
 
+    // ---- The GUI scale (CindralEditor.cpp) -------------------------------------
+    // GUIScaleHost: the scale operations place and redraw the controls, read
+    // and store the scale settings through the plug-in object's engine and
+    // ask its host to resize the frame.
+    IGraphics* ScaleGraphics() override;
+    int ReadScaleSetting(int param) override;
+    void StoreScaleSetting(int param, int value) override;
+    void SaveScaleSettings() override;
+    void RelayoutEditor() override;
+    void ResizeHostFrame(int width, int height) override;
+    // Applies the stored GUI scale as opening the editor does: the preset
+    // index when the stored percentage is 100 or the index follows the
+    // display, else the percentage. No lock held.
+    void ApplyStoredGuiScale();
+    // Marks every visible control dirty, once the editor is built.
+    void RedrawVisibleControls();
+
     // ---- The refresh and the idle tick (EditorRefresh.cpp) ----------------------
     // Carries out every posted view and value of the mailbox (step 2 of its
     // drain order, EditorMailbox.h), reading the engine under short commits.
     void CarryOutPosts(EditorMailbox& mail);
-    // The info panel's position texts: external, internal, step.
-    void ShowPositions(const char* ext, const char* in, const char* step);
-    // The info panel's key, note and chord texts.
-    void ShowInfoTexts(const char* keys, const char* stepKeys, const char* notes, const char* chord);
-    // The step LED bar's blink of its selected light.
+    // The idle tick's steps: the engine's key texts formatted; the info
+    // panel's position texts (external, internal, step) and its key, note
+    // and chord texts read from the engine; the step LED bar's blink; the
+    // drum note lights counted down and put out.
+    void UpdateKeyTexts();
+    void UpdatePositionLabels();
+    void UpdateInfoTexts();
     void BlinkStepLed();
-    // Puts out the light of drum note `note` (0-4) of drum lane `lane` when
-    // the note row shows it.
-    void DimDrumLight(int lane, int note);
+    void DimDrumLights();
     // Takes the status message's overlay off the matrix editor.
     void HideStatusOverlay();
 
@@ -227,6 +244,9 @@ private:
     void ShowOverlay(int kind);
     void ClearStepSelection();
     void BindDrumLane(int lane);
+    // Puts out the light of drum note `note` (0-4) of drum lane `lane` when
+    // the note row shows it.
+    void DimDrumLight(int lane, int note);
 
     Cindral& mPlug;
     StatusMessage_t& mStatus;

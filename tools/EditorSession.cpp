@@ -88,8 +88,8 @@ void EditorSession::Build(uintptr_t parent, const Builder& build, bool rescanSki
     mPlug->ScanSkinsOnce(mGraphics);
 
     mPlug->BuildHeadlessEditor();
-    mPlug->ApplyStoredGuiScale();
-    mPlug->RelayoutEditor();
+    mPlug->View().ApplyStoredGuiScale();
+    mPlug->View().RelayoutEditor();
     mGraphics->mWindowShown = true;
 }
 

@@ -77,7 +77,7 @@ public:
         if (mode != 1) plug->ChangeParam(cindral::kParamOperationMode, mode, false, cindral::kChangeRefresh);
         plug->OpenEditorOn(ed.window, nullptr);
         ok = plug->EditorWindow() != nullptr;
-        if (ok && scaleIndex >= 0) SetGUIScaleIndex(*plug, scaleIndex);
+        if (ok && scaleIndex >= 0) SetGUIScaleIndex(plug->View(), scaleIndex);
     }
     // As a host does before it drops the object: the fonts leave with the
     // last editor, before this editor's module folder goes.

@@ -267,9 +267,9 @@ TEST(EditorLayout, ARelayoutKeepsTheCaptionTheGateLaneModeGives) {
         e.P().OnEditorIdle();
         ICindLabel* gate = e.Bar(kLane448)->mTitle->mLabel;
         ASSERT_STREQ(gate->GetText(), c.caption);
-        e.P().RelayoutEditor();
+        e.P().View().RelayoutEditor();
         EXPECT_STREQ(gate->GetText(), c.caption);
-        SetGUIScaleIndex(e.P(), 4);
+        SetGUIScaleIndex(e.P().View(), 4);
         EXPECT_STREQ(gate->GetText(), c.caption);
         e.P().ShowModeScreen(2);
         EXPECT_STREQ(gate->GetText(), c.caption);
