@@ -1,6 +1,7 @@
-// The plug-in object's side of the editor window: the GUI scale's seam, the
-// corner drag, the reactions to the skin and scale settings, the mailbox
-// and the idle tick's deferred rescale.
+// The plug-in object's side of the editor window: the corner drag, the
+// reactions to the skin and scale settings, the mailbox, the life cycle and
+// the idle tick with its deferred rescale; and the editor view's GUI scale
+// seam and idle texts and lights.
 #include "plugin/Cindral.h"
 
 #include <atomic>

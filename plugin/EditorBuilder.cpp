@@ -1,7 +1,8 @@
 // The editor builder: every control the user ever sees is made here once,
 // attached to the graphics object in creation order (which is its drawing
-// order and hit priority), kept in the plug-in object where the refresh and
-// the layout pass reach it, and bound to the plug-in through its callbacks.
+// order and hit priority), kept in the editor view's slot table where the
+// refresh and the layout pass reach it, and bound to the plug-in through its
+// callbacks.
 // Later the editor only switches controls on and off through the page and
 // mode masks; positions come from the layout pass.
 #include <memory>
@@ -297,7 +298,7 @@ T* Attach(IGraphics* graphics, std::unique_ptr<T> control) {
     return raw;
 }
 
-// The panels: colour slot and drawing variant, in member order.
+// The panels: colour slot and drawing variant, in panel order.
 struct PanelRow {
     int colorSlot;
     int kind;
@@ -319,7 +320,7 @@ EditorView::~EditorView() = default;
 
 namespace {
 
-// The control at `slot` as the class the builder made it there.
+// A control of the table as the class the builder made it at its slot.
 template <class T>
 T* As(IControl* control) {
     return static_cast<T*>(control);

@@ -3,9 +3,9 @@
 // host thread or on the editor thread, always with the plug-in lock held, so
 // none of them touches a control: each one leaves its request in the editor's
 // mailbox (single atomic stores and ors, no allocation, nothing waits) and the
-// editor's tick (or its opening) carries the requests out on the editor
-// thread, reading the engine under a short commit and then setting the
-// controls. A request repeated before the tick counts once; a value posted
+// editor's tick (or its opening) has the editor view carry the requests
+// out on the editor thread, reading the engine under a short commit and then
+// setting the controls. The idle tick's texts and lights come after. A request repeated before the tick counts once; a value posted
 // twice keeps the latest.
 #include <cmath>
 #include <cstdio>
