@@ -15,7 +15,7 @@ int S(float v, float f) { return static_cast<int>(v * f); }
 class Panel : public IControl {
 public:
     Panel(IGraphics* g, const IRECT& r, IColor fill, IColor border, float radius)
-        : IControl(nullptr, r, g), fill(fill), border(border), radius(radius) {}
+        : IControl(r, g), fill(fill), border(border), radius(radius) {}
     bool Draw(IGraphics* g) override {
         const IColor clear;
         if (radius > 0)
@@ -34,7 +34,7 @@ public:
 class ValueBox : public IControl {
 public:
     ValueBox(IGraphics* g, const IRECT& r, float f, int n)
-        : IControl(nullptr, r, g),
+        : IControl(r, g),
           caption("Oxanium Medium", S(13, f), IColor(255, 0xA0, 0xB1, 0xD2), kAlignCenter, kQualityClearType),
           value("Oxanium SemiBold", S(14, f), IColor(255, 0xE8, 0xED, 0xF2), kAlignCenter, kQualityClearType),
           captionText("Gate " + std::to_string(n % 64 + 1)),
@@ -61,7 +61,7 @@ public:
 
 class Led : public IControl {
 public:
-    Led(IGraphics* g, const IRECT& r, bool on) : IControl(nullptr, r, g), on(on) {}
+    Led(IGraphics* g, const IRECT& r, bool on) : IControl(r, g), on(on) {}
     bool Draw(IGraphics* g) override {
         const IColor back(255, 0, 0, 0), outer(255, 0xB1, 0xC5, 0x0A), inner(255, 0xFF, 0xFF, 0x75),
             offOuter(255, 0, 0x2F, 0), offInner(255, 0, 0x80, 0x40);
@@ -76,7 +76,7 @@ public:
 
 class Grid : public IControl {
 public:
-    Grid(IGraphics* g, const IRECT& r) : IControl(nullptr, r, g) {}
+    Grid(IGraphics* g, const IRECT& r) : IControl(r, g) {}
     bool Draw(IGraphics* g) override {
         LICE_SysBitmap* b = g->GetDrawBitmap();
         const IRECT& d = mDrawRect;

@@ -113,7 +113,7 @@ void BM_LockHoldBankFileLoad(benchmark::State& state) {
     plug->SetUiServices(&ui);
     MeasureHold(state, *plug, [&](int) {
         ui.AnswerFile(path);
-        plug->LoadBankWithDialog();
+        plug->Commands().LoadBankWithDialog();
     });
     plug->SetUiServices(nullptr);
     std::error_code ec;

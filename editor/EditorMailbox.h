@@ -18,7 +18,8 @@
 //    order, the pending areas.
 // 2. The plug-in object's refresh drain (Cindral::DrainRefreshPosts, from
 //    the idle work the timer or a VST 2 host runs next, and at the editor's
-//    opening): the views and values, in the order that function lists;
+//    opening), carried out by EditorView::CarryOutPosts: the views and
+//    values, in the order that function lists;
 //    pending areas it posts wait for the next tick's step 1.
 #pragma once
 

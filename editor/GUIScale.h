@@ -120,8 +120,9 @@ void CalibrateFontMetrics(IGraphics* graphics, float x);
 // white. Returns top. Editor thread.
 int MeasureTextRows(IGraphics* graphics, IText* text, const char* s, int* height, int* top);
 
-// What the scale operations need from the plug-in object. Cindral
-// implements it; every call comes on the editor thread.
+// What the scale operations need from the editor's side of the plug-in
+// object. Its editor view implements it; every call comes on the editor
+// thread.
 class GUIScaleHost {
 public:
     virtual ~GUIScaleHost() = default;

@@ -13,10 +13,9 @@ constexpr int kSelectorPages = kPageLeftMain | kPageLeftSettings | 8;
 
 // ---- ICindBlockSelectorButton ----
 
-ICindBlockSelectorButton::ICindBlockSelectorButton(Cindral* plugin, IGraphics* graphics, ICindBlockSelector* parent,
-                                                   int page)
-    : IControl(plugin, IRECT(), graphics, -1, 1, 0),
-      mLED(new ICindLED(plugin, graphics, static_cast<uint32_t>(page), true, kColorBarFill)),
+ICindBlockSelectorButton::ICindBlockSelectorButton(IGraphics* graphics, ICindBlockSelector* parent, int page)
+    : IControl(IRECT(), graphics, -1, 1, 0),
+      mLED(new ICindLED(graphics, static_cast<uint32_t>(page), true, kColorBarFill)),
       mParent(parent),
       mPage(page) {}
 
@@ -76,12 +75,12 @@ bool ICindBlockSelectorButton::Draw(IGraphics* graphics) {
 
 // ---- ICindBlockSelector ----
 
-ICindBlockSelector::ICindBlockSelector(Cindral* plugin, IGraphics* graphics, PageFunc pageCallback)
-    : IControl(plugin, IRECT(), graphics, -1, 1, 0), mPageCallback(std::move(pageCallback)), mOwnsButtons(!graphics) {
+ICindBlockSelector::ICindBlockSelector(IGraphics* graphics, PageFunc pageCallback)
+    : IControl(IRECT(), graphics, -1, 1, 0), mPageCallback(std::move(pageCallback)), mOwnsButtons(!graphics) {
     mMouseEnabled = false;
-    mButton1 = new ICindBlockSelectorButton(plugin, graphics, this, kPageLeftMain);
+    mButton1 = new ICindBlockSelectorButton(graphics, this, kPageLeftMain);
     if (graphics) graphics->AttachControl(mButton1);
-    mButton2 = new ICindBlockSelectorButton(plugin, graphics, this, kPageLeftSettings);
+    mButton2 = new ICindBlockSelectorButton(graphics, this, kPageLeftSettings);
     if (graphics) graphics->AttachControl(mButton2);
 }
 

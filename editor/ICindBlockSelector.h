@@ -16,7 +16,7 @@ class ICindLED;
 class ICindBlockSelectorButton : public IControl {
 public:
     // page is 2 or 4; the button makes its own light and owns it. Editor thread.
-    ICindBlockSelectorButton(Cindral* plugin, IGraphics* graphics, ICindBlockSelector* parent, int page);
+    ICindBlockSelectorButton(IGraphics* graphics, ICindBlockSelector* parent, int page);
     ~ICindBlockSelectorButton() override;
     ICindBlockSelectorButton(const ICindBlockSelectorButton&) = delete;
     ICindBlockSelectorButton& operator=(const ICindBlockSelectorButton&) = delete;
@@ -49,7 +49,7 @@ public:
 
     // Makes the buttons of pages 2 and 4, in this order, and attaches them
     // to the graphics object, which then owns them. Editor thread.
-    ICindBlockSelector(Cindral* plugin, IGraphics* graphics, PageFunc pageCallback);
+    ICindBlockSelector(IGraphics* graphics, PageFunc pageCallback);
     ~ICindBlockSelector() override;
     ICindBlockSelector(const ICindBlockSelector&) = delete;
     ICindBlockSelector& operator=(const ICindBlockSelector&) = delete;

@@ -27,9 +27,9 @@ int Trunc(float v) { return static_cast<int>(v); }
 
 // ---- ICindButton ----
 
-ICindButton::ICindButton(Cindral* plugin, IGraphics* graphics, const char* caption, uint32_t pageMask, int colorSlot,
-                         int kind, int variant, CindButtonHooks hooks)
-    : IControl(plugin, IRECT(0, 0, 1, 1), graphics, -1, 1, 0),
+ICindButton::ICindButton(IGraphics* graphics, const char* caption, uint32_t pageMask, int colorSlot, int kind,
+                         int variant, CindButtonHooks hooks)
+    : IControl(IRECT(0, 0, 1, 1), graphics, -1, 1, 0),
       mVariant(variant),
       mKind(kind),
       mPanelSlot(colorSlot),
@@ -161,8 +161,8 @@ bool ICindButton::Draw(IGraphics* graphics) {
 
 // ---- ICindMainMenuButton ----
 
-ICindMainMenuButton::ICindMainMenuButton(Cindral* plugin, IGraphics* graphics, int colorSlot, ShowMenuFunc showMenu)
-    : ICindButton(plugin, graphics, "MENU", kPageAlways, colorSlot, kButtonMenu, kButtonCaption),
+ICindMainMenuButton::ICindMainMenuButton(IGraphics* graphics, int colorSlot, ShowMenuFunc showMenu)
+    : ICindButton(graphics, "MENU", kPageAlways, colorSlot, kButtonMenu, kButtonCaption),
       mShowMenu(std::move(showMenu)) {}
 
 void ICindMainMenuButton::OnMouseDown(int, int, IMouseMod*) {
@@ -171,10 +171,10 @@ void ICindMainMenuButton::OnMouseDown(int, int, IMouseMod*) {
 
 // ---- ICindCheckBox ----
 
-ICindCheckBox::ICindCheckBox(Cindral* plugin, IGraphics* graphics, int paramIdx, int linkCount, int linkStride,
-                             const char* caption, uint32_t pageMask, uint32_t modeMask, int colorSlot, CindSetFunc set,
-                             CindGetFunc get, CindClickFunc menu)
-    : IControl(plugin, IRECT(), graphics, paramIdx, linkCount, linkStride),
+ICindCheckBox::ICindCheckBox(IGraphics* graphics, int paramIdx, int linkCount, int linkStride, const char* caption,
+                             uint32_t pageMask, uint32_t modeMask, int colorSlot, CindSetFunc set, CindGetFunc get,
+                             CindClickFunc menu)
+    : IControl(IRECT(), graphics, paramIdx, linkCount, linkStride),
       mSet(std::move(set)),
       mGet(std::move(get)),
       mMenu(std::move(menu)),
@@ -262,10 +262,8 @@ IRECT ICindCheckBox::PaintedRect() const {
 
 // ---- ICindCircle ----
 
-ICindCircle::ICindCircle(Cindral* plugin, IGraphics* graphics, int colorSlot, CindSetFunc set)
-    : IControl(plugin, IRECT(), graphics, cindral::kParamChainVariation, 1, 0),
-      mSet(std::move(set)),
-      mPanelSlot(colorSlot) {
+ICindCircle::ICindCircle(IGraphics* graphics, int colorSlot, CindSetFunc set)
+    : IControl(IRECT(), graphics, cindral::kParamChainVariation, 1, 0), mSet(std::move(set)), mPanelSlot(colorSlot) {
     mPageMask = kPageChain2;
     mModeMask = 15;
 }
@@ -292,9 +290,8 @@ bool ICindCircle::Draw(IGraphics* graphics) {
 
 // ---- ICindArrow ----
 
-ICindArrow::ICindArrow(Cindral* plugin, IGraphics* graphics, uint32_t pageMask, uint32_t modeMask, int colorSlot,
-                       int direction)
-    : IControl(plugin, IRECT(), graphics, -1, 1, 0), mDirection(direction), mPanelSlot(colorSlot) {
+ICindArrow::ICindArrow(IGraphics* graphics, uint32_t pageMask, uint32_t modeMask, int colorSlot, int direction)
+    : IControl(IRECT(), graphics, -1, 1, 0), mDirection(direction), mPanelSlot(colorSlot) {
     mPageMask = pageMask;
     mModeMask = modeMask;
 }

@@ -48,8 +48,8 @@ public:
     static constexpr const char* kConditionBack = "cond <<";
 
     // colorSlot is the panel behind the button. Editor thread.
-    ICindButton(Cindral* plugin, IGraphics* graphics, const char* caption, uint32_t pageMask, int colorSlot, int kind,
-                int variant, CindButtonHooks hooks = {});
+    ICindButton(IGraphics* graphics, const char* caption, uint32_t pageMask, int colorSlot, int kind, int variant,
+                CindButtonHooks hooks = {});
 
     // Editor thread, as every handler below.
     void OnMouseDown(int x, int y, IMouseMod* mod) override;
@@ -83,7 +83,7 @@ public:
     using ShowMenuFunc = std::function<void(IGraphics* graphics, const IRECT& rect)>;
 
     // Editor thread.
-    ICindMainMenuButton(Cindral* plugin, IGraphics* graphics, int colorSlot, ShowMenuFunc showMenu);
+    ICindMainMenuButton(IGraphics* graphics, int colorSlot, ShowMenuFunc showMenu);
 
     // Any button opens the menu, anchored at the draw rectangle. Editor thread.
     void OnMouseDown(int x, int y, IMouseMod* mod) override;
@@ -98,9 +98,9 @@ public:
 
     // set and get must be bound; menu may be empty (right presses are then
     // ignored). colorSlot 0 draws no background. Editor thread.
-    ICindCheckBox(Cindral* plugin, IGraphics* graphics, int paramIdx, int linkCount, int linkStride,
-                  const char* caption, uint32_t pageMask, uint32_t modeMask, int colorSlot, CindSetFunc set,
-                  CindGetFunc get, CindClickFunc menu);
+    ICindCheckBox(IGraphics* graphics, int paramIdx, int linkCount, int linkStride, const char* caption,
+                  uint32_t pageMask, uint32_t modeMask, int colorSlot, CindSetFunc set, CindGetFunc get,
+                  CindClickFunc menu);
 
     // Editor thread, as every handler below.
     void OnMouseDown(int x, int y, IMouseMod* mod) override;
@@ -132,7 +132,7 @@ private:
 class ICindCircle : public IControl {
 public:
     // Editor thread.
-    ICindCircle(Cindral* plugin, IGraphics* graphics, int colorSlot, CindSetFunc set);
+    ICindCircle(IGraphics* graphics, int colorSlot, CindSetFunc set);
 
     // Editor thread, as every handler below.
     void OnMouseDown(int x, int y, IMouseMod* mod) override;
@@ -143,7 +143,14 @@ public:
 
     CindSetFunc mSet;
     int mPanelSlot;
-    // The refresh fills the circle of a variation that has content.
+    // Fills the circle (a variation that has content); a change marks it
+    // dirty. Editor thread.
+    void SetFilled(bool filled) {
+        if (mFilled == filled) return;
+        mFilled = filled;
+        SetDirty();
+    }
+
     bool mFilled = false;
     int mValue = 0;
 };
@@ -153,8 +160,7 @@ public:
 class ICindArrow : public IControl {
 public:
     // Editor thread.
-    ICindArrow(Cindral* plugin, IGraphics* graphics, uint32_t pageMask, uint32_t modeMask, int colorSlot,
-               int direction);
+    ICindArrow(IGraphics* graphics, uint32_t pageMask, uint32_t modeMask, int colorSlot, int direction);
 
     // Editor thread.
     bool Draw(IGraphics* graphics) override;

@@ -75,9 +75,9 @@ IColor HalfToward(const IColor& c, const IColor& target) { return IGraphics::Mix
 
 // ---- ICindDragBox ----
 
-ICindDragBox::ICindDragBox(Cindral* plugin, IGraphics* graphics, int paramIdx, int linkCount, int linkStride,
-                           int colorSlot, uint32_t pageMask, uint32_t modeMask)
-    : IControl(plugin, IRECT(0, 0, 1, 1), graphics, paramIdx, linkCount, linkStride) {
+ICindDragBox::ICindDragBox(IGraphics* graphics, int paramIdx, int linkCount, int linkStride, int colorSlot,
+                           uint32_t pageMask, uint32_t modeMask)
+    : IControl(IRECT(0, 0, 1, 1), graphics, paramIdx, linkCount, linkStride) {
     mColorSlot = colorSlot;
     mPageMask = pageMask;
     mModeMask = modeMask;
@@ -170,9 +170,9 @@ bool ICindDragBox::Draw(IGraphics* graphics) {
 
 // ---- ICindDragBoxMark ----
 
-ICindDragBoxMark::ICindDragBoxMark(Cindral* plugin, IGraphics* graphics, int storeCode, uint32_t pageMask,
-                                   uint32_t modeMask, int colorSlot)
-    : IControl(plugin, IRECT(0, 0, 1, 1), graphics, -1, 1, 0), mStoreCode(storeCode) {
+ICindDragBoxMark::ICindDragBoxMark(IGraphics* graphics, int storeCode, uint32_t pageMask, uint32_t modeMask,
+                                   int colorSlot)
+    : IControl(IRECT(0, 0, 1, 1), graphics, -1, 1, 0), mStoreCode(storeCode) {
     mPageMask = pageMask;
     mModeMask = modeMask;
     mColorSlot = colorSlot > 0 ? colorSlot : kColorLeftPanel;
@@ -230,23 +230,23 @@ bool ICindDragBoxMark::Draw(IGraphics* graphics) {
 
 // ---- ICindDragBoxBt ----
 
-ICindDragBoxBt::ICindDragBoxBt(Cindral* plugin, IGraphics* graphics, int paramIdx, int linkCount, int linkStride,
-                               int arrowMode, const char* caption, uint32_t pageMask, uint32_t modeMask, int colorSlot,
-                               int storeCode, CindSetFunc set, CindGetFunc get, CindTextFunc text, CindClickFunc click,
+ICindDragBoxBt::ICindDragBoxBt(IGraphics* graphics, int paramIdx, int linkCount, int linkStride, int arrowMode,
+                               const char* caption, uint32_t pageMask, uint32_t modeMask, int colorSlot, int storeCode,
+                               CindSetFunc set, CindGetFunc get, CindTextFunc text, CindClickFunc click,
                                CindClickFunc menu)
-    : IControl(plugin, IRECT(0, 0, 1, 1), graphics, paramIdx, linkCount, linkStride),
+    : IControl(IRECT(0, 0, 1, 1), graphics, paramIdx, linkCount, linkStride),
       mArrowMode(arrowMode),
       mPanelSlot(colorSlot) {
     mPageMask = pageMask;
     mModeMask = modeMask;
     mColorSlot = colorSlot;
-    mBox = new ICindDragBox(plugin, graphics, paramIdx, linkCount, linkStride, colorSlot, pageMask, modeMask);
+    mBox = new ICindDragBox(graphics, paramIdx, linkCount, linkStride, colorSlot, pageMask, modeMask);
     mBox->SetCallbacks(std::move(set), std::move(get), std::move(text), std::move(click), std::move(menu));
     mBox->mEmbedded = true;
-    mCaption = new ICindLabel(plugin, graphics, 0, kLabelCaption, pageMask, modeMask, kLabelLeft, 0, colorSlot, nullptr,
+    mCaption = new ICindLabel(graphics, 0, kLabelCaption, pageMask, modeMask, kLabelLeft, 0, colorSlot, nullptr,
                               nullptr, nullptr);
     mCaption->SetText(caption);
-    mMark = new ICindDragBoxMark(plugin, graphics, storeCode, pageMask, modeMask, colorSlot);
+    mMark = new ICindDragBoxMark(graphics, storeCode, pageMask, modeMask, colorSlot);
 }
 
 ICindDragBoxBt::~ICindDragBoxBt() {
@@ -350,6 +350,11 @@ void ICindDragBoxBt::SetGreyed(bool grey) {
     mCaption->SetDirty();
     mMark->mGreyed = grey;
     mMark->SetDirty();
+}
+
+void ICindDragBoxBt::SelectLink(int link) {
+    if (mBox != nullptr) mBox->mParamIdx = mBox->mBaseParamIdx + link * mBox->mLinkStride;
+    IControl::SelectLink(link);
 }
 
 void ICindDragBoxBt::SetHighlighted(bool on) {

@@ -16,8 +16,8 @@ class ICindLabel;
 class ICindDragBox : public IControl {
 public:
     // Editor thread.
-    ICindDragBox(Cindral* plugin, IGraphics* graphics, int paramIdx, int linkCount, int linkStride, int colorSlot,
-                 uint32_t pageMask, uint32_t modeMask);
+    ICindDragBox(IGraphics* graphics, int paramIdx, int linkCount, int linkStride, int colorSlot, uint32_t pageMask,
+                 uint32_t modeMask);
 
     // Editor thread, as every handler below. A greyed box ignores presses
     // with the left button, drags and the wheel.
@@ -45,6 +45,14 @@ public:
         if (!mEmbedded) SetDirty();
     }
 
+    // Switches the highlight (a drum trigger light); a change marks the box
+    // dirty unless a parameter box owns it. Editor thread.
+    void SetLight(bool on) {
+        if (mHighlighted == on) return;
+        mHighlighted = on;
+        SetDirtyUnlessEmbedded();
+    }
+
     // Set when a parameter box owns the box; its owner is redrawn instead.
     bool mEmbedded = false;
     CindSetFunc mSet;
@@ -62,8 +70,7 @@ public:
 class ICindDragBoxMark : public IControl {
 public:
     // colorSlot 0 or below takes the main panel's slot. Editor thread.
-    ICindDragBoxMark(Cindral* plugin, IGraphics* graphics, int storeCode, uint32_t pageMask, uint32_t modeMask,
-                     int colorSlot);
+    ICindDragBoxMark(IGraphics* graphics, int storeCode, uint32_t pageMask, uint32_t modeMask, int colorSlot);
 
     // Editor thread.
     bool Draw(IGraphics* graphics) override;
@@ -90,9 +97,9 @@ public:
 
     // Creates its value box (taking the five callbacks), caption and store
     // mark, and deletes them with itself. Editor thread.
-    ICindDragBoxBt(Cindral* plugin, IGraphics* graphics, int paramIdx, int linkCount, int linkStride, int arrowMode,
-                   const char* caption, uint32_t pageMask, uint32_t modeMask, int colorSlot, int storeCode,
-                   CindSetFunc set, CindGetFunc get, CindTextFunc text, CindClickFunc click, CindClickFunc menu);
+    ICindDragBoxBt(IGraphics* graphics, int paramIdx, int linkCount, int linkStride, int arrowMode, const char* caption,
+                   uint32_t pageMask, uint32_t modeMask, int colorSlot, int storeCode, CindSetFunc set, CindGetFunc get,
+                   CindTextFunc text, CindClickFunc click, CindClickFunc menu);
     ~ICindDragBoxBt() override;
     ICindDragBoxBt(const ICindDragBoxBt&) = delete;
     ICindDragBoxBt& operator=(const ICindDragBoxBt&) = delete;
@@ -117,6 +124,10 @@ public:
     void SetHighlighted(bool on);
 
     ICindDragBox* ValueBox() const { return mBox; }
+    // Binds the box and its value box to link `link` of the parameters they
+    // were made over (base + link x stride) and marks the box dirty. Editor
+    // thread.
+    void SelectLink(int link);
     ICindLabel* Caption() const { return mCaption; }
     ICindDragBoxMark* StoreMark() const { return mMark; }
 

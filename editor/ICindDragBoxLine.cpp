@@ -21,17 +21,16 @@ void DrawBarFrame(IGraphics* graphics, const IRECT& r, int fillSlot) {
 
 // ---- ICindDragBoxLine ----
 
-ICindDragBoxLine::ICindDragBoxLine(Cindral* plugin, IGraphics* graphics, uint32_t pageMask, uint32_t modeMask,
-                                   int firstParam, int count, int linkCount, int linkStride, int colorSlot,
-                                   const CindSetFunc& set, const CindGetFunc& get, const CindTextFunc& text,
-                                   const CindClickFunc& click, const CindClickFunc& menu)
-    : IControl(plugin, IRECT(), graphics, -1, 1, 0), mCount(std::clamp(count, 0, kMaxBoxes)), mPageStride(linkStride) {
+ICindDragBoxLine::ICindDragBoxLine(IGraphics* graphics, uint32_t pageMask, uint32_t modeMask, int firstParam, int count,
+                                   int linkCount, int linkStride, int colorSlot, const CindSetFunc& set,
+                                   const CindGetFunc& get, const CindTextFunc& text, const CindClickFunc& click,
+                                   const CindClickFunc& menu)
+    : IControl(IRECT(), graphics, -1, 1, 0), mCount(std::clamp(count, 0, kMaxBoxes)), mPageStride(linkStride) {
     mPageMask = pageMask;
     mModeMask = modeMask;
     mColorSlot = colorSlot;
     for (int i = 0; i < mCount; ++i) {
-        auto* box =
-            new ICindDragBox(plugin, graphics, firstParam + i, linkCount, linkStride, colorSlot, pageMask, modeMask);
+        auto* box = new ICindDragBox(graphics, firstParam + i, linkCount, linkStride, colorSlot, pageMask, modeMask);
         box->SetCallbacks(set, get, text, click, menu);
         mBoxes[i] = box;
         if (graphics) graphics->AttachControl(box);
@@ -94,13 +93,12 @@ void ICindDragBoxLine::HighlightBox(int i) {
 
 // ---- ICindBarLabel ----
 
-ICindBarLabel::ICindBarLabel(Cindral* plugin, IGraphics* graphics, int laneIndex, const CindSetFunc& set,
-                             const CindGetFunc& get)
-    : IControl(plugin, IRECT(), graphics, cindral::kParamSelectedLane, 1, 0) {
+ICindBarLabel::ICindBarLabel(IGraphics* graphics, int laneIndex, const CindSetFunc& set, const CindGetFunc& get)
+    : IControl(IRECT(), graphics, cindral::kParamSelectedLane, 1, 0) {
     mPageMask = kPageMatrix;
-    mLight = new ICindLED(plugin, graphics, kPageMatrix, true, kColorBarFill);
-    mLabel = new ICindLabel(plugin, graphics, cindral::kParamSelectedLane, kLabelBar, kPageMatrix, kLaneModes,
-                            kLabelLeft, 0, kColorBarFill, set, get, nullptr);
+    mLight = new ICindLED(graphics, kPageMatrix, true, kColorBarFill);
+    mLabel = new ICindLabel(graphics, cindral::kParamSelectedLane, kLabelBar, kPageMatrix, kLaneModes, kLabelLeft, 0,
+                            kColorBarFill, set, get, nullptr);
     mLabel->SetValue(laneIndex);
 }
 
@@ -155,8 +153,7 @@ void ICindBarLabel::OnMouseOut() {
 
 // ---- Frames ----
 
-ICindFrameRect::ICindFrameRect(Cindral* plugin, IGraphics* graphics, uint32_t pageMask)
-    : IControl(plugin, IRECT(), graphics, -1, 1, 0) {
+ICindFrameRect::ICindFrameRect(IGraphics* graphics, uint32_t pageMask) : IControl(IRECT(), graphics, -1, 1, 0) {
     mPageMask = pageMask;
 }
 
@@ -165,8 +162,7 @@ bool ICindFrameRect::Draw(IGraphics* graphics) {
     return true;
 }
 
-ICindLEDBarFrame::ICindLEDBarFrame(Cindral* plugin, IGraphics* graphics, uint32_t pageMask)
-    : IControl(plugin, IRECT(), graphics, -1, 1, 0) {
+ICindLEDBarFrame::ICindLEDBarFrame(IGraphics* graphics, uint32_t pageMask) : IControl(IRECT(), graphics, -1, 1, 0) {
     mPageMask = pageMask;
 }
 
@@ -177,21 +173,21 @@ bool ICindLEDBarFrame::Draw(IGraphics* graphics) {
 
 // ---- ICindDragBoxBar ----
 
-ICindDragBoxBar::ICindDragBoxBar(Cindral* plugin, IGraphics* graphics, int laneIndex, const char* caption, int laneCode,
+ICindDragBoxBar::ICindDragBoxBar(IGraphics* graphics, int laneIndex, const char* caption, int laneCode,
                                  const CindSetFunc& set, const CindGetFunc& get, const CindTextFunc& text,
                                  const CindClickFunc& click, const CindClickFunc& menu)
-    : IControl(plugin, IRECT(), graphics, -1, 4, 16), mLaneIndex(laneIndex), mLaneCode(laneCode) {
+    : IControl(IRECT(), graphics, -1, 4, 16), mLaneIndex(laneIndex), mLaneCode(laneCode) {
     auto attach = [graphics](IControl* c) {
         if (graphics) graphics->AttachControl(c);
     };
-    mFrame = new ICindFrameRect(plugin, graphics, kPageMatrix);
+    mFrame = new ICindFrameRect(graphics, kPageMatrix);
     attach(mFrame);
-    mTitle = new ICindBarLabel(plugin, graphics, laneIndex, set, get);
+    mTitle = new ICindBarLabel(graphics, laneIndex, set, get);
     mTitle->mLabel->SetText(caption);
     mTitle->mOwner = this;
     attach(mTitle);
     auto mark = [&](int param, int kind) {
-        auto* m = new ICindMark(plugin, graphics, param, kind, set, get, menu);
+        auto* m = new ICindMark(graphics, param, kind, set, get, menu);
         attach(m);
         return m;
     };
@@ -206,8 +202,8 @@ ICindDragBoxBar::ICindDragBoxBar(Cindral* plugin, IGraphics* graphics, int laneI
     mRollMark = mark(kParamDrumRoll + kDrumLaneParams * laneIndex, kMarkRoll);
     mRollMark->SetVisible(false, false);
     if (laneCode == kRowScaleStep) mOneStringMark = mark(kParamGuitarOneStringPoly, kMarkToggle);
-    mRow = new ICindDragBoxLine(plugin, graphics, kPageMatrix, kLaneModes, laneCode, 16, 4, 16, kColorBarFill, set, get,
-                                text, click, menu);
+    mRow = new ICindDragBoxLine(graphics, kPageMatrix, kLaneModes, laneCode, 16, 4, 16, kColorBarFill, set, get, text,
+                                click, menu);
 }
 
 ICindDragBoxBar::~ICindDragBoxBar() { delete mRow; }

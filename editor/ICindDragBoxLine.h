@@ -22,10 +22,9 @@ public:
     // Creates `count` boxes (at most 16) on firstParam + i, each with the
     // five callbacks, and attaches them to the graphics object, which owns
     // them. Editor thread.
-    ICindDragBoxLine(Cindral* plugin, IGraphics* graphics, uint32_t pageMask, uint32_t modeMask, int firstParam,
-                     int count, int linkCount, int linkStride, int colorSlot, const CindSetFunc& set,
-                     const CindGetFunc& get, const CindTextFunc& text, const CindClickFunc& click,
-                     const CindClickFunc& menu);
+    ICindDragBoxLine(IGraphics* graphics, uint32_t pageMask, uint32_t modeMask, int firstParam, int count,
+                     int linkCount, int linkStride, int colorSlot, const CindSetFunc& set, const CindGetFunc& get,
+                     const CindTextFunc& text, const CindClickFunc& click, const CindClickFunc& menu);
 
     // The row draws nothing itself. Editor thread.
     bool Draw(IGraphics*) override { return true; }
@@ -45,6 +44,12 @@ public:
     void HighlightBox(int i);
 
     ICindDragBox* Box(int i) const { return i >= 0 && i < mCount ? mBoxes[i] : nullptr; }
+    // The distance from box to box and the gap between two, in window
+    // pixels, for the next OnResize. Editor thread.
+    void SetSpacing(int pitch, int gap) {
+        mPitch = pitch;
+        mGap = gap;
+    }
 
     ICindDragBox* mBoxes[kMaxBoxes] = {};
     int mPitch = 29;
@@ -63,7 +68,7 @@ private:
 class ICindBarLabel : public IControl {
 public:
     // The label shows the lane index as its value. Editor thread.
-    ICindBarLabel(Cindral* plugin, IGraphics* graphics, int laneIndex, const CindSetFunc& set, const CindGetFunc& get);
+    ICindBarLabel(IGraphics* graphics, int laneIndex, const CindSetFunc& set, const CindGetFunc& get);
     ~ICindBarLabel() override;
     ICindBarLabel(const ICindBarLabel&) = delete;
     ICindBarLabel& operator=(const ICindBarLabel&) = delete;
@@ -90,7 +95,7 @@ public:
 class ICindFrameRect : public IControl {
 public:
     // Editor thread.
-    ICindFrameRect(Cindral* plugin, IGraphics* graphics, uint32_t pageMask);
+    ICindFrameRect(IGraphics* graphics, uint32_t pageMask);
     bool Draw(IGraphics* graphics) override;
     // The bar frame fills its whole rectangle first.
     IRECT OpaqueRect() const override { return mDrawRect; }
@@ -100,7 +105,7 @@ public:
 class ICindLEDBarFrame : public IControl {
 public:
     // Editor thread.
-    ICindLEDBarFrame(Cindral* plugin, IGraphics* graphics, uint32_t pageMask);
+    ICindLEDBarFrame(IGraphics* graphics, uint32_t pageMask);
     bool Draw(IGraphics* graphics) override;
     // Shown, the bar frame fills its whole rectangle first.
     IRECT OpaqueRect() const override { return mShown ? mDrawRect : IRECT(); }
@@ -112,9 +117,9 @@ class ICindDragBoxBar : public IControl {
 public:
     // Creates the frame, title and marks (attached, owned by the graphics
     // object) and the row (owned by the bar). Editor thread.
-    ICindDragBoxBar(Cindral* plugin, IGraphics* graphics, int laneIndex, const char* caption, int laneCode,
-                    const CindSetFunc& set, const CindGetFunc& get, const CindTextFunc& text,
-                    const CindClickFunc& click, const CindClickFunc& menu);
+    ICindDragBoxBar(IGraphics* graphics, int laneIndex, const char* caption, int laneCode, const CindSetFunc& set,
+                    const CindGetFunc& get, const CindTextFunc& text, const CindClickFunc& click,
+                    const CindClickFunc& menu);
     ~ICindDragBoxBar() override;
     ICindDragBoxBar(const ICindDragBoxBar&) = delete;
     ICindDragBoxBar& operator=(const ICindDragBoxBar&) = delete;

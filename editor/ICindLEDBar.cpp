@@ -7,9 +7,9 @@
 
 #include <algorithm>
 
-ICindLEDBar::ICindLEDBar(Cindral* plugin, IGraphics* graphics, int count, bool ledFramed, bool frame, int offset,
-                         int pitch, int size, int colorSlot, SwapFunc swapCallback)
-    : IControl(plugin, IRECT(), graphics, -1, 1, 0),
+ICindLEDBar::ICindLEDBar(IGraphics* graphics, int count, bool ledFramed, bool frame, int offset, int pitch, int size,
+                         int colorSlot, SwapFunc swapCallback)
+    : IControl(IRECT(), graphics, -1, 1, 0),
       mSwapCallback(std::move(swapCallback)),
       mLEDCount(std::clamp(count, 0, kMaxLEDs)),
       mOffset(offset),
@@ -17,11 +17,11 @@ ICindLEDBar::ICindLEDBar(Cindral* plugin, IGraphics* graphics, int count, bool l
       mLEDSize(size),
       mOwnsParts(!graphics) {
     mPageMask = kPageMatrix;
-    mFrame = new ICindLEDBarFrame(plugin, graphics, kPageMatrix);
+    mFrame = new ICindLEDBarFrame(graphics, kPageMatrix);
     mFrame->mShown = frame;
     if (graphics) graphics->AttachControl(mFrame);
     for (int i = 0; i < mLEDCount; ++i) {
-        mLEDs[i] = new ICindLED(plugin, graphics, kPageMatrix, ledFramed, colorSlot);
+        mLEDs[i] = new ICindLED(graphics, kPageMatrix, ledFramed, colorSlot);
         if (graphics) graphics->AttachControl(mLEDs[i]);
     }
 }
@@ -51,6 +51,34 @@ void ICindLEDBar::Darken(int i) {
         led->mLit = false;
         led->SetDirty();
     }
+}
+
+void ICindLEDBar::ClearSelection() {
+    if (mSelectedLED < 0) return;
+    if (ICindLED* led = LED(mSelectedLED); led && led != LED(mLitLED)) {
+        led->mLit = false;
+        led->SetDirty();
+    }
+    mFirstStep = mSelectedLED = -1;
+    mBlinksOwed = 0;
+}
+
+void ICindLEDBar::BlinkSelected() {
+    ICindLED* led = LED(mSelectedLED);
+    if (led == nullptr) return;
+    // A selected light toggles every second tick; after a swap the target
+    // light toggles on each tick it still owes, then goes dark.
+    if (mBlinkPhase == 0 || mBlinksOwed > 0) {
+        led->mLit = !led->mLit;
+        led->SetDirty();
+        mBlinkPhase = 2;
+        if (mBlinksOwed > 0 && --mBlinksOwed == 0) {
+            led->mLit = false;
+            led->SetDirty();
+            mFirstStep = mSelectedLED = -1;
+        }
+    }
+    --mBlinkPhase;
 }
 
 void ICindLEDBar::SetLit(int n) {

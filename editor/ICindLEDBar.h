@@ -28,8 +28,8 @@ public:
     // most 16) with the given ring flag and colour slot, attaching each to
     // the graphics object, which then owns them. offset, pitch and size are
     // design pixels until the layout pass scales them. Editor thread.
-    ICindLEDBar(Cindral* plugin, IGraphics* graphics, int count, bool ledFramed, bool frame, int offset, int pitch,
-                int size, int colorSlot, SwapFunc swapCallback);
+    ICindLEDBar(IGraphics* graphics, int count, bool ledFramed, bool frame, int offset, int pitch, int size,
+                int colorSlot, SwapFunc swapCallback);
     ~ICindLEDBar() override;
     ICindLEDBar(const ICindLEDBar&) = delete;
     ICindLEDBar& operator=(const ICindLEDBar&) = delete;
@@ -49,6 +49,19 @@ public:
     // on another step swaps the two, a click on the same step or a step of -1
     // cancels. Editor thread.
     void SelectStep(int step);
+
+    // The lights' offset from the bar's left edge, their pitch and size, in
+    // window pixels, for the next OnResize. Editor thread.
+    void SetGeometry(int offset, int pitch, int ledSize) {
+        mOffset = offset;
+        mPitch = pitch;
+        mLEDSize = ledSize;
+    }
+    // Drops a selected step: its light goes dark unless it is the lit one,
+    // and no swap blinks are owed. Editor thread.
+    void ClearSelection();
+    // One timer tick of the selected light's blink. Editor thread.
+    void BlinkSelected();
 
     // Light i, null outside the row. Editor thread.
     ICindLED* LED(int i) const { return i >= 0 && i < mLEDCount ? mLEDs[i] : nullptr; }

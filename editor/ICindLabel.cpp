@@ -40,10 +40,9 @@ IRECT BoldTextBox(const IRECT& r) {
 
 // ---- ICindLabel ----
 
-ICindLabel::ICindLabel(Cindral* plugin, IGraphics* graphics, int paramIdx, int style, uint32_t pageMask,
-                       uint32_t modeMask, int align, int verticalCentre, int colorSlot, CindSetFunc set,
-                       CindGetFunc get, CindClickFunc click)
-    : IControl(plugin, IRECT(), graphics, paramIdx, 1, 0),
+ICindLabel::ICindLabel(IGraphics* graphics, int paramIdx, int style, uint32_t pageMask, uint32_t modeMask, int align,
+                       int verticalCentre, int colorSlot, CindSetFunc set, CindGetFunc get, CindClickFunc click)
+    : IControl(IRECT(), graphics, paramIdx, 1, 0),
       mStyle(style),
       mAlign(align),
       mVerticalCentre(verticalCentre),
@@ -179,9 +178,9 @@ IRECT ICindLabel::PaintedRect() const {
 
 // ---- ICindEdit ----
 
-ICindEdit::ICindEdit(Cindral* plugin, IGraphics* graphics, uint32_t pageMask, int colorSlot, CommitFunc commit,
-                     EnabledFunc enabled, ClickFunc click)
-    : IControl(plugin, IRECT(), graphics, -1, 1, 0),
+ICindEdit::ICindEdit(IGraphics* graphics, uint32_t pageMask, int colorSlot, CommitFunc commit, EnabledFunc enabled,
+                     ClickFunc click)
+    : IControl(IRECT(), graphics, -1, 1, 0),
       mCommit(std::move(commit)),
       mEnabled(std::move(enabled)),
       mClickFunc(std::move(click)),
@@ -287,9 +286,8 @@ void ICindEdit::TextFromTextEntry(const char* text) {
 
 // ---- ICindMark ----
 
-ICindMark::ICindMark(Cindral* plugin, IGraphics* graphics, int paramIdx, int kind, CindSetFunc set, CindGetFunc get,
-                     CindClickFunc menu)
-    : IControl(plugin, IRECT(), graphics, paramIdx, 1, 0),
+ICindMark::ICindMark(IGraphics* graphics, int paramIdx, int kind, CindSetFunc set, CindGetFunc get, CindClickFunc menu)
+    : IControl(IRECT(), graphics, paramIdx, 1, 0),
       mKind(kind),
       mSet(std::move(set)),
       mGet(std::move(get)),
@@ -444,8 +442,8 @@ bool ICindMark::Draw(IGraphics* graphics) {
 
 // ---- ICindLED ----
 
-ICindLED::ICindLED(Cindral* plugin, IGraphics* graphics, uint32_t pageMask, bool framed, int colorSlot)
-    : IControl(plugin, IRECT(), graphics, -1, 1, 0), mFramed(framed), mPanelSlot(colorSlot) {
+ICindLED::ICindLED(IGraphics* graphics, uint32_t pageMask, bool framed, int colorSlot)
+    : IControl(IRECT(), graphics, -1, 1, 0), mFramed(framed), mPanelSlot(colorSlot) {
     mPageMask = pageMask;
 }
 

@@ -27,8 +27,8 @@ public:
 
     // paramIdx 0 or below leaves the label unbound (it ignores the mouse).
     // Editor thread.
-    ICindLabel(Cindral* plugin, IGraphics* graphics, int paramIdx, int style, uint32_t pageMask, uint32_t modeMask,
-               int align, int verticalCentre, int colorSlot, CindSetFunc set, CindGetFunc get, CindClickFunc click);
+    ICindLabel(IGraphics* graphics, int paramIdx, int style, uint32_t pageMask, uint32_t modeMask, int align,
+               int verticalCentre, int colorSlot, CindSetFunc set, CindGetFunc get, CindClickFunc click);
 
     // Editor thread, as every handler below.
     void OnMouseDown(int x, int y, IMouseMod* mod) override;
@@ -88,8 +88,8 @@ public:
     using ClickFunc = std::function<void(CindEditType_t kind, IRECT* rect)>;
 
     // colorSlot 0 draws no background. Editor thread.
-    ICindEdit(Cindral* plugin, IGraphics* graphics, uint32_t pageMask, int colorSlot, CommitFunc commit,
-              EnabledFunc enabled, ClickFunc click);
+    ICindEdit(IGraphics* graphics, uint32_t pageMask, int colorSlot, CommitFunc commit, EnabledFunc enabled,
+              ClickFunc click);
 
     // Editor thread, as every handler below.
     void OnMouseDown(int x, int y, IMouseMod* mod) override;
@@ -102,6 +102,9 @@ public:
     // Editor thread.
     void SetText(const char* text);
     const char* GetText() const { return mFieldText; }
+
+    // Which name the field edits. Editor thread.
+    void SetKind(CindEditType_t kind) { mKind = kind; }
 
     CindEditType_t mKind = kEditNone;
     CommitFunc mCommit;
@@ -131,8 +134,7 @@ enum CindMarkKind {
 class ICindMark : public IControl {
 public:
     // set and get must both be bound; menu may be empty. Editor thread.
-    ICindMark(Cindral* plugin, IGraphics* graphics, int paramIdx, int kind, CindSetFunc set, CindGetFunc get,
-              CindClickFunc menu);
+    ICindMark(IGraphics* graphics, int paramIdx, int kind, CindSetFunc set, CindGetFunc get, CindClickFunc menu);
 
     // Editor thread, as every handler below.
     void OnMouseDown(int x, int y, IMouseMod* mod) override;
@@ -159,12 +161,18 @@ private:
 class ICindLED : public IControl {
 public:
     // framed draws a ring in the outline colour. Editor thread.
-    ICindLED(Cindral* plugin, IGraphics* graphics, uint32_t pageMask, bool framed, int colorSlot);
+    ICindLED(IGraphics* graphics, uint32_t pageMask, bool framed, int colorSlot);
 
     // Computes every pixel of the draw rectangle. Editor thread.
     bool Draw(IGraphics* graphics) override;
 
-    // The owner switches the light by writing this and marking it dirty.
+    // Switches the light; a change marks it dirty. Editor thread.
+    void SetOn(bool on) {
+        if (mLit == on) return;
+        mLit = on;
+        SetDirty();
+    }
+
     bool mLit = false;
     bool mFramed;
     int mPanelSlot;

@@ -14,12 +14,12 @@
 using namespace cindral;
 using namespace matrixdraw;
 
-ICindMatrixEditor::ICindMatrixEditor(Cindral* plugin, IGraphics* graphics, CurrentPageFn currentPage,
-                                     PageStepCountFn pageStepCount, OperationModeFn operationMode, GetParamFn getParam,
-                                     ParamTextFn paramText, FormatValueFn formatValue, ParamInfoFn paramInfo,
-                                     IsBitSetFn isBitSet, ToggleBitFn toggleBit, SetParamFn setParam, GetCellFn getCell,
-                                     SetCellFn setCell, ScreenDialogFn screenDialog, MatrixMenuFn matrixMenu)
-    : IControl(plugin, IRECT(0, 0, 1, 1), graphics, -1, 1),
+ICindMatrixEditor::ICindMatrixEditor(IGraphics* graphics, CurrentPageFn currentPage, PageStepCountFn pageStepCount,
+                                     OperationModeFn operationMode, GetParamFn getParam, ParamTextFn paramText,
+                                     FormatValueFn formatValue, ParamInfoFn paramInfo, IsBitSetFn isBitSet,
+                                     ToggleBitFn toggleBit, SetParamFn setParam, GetCellFn getCell, SetCellFn setCell,
+                                     ScreenDialogFn screenDialog, MatrixMenuFn matrixMenu)
+    : IControl(IRECT(0, 0, 1, 1), graphics, -1, 1),
       CurrentPageCallback(std::move(currentPage)),
       PageStepCountCallback(std::move(pageStepCount)),
       OperationModeCallback(std::move(operationMode)),

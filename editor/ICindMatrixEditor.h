@@ -67,7 +67,7 @@ public:
     using MatrixMenuFn = std::function<void(IRECT* anchor, int param, bool velocityArea, int value)>;
 
     // Takes the 14 callbacks in member order. Editor thread.
-    ICindMatrixEditor(Cindral* plugin, IGraphics* graphics, CurrentPageFn currentPage, PageStepCountFn pageStepCount,
+    ICindMatrixEditor(IGraphics* graphics, CurrentPageFn currentPage, PageStepCountFn pageStepCount,
                       OperationModeFn operationMode, GetParamFn getParam, ParamTextFn paramText,
                       FormatValueFn formatValue, ParamInfoFn paramInfo, IsBitSetFn isBitSet, ToggleBitFn toggleBit,
                       SetParamFn setParam, GetCellFn getCell, SetCellFn setCell, ScreenDialogFn screenDialog,
@@ -105,6 +105,16 @@ public:
 
     // The grid of the shown lane and its painter. Editor thread.
     void DrawMatrixGrid(IGraphics* graphics);
+
+    // The status message the overlay shows, owned by the plug-in object.
+    // Editor thread.
+    void SetStatus(cindral::StatusMessage_t* status) { mStatus = status; }
+    // Shows overlay `kind` (kOverlayNone takes it off) and marks the editor
+    // dirty. Editor thread.
+    void ShowOverlay(int kind) {
+        mOverlayKind = kind;
+        SetDirty();
+    }
 
     // ---- State the builder, the status hooks and the painters share ----
     cindral::StatusMessage_t* mStatus = nullptr;

@@ -24,9 +24,7 @@ int TextWidth(IGraphics* g, IText* style, const char* text) {
 
 // ---- ICindBGPanel ----
 
-ICindBGPanel::ICindBGPanel(Cindral* plugin, IGraphics* graphics) : IControl(plugin, IRECT(), graphics) {
-    mColorSlot = kColorBack;
-}
+ICindBGPanel::ICindBGPanel(IGraphics* graphics) : IControl(IRECT(), graphics) { mColorSlot = kColorBack; }
 
 bool ICindBGPanel::Draw(IGraphics* graphics) {
     FillRectSolid(graphics, mDrawRect, SkinColor(kColorBack));
@@ -35,8 +33,8 @@ bool ICindBGPanel::Draw(IGraphics* graphics) {
 
 // ---- ICindPanel ----
 
-ICindPanel::ICindPanel(Cindral* plugin, IGraphics* graphics, int kind, int colorSlot)
-    : IControl(plugin, IRECT(), graphics), mPanelColorSlot(colorSlot), mKind(kind) {
+ICindPanel::ICindPanel(IGraphics* graphics, int kind, int colorSlot)
+    : IControl(IRECT(), graphics), mPanelColorSlot(colorSlot), mKind(kind) {
     mPageMask = kPageAlways;
     mModeMask = 15;
     mColorSlot = colorSlot;
@@ -101,9 +99,8 @@ void ICindPanel::DrawTitle(IGraphics* graphics, float f) {
 
 // ---- ICindBlockLabel ----
 
-ICindBlockLabel::ICindBlockLabel(Cindral* plugin, IGraphics* graphics, uint32_t pageMask, uint32_t modeMask,
-                                 const char* title)
-    : IControl(plugin, IRECT(), graphics) {
+ICindBlockLabel::ICindBlockLabel(IGraphics* graphics, uint32_t pageMask, uint32_t modeMask, const char* title)
+    : IControl(IRECT(), graphics) {
     mPageMask = pageMask;
     mModeMask = modeMask;
     mMouseEnabled = false;

@@ -12,7 +12,7 @@
 // The window background: the whole draw rectangle in gui_BackColor.
 class ICindBGPanel : public IControl {
 public:
-    ICindBGPanel(Cindral* plugin, IGraphics* graphics);
+    ICindBGPanel(IGraphics* graphics);
     bool Draw(IGraphics* graphics) override;
 };
 
@@ -24,7 +24,7 @@ public:
     static constexpr const char* kTitleText = "CINDRAL";
     static constexpr const char* kSubtitleText = "arpeggiator / step sequencer";
 
-    ICindPanel(Cindral* plugin, IGraphics* graphics, int kind, int colorSlot);
+    ICindPanel(IGraphics* graphics, int kind, int colorSlot);
     bool Draw(IGraphics* graphics) override;
     // The bordered box fills its whole rectangle first.
     IRECT OpaqueRect() const override { return mDrawRect; }
@@ -45,7 +45,7 @@ class ICindBlockLabel : public IControl {
 public:
     static constexpr int kTitleSize = 32;
 
-    ICindBlockLabel(Cindral* plugin, IGraphics* graphics, uint32_t pageMask, uint32_t modeMask, const char* title);
+    ICindBlockLabel(IGraphics* graphics, uint32_t pageMask, uint32_t modeMask, const char* title);
     bool Draw(IGraphics* graphics) override;
     const char* GetTitle() const { return mTitle; }
 

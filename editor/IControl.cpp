@@ -22,10 +22,9 @@ int KeyCodeOf(int key) {
     return -1;
 }
 
-IControl::IControl(Cindral* plugin, const IRECT& rect, IGraphics* graphics, int paramIdx, int linkCount, int linkStride,
-                   int /*unused*/, IBlend blend)
+IControl::IControl(const IRECT& rect, IGraphics* graphics, int paramIdx, int linkCount, int linkStride, int /*unused*/,
+                   IBlend blend)
     : mGraphics(graphics),
-      mPlugin(plugin),
       mDrawRect(rect),
       mTargetRect(rect),
       mParamIdx(paramIdx),
@@ -33,6 +32,11 @@ IControl::IControl(Cindral* plugin, const IRECT& rect, IGraphics* graphics, int 
       mLinkCount(linkCount),
       mLinkStride(linkStride),
       mBlend(blend) {}
+
+void IControl::SelectLink(int link) {
+    mParamIdx = mBaseParamIdx + link * mLinkStride;
+    SetDirty();
+}
 
 void IControl::OnMouseDown(int, int, IMouseMod*) {}
 void IControl::OnMouseUp(int, int, IMouseMod*) {}

@@ -9,10 +9,6 @@
 
 #include <cstdint>
 
-namespace cindral {
-class Cindral;
-}
-using cindral::Cindral;
 class IGraphics;
 
 // How a control's drawing mixes its colours.
@@ -63,8 +59,8 @@ class IControl {
 public:
     // The unused argument stays in the signature the builder calls.
     // Editor thread.
-    IControl(Cindral* plugin, const IRECT& rect, IGraphics* graphics, int paramIdx = -1, int linkCount = 1,
-             int linkStride = 0, int unused = 0, IBlend blend = IBlend());
+    IControl(const IRECT& rect, IGraphics* graphics, int paramIdx = -1, int linkCount = 1, int linkStride = 0,
+             int unused = 0, IBlend blend = IBlend());
     virtual ~IControl() = default;
 
     // Mouse and key handlers, called by the window procedure. Editor thread.
@@ -107,12 +103,16 @@ public:
     virtual bool IsDirty();
     // After the layout pass has set the rectangles. Editor thread.
     virtual void OnResize();
+    // The operation modes in which the control exists (ModeBit bits). Editor thread.
+    void SetModes(uint32_t modeMask) { mModeMask = modeMask; }
+    // Binds the control to link `link` of the parameters it was made over
+    // (base + link x stride) and marks it dirty. Editor thread.
+    void SelectLink(int link);
 
     bool mMouseEnabled = true;
     IGraphics* mGraphics = nullptr;
     int32_t mTextEntryMaxLen = 7;
     IText mText;
-    Cindral* mPlugin = nullptr;
     IRECT mDrawRect;
     IRECT mTargetRect;
     int32_t mParamIdx = -1;

@@ -70,9 +70,8 @@ void ForLanding(i64 lo, i64 hi, i64 baseA, i64 signA, i64 baseB, i64 signB, i64 
 
 }  // namespace
 
-IGraphics::IGraphics(Cindral* plugin, int width, int height, int fps)
-    : mPlugin(plugin),
-      mLogicalWidth(width),
+IGraphics::IGraphics(int width, int height, int fps)
+    : mLogicalWidth(width),
       mLogicalHeight(height),
       mWidth(width),
       mHeight(height),

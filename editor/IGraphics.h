@@ -50,7 +50,7 @@ public:
     static constexpr int kPendingAreaCount = EditorMailbox::kPendingAreaCount;
 
     // Width and height in pixels; the frame rate of the GUI timer. Editor thread.
-    IGraphics(Cindral* plugin, int width, int height, int fps = 60);
+    IGraphics(int width, int height, int fps = 60);
     // Frees every control in list order, then the bitmap. Editor thread.
     virtual ~IGraphics();
     IGraphics(const IGraphics&) = delete;
@@ -175,7 +175,6 @@ public:
     uint32_t mActivePages = kPageAlways;
     IControl* mPendingAreas[kPendingAreaCount] = {nullptr, nullptr, nullptr};
     std::vector<IControl*> mControlList;
-    Cindral* mPlugin = nullptr;
     std::unique_ptr<LICE_SysBitmap> mDrawBitmap;
     int32_t mLogicalWidth = 0, mLogicalHeight = 0;
     float mCoordScale = 1.0f;

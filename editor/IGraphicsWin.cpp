@@ -28,9 +28,8 @@ constexpr size_t kPathSize = 4096;
 
 }  // namespace
 
-IGraphicsWin::IGraphicsWin(Cindral* plugin, EditorWindowHost* host, cindral::Window* window, int width, int height,
-                           int fps)
-    : IGraphics(plugin, width, height, fps), mHost(host), mWindow(window) {}
+IGraphicsWin::IGraphicsWin(EditorWindowHost* host, cindral::Window* window, int width, int height, int fps)
+    : IGraphics(width, height, fps), mHost(host), mWindow(window) {}
 
 IGraphicsWin::~IGraphicsWin() { CloseEditorWindow(); }
 

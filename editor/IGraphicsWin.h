@@ -61,7 +61,7 @@ public:
 
     // The graphics object of a plug-in object over a window back-end, which
     // must outlive it. Editor thread.
-    IGraphicsWin(Cindral* plugin, EditorWindowHost* host, cindral::Window* window, int width, int height, int fps = 60);
+    IGraphicsWin(EditorWindowHost* host, cindral::Window* window, int width, int height, int fps = 60);
     // Closes the window when it is open. Editor thread.
     ~IGraphicsWin() override;
 

@@ -17,7 +17,7 @@ namespace cindral {
 
 namespace {
 
-using ChainLevel = Cindral::ChainLevel;
+using ChainLevel = EditCommands::ChainLevel;
 
 // The chain menu, and the chain-variation menu in its own words. The
 // selection submenu hangs at "Select ..."; the main menu passes its own
@@ -226,12 +226,12 @@ private:
 
 // ---- Chains and chain variations -------------------------------------------------
 
-void Cindral::ShowChainMenu(const IRECT& rect) {
-    AssertEditorThread();
+void EditCommands::ShowChainMenu(const IRECT& rect) {
+    mPlug.AssertEditorThread();
     IPopupMenu chains;
     {
-        CommitScope lock(*this);
-        const ArpEngine& e = LockedEngine();
+        Cindral::CommitScope lock(mPlug);
+        const ArpEngine& e = mPlug.LockedEngine();
         const int n = std::clamp<int>(e.mBank.b[bank::kNumChains], 1, kNumChains);
         const int current = e.mBank.b[bank::kCurChain];
         for (int c = 0; c < n; ++c) {
@@ -243,13 +243,13 @@ void Cindral::ShowChainMenu(const IRECT& rect) {
     ShowChainListMenu(ChainLevel::kChains, rect, chains);
 }
 
-void Cindral::ShowChainVarMenu(const IRECT& rect) {
-    AssertEditorThread();
+void EditCommands::ShowChainVarMenu(const IRECT& rect) {
+    mPlug.AssertEditorThread();
     IPopupMenu variations;
     int selected = kNone;
     {
-        CommitScope lock(*this);
-        selected = LockedEngine().mBank.b[bank::kChainVariation];
+        Cindral::CommitScope lock(mPlug);
+        selected = mPlug.LockedEngine().mBank.b[bank::kChainVariation];
     }
     variations.AddItem("default variation");
     for (int v = 0; v < kNumChainVars; ++v)
@@ -258,34 +258,34 @@ void Cindral::ShowChainVarMenu(const IRECT& rect) {
     ShowChainListMenu(ChainLevel::kVariations, rect, variations);
 }
 
-void Cindral::ShowChainListMenu(ChainLevel level, const IRECT& rect, IPopupMenu& select) {
-    AssertEditorThread();
+void EditCommands::ShowChainListMenu(ChainLevel level, const IRECT& rect, IPopupMenu& select) {
+    mPlug.AssertEditorThread();
     const bool variations = level == ChainLevel::kVariations;
     IPopupMenu menu;
     AddMenuRows(menu, ChainMenuWords(kChainMenuRows, variations), {{kChainSelect, &select}});
-    if (GetAPI() == kApiVst3) AddMenuRows(menu, kHostMenuRows);
+    if (mPlug.GetAPI() == kApiVst3) AddMenuRows(menu, kHostMenuRows);
 
-    const IPopupMenu* holder = Ui().ShowPopupMenu(&menu, MenuRect(rect));
+    const IPopupMenu* holder = mPlug.Ui().ShowPopupMenu(&menu, MenuRect(rect));
     if (holder == &select) {
         // The variations' list starts with the default variation, -1.
         const int first = variations ? kNone : 0;
-        ChangeParam(LevelParam(level), first + select.GetChosenItemIdx(), false, kSelectNow, true);
+        mPlug.ChangeParam(LevelParam(level), first + select.GetChosenItemIdx(), false, kSelectNow, true);
     } else if (holder == &menu) {
         DoChainListCommand(level, menu.GetChosenItemIdx());
     }
 }
 
-void Cindral::DoChainCommand(int code) { DoChainListCommand(ChainLevel::kChains, code); }
+void EditCommands::DoChainCommand(int code) { DoChainListCommand(ChainLevel::kChains, code); }
 
-void Cindral::DoChainVarCommand(int code) { DoChainListCommand(ChainLevel::kVariations, code); }
+void EditCommands::DoChainVarCommand(int code) { DoChainListCommand(ChainLevel::kVariations, code); }
 
-void Cindral::DoChainListCommand(ChainLevel level, int code) {
-    AssertEditorThread();
+void EditCommands::DoChainListCommand(ChainLevel level, int code) {
+    mPlug.AssertEditorThread();
     ChainCopy src;
     switch (code) {
-        case kChainReset: ChangeParam(LevelParam(level), kNone, false, kChangeFromEditor, true); return;
+        case kChainReset: mPlug.ChangeParam(LevelParam(level), kNone, false, kChangeFromEditor, true); return;
         case kChainHostMenu:
-            if (GetAPI() == kApiVst3) PopupHostParamMenu();
+            if (mPlug.GetAPI() == kApiVst3) PopupHostParamMenu();
             return;
         case kChainPaste: {
             // The source is read before this object's lock is taken.
@@ -297,8 +297,8 @@ void Cindral::DoChainListCommand(ChainLevel level, int code) {
         default: break;
     }
 
-    CommitScope lock(*this);
-    ChainEdit edit(*this, LockedEngine(), level);
+    Cindral::CommitScope lock(mPlug);
+    ChainEdit edit(mPlug, mPlug.LockedEngine(), level);
     switch (code) {
         case kChainCopy: return edit.Copy();
         case kChainPaste: return edit.Paste(src);
@@ -314,24 +314,24 @@ void Cindral::DoChainListCommand(ChainLevel level, int code) {
 
 // ---- The chain name ------------------------------------------------------------------
 
-void Cindral::ShowChainNameMenu(const IRECT& rect) {
-    AssertEditorThread();
+void EditCommands::ShowChainNameMenu(const IRECT& rect) {
+    mPlug.AssertEditorThread();
     IPopupMenu menu;
     {
-        CommitScope lock(*this);
-        const ArpEngine& e = LockedEngine();
+        Cindral::CommitScope lock(mPlug);
+        const ArpEngine& e = mPlug.LockedEngine();
         if (!ValidChain(e.mChain)) {
-            ShowStatusTextTimed(kNoChainParamText);
+            mPlug.ShowStatusTextTimed(kNoChainParamText);
             return;
         }
         menu.AddItem("Reset");
         menu.AddSeparator();
         menu.AddItem(StatusText("Copy name from prog. %i", e.mProgram + 1).c_str());
     }
-    if (Ui().ShowPopupMenu(&menu, MenuRect(rect)) != &menu) return;
+    if (mPlug.Ui().ShowPopupMenu(&menu, MenuRect(rect)) != &menu) return;
     const int code = menu.GetChosenItemIdx();
-    CommitScope lock(*this);
-    ArpEngine& e = LockedEngine();
+    Cindral::CommitScope lock(mPlug);
+    ArpEngine& e = mPlug.LockedEngine();
     const int c = e.mChain;
     if (!ValidChain(c)) return;
     if (code == kNameReset) {

@@ -37,13 +37,15 @@
 //   engine's calls (EngineHost); EngineTakeOver.h says what long work takes over.
 // - CindralEditor.cpp: the editor window's life cycle, the GUI scale's seam,
 //   the skin and scale reactions and the idle tick.
-// - EditorBuilder.cpp: CreateControls and its areas; EditorLayout.cpp: the
-//   layout pass and the lane layouts; EditorRefresh.cpp: the refresh posts
-//   and what the editor's tick makes of them. ControlSlots.h names the
+// - The editor's controls belong to its view (EditorView.h), which
+//   EditorBuilder.cpp (the build), EditorLayout.cpp (the layout pass and the
+//   lane layouts) and EditorRefresh.cpp (the refresh posts, here, and what
+//   the editor's tick makes of them, there) define. ControlSlots.h names the
 //   editor's controls, LayoutMetrics.h the layout's measures.
-// - The edit commands and their menus: ParamMenu.cpp, ProgramCommands.cpp,
-//   ChainCommands.cpp, StepRowCommands.cpp, FileCommands.cpp,
-//   ClipboardSource.cpp and MainMenu.cpp.
+// - The edit commands and their menus belong to EditCommands
+//   (EditCommands.h): ParamMenu.cpp, ProgramCommands.cpp, ChainCommands.cpp,
+//   StepRowCommands.cpp, FileCommands.cpp, ClipboardSource.cpp and
+//   MainMenu.cpp.
 #pragma once
 
 #ifndef CINDRAL_BINDING
@@ -76,20 +78,11 @@
 #include "platform/HostEditorWindow.h"
 #include "platform/Kit.h"
 #include "platform/Locks.h"
-#include "plugin/ControlSlots.h"
+#include "plugin/EditCommands.h"
+#include "plugin/EditorView.h"
 #include "plugin/IPlugBase.h"
-#include "plugin/LayoutMetrics.h"
 #include "plugin/ParamMenu.h"
 #include "plugin/PendingReports.h"
-
-// The editor's control classes (editor/), owned by the graphics object.
-class ICindBGPanel;
-class ICindPanel;
-class ICindDragBoxBt;
-class ICindLabel;
-class ICindButton;
-class ICindMainMenuButton;
-class ICindCheckBox;
 
 namespace cindral {
 
@@ -104,7 +97,7 @@ struct ParamReport {
     float value = 0.0f;  // GetParamHostNormalized at the time of the take
 };
 
-class Cindral : public CindralBinding, public EngineHost, public EditorWindowHost, public GUIScaleHost {
+class Cindral : public CindralBinding, public EngineHost, public EditorWindowHost {
 public:
     // Engine table entries; only entry 0 (the object's own engine) is set.
     static constexpr int kEngineTableSize = 4;
@@ -402,12 +395,6 @@ public:
     IGraphicsWin* EditorWindow() const { return mEditorWindow; }
     // The editor's mailbox. Any thread.
     EditorMailbox& Mailbox() override { return mMailbox; }
-    // Applies the stored GUI scale as opening the editor does: the preset
-    // index when the stored percentage is 100 or the index follows the
-    // display, else the percentage. Editor thread, no lock held.
-    void ApplyStoredGuiScale();
-    // Marks every visible control dirty, once the editor is built. Editor thread.
-    void RedrawVisibleControls();
     // The deferred rescale: 0 quiet, 1 pending, 2 rescaled and waiting for
     // the signal to end, 3 this object raised the signal. Any thread.
     int RescaleState() const { return mRescaleState.load(std::memory_order_relaxed); }
@@ -419,14 +406,6 @@ public:
     void EditorIdle() override { OnEditorIdle(); }
     void EditorResizeDrag(int width, int height) override { OnResizeDrag(width, height); }
     void EditorAskHostResize(int width, int height) override { ResizeGraphics(width, height); }
-
-    // GUIScaleHost (editor thread).
-    IGraphics* ScaleGraphics() override { return mEditorWindow; }
-    int ReadScaleSetting(int param) override;
-    void StoreScaleSetting(int param, int value) override;
-    void SaveScaleSettings() override;
-    void RelayoutEditor() override;
-    void ResizeHostFrame(int width, int height) override { ResizeGraphics(width, height); }
 
     // Runs the editor's layout pass. Editor thread.
     void LayoutControls() override;
@@ -476,6 +455,7 @@ public:
 private:
     class ScratchHost;
     friend class ScratchHost;
+    friend class EditCommands;
 
     template <class... BindingArgs>
     explicit Cindral(BindingArgs&&... args) : CindralBinding(std::forward<BindingArgs>(args)...) {}
@@ -555,6 +535,11 @@ private:
     std::unique_ptr<IGraphicsWin> mOwnedEditorWindow;
     // Whether this object counts among the skin record's font users.
     bool mHoldsFonts = false;
+    // The editor's controls (editor thread); declared after the graphics
+    // object, so that the containers it keeps go first.
+    EditorView mView{*this, mStatus};
+    // The edit commands (editor thread).
+    EditCommands mCommands{*this};
 
     // A refresh request goes to the mailbox once the editor is built;
     // before, it is dropped. Any thread.
@@ -565,27 +550,6 @@ private:
     void PostRefresh(EditorMailbox::Value slot, int value) {
         if (RefreshWanted()) mMailbox.PostValue(slot, value);
     }
-    // What the posts ask for, on the editor thread.
-    void ShowModeView();
-    void ShowProgramView();
-    void ShowProgramName();
-    void ShowChainName();
-    void ShowMatrixRowNow(int row);
-    void ShowLaneGroups();
-    void ShowLaneCaption(int lane);
-    void ShowPanelSelector(int page);
-    void ShowChainHeader();
-    void ShowConditionInputs(int cond, bool switchPage);
-    void ShowChainPending(uint32_t work);
-    void ShowDrumLights();
-    void ShowInfoLine(int param);
-    void ShowOverlay(int kind);
-
-    void UpdateKeyTexts();
-    void UpdatePositionLabels();
-    void UpdateInfoTexts();
-    void BlinkStepLed();
-    void DimDrumLights();
     void CountStatusDown();
     void IdleRescale(GUIScale_t& scaleRecord);
 
@@ -609,213 +573,21 @@ private:
     ArpEngine mScratchBefore;
     ArpEngine mScratchAfter;
 
-    // ==== Edit commands ====================================================
-    // Context menus and MIDI learn (ParamMenu.cpp), program and page commands
-    // (ProgramCommands.cpp), chain and chain-variation commands
-    // (ChainCommands.cpp), step-row and drum-note commands
-    // (StepRowCommands.cpp), bank and program files (FileCommands.cpp) and
-    // the paste source (ClipboardSource.cpp). The editor's callbacks and its
-    // main menu call them. Each one runs on the editor thread without the
-    // plug-in lock: it reads what it needs under the lock, shows its menu or
-    // dialog without it, and applies the choice under the lock to the engine
-    // as it is then, checking its indexes again. Rectangles are window
-    // pixels; an item's position in its menu is its command code. Outcomes
-    // and refusals go to the status message.
 public:
-    // The program chooser at the anchor for `param` (8, or a chain program
-    // slot 31..38 with `apply` false): a program index, -1 for
-    // "- no program -", -999 when nothing was chosen or "=> Set step to
-    // prog." stored the current program itself. With `apply`, a chosen
-    // program is selected. Editor thread.
-    int ShowProgramChooser(const IRECT& anchor, int param, bool apply);
-
-    // A right press on the box of `param` of `engine` (null: the current
-    // engine): a refusal, a specialised menu or the generic parameter menu.
-    // Editor thread.
-    void OnParamContextMenu(ArpEngine* engine, const IRECT& rect, int param);
-    // Appends the value items of record.param to record.menu. Editor thread,
-    // with the plug-in lock held.
-    void AddParamMenuItems(ArpEngine& engine, ParamMenuRecord& record);
-    // Acts on what was chosen in the record's menus (nothing when nothing
-    // was). Editor thread, without the plug-in lock.
-    void ApplyParamMenuChoice(ArpEngine* engine, ParamMenuRecord& record);
-    // The generic menu on a guitar-strum parameter's own descriptor, without
-    // the host's item; only in operation mode 4. Editor thread.
-    void ShowGuitarParamMenu(const IRECT& rect, int param);
-
-    // Programs and pages of the current program. Editor thread.
-    void ShowProgramMenu(const IRECT& rect);
-    void DoProgramCommand(int code);
-    void ShowPageMenu(const IRECT& rect);
-    void DoPageCommand(int code);
-
-    // The playing chain and its playing variation. The main menu passes its
-    // position + 3. Editor thread.
-    enum class ChainLevel : uint8_t { kChains, kVariations };  // the list the commands edit
-    void ShowChainMenu(const IRECT& rect);
-    void ShowChainVarMenu(const IRECT& rect);
-    void ShowChainNameMenu(const IRECT& rect);
-    void DoChainCommand(int code);
-    void DoChainVarCommand(int code);
-
-    // The step row holding `param` (192..575; a lane code or any of its
-    // cells); `value` is the value under the mouse, the drum velocity when
-    // `velocityArea` is set. Editor thread.
-    void ShowStepRowMenu(const IRECT& rect, int param, bool velocityArea, int value);
-    // Row operations over the 64 cells from `rowBase` of `program` of the
-    // engine at `engineIndex` in the engine table. Editor thread.
-    void SetAllStepsInRow(int rowBase, int program, int engineIndex, int value);
-    void QuantizeRow(int rowBase, int program, int engineIndex);
-    void SetRowVelocity(int rowBase, int program, int engineIndex, int velocity);
-    void QuantizeRowVelocity(int rowBase, int program, int engineIndex);
-    void ShiftRowVelocity(int rowBase, int program, int engineIndex, int amount);
-    void MirrorKeyRowCommand(int rowBase, int program, int engineIndex);
-    // Drum sequencer (operation mode 3): solo and mute of the lane whose
-    // 'Active' parameter is `param`; the drum notes of the lanes. Editor thread.
-    void ShowDrumSoloMenu(const IRECT& rect, int param);
-    void ShowDrumNotesMenu(const IRECT& rect);
-    void DoDrumNotesCommand(int code);
-    void PasteDrumNotes(int program, int engineIndex, int lane);
-
-    // Bank (.fxb) and program (.fxp) files through the file dialog, and the
-    // bank initialisation (only engine 0). Editor thread.
-    void LoadBankWithDialog();
-    void SaveBankWithDialog();
-    void LoadProgramWithDialog();
-    void SaveProgramWithDialog();
-    void InitBankCommand(int engineIndex);
-
-    // The editor's main menu, anchored at the MENU button's draw rectangle
-    // (window pixels): builds the whole tree afresh, shows it through the
-    // graphics object (the editor's own when null) and carries out the
-    // choice: bank, program, chain, variation and page commands, the debug
-    // information, the manuals and the web pages (MainMenu.cpp). Editor
-    // thread, without the plug-in lock.
-    void ShowMainMenu(IGraphics* graphics, const IRECT& buttonRect);
+    // ==== Edit commands ====================================================
+    // The edit commands and their menus (EditCommands.h). Editor thread.
+    EditCommands& Commands() { return mCommands; }
 
     // ==== The editor's controls ==============================================
-    // CreateControls (EditorBuilder.cpp) makes every control of the editor
-    // once, attaches it to the graphics object (which owns and deletes it)
-    // and keeps here the ones the refresh and the layout pass reach. Every
-    // pointer is null until then and is read and written on the editor
-    // thread only.
-    static constexpr int kPanelCount = 7;
-    static constexpr int kPageLabelCount = 4;
-    static constexpr int kCondFields = 5;
-    static constexpr int kCondCount = 2;
-    static constexpr int kInfoLabelCount = 18;
-
-    // Builds the whole editor on the graphics object (GetGUI): page mask,
-    // mode mask, the first skin scan of the process, background, panels and
-    // every control, each bound to this object through its callbacks. Does
-    // nothing without a graphics object. Called once per object by the
-    // editor's open hook. Editor thread.
-    void CreateControls();
+    // The view that owns them (EditorView.h); the editor's open hook builds
+    // and lays them out through it. Editor thread.
+    EditorView& View() { return mView; }
     // The first editor of the process scans the skins folder with `graphics`;
     // a stored choice that no longer exists falls back to the built-in skin
     // and is saved so. Later calls do nothing. Editor thread.
     void ScanSkinsOnce(IGraphics* graphics);
 
-    ICindBGPanel* mBGPanel = nullptr;
-    ICindPanel* mPanels[kPanelCount] = {};
-    ICindDragBoxBt* mModeBox = nullptr;
-    ICindDragBoxBt* mStateBox = nullptr;
-    // Header, left panel, lane bars, LED bars and the matrix editor by slot
-    // (ControlSlot, ControlSlots.h).
-    IControl* mControls[kControlSlots] = {};
-    // The pattern-page row of the lane area.
-    ICindMainMenuButton* mMenuButton = nullptr;
-    ICindButton* mShiftLeftButton = nullptr;
-    ICindButton* mShiftRightButton = nullptr;
-    ICindDragBoxBt* mPageBox = nullptr;
-    ICindLabel* mMainLabel = nullptr;
-    ICindLabel* mPageLabels[kPageLabelCount] = {};
-    ICindLabel* mShiftLabel = nullptr;
-    ICindCheckBox* mAutoScrollBox = nullptr;
-    ICindCheckBox* mPageLockBox = nullptr;
-    // The chain panel by index (ChainControl, ControlSlots.h), its condition
-    // boxes [field][condition], the info panel's texts and the credit labels.
-    IControl* mChainControls[kChainControlSlots] = {};
-    ICindDragBoxBt* mCondBoxes[kCondFields][kCondCount] = {};
-    ICindLabel* mInfoLabels[kInfoLabelCount] = {};
-
-    // ==== The layout pass (EditorLayout.cpp) ==================================
-    // The metrics of the last LayoutControls (LayoutMetrics.h). Editor thread.
-    const LayoutMetrics& Layout() const { return mLayout; }
-
-    // The lane layout of operation mode `mode` (1 to 4; any other does
-    // nothing): the mode's controls of the ARP / MAIN page on the grid, then
-    // the six lane bars' captions, title widths and marks. It reads the
-    // metrics of the last LayoutControls. Editor thread.
-    void LayoutLanes(int mode);
-    // Places the three value boxes of a condition (0 or 1) from the stored
-    // metrics. Editor thread.
-    void PlaceCondValues(int cond);
-    // Places the program-sequence header for whether a chain plays, and the
-    // condition texts for one condition or two. Editor thread.
-    void PlaceChainHeaderTexts(int conditions);
-
 private:
-    // The steps of LayoutControls: the seven panels, the header, the grid
-    // of the left panel's pages (a page's groups; one cell of a row), the
-    // lane area, the chain panel and the info panel.
-    void PlacePanels(const PanelFrame& frame);
-    void LayoutHeader(const GUIScale_t& scale, const PanelFrame& frame);
-    void PlaceGrid(const GridGroup* groups, int groupCount);
-    void PlaceCell(const GUIScale_t& scale, int slot, int column, int span, int rowTop);
-    void LayoutLaneArea(int laneLeft, int top, int width, int height);
-    void LayoutChainPanel();
-    // `credits` is the credits panel's rectangle.
-    void LayoutInfoPanel(int left, int top, int width, int height, const IRECT& credits);
-    void EquipLaneBars(int mode);
-    LayoutMetrics mLayout;
-
-private:
-    // The areas of the editor, in the order CreateControls builds them; each
-    // attaches its controls in creation order. `mode` is the operation mode
-    // CreateControls read. Editor thread.
-    void BuildPanels(IGraphics* graphics);
-    void BuildHeader(IGraphics* graphics, int mode);
-    void BuildLeftPanel(IGraphics* graphics, int mode);
-    void BuildLaneArea(IGraphics* graphics, int mode);
-    void BuildChainPanel(IGraphics* graphics, int mode);
-    // The chain panel's arrows and its variation selectors (circles under
-    // their labels), with the panel's colour slot.
-    void BuildChainSelectors(IGraphics* graphics, int colorSlot);
-    void BuildInfoPanel(IGraphics* graphics);
-    // Containers the builder makes without attaching them (box rows, lane
-    // bars): their parts belong to the graphics object, they to this object.
-    std::vector<std::unique_ptr<IControl>> mUnattachedControls;
-    // The controls of mControls and mChainControls that the layout, the
-    // refresh and the idle tick work on, as their own classes; the builder
-    // fills it beside the slot tables.
-    NamedControls mNamed;
-
-    // Reads what the clipboard names from its source engine, under the
-    // source object's plug-in lock and with the creation lock held across,
-    // so the source cannot go away meanwhile; `read` copies it out. False
-    // (nothing read) when the clipboard holds another kind. Needs no lock
-    // held by this thread.
-    bool ReadClipSource(ClipKind kind, const std::function<void(const ArpEngine&, const EditClipboard&)>& read);
-    // The rectangle a menu is shown at: window pixels divided by the GUI scale.
-    IRECT MenuRect(const IRECT& rect) const;
-    // The chain and chain-variation menus and commands on one skeleton: the
-    // menu of `level` with `select` as its selection submenu, and its
-    // commands (ChainCommands.cpp).
-    void ShowChainListMenu(ChainLevel level, const IRECT& rect, IPopupMenu& select);
-    void DoChainListCommand(ChainLevel level, int code);
-    // The generic parameter menu; `hostItem` adds "VST3 popup menu".
-    void ShowParamMenu(const IRECT& rect, int param, bool hostItem);
-    // The host's own menu for the clicked parameter, when one was clicked.
-    void PopupHostParamMenu();
-    // Both shift commands of the step-row menu.
-    void ShiftRowValues(int rowBase, int program, int engineIndex, bool up);
-    // What every file dialog with a chosen file ends with.
-    void FinishFileCommand(const std::string& path, const char* errorText);
-    std::string FileDialogStart(bool programLoad);
-
-    // The generic menu's record (editor thread).
-    ParamMenuRecord mParamMenu;
 };
 
 // A process call opens one of these on every block: inline, it costs no call.

@@ -1,6 +1,7 @@
-// The plug-in object's side of the editor window: the GUI scale's seam, the
-// corner drag, the reactions to the skin and scale settings, the mailbox
-// and the idle tick's deferred rescale.
+// The plug-in object's side of the editor window: the corner drag, the
+// reactions to the skin and scale settings, the mailbox, the life cycle and
+// the idle tick with its deferred rescale; and the editor view's GUI scale
+// seam and idle texts and lights.
 #include "plugin/Cindral.h"
 
 #include <atomic>
@@ -52,31 +53,37 @@ void Cindral::AttachEditorWindow(IGraphicsWin* graphics, void* parentWindow) {
 
 // ---- The GUI scale's seam ----------------------------------------------------
 
-int Cindral::ReadScaleSetting(int param) {
-    CommitScope lock(*this);
-    return LockedEngine().GetParam(param, LockedEngine().mProgram, false);
+IGraphics* EditorView::ScaleGraphics() { return mPlug.EditorWindow(); }
+
+int EditorView::ReadScaleSetting(int param) {
+    Cindral::CommitScope lock(mPlug);
+    return mPlug.LockedEngine().GetParam(param, mPlug.LockedEngine().mProgram, false);
 }
 
-void Cindral::StoreScaleSetting(int param, int value) {
-    CommitScope lock(*this);
-    LockedEngine().SetParam(param, LockedEngine().mProgram, value, false);
+void EditorView::StoreScaleSetting(int param, int value) {
+    Cindral::CommitScope lock(mPlug);
+    mPlug.LockedEngine().SetParam(param, mPlug.LockedEngine().mProgram, value, false);
 }
 
-void Cindral::SaveScaleSettings() { SaveSettingsFile(); }
+void EditorView::SaveScaleSettings() { SaveSettingsFile(); }
 
-void Cindral::RelayoutEditor() {
+void EditorView::RelayoutEditor() {
     // Every change of the editor's scale comes through here: the host
     // window's menus and boxes follow it from now on.
-    if (mHostWindow && mEditorWindow != nullptr) mHostWindow->SetCoordScale(mEditorWindow->mCoordScale);
-    LayoutControls();
+    IGraphicsWin* window = mPlug.EditorWindow();
+    if (mPlug.HostWindow() != nullptr && window != nullptr) mPlug.HostWindow()->SetCoordScale(window->mCoordScale);
+    mPlug.LayoutControls();
     RedrawVisibleControls();
 }
 
-void Cindral::RedrawVisibleControls() {
-    if (mEditorWindow != nullptr && IPlugBase::IsEditorBuilt()) mEditorWindow->MarkVisibleControlsDirty();
+void EditorView::ResizeHostFrame(int width, int height) { mPlug.ResizeGraphics(width, height); }
+
+void EditorView::RedrawVisibleControls() {
+    IGraphicsWin* window = mPlug.EditorWindow();
+    if (window != nullptr && mPlug.IPlugBase::IsEditorBuilt()) window->MarkVisibleControlsDirty();
 }
 
-void Cindral::ApplyStoredGuiScale() {
+void EditorView::ApplyStoredGuiScale() {
     const int index = ReadScaleSetting(kGuiScaleIndexParam);
     const int percent = ReadScaleSetting(kGuiScalePercentParam);
     if (percent == kPresetPercent || index == kScaleIndexSystem)
@@ -87,7 +94,7 @@ void Cindral::ApplyStoredGuiScale() {
 
 void Cindral::OnResizeDrag(int width, int height) {
     if (!IPlugBase::IsEditorBuilt()) return;
-    ResizeDragGUIScale(*this, width, height);
+    ResizeDragGUIScale(mView, width, height);
 }
 
 // ---- Reactions and the mailbox ---------------------------------------------------
@@ -107,9 +114,9 @@ void Cindral::ApplyPostedGuiSetting(int index, int value) {
     if (mEditorWindow == nullptr || !IPlugBase::IsEditorBuilt()) return;
     if (index == kParamGuiSkin) {
         SelectSkin(value);
-        RelayoutEditor();
+        mView.RelayoutEditor();
     } else if (index == kParamGuiScale) {
-        SetGUIScaleIndex(*this, value);
+        SetGUIScaleIndex(mView, value);
     }
 }
 
@@ -146,7 +153,7 @@ void Cindral::OpenEditorOn(Window& backEnd, void* parentWindow) {
     const GUIScale_t* scale = CreateGUIScale(parentWindow);
     if (mEditorWindow == nullptr) {
         mOwnedEditorWindow =
-            std::make_unique<IGraphicsWin>(this, this, &backEnd, scale->windowWidth, scale->windowHeight, 60);
+            std::make_unique<IGraphicsWin>(this, &backEnd, scale->windowWidth, scale->windowHeight, 60);
         // Also creates the skin record with the built-in skin when missing.
         AttachEditorWindow(mOwnedEditorWindow.get(), parentWindow);
         mEditorWindow->mDpiCallback = BindToPlugin<OnDpiChanged>(this);
@@ -154,12 +161,12 @@ void Cindral::OpenEditorOn(Window& backEnd, void* parentWindow) {
         if (skin->userCount == 0) mEditorWindow->InstallEditorFonts();
         ++skin->userCount;
         mHoldsFonts = true;
-        CreateControls();
-        if (ICindBlockSelector* selector = mNamed.blockSelector) selector->SelectBlockPage(2, false);
+        mView.CreateControls();
+        mView.SelectFirstBlockPage();
         SetEditorBuilt(true);
-        ApplyStoredGuiScale();
+        mView.ApplyStoredGuiScale();
         LayoutControls();
-        RedrawVisibleControls();
+        mView.RedrawVisibleControls();
     }
     mEditorWindow->mWindowShown = true;
 
@@ -212,9 +219,7 @@ void Cindral::ShowModeScreen(int mode) {
     // A mode outside 1..4 shows mode 1's screen.
     const int shown = mode >= 1 && mode <= 4 ? mode : 1;
     SetModeMask(mEditorWindow, ModeBit(shown));
-    LayoutLanes(shown);
-    ICindBlockSelector* selector = mNamed.blockSelector;
-    if (selector != nullptr && selector->mCurrentPage == 2) selector->SelectBlockPage(2, true);
+    mView.ShowModeScreen(shown);
 }
 
 namespace {
@@ -227,9 +232,9 @@ void FormatPosition(double quarters, char* out, size_t size) {
 
 }  // namespace
 
-void Cindral::UpdateKeyTexts() {
-    CommitScope lock(*this);
-    ArpEngine& e = LockedEngine();
+void EditorView::UpdateKeyTexts() {
+    Cindral::CommitScope lock(mPlug);
+    ArpEngine& e = mPlug.LockedEngine();
     if (!e.mDisplayDirty) return;
     const int octaves = OctaveNumbering();
     char text[sizeof e.mKeysText];
@@ -241,28 +246,28 @@ void Cindral::UpdateKeyTexts() {
         std::memcpy(e.mShownNotesText, e.mNotesText, sizeof e.mShownNotesText);
 }
 
-void Cindral::UpdatePositionLabels() {
+void EditorView::UpdatePositionLabels() {
     char ext[32] = "-", in[32] = "-", step[32] = "-";
     {
-        CommitScope lock(*this);
-        const ArpEngine& e = LockedEngine();
-        const int state = LockedEngine().GetParam(kParamArpState, e.mProgram, false);
+        Cindral::CommitScope lock(mPlug);
+        const ArpEngine& e = mPlug.LockedEngine();
+        const int state = mPlug.LockedEngine().GetParam(kParamArpState, e.mProgram, false);
         if (state != 0 && state != 2 && state != 3) FormatPosition(e.mSongPos, ext, sizeof ext);
         if (e.mStep != kNone) {
             FormatPosition(e.mStepPos, in, sizeof in);
             std::snprintf(step, sizeof step, "%02d", static_cast<int>(e.mStepPosSteps) + 1);
         }
     }
-    SetLabelText(mInfoLabels[1], ext, true);
-    SetLabelText(mInfoLabels[3], in, true);
-    SetLabelText(mInfoLabels[5], step, true);
+    SetLabelText(InfoLabel(1), ext, true);
+    SetLabelText(InfoLabel(3), in, true);
+    SetLabelText(InfoLabel(5), step, true);
 }
 
-void Cindral::UpdateInfoTexts() {
+void EditorView::UpdateInfoTexts() {
     char keys[64], stepKeys[64], notes[32], chord[96];
     {
-        CommitScope lock(*this);
-        ArpEngine& e = LockedEngine();
+        Cindral::CommitScope lock(mPlug);
+        ArpEngine& e = mPlug.LockedEngine();
         if (!e.mDisplayDirty) return;
         e.mDisplayDirty = 0;
         std::snprintf(keys, sizeof keys, "%s", e.mKeysText);
@@ -274,50 +279,24 @@ void Cindral::UpdateInfoTexts() {
         else
             std::snprintf(chord, sizeof chord, "%s < %s", e.mShownPrevChordText, e.mShownChordText);
     }
-    SetLabelText(mInfoLabels[8], keys, true);
-    SetLabelText(mInfoLabels[10], stepKeys, true);
-    SetLabelText(mInfoLabels[14], chord, true);
-    SetLabelText(mInfoLabels[12], notes, true);
+    SetLabelText(InfoLabel(8), keys, true);
+    SetLabelText(InfoLabel(10), stepKeys, true);
+    SetLabelText(InfoLabel(14), chord, true);
+    SetLabelText(InfoLabel(12), notes, true);
 }
 
-void Cindral::BlinkStepLed() {
-    ICindLEDBar* bar = mNamed.stepLEDs;
-    if (bar == nullptr) return;
-    ICindLED* led = bar->LED(bar->mSelectedLED);
-    if (led == nullptr) return;
-    // A selected light toggles every second tick; after a swap the target
-    // light toggles on each tick it still owes, then goes dark.
-    if (bar->mBlinkPhase == 0 || bar->mBlinksOwed > 0) {
-        led->mLit = !led->mLit;
-        led->SetDirty();
-        bar->mBlinkPhase = 2;
-        if (bar->mBlinksOwed > 0 && --bar->mBlinksOwed == 0) {
-            led->mLit = false;
-            led->SetDirty();
-            bar->mFirstStep = bar->mSelectedLED = -1;
-        }
-    }
-    --bar->mBlinkPhase;
-}
-
-void Cindral::DimDrumLights() {
-    ICindDragBoxLine* row = mNamed.drumNotes;
-    CommitScope lock(*this);
-    ArpEngine& e = LockedEngine();
+void EditorView::DimDrumLights() {
+    Cindral::CommitScope lock(mPlug);
+    ArpEngine& e = mPlug.LockedEngine();
     if (e.Mode() != kModeDrum) return;
-    const int lane = mEngine.GetParam(kParamDrumSelectedLane, mEngine.mProgram, false);
+    const int lane = e.GetParam(kParamDrumSelectedLane, e.mProgram, false);
     for (int note = 0; note < 5; ++note) {
         if (e.mDrumNoteLight[note] == 0) continue;
         if (--e.mDrumNoteLight[note] != 0) continue;
         // The light belongs to the lane that was selected when it came on.
         if (e.GetParam(kParamDrumSelectedLane, e.mProgram, false) != lane) continue;
-        mEngine.mDrumNoteLight[note] = 0;
-        if (row == nullptr) continue;
-        const int box = lane * 5 + note - row->mCount * row->mPage;
-        if (ICindDragBox* b = row->Box(box); b != nullptr && b->mHighlighted) {
-            b->mHighlighted = false;
-            b->SetDirty();
-        }
+        e.mDrumNoteLight[note] = 0;
+        DimDrumLight(lane, note);
     }
 }
 
@@ -338,10 +317,7 @@ void Cindral::CountStatusDown() {
     }
     // With the confirmation page up the message stays until replaced.
     if (!expired || (mEditorWindow->mActivePages & 0x200u) != 0) return;
-    if (ICindMatrixEditor* matrix = mNamed.matrix) {
-        matrix->mOverlayKind = 0;
-        matrix->SetDirty();
-    }
+    mView.HideStatusOverlay();
 }
 
 void Cindral::OnEditorIdle() {
@@ -349,12 +325,12 @@ void Cindral::OnEditorIdle() {
     GUIScale_t* s = GetGUIScale();
     if (s == nullptr) return;
     DrainRefreshPosts();
-    UpdateKeyTexts();
+    mView.UpdateKeyTexts();
     IdleRescale(*s);
-    UpdatePositionLabels();
-    UpdateInfoTexts();
-    BlinkStepLed();
-    DimDrumLights();
+    mView.UpdatePositionLabels();
+    mView.UpdateInfoTexts();
+    mView.BlinkStepLed();
+    mView.DimDrumLights();
     CountStatusDown();
 }
 
@@ -377,8 +353,8 @@ void Cindral::IdleRescale(GUIScale_t& scaleRecord) {
         case kRescalePending:
             // Another editor changed the shared scale or skin: follow it.
             SetEditorBuilt(true);
-            ApplyStoredGuiScale();
-            RelayoutEditor();
+            mView.ApplyStoredGuiScale();
+            mView.RelayoutEditor();
             mRescaleState.store(kRescaled, std::memory_order_relaxed);
             break;
         default:

@@ -8,7 +8,8 @@
 
 namespace cindral {
 
-bool Cindral::ReadClipSource(ClipKind kind, const std::function<void(const ArpEngine&, const EditClipboard&)>& read) {
+bool EditCommands::ReadClipSource(ClipKind kind,
+                                  const std::function<void(const ArpEngine&, const EditClipboard&)>& read) {
     // A plug-in object's destruction takes the creation lock before it
     // empties the clipboard, so whatever the clipboard names stays alive
     // while this thread holds it.
@@ -21,7 +22,7 @@ bool Cindral::ReadClipSource(ClipKind kind, const std::function<void(const ArpEn
         // plug-in object has a lock to read its engine under.
         auto* owner = dynamic_cast<Cindral*>(seen.srcEngine->Host());
         if (owner == nullptr) return false;
-        CommitScope lock(*owner);
+        Cindral::CommitScope lock(*owner);
         // The source's own inserts and deletes move the recorded indexes
         // under its lock: the record read now stays valid while it is held.
         const EditClipboard clip = SnapshotClip();

@@ -58,22 +58,22 @@ void ParamMenuCallback(Cindral* plug, IRECT* rect, int param) {
     const int i = Idx(param);
     const int mode = WithEngine(plug, [](ArpEngine& e) { return e.Mode(); });
     if (mode == kModeDrum && IsDrumActiveParam(i))
-        plug->ShowDrumSoloMenu(RectOf(rect), i);
+        plug->Commands().ShowDrumSoloMenu(RectOf(rect), i);
     else
-        plug->OnParamContextMenu(nullptr, RectOf(rect), i);
+        plug->Commands().OnParamContextMenu(nullptr, RectOf(rect), i);
 }
 
 void LabelClickCallback(Cindral* plug, IRECT* rect, int param) {
-    if (Idx(param) == kParamCurrentProgram) plug->ShowProgramMenu(RectOf(rect));
+    if (Idx(param) == kParamCurrentProgram) plug->Commands().ShowProgramMenu(RectOf(rect));
 }
 
 // ---- Name fields -------------------------------------------------------------------
 
 void NameEditClickCallback(Cindral* plug, CindEditType_t kind, IRECT* rect) {
     if (kind == kEditProgramName)
-        plug->ShowProgramMenu(RectOf(rect));
+        plug->Commands().ShowProgramMenu(RectOf(rect));
     else if (kind == kEditChainName)
-        plug->ShowChainNameMenu(RectOf(rect));
+        plug->Commands().ShowChainNameMenu(RectOf(rect));
 }
 
 bool NameEditEnabledCallback(Cindral* plug, CindEditType_t kind) {
@@ -203,7 +203,7 @@ void ScreenDialogCallback(Cindral* plug, ScreenDialogAction_t action, int answer
 }
 
 void MatrixMenuCallback(Cindral* plug, IRECT* rect, int param, bool velocityArea, int value) {
-    plug->ShowStepRowMenu(RectOf(rect), Idx(param), velocityArea, value);
+    plug->Commands().ShowStepRowMenu(RectOf(rect), Idx(param), velocityArea, value);
 }
 
 // ---- The display's DPI -----------------------------------------------------------
@@ -212,7 +212,7 @@ void OnDpiChanged(Cindral* plug, int dpi) {
     const GUIScale_t* s = GetGUIScale();
     if (s == nullptr || s->index != kScaleIndexSystem) return;
     const int percent = static_cast<int>(static_cast<float>(dpi) / kBaseDpi * 100.0f);
-    SetGUIScaleSystemPercent(*plug, percent);
+    SetGUIScaleSystemPercent(plug->View(), percent);
 }
 
 }  // namespace cindral

@@ -1,29 +1,13 @@
-// The editor's controls by name: the slots of the plug-in object's control
-// tables (mControls, mChainControls), which the builder fills and the tests
-// read, and the record of typed pointers to the controls that the layout
-// pass, the refresh and the idle tick work on, so that none of them has to
-// ask a control what class it is.
+// The editor's controls by name: the slots of the editor view's control
+// table (EditorView.h), which the builder fills and the layout pass, the
+// refresh and the tests read.
 #pragma once
 
 #include "engine/BankRecords.h"
 
-class IControl;
-class ICindArrow;
-class ICindBlockSelector;
-class ICindButton;
-class ICindCheckBox;
-class ICindCircle;
-class ICindDragBoxBar;
-class ICindDragBoxBt;
-class ICindDragBoxLine;
-class ICindEdit;
-class ICindLEDBar;
-class ICindLabel;
-class ICindMatrixEditor;
-
 namespace cindral {
 
-// The mControls slots: the header, the left panel, the lane bars, the LED
+// The control slots: the header, the left panel, the lane bars, the LED
 // bars and the matrix editor, numbered as the editor's design numbers them
 // (by group; the left panel's rows are created in another order). A left
 // panel slot is named after the parameter its control shows. A new control
@@ -143,7 +127,7 @@ enum ControlSlot : int {
 constexpr int kControlSlots = kSlotCount;
 constexpr int kNumFixedInputKeys = 5;
 
-// The mChainControls indexes: the chain panel's controls.
+// The chain panel's controls (EditorView::ChainControl).
 enum ChainControl : int {
     kChainCurrent = 0,
     kChainNext = 1,
@@ -166,7 +150,7 @@ constexpr int kChainVarSelectors = kChainFirstVarLabel - kChainFirstCircle;
 constexpr int kChainControlSlots = kChainFirstVarLabel + kChainVarSelectors;
 static_assert(kChainVarSelectors == kNumChainVars);
 
-// The mInfoLabels indexes of the credits panel's three labels; the info
+// The EditorView::InfoLabel indexes of the credits panel's three labels; the info
 // panel's own texts come before them, in the order of their rows.
 enum CreditLabel : int {
     kCreditAuthor = 15,
@@ -187,42 +171,5 @@ enum PendingArea : int {
 // every lane and stays).
 constexpr int kDrumLaneBoxCount = 4;
 constexpr int kDrumLaneCheckCount = 2;
-
-// The controls the layout pass, the refresh and the idle tick reach, as the
-// classes the builder made them. Null until the builder ran. Editor thread.
-struct NamedControls {
-    // The header.
-    ICindLabel* counter = nullptr;
-    ICindEdit* nameEdit = nullptr;
-    ICindBlockSelector* blockSelector = nullptr;
-    // The left panel's drum lane: the note row, and the boxes ("rand.
-    // velo", "rand. start", "chance", "roll on n1") and check boxes
-    // ("active", "velo amp.") that follow the selected lane.
-    ICindDragBoxLine* drumNotes = nullptr;
-    ICindDragBoxBt* drumLaneBoxes[kDrumLaneBoxCount] = {};
-    ICindCheckBox* drumLaneChecks[kDrumLaneCheckCount] = {};
-    // The lane area.
-    ICindDragBoxBar* laneBars[kNumRows] = {};
-    ICindLEDBar* stepLEDs = nullptr;
-    ICindLEDBar* editPageLEDs = nullptr;
-    ICindLEDBar* playPageLEDs = nullptr;
-    ICindMatrixEditor* matrix = nullptr;
-    // The chain panel.
-    ICindDragBoxBt* chainCurrent = nullptr;
-    ICindDragBoxBt* chainNext = nullptr;
-    ICindDragBoxBt* chainVariation = nullptr;
-    ICindDragBoxBt* chainBank = nullptr;
-    ICindDragBoxBt* chainPatch = nullptr;
-    ICindDragBoxBt* chainVolume = nullptr;
-    ICindButton* condButton = nullptr;
-    ICindLabel* sequenceText = nullptr;
-    ICindDragBoxLine* programRow = nullptr;
-    ICindEdit* chainName = nullptr;
-    ICindLabel* condText = nullptr;
-    ICindLabel* followText = nullptr;
-    ICindArrow* arrows[kChainArrowCount] = {};
-    ICindCircle* circles[kChainVarSelectors] = {};
-    ICindLabel* varLabels[kChainVarSelectors] = {};
-};
 
 }  // namespace cindral

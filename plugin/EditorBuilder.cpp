@@ -1,7 +1,8 @@
 // The editor builder: every control the user ever sees is made here once,
 // attached to the graphics object in creation order (which is its drawing
-// order and hit priority), kept in the plug-in object where the refresh and
-// the layout pass reach it, and bound to the plug-in through its callbacks.
+// order and hit priority), kept in the editor view's slot table where the
+// refresh and the layout pass reach it, and bound to the plug-in through its
+// callbacks.
 // Later the editor only switches controls on and off through the page and
 // mode masks; positions come from the layout pass.
 #include <memory>
@@ -26,6 +27,7 @@
 #include "engine/ParamInfo.h"
 #include "plugin/Cindral.h"
 #include "plugin/ControlCallbacks.h"
+#include "plugin/EditorView.h"
 #include "plugin/SettingsFile.h"
 
 namespace cindral {
@@ -92,7 +94,7 @@ CindButtonHooks ButtonHooks(Cindral* plug) {
     CindButtonHooks h;
     h.withEngine = [plug](const std::function<void(ArpEngine&)>& work) { WithEngine(plug, work); };
     h.programChooser = [plug](const IRECT& rect, int param, bool apply) {
-        plug->ShowProgramChooser(rect, param, apply);
+        plug->Commands().ShowProgramChooser(rect, param, apply);
     };
     return h;
 }
@@ -103,16 +105,16 @@ std::unique_ptr<ICindDragBoxBt> ParamBox(Cindral* plug, IGraphics* g, int param,
                                          const char* caption, uint32_t pages, uint32_t modes, int colorSlot,
                                          int storeMode) {
     ParamCallbackSet cb = ParamCallbacks(plug);
-    return std::make_unique<ICindDragBoxBt>(plug, g, param, links, stride, arrowMode, caption, pages, modes, colorSlot,
+    return std::make_unique<ICindDragBoxBt>(g, param, links, stride, arrowMode, caption, pages, modes, colorSlot,
                                             GetParamInfoInMode(storeMode, param).store, std::move(cb.set),
                                             std::move(cb.get), std::move(cb.text), std::move(cb.click),
                                             std::move(cb.menu));
 }
 
 // A text-only label: unbound, with no callbacks.
-std::unique_ptr<ICindLabel> TextLabel(Cindral* plug, IGraphics* g, int style, uint32_t pages, uint32_t modes, int align,
+std::unique_ptr<ICindLabel> TextLabel(IGraphics* g, int style, uint32_t pages, uint32_t modes, int align,
                                       int verticalCentre, int colorSlot, const char* text) {
-    auto label = std::make_unique<ICindLabel>(plug, g, -1, style, pages, modes, align, verticalCentre, colorSlot,
+    auto label = std::make_unique<ICindLabel>(g, -1, style, pages, modes, align, verticalCentre, colorSlot,
                                               CindSetFunc(), CindGetFunc(), CindClickFunc());
     label->SetText(text);
     return label;
@@ -282,7 +284,7 @@ constexpr bool EverySlotFilledOnce() {
 }
 static_assert(EverySlotFilledOnce(), "each mControls slot has one maker");
 
-// The drum lane's controls that follow the selected lane (NamedControls).
+// The drum lane's controls that follow the selected lane.
 constexpr int kDrumLaneBoxSlots[kDrumLaneBoxCount] = {kSlotDrumRandVelocity, kSlotDrumRandStart, kSlotDrumChance,
                                                       kSlotDrumRoll};
 constexpr int kDrumLaneCheckSlots[kDrumLaneCheckCount] = {kSlotDrumActive, kSlotDrumDynamics};
@@ -296,12 +298,12 @@ T* Attach(IGraphics* graphics, std::unique_ptr<T> control) {
     return raw;
 }
 
-// The panels: colour slot and drawing variant, in member order.
+// The panels: colour slot and drawing variant, in panel order.
 struct PanelRow {
     int colorSlot;
     int kind;
 };
-constexpr PanelRow kPanelRows[Cindral::kPanelCount] = {
+constexpr PanelRow kPanelRows[EditorView::kPanelCount] = {
     {kColorTopPanel, ICindPanel::kTitle},     {kColorLeftPanel, ICindPanel::kPlain},
     {kColorMainPanel, ICindPanel::kPlain},    {kColorChainsPanel, ICindPanel::kPlain},
     {kColorInfoPanel, ICindPanel::kPlain},    {kColorAuthorPanel, ICindPanel::kPlain},
@@ -309,6 +311,68 @@ constexpr PanelRow kPanelRows[Cindral::kPanelCount] = {
 };
 
 }  // namespace
+
+// ---- The view and its slots --------------------------------------------------
+
+EditorView::EditorView(Cindral& plug, StatusMessage_t& status) : mPlug(plug), mStatus(status) {}
+
+EditorView::~EditorView() = default;
+
+namespace {
+
+// A control of the table as the class the builder made it at its slot.
+template <class T>
+T* As(IControl* control) {
+    return static_cast<T*>(control);
+}
+
+}  // namespace
+
+ICindLabel* EditorView::InfoLabel(int index) const { return As<ICindLabel>(At(kInfoFirst, index, kInfoLabelCount)); }
+ICindBGPanel* EditorView::Background() const { return As<ICindBGPanel>(mSlots[kBackground]); }
+ICindPanel* EditorView::Panel(int index) const { return As<ICindPanel>(At(kFirstPanel, index, kPanelCount)); }
+ICindDragBoxBt* EditorView::StateBox() const { return As<ICindDragBoxBt>(mSlots[kStateBox]); }
+ICindDragBoxBt* EditorView::ModeBox() const { return As<ICindDragBoxBt>(mSlots[kModeBox]); }
+ICindMainMenuButton* EditorView::MenuButton() const { return As<ICindMainMenuButton>(mSlots[kMenuButton]); }
+ICindLabel* EditorView::MainLabel() const { return As<ICindLabel>(mSlots[kMainLabel]); }
+ICindDragBoxBt* EditorView::PageBox() const { return As<ICindDragBoxBt>(mSlots[kPageBox]); }
+ICindLabel* EditorView::PageLabel(int index) const {
+    return As<ICindLabel>(At(kFirstPageLabel, index, kPageLabelCount));
+}
+ICindLabel* EditorView::ShiftLabel() const { return As<ICindLabel>(mSlots[kShiftLabel]); }
+ICindCheckBox* EditorView::AutoScrollBox() const { return As<ICindCheckBox>(mSlots[kAutoScrollBox]); }
+ICindCheckBox* EditorView::PageLockBox() const { return As<ICindCheckBox>(mSlots[kPageLockBox]); }
+ICindButton* EditorView::ShiftLeftButton() const { return As<ICindButton>(mSlots[kShiftLeft]); }
+ICindButton* EditorView::ShiftRightButton() const { return As<ICindButton>(mSlots[kShiftRight]); }
+ICindDragBoxBt* EditorView::CondBox(int field, int cond) const {
+    if (cond < 0 || cond >= kCondCount) return nullptr;
+    return As<ICindDragBoxBt>(At(kFirstCondBox, field * kCondCount + cond, kCondFields * kCondCount));
+}
+
+ICindLabel* EditorView::Counter() const { return As<ICindLabel>(mSlots[kSlotCounter]); }
+ICindEdit* EditorView::NameEdit() const { return As<ICindEdit>(mSlots[kSlotNameEdit]); }
+ICindBlockSelector* EditorView::BlockSelector() const { return As<ICindBlockSelector>(mSlots[kSlotBlockSelector]); }
+ICindDragBoxLine* EditorView::DrumNotes() const { return As<ICindDragBoxLine>(mSlots[kSlotDrumNotes]); }
+ICindDragBoxBt* EditorView::DrumLaneBox(int index) const {
+    return index >= 0 && index < kDrumLaneBoxCount ? As<ICindDragBoxBt>(mSlots[kDrumLaneBoxSlots[index]]) : nullptr;
+}
+ICindCheckBox* EditorView::DrumLaneCheck(int index) const {
+    return index >= 0 && index < kDrumLaneCheckCount ? As<ICindCheckBox>(mSlots[kDrumLaneCheckSlots[index]]) : nullptr;
+}
+ICindDragBoxBar* EditorView::LaneBar(int lane) const {
+    return As<ICindDragBoxBar>(At(kSlotFirstLaneBar, lane, kNumRows));
+}
+ICindLEDBar* EditorView::StepLEDs() const { return As<ICindLEDBar>(mSlots[kSlotStepLEDs]); }
+ICindLEDBar* EditorView::EditPageLEDs() const { return As<ICindLEDBar>(mSlots[kSlotEditPageLEDs]); }
+ICindLEDBar* EditorView::PlayPageLEDs() const { return As<ICindLEDBar>(mSlots[kSlotPlayPageLEDs]); }
+ICindMatrixEditor* EditorView::Matrix() const { return As<ICindMatrixEditor>(mSlots[kSlotMatrix]); }
+ICindDragBoxLine* EditorView::ProgramRow() const {
+    return As<ICindDragBoxLine>(mSlots[kChainFirst + kChainProgramRow]);
+}
+
+void EditorView::SelectFirstBlockPage() {
+    if (ICindBlockSelector* selector = BlockSelector()) selector->SelectBlockPage(2, false);
+}
 
 // ---- The build -----------------------------------------------------------------
 
@@ -328,22 +392,22 @@ void Cindral::ScanSkinsOnce(IGraphics* graphics) {
     SetSkinParamMax(n - 1);
 }
 
-void Cindral::CreateControls() {
-    IGraphics* g = GetGUI();
+void EditorView::CreateControls() {
+    IGraphics* g = mPlug.GetGUI();
     if (g == nullptr) return;
 
     int mode = 1;
     {
-        CommitScope lock(*this);
-        mode = LockedEngine().Mode();
+        Cindral::CommitScope lock(mPlug);
+        mode = mPlug.LockedEngine().Mode();
     }
     g->mActivePages = kPagesAfterBuild;
     SetModeMask(g, ModeBit(mode));
 
-    ScanSkinsOnce(g);
+    mPlug.ScanSkinsOnce(g);
 
     // The editor window, when the graphics object is the one AttachEditorWindow took.
-    IGraphicsWin* win = g == mEditorWindow ? mEditorWindow : nullptr;
+    IGraphicsWin* win = g == mPlug.EditorWindow() ? mPlug.EditorWindow() : nullptr;
     if (win != nullptr) win->HandleMouseOver();
 
     BuildPanels(g);
@@ -351,7 +415,7 @@ void Cindral::CreateControls() {
     // panel and the chain panel.
     if (win != nullptr)
         for (int area = kAreaLeftPanel; area < kPendingAreaCount; ++area)
-            win->SetPendingAreaControl(area, mPanels[area + 1]);
+            win->SetPendingAreaControl(area, Panel(area + 1));
     BuildHeader(g, mode);
     BuildLeftPanel(g, mode);
     BuildLaneArea(g, mode);
@@ -359,101 +423,95 @@ void Cindral::CreateControls() {
     BuildInfoPanel(g);
 }
 
-void Cindral::BuildPanels(IGraphics* g) {
-    mBGPanel = Attach(g, std::make_unique<ICindBGPanel>(this, g));
+void EditorView::BuildPanels(IGraphics* g) {
+    Keep(kBackground, Attach(g, std::make_unique<ICindBGPanel>(g)));
     for (int i = 0; i < kPanelCount; ++i)
-        mPanels[i] = Attach(g, std::make_unique<ICindPanel>(this, g, kPanelRows[i].kind, kPanelRows[i].colorSlot));
+        Keep(kFirstPanel + i, Attach(g, std::make_unique<ICindPanel>(g, kPanelRows[i].kind, kPanelRows[i].colorSlot)));
 }
 
-void Cindral::BuildHeader(IGraphics* g, int mode) {
-    const int slot = mPanels[0]->GetColorSlot();
+void EditorView::BuildHeader(IGraphics* g, int mode) {
+    const int slot = Panel(0)->GetColorSlot();
     auto box = [&](int param, const char* caption) {
-        return Attach(g, ParamBox(this, g, param, 1, 0, ICindDragBoxBt::kArrowsBoth, caption, kPageAlways, kEveryMode,
+        return Attach(g, ParamBox(&mPlug, g, param, 1, 0, ICindDragBoxBt::kArrowsBoth, caption, kPageAlways, kEveryMode,
                                   slot, mode));
     };
     auto button = [&](int kind, int variant) {
-        return Attach(g,
-                      std::make_unique<ICindButton>(this, g, "", kPageAlways, slot, kind, variant, ButtonHooks(this)));
+        return Attach(g, std::make_unique<ICindButton>(g, "", kPageAlways, slot, kind, variant, ButtonHooks(&mPlug)));
     };
 
-    mStateBox = box(kParamArpState, "state");
-    mModeBox = box(kParamOperationMode, "operation mode");
-    mControls[kSlotProgramPrev] = button(kButtonProgramStep, kButtonLeft);
-    mControls[kSlotProgramChooser] = button(kButtonProgramChoose, kButtonDown);
+    Keep(kStateBox, box(kParamArpState, "state"));
+    Keep(kModeBox, box(kParamOperationMode, "operation mode"));
+    Keep(kSlotProgramPrev, button(kButtonProgramStep, kButtonLeft));
+    Keep(kSlotProgramChooser, button(kButtonProgramChoose, kButtonDown));
 
-    ValueLabelCallbackSet lc = ValueLabelCallbacks(this);
+    ValueLabelCallbackSet lc = ValueLabelCallbacks(&mPlug);
     auto counter =
-        std::make_unique<ICindLabel>(this, g, kParamCurrentProgram, kLabelUnderline, kPageAlways, kEveryMode,
-                                     kLabelCentre, 0, slot, std::move(lc.set), std::move(lc.get), std::move(lc.click));
+        std::make_unique<ICindLabel>(g, kParamCurrentProgram, kLabelUnderline, kPageAlways, kEveryMode, kLabelCentre, 0,
+                                     slot, std::move(lc.set), std::move(lc.get), std::move(lc.click));
     counter->SetText("1 / 64");
-    mControls[kSlotCounter] = mNamed.counter = Attach(g, std::move(counter));
+    Keep(kSlotCounter, Attach(g, std::move(counter)));
 
-    mControls[kSlotProgramNext] = button(kButtonProgramStep, kButtonRight);
+    Keep(kSlotProgramNext, button(kButtonProgramStep, kButtonRight));
 
-    NameEditCallbackSet ec = NameEditCallbacks(this);
-    auto name = std::make_unique<ICindEdit>(this, g, kPageAlways, slot, std::move(ec.commit), std::move(ec.enabled),
+    NameEditCallbackSet ec = NameEditCallbacks(&mPlug);
+    auto name = std::make_unique<ICindEdit>(g, kPageAlways, slot, std::move(ec.commit), std::move(ec.enabled),
                                             std::move(ec.click));
-    name->mKind = kEditProgramName;
+    name->SetKind(kEditProgramName);
     name->SetText("Program 01");
-    mControls[kSlotNameEdit] = mNamed.nameEdit = Attach(g, std::move(name));
+    Keep(kSlotNameEdit, Attach(g, std::move(name)));
 
-    mControls[kSlotBlockSelector] = mNamed.blockSelector =
-        Attach(g, std::make_unique<ICindBlockSelector>(this, g, BlockSelectorCallback(this)));
+    Keep(kSlotBlockSelector, Attach(g, std::make_unique<ICindBlockSelector>(g, BlockSelectorCallback(&mPlug))));
 }
 
-void Cindral::BuildLeftPanel(IGraphics* g, int mode) {
-    const int slot = mPanels[1]->GetColorSlot();
+void EditorView::BuildLeftPanel(IGraphics* g, int mode) {
+    const int slot = Panel(1)->GetColorSlot();
     for (const LeftRow& r : kLeftRows) {
         const int descMode = r.descMode != 0 ? r.descMode : mode;
         IControl* made = nullptr;
         switch (r.kind) {
             case Row::kBlock:
-                made = Attach(g, std::make_unique<ICindBlockLabel>(this, g, r.pages, r.modes, r.caption));
+                made = Attach(g, std::make_unique<ICindBlockLabel>(g, r.pages, r.modes, r.caption));
                 break;
             case Row::kBox: {
-                auto* b = Attach(g, ParamBox(this, g, r.param, r.links, r.stride, r.arrowMode, r.caption, r.pages,
+                auto* b = Attach(g, ParamBox(&mPlug, g, r.param, r.links, r.stride, r.arrowMode, r.caption, r.pages,
                                              r.modes, slot, descMode));
                 // The VST 3 module sends no other controllers through.
-                if (r.slot == kSlotFltOtherCC && GetAPI() == kApiVst3) b->SetGreyed(true);
-                for (int i = 0; i < kDrumLaneBoxCount; ++i)
-                    if (r.slot == kDrumLaneBoxSlots[i]) mNamed.drumLaneBoxes[i] = b;
+                if (r.slot == kSlotFltOtherCC && mPlug.GetAPI() == kApiVst3) b->SetGreyed(true);
                 made = b;
                 break;
             }
             case Row::kCheck: {
-                CheckBoxCallbackSet cb = CheckBoxCallbacks(this);
+                CheckBoxCallbackSet cb = CheckBoxCallbacks(&mPlug);
                 auto* box = Attach(
-                    g, std::make_unique<ICindCheckBox>(this, g, r.param, r.links, r.stride, r.caption, r.pages, r.modes,
-                                                       slot, std::move(cb.set), std::move(cb.get), std::move(cb.menu)));
-                for (int i = 0; i < kDrumLaneCheckCount; ++i)
-                    if (r.slot == kDrumLaneCheckSlots[i]) mNamed.drumLaneChecks[i] = box;
+                    g, std::make_unique<ICindCheckBox>(g, r.param, r.links, r.stride, r.caption, r.pages, r.modes, slot,
+                                                       std::move(cb.set), std::move(cb.get), std::move(cb.menu)));
                 made = box;
                 break;
             }
             case Row::kNotesOff:
-                made = Attach(g, std::make_unique<ICindButton>(this, g, r.caption, r.pages, mPanels[0]->GetColorSlot(),
-                                                               kButtonNotesOff, kButtonCaption, ButtonHooks(this)));
+                made = Attach(g, std::make_unique<ICindButton>(g, r.caption, r.pages, Panel(0)->GetColorSlot(),
+                                                               kButtonNotesOff, kButtonCaption, ButtonHooks(&mPlug)));
                 break;
             case Row::kText:
-                made = Attach(g, TextLabel(this, g, kLabelCaption, r.pages, r.modes, kLabelLeft, 0, slot, r.caption));
+                made = Attach(g, TextLabel(g, kLabelCaption, r.pages, r.modes, kLabelLeft, 0, slot, r.caption));
                 break;
             case Row::kNoteRow: {
                 // Its constructor attaches the five boxes; the row itself stays
                 // with this object.
-                ParamCallbackSet cb = ParamCallbacks(this);
-                auto row = std::make_unique<ICindDragBoxLine>(this, g, r.pages, r.modes, r.param, 5, r.links, r.stride,
-                                                              slot, cb.set, cb.get, cb.text, cb.click, cb.menu);
-                made = mNamed.drumNotes = row.get();
-                mUnattachedControls.push_back(std::move(row));
+                ParamCallbackSet cb = ParamCallbacks(&mPlug);
+                auto row = std::make_unique<ICindDragBoxLine>(g, r.pages, r.modes, r.param, 5, r.links, r.stride, slot,
+                                                              cb.set, cb.get, cb.text, cb.click, cb.menu);
+                made = row.get();
+                mUnattached.push_back(std::move(row));
                 break;
             }
             case Row::kNoteMark:
-                made = Attach(g, std::make_unique<ICindDragBoxMark>(this, g, GetBaseParamInfo(r.param).store, r.pages,
-                                                                    r.modes, slot));
+                made = Attach(
+                    g, std::make_unique<ICindDragBoxMark>(g, GetBaseParamInfo(r.param).store, r.pages, r.modes, slot));
                 break;
-            case Row::kArrow: made = Attach(g, std::make_unique<ICindArrow>(this, g, r.pages, r.modes, slot, 2)); break;
+            case Row::kArrow: made = Attach(g, std::make_unique<ICindArrow>(g, r.pages, r.modes, slot, 2)); break;
         }
-        mControls[r.slot] = made;
+        Keep(r.slot, made);
     }
 }
 
@@ -550,181 +608,177 @@ constexpr CreditRow kCreditRows[] = {
 
 }  // namespace
 
-void Cindral::BuildLaneArea(IGraphics* g, int mode) {
-    const int slot = mPanels[2]->GetColorSlot();
+void EditorView::BuildLaneArea(IGraphics* g, int mode) {
+    const int slot = Panel(2)->GetColorSlot();
 
     // The lane bars, created from the last step row to the first with
     // mode 1's captions (the lane layout renames them), attach their own
     // parts; the bars stay with this object.
     for (int lane = kNumRows - 1; lane >= 0; --lane) {
-        ParamCallbackSet cb = ParamCallbacks(this);
-        auto bar = std::make_unique<ICindDragBoxBar>(this, g, lane, LaneCaption(1, lane), LaneCode(lane), cb.set,
-                                                     cb.get, cb.text, cb.click, cb.menu);
-        mControls[kSlotFirstLaneBar + lane] = mNamed.laneBars[lane] = bar.get();
-        mUnattachedControls.push_back(std::move(bar));
+        ParamCallbackSet cb = ParamCallbacks(&mPlug);
+        auto bar = std::make_unique<ICindDragBoxBar>(g, lane, LaneCaption(1, lane), LaneCode(lane), cb.set, cb.get,
+                                                     cb.text, cb.click, cb.menu);
+        Keep(kSlotFirstLaneBar + lane, bar.get());
+        mUnattached.push_back(std::move(bar));
     }
 
     auto matrix = std::make_unique<ICindMatrixEditor>(
-        this, g, BindToPlugin<&CurrentPageCallback>(this), BindToPlugin<&PageStepCountCallback>(this),
-        BindToPlugin<&OperationModeCallback>(this), BindToPlugin<&MatrixGetParamCallback>(this),
-        BindToPlugin<&MatrixParamTextCallback>(this), BindToPlugin<&FormatValueCallback>(this),
-        BindToPlugin<&ParamInfoCallback>(this), BindToPlugin<&MatrixIsBitSetCallback>(this),
-        BindToPlugin<&MatrixToggleBitCallback>(this), BindToPlugin<&MatrixSetParamCallback>(this),
-        BindToPlugin<&GetCellCallback>(this), BindToPlugin<&SetCellCallback>(this),
-        BindToPlugin<&ScreenDialogCallback>(this), BindToPlugin<&MatrixMenuCallback>(this));
+        g, BindToPlugin<&CurrentPageCallback>(&mPlug), BindToPlugin<&PageStepCountCallback>(&mPlug),
+        BindToPlugin<&OperationModeCallback>(&mPlug), BindToPlugin<&MatrixGetParamCallback>(&mPlug),
+        BindToPlugin<&MatrixParamTextCallback>(&mPlug), BindToPlugin<&FormatValueCallback>(&mPlug),
+        BindToPlugin<&ParamInfoCallback>(&mPlug), BindToPlugin<&MatrixIsBitSetCallback>(&mPlug),
+        BindToPlugin<&MatrixToggleBitCallback>(&mPlug), BindToPlugin<&MatrixSetParamCallback>(&mPlug),
+        BindToPlugin<&GetCellCallback>(&mPlug), BindToPlugin<&SetCellCallback>(&mPlug),
+        BindToPlugin<&ScreenDialogCallback>(&mPlug), BindToPlugin<&MatrixMenuCallback>(&mPlug));
     matrix->SetLaneCode(kFirstMatrixLane);
     {
         // The message line stays until replaced and asks nothing.
-        CommitScope lock(*this);
+        Cindral::CommitScope lock(mPlug);
         mStatus.remaining = kStatusUntilReplaced;
         mStatus.dialogArg = kDialogNothing;
     }
-    matrix->mStatus = &mStatus;
-    mControls[kSlotMatrix] = mNamed.matrix = Attach(g, std::move(matrix));
+    matrix->SetStatus(&mStatus);
+    Keep(kSlotMatrix, Attach(g, std::move(matrix)));
 
     auto ledBar = [&](const LEDBarRow& r) {
-        return std::make_unique<ICindLEDBar>(this, g, r.count, r.ledFramed, r.frame, r.offset, r.pitch, r.size,
-                                             r.colorSlot, BindToPlugin<&StepSwapCallback>(this));
+        return std::make_unique<ICindLEDBar>(g, r.count, r.ledFramed, r.frame, r.offset, r.pitch, r.size, r.colorSlot,
+                                             BindToPlugin<&StepSwapCallback>(&mPlug));
     };
-    mControls[kSlotStepLEDs] = mNamed.stepLEDs = Attach(g, ledBar(kStepLEDs));
+    Keep(kSlotStepLEDs, Attach(g, ledBar(kStepLEDs)));
 
-    mMenuButton =
-        Attach(g, std::make_unique<ICindMainMenuButton>(
-                      this, g, slot, [this](IGraphics* graphics, const IRECT& rect) { ShowMainMenu(graphics, rect); }));
-    mMainLabel = Attach(g, TextLabel(this, g, kLabelCaption, kPageAlways, kEveryMode, kLabelLeft, 0, slot, "main"));
+    Keep(kMenuButton, Attach(g, std::make_unique<ICindMainMenuButton>(
+                                    g, slot, [plug = &mPlug](IGraphics* graphics, const IRECT& rect) {
+                                        plug->Commands().ShowMainMenu(graphics, rect);
+                                    })));
+    Keep(kMainLabel, Attach(g, TextLabel(g, kLabelCaption, kPageAlways, kEveryMode, kLabelLeft, 0, slot, "main")));
 
-    mPageBox = Attach(g, ParamBox(this, g, kParamPatternPage, 1, 0, ICindDragBoxBt::kArrowsBoth, "patt. page",
-                                  kPageMatrix, kEveryMode, slot, mode));
+    Keep(kPageBox, Attach(g, ParamBox(&mPlug, g, kParamPatternPage, 1, 0, ICindDragBoxBt::kArrowsBoth, "patt. page",
+                                      kPageMatrix, kEveryMode, slot, mode)));
 
     auto editPage = ledBar(kPageLEDs);
     editPage->SetLit(0);
-    mControls[kSlotEditPageLEDs] = mNamed.editPageLEDs = Attach(g, std::move(editPage));
+    Keep(kSlotEditPageLEDs, Attach(g, std::move(editPage)));
 
     for (int i = 0; i < kPageLabelCount; ++i) {
         const char text[2] = {static_cast<char>('1' + i), '\0'};
-        auto label = TextLabel(this, g, kLabelSemiBold, kPageMatrix, kEveryMode, kLabelCentre, 0, slot, text);
+        auto label = TextLabel(g, kLabelSemiBold, kPageMatrix, kEveryMode, kLabelCentre, 0, slot, text);
         if (i == 0) SetHighlight(label.get(), true);
-        mPageLabels[i] = Attach(g, std::move(label));
+        Keep(kFirstPageLabel + i, Attach(g, std::move(label)));
     }
 
-    mControls[kSlotPlayPageLEDs] = mNamed.playPageLEDs = Attach(g, ledBar(kPageLEDs));
+    Keep(kSlotPlayPageLEDs, Attach(g, ledBar(kPageLEDs)));
 
     auto checkBox = [&](int param, const char* caption) {
-        CheckBoxCallbackSet cb = CheckBoxCallbacks(this);
-        return Attach(g, std::make_unique<ICindCheckBox>(this, g, param, 1, 0, caption, kPageMatrix, kEveryMode, slot,
+        CheckBoxCallbackSet cb = CheckBoxCallbacks(&mPlug);
+        return Attach(g, std::make_unique<ICindCheckBox>(g, param, 1, 0, caption, kPageMatrix, kEveryMode, slot,
                                                          std::move(cb.set), std::move(cb.get), std::move(cb.menu)));
     };
-    mAutoScrollBox = checkBox(kParamPageScroll, "auto scroll");
-    mPageLockBox = checkBox(kParamPageLock, "page lock");
+    Keep(kAutoScrollBox, checkBox(kParamPageScroll, "auto scroll"));
+    Keep(kPageLockBox, checkBox(kParamPageLock, "page lock"));
 
     auto shift = [&](int variant) {
         return Attach(
-            g, std::make_unique<ICindButton>(this, g, "", kPageMatrix, slot, kButtonShift, variant, ButtonHooks(this)));
+            g, std::make_unique<ICindButton>(g, "", kPageMatrix, slot, kButtonShift, variant, ButtonHooks(&mPlug)));
     };
-    mShiftLeftButton = shift(kButtonLeft);
-    mShiftRightButton = shift(kButtonRight);
-    mShiftLabel =
-        Attach(g, TextLabel(this, g, kLabelCaption, kPageMatrix, kEveryMode, kLabelLeft, 0, slot, "patt. shift"));
+    Keep(kShiftLeft, shift(kButtonLeft));
+    Keep(kShiftRight, shift(kButtonRight));
+    Keep(kShiftLabel,
+         Attach(g, TextLabel(g, kLabelCaption, kPageMatrix, kEveryMode, kLabelLeft, 0, slot, "patt. shift")));
 }
 
-void Cindral::BuildChainPanel(IGraphics* g, int mode) {
-    const int slot = mPanels[3]->GetColorSlot();
+void EditorView::BuildChainPanel(IGraphics* g, int mode) {
+    const int slot = Panel(3)->GetColorSlot();
     auto box = [&](int param, const char* caption, uint32_t pages, int arrowMode) {
-        return Attach(g, ParamBox(this, g, param, 1, 0, arrowMode, caption, pages, kEveryMode, slot, mode));
+        return Attach(g, ParamBox(&mPlug, g, param, 1, 0, arrowMode, caption, pages, kEveryMode, slot, mode));
     };
     auto hidden = [](auto control) {
         control->SetVisible(false, false);
         return control;
     };
 
-    NamedControls& n = mNamed;
-    mChainControls[kChainCurrent] = n.chainCurrent =
-        box(kParamCurrentChain, "current chain", kPageChain1, ICindDragBoxBt::kArrowsBoth);
-    mChainControls[kChainNext] = n.chainNext =
-        box(kParamNextChain, "next chain", kPageChain1, ICindDragBoxBt::kArrowsBoth);
-    mChainControls[kChainVariation] = n.chainVariation =
-        box(kParamChainVariation, "variation", kPageChain1, ICindDragBoxBt::kArrowsBoth);
+    Keep(kChainFirst + kChainCurrent,
+         box(kParamCurrentChain, "current chain", kPageChain1, ICindDragBoxBt::kArrowsBoth));
+    Keep(kChainFirst + kChainNext, box(kParamNextChain, "next chain", kPageChain1, ICindDragBoxBt::kArrowsBoth));
+    Keep(kChainFirst + kChainVariation,
+         box(kParamChainVariation, "variation", kPageChain1, ICindDragBoxBt::kArrowsBoth));
 
     BuildChainSelectors(g, slot);
 
-    mChainControls[kChainCondButton] = n.condButton =
-        Attach(g, hidden(std::make_unique<ICindButton>(this, g, ICindButton::kConditionForward, kPageChain1, slot,
-                                                       kButtonCondition, kButtonCaption, ButtonHooks(this))));
+    Keep(kChainFirst + kChainCondButton,
+         Attach(g, hidden(std::make_unique<ICindButton>(g, ICindButton::kConditionForward, kPageChain1, slot,
+                                                        kButtonCondition, kButtonCaption, ButtonHooks(&mPlug)))));
 
     {
         // Its constructor attaches the eight boxes; the row stays with this object.
-        ParamCallbackSet cb = ParamCallbacks(this);
-        auto row =
-            std::make_unique<ICindDragBoxLine>(this, g, kPageChain2, kEveryMode, kParamChainProg1, kChainProgramSlots,
-                                               1, 0, slot, cb.set, cb.get, cb.text, cb.click, cb.menu);
-        mChainControls[kChainProgramRow] = n.programRow = row.get();
-        mUnattachedControls.push_back(std::move(row));
+        ParamCallbackSet cb = ParamCallbacks(&mPlug);
+        auto row = std::make_unique<ICindDragBoxLine>(g, kPageChain2, kEveryMode, kParamChainProg1, kChainProgramSlots,
+                                                      1, 0, slot, cb.set, cb.get, cb.text, cb.click, cb.menu);
+        Keep(kChainFirst + kChainProgramRow, row.get());
+        mUnattached.push_back(std::move(row));
     }
 
-    mChainControls[kChainSequenceText] = n.sequenceText =
-        Attach(g, TextLabel(this, g, kLabelCaption, kPageChain2, kEveryMode, kLabelLeft, 0, slot, "program sequence"));
+    Keep(kChainFirst + kChainSequenceText,
+         Attach(g, TextLabel(g, kLabelCaption, kPageChain2, kEveryMode, kLabelLeft, 0, slot, "program sequence")));
 
-    NameEditCallbackSet ec = NameEditCallbacks(this);
-    auto name = std::make_unique<ICindEdit>(this, g, kPageChain2, slot, std::move(ec.commit), std::move(ec.enabled),
+    NameEditCallbackSet ec = NameEditCallbacks(&mPlug);
+    auto name = std::make_unique<ICindEdit>(g, kPageChain2, slot, std::move(ec.commit), std::move(ec.enabled),
                                             std::move(ec.click));
-    name->mModeMask = kEveryMode;
-    name->mKind = kEditChainName;
+    name->SetModes(kEveryMode);
+    name->SetKind(kEditChainName);
     name->SetText("- no chain -");
-    mChainControls[kChainNameEdit] = n.chainName = Attach(g, std::move(name));
+    Keep(kChainFirst + kChainNameEdit, Attach(g, std::move(name)));
 
-    mChainControls[kChainCondText] = n.condText =
-        Attach(g, TextLabel(this, g, kLabelCaption, kPageChain2, kEveryMode, kLabelLeft, 0, slot, "- no condition -"));
-    mChainControls[kChainFollowText] = n.followText =
-        Attach(g, TextLabel(this, g, kLabelCaption, kPageChain2, kEveryMode, kLabelLeft, 0, slot, "-"));
+    Keep(kChainFirst + kChainCondText,
+         Attach(g, TextLabel(g, kLabelCaption, kPageChain2, kEveryMode, kLabelLeft, 0, slot, "- no condition -")));
+    Keep(kChainFirst + kChainFollowText,
+         Attach(g, TextLabel(g, kLabelCaption, kPageChain2, kEveryMode, kLabelLeft, 0, slot, "-")));
 
-    mChainControls[kChainVolume] = n.chainVolume =
-        box(kParamSendVolume, "volume", kPageChain2, ICindDragBoxBt::kArrowsBoth);
-    mChainControls[kChainBank] = n.chainBank = box(kParamSendBankNum, "bank", kPageChain2, ICindDragBoxBt::kArrowsNone);
-    mChainControls[kChainPatch] = n.chainPatch =
-        box(kParamSendPatchNum, "patch", kPageChain2, ICindDragBoxBt::kArrowsNone);
+    Keep(kChainFirst + kChainVolume, box(kParamSendVolume, "volume", kPageChain2, ICindDragBoxBt::kArrowsBoth));
+    Keep(kChainFirst + kChainBank, box(kParamSendBankNum, "bank", kPageChain2, ICindDragBoxBt::kArrowsNone));
+    Keep(kChainFirst + kChainPatch, box(kParamSendPatchNum, "patch", kPageChain2, ICindDragBoxBt::kArrowsNone));
 
     for (const CondBoxRow& r : kCondBoxRows)
-        mCondBoxes[r.field][r.cond] = box(r.param, r.caption, kPageChain3, r.arrowMode);
+        Keep(kFirstCondBox + r.field * kCondCount + r.cond, box(r.param, r.caption, kPageChain3, r.arrowMode));
 }
 
-void Cindral::BuildChainSelectors(IGraphics* g, int slot) {
+void EditorView::BuildChainSelectors(IGraphics* g, int slot) {
     for (const ArrowRow& r : kChainArrows) {
-        auto arrow = std::make_unique<ICindArrow>(this, g, r.pages, kEveryMode, slot, r.direction);
+        auto arrow = std::make_unique<ICindArrow>(g, r.pages, kEveryMode, slot, r.direction);
         if (r.hidden) arrow->SetVisible(false, false);
-        mChainControls[r.index] = mNamed.arrows[r.index - kChainFirstArrow] = Attach(g, std::move(arrow));
+        Keep(kChainFirst + r.index, Attach(g, std::move(arrow)));
     }
 
     // A press on circle or label v selects variation v.
     for (int v = 0; v < kChainVarSelectors; ++v) {
-        ParamCallbackSet cc = ParamCallbacks(this);
-        auto circle = std::make_unique<ICindCircle>(this, g, slot, std::move(cc.set));
+        ParamCallbackSet cc = ParamCallbacks(&mPlug);
+        auto circle = std::make_unique<ICindCircle>(g, slot, std::move(cc.set));
         circle->SetVisible(false, false);
         circle->SetValue(v);
-        mChainControls[kChainFirstCircle + v] = mNamed.circles[v] = Attach(g, std::move(circle));
+        Keep(kChainFirst + kChainFirstCircle + v, Attach(g, std::move(circle)));
 
-        ValueLabelCallbackSet lc = ValueLabelCallbacks(this);
-        auto label = std::make_unique<ICindLabel>(this, g, kParamChainVariation, kLabelSemiBold, kPageChain2,
-                                                  kEveryMode, kLabelCentre, 0, slot, std::move(lc.set),
-                                                  std::move(lc.get), std::move(lc.click));
+        ValueLabelCallbackSet lc = ValueLabelCallbacks(&mPlug);
+        auto label =
+            std::make_unique<ICindLabel>(g, kParamChainVariation, kLabelSemiBold, kPageChain2, kEveryMode, kLabelCentre,
+                                         0, slot, std::move(lc.set), std::move(lc.get), std::move(lc.click));
         const char text[2] = {static_cast<char>('1' + v), '\0'};
         label->SetText(text);
         label->SetVisible(false, false);
         label->SetValue(v);
-        mChainControls[kChainFirstVarLabel + v] = mNamed.varLabels[v] = Attach(g, std::move(label));
+        Keep(kChainFirst + kChainFirstVarLabel + v, Attach(g, std::move(label)));
     }
 }
 
-void Cindral::BuildInfoPanel(IGraphics* g) {
-    const int infoSlot = mPanels[4]->GetColorSlot();
+void EditorView::BuildInfoPanel(IGraphics* g) {
+    const int infoSlot = Panel(4)->GetColorSlot();
     int i = 0;
     for (const InfoRow& r : kInfoRows)
-        mInfoLabels[i++] =
-            Attach(g, TextLabel(this, g, kLabelInfo, kPageAlways, kEveryMode, r.align, 1, infoSlot, r.text));
+        Keep(kInfoFirst + i++,
+             Attach(g, TextLabel(g, kLabelInfo, kPageAlways, kEveryMode, r.align, 1, infoSlot, r.text)));
 
-    const int creditSlot = mPanels[5]->GetColorSlot();
+    const int creditSlot = Panel(5)->GetColorSlot();
     for (const CreditRow& r : kCreditRows)
-        mInfoLabels[r.index] =
-            Attach(g, TextLabel(this, g, kLabelSmall, kPageAlways, kEveryMode, r.align, 0, creditSlot, r.text));
+        Keep(kInfoFirst + r.index,
+             Attach(g, TextLabel(g, kLabelSmall, kPageAlways, kEveryMode, r.align, 0, creditSlot, r.text)));
 }
 
 }  // namespace cindral

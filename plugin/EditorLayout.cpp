@@ -6,9 +6,11 @@
 // bars for the operation mode. The pass only places and marks; its callers
 // redraw.
 #include "plugin/Cindral.h"
+#include "plugin/EditorView.h"
 
 #include "editor/EditorBuild.h"
 #include "editor/GUIScale.h"
+#include "editor/ICindBlockSelector.h"
 #include "editor/ICindButton.h"
 #include "editor/ICindDragBox.h"
 #include "editor/ICindDragBoxLine.h"
@@ -332,15 +334,19 @@ void Cindral::LayoutControls() {
     if (mEditorWindow == nullptr && GetGUI() == nullptr) return;
     // The pass places the editor the open hook built; controls a tool or
     // test attached itself are placed by the window's own pass.
-    if (mOwnedEditorWindow == nullptr || mBGPanel == nullptr) {
+    if (mOwnedEditorWindow == nullptr || !mView.IsBuilt()) {
         if (mEditorWindow != nullptr) mEditorWindow->RunLayoutPass();
         return;
     }
-    IGraphics* g = GetGUI();
+    mView.LayoutControls();
+}
+
+void EditorView::LayoutControls() {
+    IGraphics* g = mPlug.GetGUI();
     const GUIScale_t* scale = GetGUIScale();
     if (g == nullptr || scale == nullptr) return;
 
-    Place(static_cast<IControl*>(mBGPanel), 0, 0, g->mWidth, g->mHeight);
+    Place(static_cast<IControl*>(Background()), 0, 0, g->mWidth, g->mHeight);
     const PanelFrame frame = FramePanels(*scale);
     PlacePanels(frame);
     // The metrics the lane layouts and the editor refresh read.
@@ -348,7 +354,7 @@ void Cindral::LayoutControls() {
     LayoutHeader(*scale, frame);
 
     // The lanes of the current mode, then the SETTINGS page.
-    LayoutLanes(GetParamForHost(kParamOperationMode));
+    LayoutLanes(mPlug.GetParamForHost(kParamOperationMode));
     PlaceGrid(kSettings.groups, kSettings.count);
 
     LayoutLaneArea(frame.laneLeft, frame.contentTop, frame.laneWidth, frame.laneHeight);
@@ -358,7 +364,7 @@ void Cindral::LayoutControls() {
     LayoutInfoPanel(frame.laneLeft, frame.infoTop, frame.laneWidth, frame.infoHeight, credits);
 }
 
-void Cindral::PlacePanels(const PanelFrame& f) {
+void EditorView::PlacePanels(const PanelFrame& f) {
     const int u = f.unit, right = f.windowWidth - u - f.cornerSize;
     struct PanelPlace {
         int left, top, width, height;
@@ -372,39 +378,39 @@ void Cindral::PlacePanels(const PanelFrame& f) {
         {right, f.creditsTop, f.cornerSize, f.cornerSize},      // the resize corner
     };
     for (int i = 0; i < kPanelCount; ++i)
-        Place(static_cast<IControl*>(mPanels[i]), panels[i].left, panels[i].top, panels[i].width, panels[i].height);
+        Place(static_cast<IControl*>(Panel(i)), panels[i].left, panels[i].top, panels[i].width, panels[i].height);
 }
 
-void Cindral::LayoutHeader(const GUIScale_t& s, const PanelFrame& f) {
+void EditorView::LayoutHeader(const GUIScale_t& s, const PanelFrame& f) {
     const float x = s.factor;
     const LayoutMetrics& m = mLayout;
     const int u = f.unit, lineWidth = s.lineWidth;
     // State and operation mode over the left panel's grid columns 1 and 3,
     // clear of the centred logo.
     const int rowTop = u + (f.headerHeight - m.rowHeight) / 2;
-    Place(mStateBox, m.column[0], rowTop, m.wide, m.rowHeight);
-    Place(mModeBox, m.column[2], rowTop, m.wide, m.rowHeight);
+    Place(StateBox(), m.column[0], rowTop, m.wide, m.rowHeight);
+    Place(ModeBox(), m.column[2], rowTop, m.wide, m.rowHeight);
     // The program buttons, counter and name at the right edge.
     const int buttonWidth = Scaled(22, x);
     const int counterWidth = Scaled(56, x);
     const int buttonTop = u + (f.headerHeight - s.boxHeight) / 2;
     int left = f.windowWidth - (Scaled(220, x) + m.margin + lineWidth + u);
-    Place(mControls[kSlotProgramPrev], left, buttonTop, buttonWidth, s.boxHeight);
+    Place(mSlots[kSlotProgramPrev], left, buttonTop, buttonWidth, s.boxHeight);
     left += buttonWidth + m.rowGap;
-    Place(mControls[kSlotCounter], left, buttonTop, counterWidth, s.boxHeight);
+    Place(mSlots[kSlotCounter], left, buttonTop, counterWidth, s.boxHeight);
     left += counterWidth + m.rowGap;
-    Place(mControls[kSlotProgramNext], left, buttonTop, buttonWidth, s.boxHeight);
+    Place(mSlots[kSlotProgramNext], left, buttonTop, buttonWidth, s.boxHeight);
     left += buttonWidth + m.rowGap;
-    Place(mControls[kSlotProgramChooser], left, buttonTop, buttonWidth, s.boxHeight);
+    Place(mSlots[kSlotProgramChooser], left, buttonTop, buttonWidth, s.boxHeight);
     left += buttonWidth + m.margin;
-    Place(mControls[kSlotNameEdit], left, buttonTop, f.windowWidth - u - lineWidth - m.margin - left, s.boxHeight);
+    Place(mSlots[kSlotNameEdit], left, buttonTop, f.windowWidth - u - lineWidth - m.margin - left, s.boxHeight);
     // The block selector over the left panel.
     const int selectorWidth = Scaled(184, x);
-    Place(mControls[kSlotBlockSelector], u + (f.leftWidth - selectorWidth) / 2, m.selectorTop, selectorWidth,
+    Place(mSlots[kSlotBlockSelector], u + (f.leftWidth - selectorWidth) / 2, m.selectorTop, selectorWidth,
           s.boxOuterHeight);
 }
 
-void Cindral::PlaceGrid(const GridGroup* groups, int groupCount) {
+void EditorView::PlaceGrid(const GridGroup* groups, int groupCount) {
     const LayoutMetrics& m = mLayout;
     const GUIScale_t* s = GetGUIScale();
     if (s == nullptr) return;
@@ -416,7 +422,7 @@ void Cindral::PlaceGrid(const GridGroup* groups, int groupCount) {
         const GridGroup& group = groups[i];
         // A group's title keeps the group gap below the last row of the one before.
         if (i > 0) titleTop = rowTop + rowStep + m.groupGap;
-        Place(mControls[group.title], m.column[0], titleTop, m.fullRowWidth, m.titleHeight);
+        Place(mSlots[group.title], m.column[0], titleTop, m.fullRowWidth, m.titleHeight);
         for (int r = 0; r < group.count; ++r) {
             rowTop = r == 0 ? titleTop + afterTitle : rowTop + rowStep;
             for (const Cell& c : group.rows[r].cells) {
@@ -427,11 +433,11 @@ void Cindral::PlaceGrid(const GridGroup* groups, int groupCount) {
     }
 }
 
-void Cindral::PlaceCell(const GUIScale_t& s, int slot, int column, int span, int rowTop) {
+void EditorView::PlaceCell(const GUIScale_t& s, int slot, int column, int span, int rowTop) {
     const LayoutMetrics& m = mLayout;
     const float x = s.factor;
     const int left = m.column[column - 1];
-    IControl* ctl = mControls[slot];
+    IControl* ctl = mSlots[slot];
     const int rightEnd = m.column[3] + m.narrow;  // one past column 4
     const int boxTop = rowTop + m.rowHeight - m.boxHeight;
     switch (span) {
@@ -454,10 +460,8 @@ void Cindral::PlaceCell(const GUIScale_t& s, int slot, int column, int span, int
             // The five note boxes share the row evenly (the drum lane's note
             // row is the grid's only box row).
             const int width = rightEnd - left - m.boxHeight - m.rowGap;
-            if (ICindDragBoxLine* row = mNamed.drumNotes; row != nullptr && row->mCount > 0) {
-                row->mGap = s.smallStep;
-                row->mPitch = (width + row->mGap) / row->mCount;
-            }
+            if (ICindDragBoxLine* row = DrumNotes(); row != nullptr && row->mCount > 0)
+                row->SetSpacing((width + s.smallStep) / row->mCount, s.smallStep);
             Place(ctl, left, boxTop, width, m.boxHeight);
             break;
         }
@@ -467,7 +471,7 @@ void Cindral::PlaceCell(const GUIScale_t& s, int slot, int column, int span, int
 
 // ---- The lane area -------------------------------------------------------------------
 
-void Cindral::LayoutLaneArea(int laneLeft, int top, int laneWidth, int laneHeight) {
+void EditorView::LayoutLaneArea(int laneLeft, int top, int laneWidth, int laneHeight) {
     const GUIScale_t* scale = GetGUIScale();
     if (scale == nullptr) return;
     const GUIScale_t& s = *scale;
@@ -477,7 +481,7 @@ void Cindral::LayoutLaneArea(int laneLeft, int top, int laneWidth, int laneHeigh
     const int barsLeft = laneLeft + lineWidth + m.margin;
     const int barsRight = laneLeft + laneWidth - 1 - lineWidth - m.margin;
     const int barHeight = s.boxOuterHeight;
-    auto bar = [&](int lane) { return mNamed.laneBars[lane]; };
+    auto bar = [&](int lane) { return LaneBar(lane); };
 
     // Top: lanes 5 and 4; bottom: lanes 0 and 1, then 2 and 3 above them.
     const int top5 = top + m.sectionGap + 1;
@@ -497,59 +501,50 @@ void Cindral::LayoutLaneArea(int laneLeft, int top, int laneWidth, int laneHeigh
     const int matrixL = laneLeft + lineWidth + Scaled(85, x);
     const int matrixT = top4 + barHeight - 1 + m.sectionGap + 1;
     const int matrixB = top3 - 2 * m.sectionGap - Scaled(17, x) - 1;
-    Place(mControls[kSlotMatrix], matrixL, matrixT, barsRight - matrixL + 1, matrixB - matrixT + 1);
+    Place(mSlots[kSlotMatrix], matrixL, matrixT, barsRight - matrixL + 1, matrixB - matrixT + 1);
     const int ledH = Scaled(17, x);
     const int ledB = top3 - m.sectionGap - 1;
-    if (ICindLEDBar* leds = mNamed.stepLEDs) {
-        leds->mOffset = Scaled(47, x);
-        leds->mPitch = Scaled(29, x);
-        leds->mLEDSize = ledH - 4 * lineWidth;
-    }
-    Place(mControls[kSlotStepLEDs], matrixL, ledB - ledH + 1, barsRight - matrixL + 1, ledH);
+    if (ICindLEDBar* leds = StepLEDs()) leds->SetGeometry(Scaled(47, x), Scaled(29, x), ledH - 4 * lineWidth);
+    Place(mSlots[kSlotStepLEDs], matrixL, ledB - ledH + 1, barsRight - matrixL + 1, ledH);
 
     // The strip left of the matrix editor: "MENU", "main", the pattern page,
     // its LED bars and labels, the scroll and lock boxes and the shift row.
     const int stripL = laneLeft + m.margin + lineWidth;
     const int stripW = matrixL - m.smallGap - stripL;
     int y = matrixT;
-    Place(static_cast<IControl*>(mMenuButton), stripL, y, stripW, s.boxHeight);
+    Place(static_cast<IControl*>(MenuButton()), stripL, y, stripW, s.boxHeight);
     y += s.boxHeight + m.rowGap;
-    Place(static_cast<IControl*>(mMainLabel), stripL, y, stripW, s.captionHeight + s.captionTop + 1);
+    Place(static_cast<IControl*>(MainLabel()), stripL, y, stripW, s.captionHeight + s.captionTop + 1);
     y += s.captionHeight + s.captionTop + 1 + m.rowGap;
-    Place(static_cast<IControl*>(mPageBox), stripL, y, stripW, m.rowHeight);
+    Place(static_cast<IControl*>(PageBox()), stripL, y, stripW, m.rowHeight);
     y += m.rowHeight + m.rowGap;
     const int ledPitch = Scaled(17, x);
     const int pageLedSize = Scaled(12, x);
-    for (ICindLEDBar* leds : {mNamed.editPageLEDs, mNamed.playPageLEDs}) {
-        if (leds != nullptr) {
-            leds->mOffset = 0;
-            leds->mPitch = ledPitch;
-            leds->mLEDSize = pageLedSize;
-        }
-    }
-    Place(mControls[kSlotEditPageLEDs], stripL, y, stripW, pageLedSize);
+    for (ICindLEDBar* leds : {EditPageLEDs(), PlayPageLEDs()})
+        if (leds != nullptr) leds->SetGeometry(0, ledPitch, pageLedSize);
+    Place(mSlots[kSlotEditPageLEDs], stripL, y, stripW, pageLedSize);
     y += pageLedSize + m.rowGap;
     for (int i = 0; i < kPageLabelCount; ++i)
-        Place(static_cast<IControl*>(mPageLabels[i]), stripL + i * ledPitch, y, pageLedSize,
+        Place(static_cast<IControl*>(PageLabel(i)), stripL + i * ledPitch, y, pageLedSize,
               s.captionHeight + s.captionTop + 1);
     y += s.captionHeight + s.captionTop + 1 + m.rowGap;
-    Place(mControls[kSlotPlayPageLEDs], stripL, y, stripW, pageLedSize);
+    Place(mSlots[kSlotPlayPageLEDs], stripL, y, stripW, pageLedSize);
     y += pageLedSize + m.sectionGap;
-    Place(static_cast<IControl*>(mAutoScrollBox), stripL, y, stripW, s.boxHeight);
+    Place(static_cast<IControl*>(AutoScrollBox()), stripL, y, stripW, s.boxHeight);
     y += s.boxHeight + m.rowGap;
-    Place(static_cast<IControl*>(mPageLockBox), stripL, y, stripW, s.boxHeight);
+    Place(static_cast<IControl*>(PageLockBox()), stripL, y, stripW, s.boxHeight);
     y += s.boxHeight + m.sectionGap;
-    Place(static_cast<IControl*>(mShiftLabel), stripL, y, stripW, s.captionHeight + s.captionTop + 1);
+    Place(static_cast<IControl*>(ShiftLabel()), stripL, y, stripW, s.captionHeight + s.captionTop + 1);
     y += s.captionHeight + s.captionTop + 1 + m.rowGap;
     const int shiftW = (stripW - m.rowGap) / 2;
-    Place(static_cast<IControl*>(mShiftLeftButton), stripL, y, shiftW, s.boxHeight);
-    Place(static_cast<IControl*>(mShiftRightButton), stripL + shiftW + m.rowGap, y, stripW - shiftW - m.rowGap,
+    Place(static_cast<IControl*>(ShiftLeftButton()), stripL, y, shiftW, s.boxHeight);
+    Place(static_cast<IControl*>(ShiftRightButton()), stripL + shiftW + m.rowGap, y, stripW - shiftW - m.rowGap,
           s.boxHeight);
 }
 
 // ---- The chain and info panels ----------------------------------------------------------
 
-void Cindral::LayoutChainPanel() {
+void EditorView::LayoutChainPanel() {
     const GUIScale_t* scale = GetGUIScale();
     if (scale == nullptr) return;
     const GUIScale_t& s = *scale;
@@ -559,15 +554,15 @@ void Cindral::LayoutChainPanel() {
     const int r1 = m.chainRow1Top, r2 = m.chainRow2Top, h = m.rowHeight;
 
     // Chain and variation selection on the left, always shown.
-    Place(mChainControls[kChainCurrent], left, r1, Scaled(100, x) - m.margin, h);
+    Place(ChainControl(kChainCurrent), left, r1, Scaled(100, x) - m.margin, h);
     // "current chain" is wider than its box: the next-chain box keeps clear of it.
-    Place(mChainControls[kChainNext], left + Scaled(100, x), r1, m.narrow, h);
-    Place(mChainControls[kChainVariation], left, r2, m.narrow, h);
+    Place(ChainControl(kChainNext), left + Scaled(100, x), r1, m.narrow, h);
+    Place(ChainControl(kChainVariation), left, r2, m.narrow, h);
     const int arrow = Scaled(9, x);
     const int arrowL = m.slotRowLeft - m.margin - arrow;
     // The arrows alternate between the rows, the first on row 1.
     for (int i = kChainFirstArrow; i < kChainFirstCircle; ++i)
-        Place(mChainControls[i], arrowL,
+        Place(ChainControl(i), arrowL,
               ((i - kChainFirstArrow) % 2 == 0 ? r1 : r2) + h - m.boxHeight + (m.boxHeight - arrow) / 2, arrow, arrow);
     // The variation selector (three circles under their labels) and the
     // condition-direction button after it.
@@ -575,19 +570,16 @@ void Cindral::LayoutChainPanel() {
     const int circlesL = left + m.narrow + m.margin;
     for (int v = 0; v < 3; ++v) {
         const int cx = circlesL + v * (circle + m.smallGap);
-        Place(mChainControls[kChainFirstCircle + v], cx, r2 + h - circle, circle, circle);
-        Place(mChainControls[kChainFirstVarLabel + v], cx, r2, circle, h - circle);
+        Place(ChainControl(kChainFirstCircle + v), cx, r2 + h - circle, circle, circle);
+        Place(ChainControl(kChainFirstVarLabel + v), cx, r2, circle, h - circle);
     }
     const int condL = circlesL + 3 * (circle + m.smallGap);
-    Place(mChainControls[kChainCondButton], condL, r2 + h - m.boxHeight, arrowL - m.rowGap - condL, m.boxHeight);
+    Place(ChainControl(kChainCondButton), condL, r2 + h - m.boxHeight, arrowL - m.rowGap - condL, m.boxHeight);
 
     // The program-sequence view: the slot row on row 1 with its header
     // labels below; the chain's name and its messages on the right.
-    if (ICindDragBoxLine* row = mNamed.programRow) {
-        row->mPitch = Scaled(29, x);
-        row->mGap = s.smallStep;
-    }
-    Place(mChainControls[kChainProgramRow], m.slotRowLeft, r1 + h - m.boxHeight, m.slotRowWidth, m.boxHeight);
+    if (ICindDragBoxLine* row = ProgramRow()) row->SetSpacing(Scaled(29, x), s.smallStep);
+    Place(ChainControl(kChainProgramRow), m.slotRowLeft, r1 + h - m.boxHeight, m.slotRowWidth, m.boxHeight);
     // The header and the condition texts move between their lines with
     // what plays; the refresh places them again.
     PlaceChainHeaderTexts(1);
@@ -597,51 +589,51 @@ void Cindral::LayoutChainPanel() {
     const int volumeW = Scaled(54, x);
     const int sendW = (sendR - sendL + 1 - volumeW - 2 * m.rowGap) / 2;
     const int bankL = sendL + volumeW + m.rowGap;
-    Place(mChainControls[kChainVolume], sendL, r1, volumeW, h);
-    Place(mChainControls[kChainBank], bankL, r1, sendW, h);
-    Place(mChainControls[kChainPatch], bankL + sendW + m.rowGap, r1, sendR - bankL - sendW - m.rowGap + 1, h);
-    Place(mChainControls[kChainNameEdit], sendL, r2 + h - m.boxHeight, sendR - sendL + 1, m.boxHeight);
+    Place(ChainControl(kChainVolume), sendL, r1, volumeW, h);
+    Place(ChainControl(kChainBank), bankL, r1, sendW, h);
+    Place(ChainControl(kChainPatch), bankL + sendW + m.rowGap, r1, sendR - bankL - sendW - m.rowGap + 1, h);
+    Place(ChainControl(kChainNameEdit), sendL, r2 + h - m.boxHeight, sendR - sendL + 1, m.boxHeight);
 
     // The condition view: input and operator on row 1, values on row 2.
     for (int c = 0; c < kCondCount; ++c) {
         const int origin = m.CondLeft(c);
-        Place(mCondBoxes[0][c], origin, r1, m.inputWidth, h);
-        Place(mCondBoxes[1][c], origin + m.inputWidth + m.condGap, r1, m.operatorWidth, h);
+        Place(CondBox(0, c), origin, r1, m.inputWidth, h);
+        Place(CondBox(1, c), origin + m.inputWidth + m.condGap, r1, m.operatorWidth, h);
         PlaceCondValues(c);
     }
 }
 
-void Cindral::PlaceChainHeaderTexts(int conditions) {
+void EditorView::PlaceChainHeaderTexts(int conditions) {
     const LayoutMetrics& m = mLayout;
     bool chainPlays = false;
     {
-        CommitScope lock(*this);
-        chainPlays = LockedEngine().mChain != kNone;
+        Cindral::CommitScope lock(mPlug);
+        chainPlays = mPlug.LockedEngine().mChain != kNone;
     }
     // Alone in its column while no chain plays, the header takes the single
     // line; otherwise the upper one.
-    Place(mChainControls[kChainSequenceText], m.slotRowLeft, chainPlays ? m.headerLabelTop : m.headerLabelSingleTop,
+    Place(ChainControl(kChainSequenceText), m.slotRowLeft, chainPlays ? m.headerLabelTop : m.headerLabelSingleTop,
           m.slotRowWidth, m.headerLabelHeight);
     // A variation's conditions show where the chain's name is while the
     // default variation plays: one condition on the single line, two on
     // the upper line and the one below it.
-    Place(mChainControls[kChainCondText], m.sendLeft, conditions > 1 ? m.headerLabelTop : m.headerLabelSingleTop,
+    Place(ChainControl(kChainCondText), m.sendLeft, conditions > 1 ? m.headerLabelTop : m.headerLabelSingleTop,
           m.sendWidth, m.headerLabelHeight);
-    Place(mChainControls[kChainFollowText], m.sendLeft, m.headerLabelBelowTop, m.sendWidth, m.headerLabelHeight);
+    Place(ChainControl(kChainFollowText), m.sendLeft, m.headerLabelBelowTop, m.sendWidth, m.headerLabelHeight);
 }
 
-void Cindral::PlaceCondValues(int cond) {
+void EditorView::PlaceCondValues(int cond) {
     if (cond < 0 || cond >= kCondCount) return;
     const LayoutMetrics& m = mLayout;
     const int origin = m.CondLeft(cond);
     const int r2 = m.chainRow2Top, h = m.rowHeight, gap = m.condGap;
     // Three boxes of the same width, the middle one taking the remainder.
-    Place(mCondBoxes[2][cond], origin, r2, m.threeValueOuter, h);
-    Place(mCondBoxes[3][cond], origin + m.threeValueOuter + gap, r2, m.threeValueMiddle, h);
-    Place(mCondBoxes[4][cond], origin + m.threeValueOuter + m.threeValueMiddle + 2 * gap, r2, m.threeValueOuter, h);
+    Place(CondBox(2, cond), origin, r2, m.threeValueOuter, h);
+    Place(CondBox(3, cond), origin + m.threeValueOuter + gap, r2, m.threeValueMiddle, h);
+    Place(CondBox(4, cond), origin + m.threeValueOuter + m.threeValueMiddle + 2 * gap, r2, m.threeValueOuter, h);
 }
 
-void Cindral::LayoutInfoPanel(int left, int top, int width, int height, const IRECT& credits) {
+void EditorView::LayoutInfoPanel(int left, int top, int width, int height, const IRECT& credits) {
     const GUIScale_t* scale = GetGUIScale();
     if (scale == nullptr) return;
     const GUIScale_t& s = *scale;
@@ -661,7 +653,7 @@ void Cindral::LayoutInfoPanel(int left, int top, int width, int height, const IR
     for (const InfoPlace& p : places) {
         const int l = inner + Scaled(p.x, x);
         const int w = l + Scaled(p.width, x) > right ? right - l : Scaled(p.width, x);
-        Place(static_cast<IControl*>(mInfoLabels[p.label]), l, p.row == 0 ? row1 : row2, w, lineH);
+        Place(static_cast<IControl*>(InfoLabel(p.label)), l, p.row == 0 ? row1 : row2, w, lineH);
     }
     // The credit labels share the credits panel: the author credit on the
     // left, the centred (empty) one in the middle, the web address on the right.
@@ -669,20 +661,20 @@ void Cindral::LayoutInfoPanel(int left, int top, int width, int height, const IR
     const int third = (credits.R - credits.L + 1) / 3;
     const int creditOrder[3] = {kCreditAuthor, kCreditMiddle, kCreditWeb};
     for (int i = 0; i < 3; ++i)
-        Place(static_cast<IControl*>(mInfoLabels[creditOrder[i]]), credits.L + m.margin + i * third, credits.T,
+        Place(static_cast<IControl*>(InfoLabel(creditOrder[i])), credits.L + m.margin + i * third, credits.T,
               third - m.margin, creditsH);
 }
 
 // ---- The lane layouts -----------------------------------------------------------------
 
-void Cindral::LayoutLanes(int mode) {
+void EditorView::LayoutLanes(int mode) {
     if (mode < 1 || mode > 4) return;
     const GridPage& page = kModePages[mode - 1];
     PlaceGrid(page.groups, page.count);
     EquipLaneBars(mode);
 }
 
-void Cindral::EquipLaneBars(int mode) {
+void EditorView::EquipLaneBars(int mode) {
     const GUIScale_t* scale = GetGUIScale();
     const float x = scale != nullptr ? scale->factor : 1.0f;
     const bool arp = mode == 1 || mode == 2;
@@ -690,11 +682,11 @@ void Cindral::EquipLaneBars(int mode) {
     // the refresh shows it: a relayout keeps it.
     int gateMode = 0;
     if (arp) {
-        CommitScope lock(*this);
-        gateMode = LockedEngine().GetParam(kParamGateLaneMode, LockedEngine().mProgram, false);
+        Cindral::CommitScope lock(mPlug);
+        gateMode = mPlug.LockedEngine().GetParam(kParamGateLaneMode, mPlug.LockedEngine().mProgram, false);
     }
     for (int lane = kNumRows - 1; lane >= 0; --lane) {  // 512 first, 192 last
-        ICindDragBoxBar* bar = mNamed.laneBars[lane];
+        ICindDragBoxBar* bar = LaneBar(lane);
         if (bar == nullptr) continue;
         ICindLabel* title = bar->mTitle != nullptr ? bar->mTitle->mLabel : nullptr;
         const char* caption = LaneCaption(mode, lane, gateMode);
@@ -718,6 +710,12 @@ void Cindral::EquipLaneBars(int mode) {
         show(static_cast<IControl*>(bar->mRollMark), mode == 3);
         bar->SetDirty();
     }
+}
+
+void EditorView::ShowModeScreen(int mode) {
+    LayoutLanes(mode);
+    ICindBlockSelector* selector = BlockSelector();
+    if (selector != nullptr && selector->mCurrentPage == 2) selector->SelectBlockPage(2, true);
 }
 
 }  // namespace cindral

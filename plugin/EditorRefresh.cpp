@@ -3,9 +3,9 @@
 // host thread or on the editor thread, always with the plug-in lock held, so
 // none of them touches a control: each one leaves its request in the editor's
 // mailbox (single atomic stores and ors, no allocation, nothing waits) and the
-// editor's tick (or its opening) carries the requests out on the editor
-// thread, reading the engine under a short commit and then setting the
-// controls. A request repeated before the tick counts once; a value posted
+// editor's tick (or its opening) has the editor view carry the requests
+// out on the editor thread, reading the engine under a short commit and then
+// setting the controls. The idle tick's texts and lights come after. A request repeated before the tick counts once; a value posted
 // twice keeps the latest.
 #include <cmath>
 #include <cstdio>
@@ -22,6 +22,7 @@
 #include "engine/BankLayout.h"
 #include "engine/ParamIndex.h"
 #include "plugin/Cindral.h"
+#include "plugin/EditorView.h"
 
 namespace cindral {
 
@@ -45,21 +46,6 @@ void SetEditText(ICindEdit* edit, const char* text) {
 
 void Show(IControl* control, bool visible) {
     if (control != nullptr) control->SetVisible(visible, false);
-}
-
-// Binds a control made over the six drum lanes (its base parameter and the
-// lanes' stride) to one lane.
-void BindToLane(IControl* control, int lane) {
-    if (control == nullptr) return;
-    control->mParamIdx = control->mBaseParamIdx + lane * control->mLinkStride;
-    control->SetDirty();
-}
-
-// A parameter box over the drum lanes: its value box goes with it.
-void BindToLane(ICindDragBoxBt* box, int lane) {
-    if (box == nullptr) return;
-    if (ICindDragBox* value = box->ValueBox()) value->mParamIdx = value->mBaseParamIdx + lane * value->mLinkStride;
-    BindToLane(static_cast<IControl*>(box), lane);
 }
 
 // A box whose pending mark follows `pending`: the box and its value part
@@ -194,18 +180,22 @@ void Cindral::RefreshParamControls(int index) {
 
 // ---- Carrying the posts out (editor thread) ------------------------------------------
 
+void Cindral::DrainRefreshPosts() {
+    AssertEditorThread();
+    if (mEditorWindow == nullptr || !IPlugBase::IsEditorBuilt()) return;
+    mView.CarryOutPosts(mMailbox);
+}
+
 // The order: the program-slot highlight; the views read from the engine
 // (mode, program, chain header and name, conditions), the matrix row, lane
 // groups and captions; the drum lane; the LED bars and the lane page; the
 // panel selector; the dirty lane bars and matrix; the pending marks; the drum
 // lights; the info line; the matrix overlay last, over what came before.
-void Cindral::DrainRefreshPosts() {
-    AssertEditorThread();
-    if (mEditorWindow == nullptr || !IPlugBase::IsEditorBuilt()) return;
-    auto take = [this](Mail::Value slot) { return mMailbox.TakeValue(slot); };
-    const uint32_t work = mMailbox.TakeViews();
+void EditorView::CarryOutPosts(EditorMailbox& mail) {
+    auto take = [&mail](Mail::Value slot) { return mail.TakeValue(slot); };
+    const uint32_t work = mail.TakeViews();
     if (const int slot = take(Mail::kChainSlot); slot != Mail::kNothing) {
-        ICindDragBoxLine* row = mNamed.programRow;
+        ICindDragBoxLine* row = ProgramRow();
         // A slot outside the row only takes the highlight away.
         if (row != nullptr && row->mHighlightedBox != slot) row->HighlightBox(slot);
     }
@@ -220,143 +210,143 @@ void Cindral::DrainRefreshPosts() {
     if (work & Mail::kLaneGroups) ShowLaneGroups();
     if (work & Mail::kGateCaption) ShowLaneCaption(kGateLane);
     if (work & Mail::kScaleCaption) ShowLaneCaption(kScaleLane);
-    if (const int lane = take(Mail::kDrumLane); lane != Mail::kNothing && lane >= 0 && lane < prog::drum::kNumLanes) {
-        for (ICindCheckBox* check : mNamed.drumLaneChecks) BindToLane(check, lane);
-        for (ICindDragBoxBt* box : mNamed.drumLaneBoxes) BindToLane(box, lane);
-        if (ICindDragBoxLine* row = mNamed.drumNotes) row->SetPage(lane);
-        if (IControl* matrix = mNamed.matrix) matrix->SetDirty();
-    }
+    if (const int lane = take(Mail::kDrumLane); lane != Mail::kNothing && lane >= 0 && lane < prog::drum::kNumLanes)
+        BindDrumLane(lane);
 
-    ICindLEDBar* stepBar = mNamed.stepLEDs;
+    ICindLEDBar* stepBar = StepLEDs();
     if (const int step = take(Mail::kStepLit); step != Mail::kNothing && stepBar) stepBar->SetLit(step);
     if (const int page = take(Mail::kLanePage); page != Mail::kNothing)
-        for (ICindDragBoxBar* bar : mNamed.laneBars)
-            if (bar != nullptr) bar->mRow->SetPage(page);
-    if (ICindLEDBar* bar = mNamed.editPageLEDs)
+        for (int lane = 0; lane < kNumRows; ++lane)
+            if (ICindDragBoxBar* bar = LaneBar(lane)) bar->mRow->SetPage(page);
+    if (ICindLEDBar* bar = EditPageLEDs())
         if (const int page = take(Mail::kEditPageLit); page != Mail::kNothing) bar->SetLit(page);
-    if (ICindLEDBar* bar = mNamed.playPageLEDs)
+    if (ICindLEDBar* bar = PlayPageLEDs())
         if (const int page = take(Mail::kPlayPageLit); page != Mail::kNothing) bar->SetLit(page);
-    if ((work & Mail::kClearStepSelection) && stepBar != nullptr && stepBar->mSelectedLED >= 0) {
-        if (ICindLED* led = stepBar->LED(stepBar->mSelectedLED); led && led != stepBar->LED(stepBar->mLitLED)) {
-            led->mLit = false;
-            led->SetDirty();
-        }
-        stepBar->mFirstStep = stepBar->mSelectedLED = -1;
-        stepBar->mBlinksOwed = 0;
-    }
+    if (work & Mail::kClearStepSelection) ClearStepSelection();
     if (const int page = take(Mail::kPanelPage); page != Mail::kNothing) ShowPanelSelector(page);
 
     for (int lane = 0; lane < kNumRows; ++lane)
         if (work & (Mail::kLaneBar0 << lane))
-            if (ICindDragBoxBar* bar = mNamed.laneBars[lane]) bar->SetDirty();
-    if ((work & Mail::kMatrixDirty) && mNamed.matrix) mNamed.matrix->SetDirty();
+            if (ICindDragBoxBar* bar = LaneBar(lane)) bar->SetDirty();
+    if ((work & Mail::kMatrixDirty) && Matrix()) Matrix()->SetDirty();
     if (work & (Mail::kChainPending | Mail::kVariationPending)) ShowChainPending(work);
     ShowDrumLights();
     if (const int param = take(Mail::kInfoParam); param != Mail::kNothing) ShowInfoLine(param);
     if (const int kind = take(Mail::kOverlay); kind != Mail::kNothing) ShowOverlay(kind);
 }
 
-void Cindral::ShowModeView() {
-    if (mModeBox) mModeBox->SetDirty();
-    if (mStateBox) mStateBox->SetDirty();
+void EditorView::BindDrumLane(int lane) {
+    // The controls made over the six drum lanes follow the selected one.
+    for (int i = 0; i < kDrumLaneCheckCount; ++i)
+        if (ICindCheckBox* check = DrumLaneCheck(i)) check->SelectLink(lane);
+    for (int i = 0; i < kDrumLaneBoxCount; ++i)
+        if (ICindDragBoxBt* box = DrumLaneBox(i)) box->SelectLink(lane);
+    if (ICindDragBoxLine* row = DrumNotes()) row->SetPage(lane);
+    if (IControl* matrix = Control(kSlotMatrix)) matrix->SetDirty();
 }
 
-void Cindral::ShowProgramView() {
+void EditorView::ClearStepSelection() {
+    if (ICindLEDBar* stepBar = StepLEDs()) stepBar->ClearSelection();
+}
+
+void EditorView::ShowModeView() {
+    if (ModeBox()) ModeBox()->SetDirty();
+    if (StateBox()) StateBox()->SetDirty();
+}
+
+void EditorView::ShowProgramView() {
     char counter[32];
     int steps = 0;
     {
-        CommitScope lock(*this);
-        ArpEngine& e = LockedEngine();
+        Cindral::CommitScope lock(mPlug);
+        ArpEngine& e = mPlug.LockedEngine();
         std::snprintf(counter, sizeof counter, "%02d / %02d", e.mProgram + 1, e.mBank.b[bank::kNumPrograms] + 8);
         steps = e.GetParam(kParamSteps, e.mProgram, false);
     }
-    SetLabelText(mNamed.counter, counter);
+    SetLabelText(Counter(), counter);
     ShowProgramName();
-    for (ICindDragBoxBar* bar : mNamed.laneBars)
-        if (bar != nullptr) bar->mRow->SetActiveCount(steps);
-    mMailbox.PostPendingArea(kAreaLeftPanel);
-    mMailbox.PostPendingArea(kAreaLanePanel);
+    for (int lane = 0; lane < kNumRows; ++lane)
+        if (ICindDragBoxBar* bar = LaneBar(lane)) bar->mRow->SetActiveCount(steps);
+    mPlug.Mailbox().PostPendingArea(kAreaLeftPanel);
+    mPlug.Mailbox().PostPendingArea(kAreaLanePanel);
     ShowLaneCaption(kGateLane);
     ShowLaneCaption(kScaleLane);
 }
 
-void Cindral::ShowProgramName() {
+void EditorView::ShowProgramName() {
     char name[kNameSize] = {};
     {
-        CommitScope lock(*this);
-        const ArpEngine& e = LockedEngine();
+        Cindral::CommitScope lock(mPlug);
+        const ArpEngine& e = mPlug.LockedEngine();
         const int program = e.mBank.b[bank::kCurProgram];
         if (program >= 0 && program < kNumPrograms)
             std::snprintf(name, sizeof name, "%.*s", kNameSize - 1, e.mNames[program].text);
     }
-    SetEditText(mNamed.nameEdit, name);
+    SetEditText(NameEdit(), name);
 }
 
-void Cindral::ShowChainName() {
+void EditorView::ShowChainName() {
     char name[kNameSize] = "- no chain -";
     {
-        CommitScope lock(*this);
-        const ArpEngine& e = LockedEngine();
+        Cindral::CommitScope lock(mPlug);
+        const ArpEngine& e = mPlug.LockedEngine();
         const int chain = static_cast<uint8_t>(e.mChain);
         if (chain < kNumChains) std::snprintf(name, sizeof name, "%.*s", kNameSize - 1, e.mChains[chain].name);
     }
-    SetEditText(mNamed.chainName, name);
+    SetEditText(ChainAs<ICindEdit>(kChainNameEdit), name);
 }
 
-void Cindral::ShowMatrixRowNow(int row) {
-    ICindMatrixEditor* matrix = mNamed.matrix;
+void EditorView::ShowMatrixRowNow(int row) {
+    ICindMatrixEditor* matrix = Matrix();
     if (matrix != nullptr && row >= 0 && row < kNumRows) matrix->SetLaneCode(LaneCode(row));
     for (int lane = 0; lane < kNumRows; ++lane) {
-        ICindDragBoxBar* bar = mNamed.laneBars[lane];
+        ICindDragBoxBar* bar = LaneBar(lane);
         if (bar == nullptr || bar->mTitle == nullptr) continue;
         const bool on = lane == row;
         if (ICindLabel* caption = bar->mTitle->mLabel; caption && caption->mHighlight != on) SetHighlight(caption, on);
-        if (ICindLED* led = bar->mTitle->mLight; led && led->mLit != on) {
-            led->mLit = on;
-            led->SetDirty();
-        }
+        if (ICindLED* led = bar->mTitle->mLight) led->SetOn(on);
     }
     ShowLaneGroups();
 }
 
-void Cindral::ShowLaneGroups() {
+void EditorView::ShowLaneGroups() {
     int steps = 0;
     {
-        CommitScope lock(*this);
-        steps = LockedEngine().GetParam(kParamSteps, LockedEngine().mProgram, false);
+        Cindral::CommitScope lock(mPlug);
+        steps = mPlug.LockedEngine().GetParam(kParamSteps, mPlug.LockedEngine().mProgram, false);
     }
-    if (IControl* matrix = mNamed.matrix) matrix->SetDirty();
-    for (ICindDragBoxBar* bar : mNamed.laneBars)
-        if (bar != nullptr) bar->mRow->SetActiveCount(steps);
+    if (IControl* matrix = Matrix()) matrix->SetDirty();
+    for (int lane = 0; lane < kNumRows; ++lane)
+        if (ICindDragBoxBar* bar = LaneBar(lane)) bar->mRow->SetActiveCount(steps);
 }
 
-void Cindral::ShowLaneCaption(int lane) {
+void EditorView::ShowLaneCaption(int lane) {
     int mode = 1, gateMode = 0;
     {
-        CommitScope lock(*this);
-        mode = LockedEngine().Mode();
-        gateMode = LockedEngine().GetParam(kParamGateLaneMode, LockedEngine().mProgram, false);
+        Cindral::CommitScope lock(mPlug);
+        mode = mPlug.LockedEngine().Mode();
+        gateMode = mPlug.LockedEngine().GetParam(kParamGateLaneMode, mPlug.LockedEngine().mProgram, false);
     }
     if (mode != kModeArp && mode != kModeFixedKeys) return;
-    ICindDragBoxBar* bar = lane >= 0 && lane < kNumRows ? mNamed.laneBars[lane] : nullptr;
+    ICindDragBoxBar* bar = lane >= 0 && lane < kNumRows ? LaneBar(lane) : nullptr;
     if (bar == nullptr || bar->mTitle == nullptr) return;
     const char* caption = lane == kScaleLane || lane == kGateLane ? LaneCaption(mode, lane, gateMode) : nullptr;
     if (caption != nullptr) SetLabelText(bar->mTitle->mLabel, caption);
     bar->mTitle->SetDirty();
 }
 
-void Cindral::ShowPanelSelector(int page) {
-    const ICindLEDBar* bar = mNamed.playPageLEDs;
+void EditorView::ShowPanelSelector(int page) {
+    const ICindLEDBar* bar = PlayPageLEDs();
     const int lit = bar != nullptr ? bar->mLitLED : -1;
     for (int k = 0; k < kPageLabelCount; ++k)
-        if (mPageLabels[k] != nullptr) SetHighlight(mPageLabels[k], k == page && lit == k);
+        if (PageLabel(k) != nullptr) SetHighlight(PageLabel(k), k == page && lit == k);
 }
 
-void Cindral::ShowChainHeader() {
+void EditorView::ShowChainHeader() {
     ChainHeaderView view;
     {
-        CommitScope lock(*this);
-        view = ReadChainHeader(LockedEngine());
+        Cindral::CommitScope lock(mPlug);
+        view = ReadChainHeader(mPlug.LockedEngine());
     }
     const char* cond1 = view.cond1;
     const char* cond2 = view.cond2;
@@ -365,14 +355,13 @@ void Cindral::ShowChainHeader() {
     const bool* inUse = view.inUse;
     const bool chainPlays = view.chain != kNone;
     const bool variationPlays = view.variation != kNone;
-    const NamedControls& n = mNamed;
-    SetLabelText(n.sequenceText, header);
+    SetLabelText(ChainAs<ICindLabel>(kChainSequenceText), header);
 
-    Show(n.chainName, !variationPlays);
+    Show(ChainAs<ICindEdit>(kChainNameEdit), !variationPlays);
     if (!variationPlays) ShowChainName();
 
-    Show(n.condButton, variationPlays);
-    if (ICindButton* button = n.condButton) {
+    Show(ChainAs<ICindButton>(kChainCondButton), variationPlays);
+    if (ICindButton* button = ChainAs<ICindButton>(kChainCondButton)) {
         const char* caption = condView ? ICindButton::kConditionBack : ICindButton::kConditionForward;
         if (std::strcmp(button->GetCaption(), caption) != 0) {
             button->SetCaption(caption);
@@ -380,39 +369,33 @@ void Cindral::ShowChainHeader() {
         }
     }
 
-    Show(n.condText, variationPlays);
-    Show(n.followText, variationPlays);
+    Show(ChainAs<ICindLabel>(kChainCondText), variationPlays);
+    Show(ChainAs<ICindLabel>(kChainFollowText), variationPlays);
     const bool secondCondition = cond2[0] != '-' && cond2[0] != '\0';
     if (variationPlays && !condView) {
-        SetLabelText(n.condText, cond1);
-        SetLabelText(n.followText, secondCondition ? cond2 : "");
+        SetLabelText(ChainAs<ICindLabel>(kChainCondText), cond1);
+        SetLabelText(ChainAs<ICindLabel>(kChainFollowText), secondCondition ? cond2 : "");
     }
     PlaceChainHeaderTexts(secondCondition ? 2 : 1);
 
-    Show(n.arrows[1], variationPlays);
-    Show(n.arrows[2], chainPlays && !condView);
-    Show(n.arrows[3], variationPlays && !condView);
+    Show(ChainControl(kChainFirstArrow + 1), variationPlays);
+    Show(ChainControl(kChainFirstArrow + 2), chainPlays && !condView);
+    Show(ChainControl(kChainFirstArrow + 3), variationPlays && !condView);
 
     const bool selectors = chainPlays && !variationPlays;
     for (int v = 0; v < kNumChainVars; ++v) {
-        Show(n.varLabels[v], selectors);
-        Show(n.circles[v], selectors);
-        if (ICindCircle* circle = n.circles[v]) {
-            const bool lit = selectors && inUse[v];
-            if (circle->mFilled != lit) {
-                circle->mFilled = lit;
-                circle->SetDirty();
-            }
-        }
+        Show(ChainControl(kChainFirstVarLabel + v), selectors);
+        Show(ChainAs<ICindCircle>(kChainFirstCircle + v), selectors);
+        if (ICindCircle* circle = ChainAs<ICindCircle>(kChainFirstCircle + v)) circle->SetFilled(selectors && inUse[v]);
     }
 
-    for (ICindDragBoxBt* box : {n.chainBank, n.chainPatch, n.chainVolume})
-        if (box != nullptr) {
+    for (int index : {kChainBank, kChainPatch, kChainVolume})
+        if (ICindDragBoxBt* box = ChainAs<ICindDragBoxBt>(index)) {
             box->SetGreyed(variationPlays);
             box->SetDirty();
         }
 
-    uint32_t& pages = mEditorWindow->mActivePages;
+    uint32_t& pages = mPlug.EditorWindow()->mActivePages;
     if (condView) {
         ShowConditionInputs(0, false);
         ShowConditionInputs(1, false);
@@ -420,16 +403,16 @@ void Cindral::ShowChainHeader() {
     } else {
         pages = (pages & ~static_cast<uint32_t>(kPageChain3)) | kPageChain2;
     }
-    mMailbox.PostPendingArea(kAreaChainPanel);
+    mPlug.Mailbox().PostPendingArea(kAreaChainPanel);
 }
 
-void Cindral::ShowConditionInputs(int cond, bool switchPage) {
+void EditorView::ShowConditionInputs(int cond, bool switchPage) {
     int op = -1;
     {
-        CommitScope lock(*this);
-        op = LockedEngine().GetParam(kOpParam1 + kCondParamStride * cond, LockedEngine().mProgram, true);
+        Cindral::CommitScope lock(mPlug);
+        op = mPlug.LockedEngine().GetParam(kOpParam1 + kCondParamStride * cond, mPlug.LockedEngine().mProgram, true);
     }
-    ICindDragBoxBt* boxes[3] = {mCondBoxes[2][cond], mCondBoxes[3][cond], mCondBoxes[4][cond]};
+    ICindDragBoxBt* boxes[3] = {CondBox(2, cond), CondBox(3, cond), CondBox(4, cond)};
     const LayoutMetrics& m = mLayout;
     const int origin = m.CondLeft(cond);
     const int top = m.chainRow2Top, height = m.rowHeight, gap = m.condGap;
@@ -475,55 +458,53 @@ void Cindral::ShowConditionInputs(int cond, bool switchPage) {
         box->SetDirty();
     }
     if (switchPage) {
-        uint32_t& pages = mEditorWindow->mActivePages;
+        uint32_t& pages = mPlug.EditorWindow()->mActivePages;
         pages = (pages & ~static_cast<uint32_t>(kPageChain2)) | kPageChain3;
-        mMailbox.PostPendingArea(kAreaChainPanel);
+        mPlug.Mailbox().PostPendingArea(kAreaChainPanel);
     }
 }
 
-void Cindral::ShowChainPending(uint32_t work) {
+void EditorView::ShowChainPending(uint32_t work) {
     bool chainPending = false, variationPending = false;
     {
-        CommitScope lock(*this);
-        const ArpEngine& e = LockedEngine();
+        Cindral::CommitScope lock(mPlug);
+        const ArpEngine& e = mPlug.LockedEngine();
         const int current = e.GetParam(kParamCurrentChain, e.mProgram, false);
         if (current != kNone && e.mStep != kNone && e.GetParam(kParamChainQuantize, e.mProgram, false) >= 1)
             chainPending = current != e.mChain || e.mOneShot.chainRestartPending != 0;
         variationPending = e.mStep != kNone && e.GetParam(kParamInputQuantize, e.mProgram, false) >= 1 &&
                            e.mVariation != e.GetParam(kParamChainVariation, e.mProgram, false);
     }
-    if (work & Mail::kChainPending) MarkPending(mNamed.chainCurrent, chainPending);
-    if (work & Mail::kVariationPending) MarkPending(mNamed.chainVariation, variationPending);
+    if (work & Mail::kChainPending) MarkPending(ChainAs<ICindDragBoxBt>(kChainCurrent), chainPending);
+    if (work & Mail::kVariationPending) MarkPending(ChainAs<ICindDragBoxBt>(kChainVariation), variationPending);
 }
 
-void Cindral::ShowDrumLights() {
-    ICindDragBoxLine* row = mNamed.drumNotes;
+void EditorView::ShowDrumLights() {
+    ICindDragBoxLine* row = DrumNotes();
     int lane = 0;
     bool any = false;
     int state[kDrumNotes];
     for (int note = 0; note < kDrumNotes; ++note) {
-        state[note] = mMailbox.TakeValue(DrumLight(note));
+        state[note] = mPlug.Mailbox().TakeValue(DrumLight(note));
         any |= state[note] != Mail::kNothing;
     }
     if (!any || row == nullptr) return;
     {
-        CommitScope lock(*this);
-        lane = LockedEngine().GetParam(kParamDrumSelectedLane, LockedEngine().mProgram, false);
+        Cindral::CommitScope lock(mPlug);
+        lane = mPlug.LockedEngine().GetParam(kParamDrumSelectedLane, mPlug.LockedEngine().mProgram, false);
     }
     for (int note = 0; note < kDrumNotes; ++note) {
         if (state[note] == Mail::kNothing) continue;
-        ICindDragBox* box = row->Box(lane * kDrumNotes + note - row->mCount * row->mPage);
-        if (box == nullptr || box->mHighlighted == (state[note] != 0)) continue;
-        box->mHighlighted = state[note] != 0;
-        box->SetDirtyUnlessEmbedded();
+        if (ICindDragBox* box = row->Box(lane * kDrumNotes + note - row->mCount * row->mPage))
+            box->SetLight(state[note] != 0);
     }
 }
 
-void Cindral::ShowInfoLine(int param) {
+void EditorView::ShowInfoLine(int param) {
     char text[160];
     {
-        CommitScope lock(*this);
-        const ArpEngine& e = LockedEngine();
+        Cindral::CommitScope lock(mPlug);
+        const ArpEngine& e = mPlug.LockedEngine();
         const ParamInfo_t info = e.GetParamInfo(param);
         char name[64];
         e.GetParamName(param, name, sizeof name);
@@ -533,15 +514,31 @@ void Cindral::ShowInfoLine(int param) {
             std::ceil(static_cast<float>(v - info.min) * 127.0f / static_cast<float>(info.max - info.min + 1));
         std::snprintf(text, sizeof text, "P%03d: %s = %d / %.0f", param, name, v, static_cast<double>(x));
     }
-    SetLabelText(mInfoLabels[6], text);
+    SetLabelText(InfoLabel(6), text);
 }
 
-void Cindral::ShowOverlay(int kind) {
-    if ((mEditorWindow->mActivePages & kConfirmPage) != 0) return;
-    ICindMatrixEditor* matrix = mNamed.matrix;
+void EditorView::ShowOverlay(int kind) {
+    if ((mPlug.EditorWindow()->mActivePages & kConfirmPage) != 0) return;
+    ICindMatrixEditor* matrix = Matrix();
     if (matrix == nullptr) return;
-    matrix->mOverlayKind = kind;
-    matrix->SetDirty();
+    matrix->ShowOverlay(kind);
+}
+
+// ---- The idle tick's texts and lights (editor thread) ------------------------------
+
+void EditorView::BlinkStepLed() {
+    if (ICindLEDBar* bar = StepLEDs()) bar->BlinkSelected();
+}
+
+void EditorView::DimDrumLight(int lane, int note) {
+    ICindDragBoxLine* row = DrumNotes();
+    if (row == nullptr) return;
+    const int box = lane * kDrumNotes + note - row->mCount * row->mPage;
+    if (ICindDragBox* b = row->Box(box)) b->SetLight(false);
+}
+
+void EditorView::HideStatusOverlay() {
+    if (ICindMatrixEditor* matrix = Matrix()) matrix->ShowOverlay(0);
 }
 
 }  // namespace cindral

@@ -38,93 +38,94 @@ int ProgramCount(const ArpEngine& e) { return std::clamp<int>(e.mBank.b[bank::kN
 
 }  // namespace
 
-std::string Cindral::FileDialogStart(bool programLoad) {
+std::string EditCommands::FileDialogStart(bool programLoad) {
     char last[kMaxLastPath + 1] = {};
     GetLastPath(last, sizeof last);
     if (last[0] != '\0') return last;
-    const std::string plugin = Ui().PluginPath();
+    const std::string plugin = mPlug.Ui().PluginPath();
     // The first program load after installation opens the presets that
     // ship beside the module.
     if (programLoad) {
         const std::string presets = plugin + kPresetsFolder;
-        if (Ui().IsFolderAvailable(presets)) return presets;
+        if (mPlug.Ui().IsFolderAvailable(presets)) return presets;
     }
     return plugin;
 }
 
-void Cindral::FinishFileCommand(const std::string& path, const char* errorText) {
+void EditCommands::FinishFileCommand(const std::string& path, const char* errorText) {
     // A path longer than the settings keep leaves the last one standing;
     // the file operation has used the full path.
     SetLastPath(path.c_str());
     SaveSettingsFile();
-    if (errorText[0] != '\0') ShowStatusText(errorText);
+    if (errorText[0] != '\0') mPlug.ShowStatusText(errorText);
 }
 
-void Cindral::LoadBankWithDialog() {
-    const std::string path = Ui().ChooseFile(FileDialogAction::kOpen, FileDialogStart(false), "", kBankExtension);
+void EditCommands::LoadBankWithDialog() {
+    const std::string path = mPlug.Ui().ChooseFile(FileDialogAction::kOpen, FileDialogStart(false), "", kBankExtension);
     if (path.empty()) return;
     char text[kErrorTextSize] = {};
     int programs = 0;
-    RunOnScratch([&](ArpEngine& e) {
+    mPlug.RunOnScratch([&](ArpEngine& e) {
         e.LoadBankFile(path.c_str(), text, sizeof text);
         if (text[0] != '\0') return;
         // The bank's own current program, its run state rebuilt even when
         // its number did not change.
         e.SelectProgram(e.mBank.b[bank::kCurProgram], kEditRefresh | kEditForce);
         // The mode bank was saved from the bank just replaced.
-        mModeBank.engineIndex = kNone;
+        mPlug.mModeBank.engineIndex = kNone;
         programs = ProgramCount(e);
     });
     FinishFileCommand(path, text);
-    if (text[0] == '\0') ShowStatusTextTimed(StatusText("Bank of %d programs loaded", programs).c_str());
+    if (text[0] == '\0') mPlug.ShowStatusTextTimed(StatusText("Bank of %d programs loaded", programs).c_str());
 }
 
-void Cindral::SaveBankWithDialog() {
+void EditCommands::SaveBankWithDialog() {
     const std::string path =
-        Ui().ChooseFile(FileDialogAction::kSave, FileDialogStart(false), kBankFileName, kBankExtension);
+        mPlug.Ui().ChooseFile(FileDialogAction::kSave, FileDialogStart(false), kBankFileName, kBankExtension);
     if (path.empty()) return;
     char text[kErrorTextSize] = {};
-    RunOnScratch([&](ArpEngine& e) { e.SaveBankFile(path.c_str(), text, sizeof text); });
+    mPlug.RunOnScratch([&](ArpEngine& e) { e.SaveBankFile(path.c_str(), text, sizeof text); });
     FinishFileCommand(path, text);
 }
 
-void Cindral::LoadProgramWithDialog() {
-    const std::string path = Ui().ChooseFile(FileDialogAction::kOpen, FileDialogStart(true), "", kProgramExtension);
+void EditCommands::LoadProgramWithDialog() {
+    const std::string path =
+        mPlug.Ui().ChooseFile(FileDialogAction::kOpen, FileDialogStart(true), "", kProgramExtension);
     if (path.empty()) return;
     char text[kErrorTextSize] = {};
     int program = 0;
-    RunOnScratch([&](ArpEngine& e) {
+    mPlug.RunOnScratch([&](ArpEngine& e) {
         e.ReadProgramFXP(path.c_str(), text, sizeof text);
         program = e.mProgram;
     });
     FinishFileCommand(path, text);
-    if (text[0] == '\0') ShowStatusTextTimed(StatusText("Loaded into Program %d", program + 1).c_str());
+    if (text[0] == '\0') mPlug.ShowStatusTextTimed(StatusText("Loaded into Program %d", program + 1).c_str());
 }
 
-void Cindral::SaveProgramWithDialog() {
+void EditCommands::SaveProgramWithDialog() {
     std::string name;
     {
-        CommitScope lock(*this);
-        const ArpEngine& e = LockedEngine();
+        Cindral::CommitScope lock(mPlug);
+        const ArpEngine& e = mPlug.LockedEngine();
         if (e.mProgram >= 0) {
             const char* text = e.mNames[ArpEngine::ProgramIndex(e.mProgram)].text;
             name.assign(text, strnlen(text, kNameSize - 1));
         }
     }
     const std::string path =
-        Ui().ChooseFile(FileDialogAction::kSave, FileDialogStart(false), FileNameOf(name), kProgramExtension);
+        mPlug.Ui().ChooseFile(FileDialogAction::kSave, FileDialogStart(false), FileNameOf(name), kProgramExtension);
     if (path.empty()) return;
     char text[kErrorTextSize] = {};
-    RunOnScratch([&](ArpEngine& e) { e.WriteProgramFXP(path.c_str(), text, sizeof text); });
+    mPlug.RunOnScratch([&](ArpEngine& e) { e.WriteProgramFXP(path.c_str(), text, sizeof text); });
     FinishFileCommand(path, text);
 }
 
-void Cindral::InitBankCommand(int engineIndex) {
+void EditCommands::InitBankCommand(int engineIndex) {
     // The main menu initialises the object's own engine, entry 0.
-    if (engineIndex != 0 || EngineAt(engineIndex) == nullptr) return;
-    RunOnScratch([&](ArpEngine& e) {
+    if (engineIndex != 0 || mPlug.EngineAt(engineIndex) == nullptr) return;
+    mPlug.RunOnScratch([&](ArpEngine& e) {
         e.InitBank(InitScope::kWholeBank, kEditRefresh | kEditStatus);
-        mModeBank.engineIndex = kNone;
+        mPlug.mModeBank.engineIndex = kNone;
     });
 }
 

@@ -1,5 +1,5 @@
 // The editor's layout metrics: window pixels at the current GUI scale, which
-// the layout pass (Cindral::LayoutControls) stores for the lane layouts and
+// the layout pass (EditorView::LayoutControls) stores for the lane layouts and
 // the editor refresh that place controls again later. Editor thread.
 #pragma once
 

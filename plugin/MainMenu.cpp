@@ -149,9 +149,9 @@ void OpenWebPage(Cindral& plug, IGraphics* g, int item) {
 }
 
 void RunBankItem(Cindral& plug, int item) {
-    if (item == kBankLoad) plug.LoadBankWithDialog();
-    if (item == kBankSave) plug.SaveBankWithDialog();
-    if (item == kBankInit) plug.InitBankCommand(0);
+    if (item == kBankLoad) plug.Commands().LoadBankWithDialog();
+    if (item == kBankSave) plug.Commands().SaveBankWithDialog();
+    if (item == kBankInit) plug.Commands().InitBankCommand(0);
 }
 
 // The settings folder opens as a target does; an undefined one is told.
@@ -224,19 +224,19 @@ void RunChoice(Cindral& plug, IGraphics* g, const MainMenus& m, const IPopupMenu
     const int item = holder.GetChosenItemIdx();
     if (&holder == &m.main) return OpenWebPage(plug, g, item);
     if (&holder == &m.bank) return RunBankItem(plug, item);
-    if (&holder == &m.program) return plug.DoProgramCommand(item);
-    if (&holder == &m.chain) return plug.DoChainCommand(kChainSubmenuFirst + item);
-    if (&holder == &m.chainVar) return plug.DoChainVarCommand(kChainSubmenuFirst + item);
-    if (&holder == &m.page) return plug.DoPageCommand(item);
+    if (&holder == &m.program) return plug.Commands().DoProgramCommand(item);
+    if (&holder == &m.chain) return plug.Commands().DoChainCommand(kChainSubmenuFirst + item);
+    if (&holder == &m.chainVar) return plug.Commands().DoChainVarCommand(kChainSubmenuFirst + item);
+    if (&holder == &m.page) return plug.Commands().DoPageCommand(item);
     if (&holder == &m.debug) return ShowDebugInfo(plug, g, item);
     if (&holder == &m.manual) return OpenManual(plug, g, item);
 }
 
 }  // namespace
 
-void Cindral::ShowMainMenu(IGraphics* graphics, const IRECT& buttonRect) {
-    AssertEditorThread();
-    IGraphics* g = graphics ? graphics : GetGUI();
+void EditCommands::ShowMainMenu(IGraphics* graphics, const IRECT& buttonRect) {
+    mPlug.AssertEditorThread();
+    IGraphics* g = graphics ? graphics : mPlug.GetGUI();
     if (!g) return;
     MainMenus menus;
     IRECT anchor = buttonRect;
@@ -246,7 +246,7 @@ void Cindral::ShowMainMenu(IGraphics* graphics, const IRECT& buttonRect) {
     // as the choice does nothing.
     const IPopupMenu* holder = menus.Holder();
     if (holder == nullptr || !holder->IsItemChoosable(holder->GetChosenItemIdx())) return;
-    RunChoice(*this, g, menus, *holder);
+    RunChoice(mPlug, g, menus, *holder);
 }
 
 }  // namespace cindral

@@ -188,41 +188,41 @@ void AddRangeItems(const ValueItems& items) {
 
 }  // namespace
 
-IRECT Cindral::MenuRect(const IRECT& rect) const {
+IRECT EditCommands::MenuRect(const IRECT& rect) const {
     // Menus take design units; the UI services scale them back.
     IRECT r = rect;
-    if (mEditorWindow != nullptr) mEditorWindow->UnscaleRect(&r);
+    if (mPlug.mEditorWindow != nullptr) mPlug.mEditorWindow->UnscaleRect(&r);
     return r;
 }
 
-void Cindral::PopupHostParamMenu() {
+void EditCommands::PopupHostParamMenu() {
     // The host's menu names the parameter of the control pressed last, at
     // the press. Opened from the main menu the press was on its button,
     // which has no parameter.
-    IGraphicsWin* g = mEditorWindow;
+    IGraphicsWin* g = mPlug.mEditorWindow;
     if (g == nullptr || g->mPressParam < 0) return;
     // The host's menu takes the mouse; the editor must not carry on a drag
     // or a hover it started.
     g->mMouseCapture = -1;
     g->mMouseOver = -1;
-    PopupHostContextMenuForParam(g->mPressParam, g->mPressX, g->mPressY);
+    mPlug.PopupHostContextMenuForParam(g->mPressParam, g->mPressX, g->mPressY);
 }
 
 // ---- The right press ------------------------------------------------------------
 
-void Cindral::OnParamContextMenu(ArpEngine* engine, const IRECT& rect, int param) {
-    ArpEngine* e = engine != nullptr ? engine : EngineAt(-1);
-    if (e != EngineAt(-1)) return;  // the editor shows this object's engine only
+void EditCommands::OnParamContextMenu(ArpEngine* engine, const IRECT& rect, int param) {
+    ArpEngine* e = engine != nullptr ? engine : mPlug.EngineAt(-1);
+    if (e != mPlug.EngineAt(-1)) return;  // the editor shows this object's engine only
     const int p = param;
 
     int chain = kNone, mode = kModeArp;
     {
-        CommitScope lock(*this);
+        Cindral::CommitScope lock(mPlug);
         chain = e->mChain;
         mode = e->Mode();
     }
     if (chain == kNone && IsChainLevelParam(p)) {
-        ShowStatusTextTimed(kNoChainParamText);
+        mPlug.ShowStatusTextTimed(kNoChainParamText);
         return;
     }
     if (p == kParamPatternPage) return ShowPageMenu(rect);
@@ -234,32 +234,32 @@ void Cindral::OnParamContextMenu(ArpEngine* engine, const IRECT& rect, int param
     if (p >= kParamChainProg1 && p <= kParamChainProgLast) {
         const int program = ShowProgramChooser(rect, p, false);
         if (program < kNone) return;
-        ChangeParam(p, program, false, kChangeFromEditor, true);
+        mPlug.ChangeParam(p, program, false, kChangeFromEditor, true);
         return;
     }
-    ShowParamMenu(rect, p, GetAPI() == kApiVst3 && p <= kLastHostParam);
+    ShowParamMenu(rect, p, mPlug.GetAPI() == kApiVst3 && p <= kLastHostParam);
 }
 
-void Cindral::ShowGuitarParamMenu(const IRECT& rect, int param) {
-    AssertEditorThread();
+void EditCommands::ShowGuitarParamMenu(const IRECT& rect, int param) {
+    mPlug.AssertEditorThread();
     {
-        CommitScope lock(*this);
-        if (LockedEngine().Mode() != kModeGuitar) return;
+        Cindral::CommitScope lock(mPlug);
+        if (mPlug.LockedEngine().Mode() != kModeGuitar) return;
     }
     ShowParamMenu(rect, param, false);
 }
 
 // ---- The generic menu --------------------------------------------------------------
 
-void Cindral::ShowParamMenu(const IRECT& rect, int param, bool hostItem) {
-    AssertEditorThread();
+void EditCommands::ShowParamMenu(const IRECT& rect, int param, bool hostItem) {
+    mPlug.AssertEditorThread();
     IPopupMenu menu;
     IPopupMenu submenus[ParamMenuRecord::kNumSubmenus];
     ParamMenuRecord& rec = mParamMenu;
     rec.Clear();
     {
-        CommitScope lock(*this);
-        ArpEngine& e = LockedEngine();
+        Cindral::CommitScope lock(mPlug);
+        ArpEngine& e = mPlug.LockedEngine();
         rec.param = static_cast<int16_t>(param);
         // Condition values take the descriptor of their condition's input.
         rec.info = e.GetChainVarValueInfo(param, e.mChain, e.mVariation);
@@ -274,13 +274,13 @@ void Cindral::ShowParamMenu(const IRECT& rect, int param, bool hostItem) {
         rec.hostItem = menu.GetNItems();
         menu.AddItem("VST3 popup menu");
     }
-    Ui().ShowPopupMenu(&menu, MenuRect(rect));
-    ApplyParamMenuChoice(EngineAt(-1), rec);
+    mPlug.Ui().ShowPopupMenu(&menu, MenuRect(rect));
+    ApplyParamMenuChoice(mPlug.EngineAt(-1), rec);
     // The menus go with this frame.
     rec.Clear();
 }
 
-void Cindral::AddParamMenuItems(ArpEngine& e, ParamMenuRecord& rec) {
+void EditCommands::AddParamMenuItems(ArpEngine& e, ParamMenuRecord& rec) {
     if (rec.menu == nullptr) return;
     for (IPopupMenu* sub : rec.submenus)
         if (sub == nullptr) return;  // the notes need every submenu
@@ -291,9 +291,9 @@ void Cindral::AddParamMenuItems(ArpEngine& e, ParamMenuRecord& rec) {
     AddRangeItems(items);
 }
 
-void Cindral::ApplyParamMenuChoice(ArpEngine* engine, ParamMenuRecord& rec) {
-    ArpEngine* e = engine != nullptr ? engine : EngineAt(-1);
-    if (rec.menu == nullptr || e != EngineAt(-1)) return;
+void EditCommands::ApplyParamMenuChoice(ArpEngine* engine, ParamMenuRecord& rec) {
+    ArpEngine* e = engine != nullptr ? engine : mPlug.EngineAt(-1);
+    if (rec.menu == nullptr || e != mPlug.EngineAt(-1)) return;
     for (IPopupMenu* sub : rec.submenus)
         if (sub == nullptr) return;
     const ParamInfo_t& info = rec.info;
@@ -328,11 +328,11 @@ void Cindral::ApplyParamMenuChoice(ArpEngine* engine, ParamMenuRecord& rec) {
                 case kMenuItemNone: value = info.min; break;
                 case kMenuItemLearn: {
                     {
-                        CommitScope lock(*this);
+                        Cindral::CommitScope lock(mPlug);
                         e->mLearnParam = rec.param;
                         e->mLearnKind = info.list;
                     }
-                    ShowStatusText("waiting for MIDI note...");
+                    mPlug.ShowStatusText("waiting for MIDI note...");
                     return;
                 }
                 default: return;
@@ -352,20 +352,20 @@ void Cindral::ApplyParamMenuChoice(ArpEngine* engine, ParamMenuRecord& rec) {
             }
         }
     }
-    ChangeParam(rec.param, value, true, kChangeFromEditor, true);
+    mPlug.ChangeParam(rec.param, value, true, kChangeFromEditor, true);
 }
 
 // ---- The program chooser ----------------------------------------------------------
 
-int Cindral::ShowProgramChooser(const IRECT& anchor, int param, bool apply) {
-    AssertEditorThread();
+int EditCommands::ShowProgramChooser(const IRECT& anchor, int param, bool apply) {
+    mPlug.AssertEditorThread();
     IPopupMenu menu;
     IPopupMenu groups[kNumProgramGroups];
     int noProgramItem = -1, setStepItem = -1;
     const bool slot = param >= kParamChainProg1 && param <= kParamChainProgLast;
     {
-        CommitScope lock(*this);
-        ArpEngine& e = LockedEngine();
+        Cindral::CommitScope lock(mPlug);
+        ArpEngine& e = mPlug.LockedEngine();
         const int c = e.GetParam(param, e.mProgram, false);
         if (!apply) {
             noProgramItem = menu.GetNItems();
@@ -389,13 +389,13 @@ int Cindral::ShowProgramChooser(const IRECT& anchor, int param, bool apply) {
         }
     }
 
-    const IPopupMenu* holder = Ui().ShowPopupMenu(&menu, MenuRect(anchor));
+    const IPopupMenu* holder = mPlug.Ui().ShowPopupMenu(&menu, MenuRect(anchor));
     int result = kNoChoice;
     if (holder == &menu) {
         const int a = menu.GetChosenItemIdx();
         if (a == setStepItem) {
-            CommitScope lock(*this);
-            ArpEngine& e = LockedEngine();
+            Cindral::CommitScope lock(mPlug);
+            ArpEngine& e = mPlug.LockedEngine();
             e.SetParam(param, e.mProgram, e.mProgram, false);
             e.OnParamChange(param, kChangeFromEditor);
             return kNoChoice;
@@ -407,8 +407,8 @@ int Cindral::ShowProgramChooser(const IRECT& anchor, int param, bool apply) {
     }
 
     if (apply && result >= 0) {
-        CommitScope lock(*this);
-        ArpEngine& e = LockedEngine();
+        Cindral::CommitScope lock(mPlug);
+        ArpEngine& e = mPlug.LockedEngine();
         if (setStepItem < 0 && e.mChain != kNone) e.SelectChain(kNone, kChangeRefresh | kChangeReport);
         e.SelectProgram(result, kEditRefresh | kEditReport);
     }

@@ -92,21 +92,21 @@ void CloneProgram(Cindral& plug, ArpEngine& e, int p) {
 
 }  // namespace
 
-void Cindral::ShowProgramMenu(const IRECT& rect) {
-    AssertEditorThread();
+void EditCommands::ShowProgramMenu(const IRECT& rect) {
+    mPlug.AssertEditorThread();
     IPopupMenu menu;
     AddMenuRows(menu, kProgramMenuRows);
-    if (GetAPI() == kApiVst3) AddMenuRows(menu, kHostMenuRows);
-    if (Ui().ShowPopupMenu(&menu, MenuRect(rect)) == &menu) DoProgramCommand(menu.GetChosenItemIdx());
+    if (mPlug.GetAPI() == kApiVst3) AddMenuRows(menu, kHostMenuRows);
+    if (mPlug.Ui().ShowPopupMenu(&menu, MenuRect(rect)) == &menu) DoProgramCommand(menu.GetChosenItemIdx());
 }
 
-void Cindral::DoProgramCommand(int code) {
-    AssertEditorThread();
+void EditCommands::DoProgramCommand(int code) {
+    mPlug.AssertEditorThread();
     switch (code) {
         case kProgramLoad: return LoadProgramWithDialog();
         case kProgramSave: return SaveProgramWithDialog();
         case kProgramHostMenu:
-            if (GetAPI() == kApiVst3) PopupHostParamMenu();
+            if (mPlug.GetAPI() == kApiVst3) PopupHostParamMenu();
             return;
         case kProgramPaste: {
             ProgramCopy src;
@@ -120,53 +120,53 @@ void Cindral::DoProgramCommand(int code) {
                 std::memcpy(src.name.text, from, strnlen(from, kNameSize - 1));
             });
             if (src.program == kNone) {
-                ShowStatusTextTimed("Can't paste, no program was copied");
+                mPlug.ShowStatusTextTimed("Can't paste, no program was copied");
                 return;
             }
-            CommitScope lock(*this);
-            ArpEngine& e = LockedEngine();
+            Cindral::CommitScope lock(mPlug);
+            ArpEngine& e = mPlug.LockedEngine();
             const int p = ArpEngine::ProgramIndex(e.mProgram);
             e.mPrograms[p] = src.params;
             e.mSteps[p] = src.steps;
             e.mNames[p] = src.name;
             if (e.IsLiveEngine()) e.mPlug->RefreshProgramView();
-            ShowStatusTextTimed(
+            mPlug.ShowStatusTextTimed(
                 StatusText("Copied Program %sP%03d -> %sP%03d", kNoPrefix, src.program + 1, kNoPrefix, p + 1).c_str());
             return;
         }
         default: break;
     }
 
-    CommitScope lock(*this);
-    ArpEngine& e = LockedEngine();
+    Cindral::CommitScope lock(mPlug);
+    ArpEngine& e = mPlug.LockedEngine();
     const int p = ArpEngine::ProgramIndex(e.mProgram);
     switch (code) {
         case kProgramCopy: {
             EditClipboard clip = NewClip(e, kClipProgram);
             clip.program = static_cast<int8_t>(p);
             StoreClip(clip);
-            ShowStatusTextTimed(StatusText("Copying Program %sP%03d ...", kNoPrefix, p + 1).c_str());
+            mPlug.ShowStatusTextTimed(StatusText("Copying Program %sP%03d ...", kNoPrefix, p + 1).c_str());
             break;
         }
-        case kProgramDuplicate: DuplicateProgram(*this, e, p); break;
+        case kProgramDuplicate: DuplicateProgram(mPlug, e, p); break;
         case kProgramInsert: e.InsertProgram(p, kEditRefresh | kEditStatus); break;
         case kProgramDelete: e.DeleteProgram(p); break;
         case kProgramInit: e.InitProgram(p, InitScope::kProgramOnly, kEditRefresh | kEditStatus); break;
         case kProgramShuffle: ShuffleSteps(e, p); break;
-        case kProgramClone: CloneProgram(*this, e, p); break;
+        case kProgramClone: CloneProgram(mPlug, e, p); break;
         default: break;
     }
 }
 
-void Cindral::ShowPageMenu(const IRECT& rect) {
-    AssertEditorThread();
+void EditCommands::ShowPageMenu(const IRECT& rect) {
+    mPlug.AssertEditorThread();
     IPopupMenu menu;
     AddMenuRows(menu, kPageMenuRows);
-    if (Ui().ShowPopupMenu(&menu, MenuRect(rect)) == &menu) DoPageCommand(menu.GetChosenItemIdx());
+    if (mPlug.Ui().ShowPopupMenu(&menu, MenuRect(rect)) == &menu) DoPageCommand(menu.GetChosenItemIdx());
 }
 
-void Cindral::DoPageCommand(int code) {
-    AssertEditorThread();
+void EditCommands::DoPageCommand(int code) {
+    mPlug.AssertEditorThread();
     if (code == kPagePaste) {
         PageCopy src;
         ReadClipSource(kClipPage, [&](const ArpEngine& s, const EditClipboard& clip) {
@@ -176,11 +176,11 @@ void Cindral::DoPageCommand(int code) {
             src.steps = s.mSteps[clip.program];
         });
         if (src.program == kNone) {
-            ShowStatusTextTimed("Can't paste, no page was copied");
+            mPlug.ShowStatusTextTimed("Can't paste, no page was copied");
             return;
         }
-        CommitScope lock(*this);
-        ArpEngine& e = LockedEngine();
+        Cindral::CommitScope lock(mPlug);
+        ArpEngine& e = mPlug.LockedEngine();
         const int p = ArpEngine::ProgramIndex(e.mProgram);
         const int g = std::min<int>(e.mPage, kNumPages - 1);
         // Raw step bytes, whatever the operation mode.
@@ -188,12 +188,13 @@ void Cindral::DoPageCommand(int code) {
             std::memcpy(&e.mSteps[p].rows[r][g * kStepsPerPage], &src.steps.rows[r][src.page * kStepsPerPage],
                         kStepsPerPage);
         if (e.IsLiveEngine()) e.mPlug->RefreshProgramView();
-        ShowStatusTextTimed(StatusText("Pasted from Page %d / Program %d", src.page + 1, src.program + 1).c_str());
+        mPlug.ShowStatusTextTimed(
+            StatusText("Pasted from Page %d / Program %d", src.page + 1, src.program + 1).c_str());
         return;
     }
 
-    CommitScope lock(*this);
-    ArpEngine& e = LockedEngine();
+    Cindral::CommitScope lock(mPlug);
+    ArpEngine& e = mPlug.LockedEngine();
     const int p = ArpEngine::ProgramIndex(e.mProgram);
     const int g = std::min<int>(e.mPage, kNumPages - 1);
     switch (code) {
@@ -203,7 +204,7 @@ void Cindral::DoPageCommand(int code) {
             clip.page = static_cast<int8_t>(g);
             StoreClip(clip);
             if (e.IsLiveEngine()) e.mPlug->RefreshProgramView();
-            ShowStatusTextTimed(StatusText("Copying Page %d from P%02d ...", g + 1, p + 1).c_str());
+            mPlug.ShowStatusTextTimed(StatusText("Copying Page %d from P%02d ...", g + 1, p + 1).c_str());
             break;
         }
         case kPageInit:
@@ -213,7 +214,7 @@ void Cindral::DoPageCommand(int code) {
                 for (int s = 0; s < kStepsPerPage; ++s) e.SetParam(LaneCode(r) + g * kStepsPerPage + s, p, def, true);
             }
             if (e.IsLiveEngine()) e.mPlug->RefreshProgramView();
-            ShowStatusTextTimed(StatusText("Page %d for Program %d was initialized", g + 1, p + 1).c_str());
+            mPlug.ShowStatusTextTimed(StatusText("Page %d for Program %d was initialized", g + 1, p + 1).c_str());
             break;
         default: break;
     }

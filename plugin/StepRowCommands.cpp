@@ -136,16 +136,16 @@ int8_t* LaneNotes(ProgramParams_t& record, int lane) {
 
 // ---- The step-row menu --------------------------------------------------------------
 
-void Cindral::ShowStepRowMenu(const IRECT& rect, int param, bool velocityArea, int value) {
-    AssertEditorThread();
+void EditCommands::ShowStepRowMenu(const IRECT& rect, int param, bool velocityArea, int value) {
+    mPlug.AssertEditorThread();
     if (!IsStepParam(param)) return;
     const int rowBase = param & ~(kNumSteps - 1);
     IPopupMenu menu;
     int mode = kModeArp;
     const std::vector<RowItem>* items = nullptr;
     {
-        CommitScope lock(*this);
-        const ArpEngine& e = LockedEngine();
+        Cindral::CommitScope lock(mPlug);
+        const ArpEngine& e = mPlug.LockedEngine();
         mode = e.Mode();
         items = &RowItems(mode, rowBase, e.GetParam(kParamGateLaneMode, e.mProgram, false));
         std::string shown;
@@ -166,13 +166,13 @@ void Cindral::ShowStepRowMenu(const IRECT& rect, int param, bool velocityArea, i
                 menu.AddSeparator();
         }
     }
-    if (Ui().ShowPopupMenu(&menu, MenuRect(rect)) != &menu) return;
+    if (mPlug.Ui().ShowPopupMenu(&menu, MenuRect(rect)) != &menu) return;
     const int code = menu.GetChosenItemIdx();
 
     int program = 0, engineIndex = 0, rowDefault = 0;
     {
-        CommitScope lock(*this);
-        const ArpEngine& e = LockedEngine();
+        Cindral::CommitScope lock(mPlug);
+        const ArpEngine& e = mPlug.LockedEngine();
         program = e.mProgram;
         engineIndex = e.mIndex;
         rowDefault = e.GetParamInfo(rowBase).def;
@@ -206,18 +206,18 @@ void Cindral::ShowStepRowMenu(const IRECT& rect, int param, bool velocityArea, i
 // Each works on the 64 cells of one row of one program and refreshes the
 // program view when the engine is the one the editor shows.
 
-void Cindral::SetAllStepsInRow(int rowBase, int program, int engineIndex, int value) {
-    ArpEngine* e = EngineAt(engineIndex);
+void EditCommands::SetAllStepsInRow(int rowBase, int program, int engineIndex, int value) {
+    ArpEngine* e = mPlug.EngineAt(engineIndex);
     if (e == nullptr || !IsLaneCode(rowBase) || !ValidProgram(program)) return;
-    CommitScope lock(*this);
+    Cindral::CommitScope lock(mPlug);
     for (int s = 0; s < kNumSteps; ++s) e->SetParam(rowBase + s, program, value, true);
     if (e->IsLiveEngine()) e->mPlug->RefreshProgramView();
 }
 
-void Cindral::QuantizeRow(int rowBase, int program, int engineIndex) {
-    ArpEngine* e = EngineAt(engineIndex);
+void EditCommands::QuantizeRow(int rowBase, int program, int engineIndex) {
+    ArpEngine* e = mPlug.EngineAt(engineIndex);
     if (e == nullptr || !IsLaneCode(rowBase) || !ValidProgram(program)) return;
-    CommitScope lock(*this);
+    Cindral::CommitScope lock(mPlug);
     // The grid follows 'Gate lane mode' alone, whatever the row: chances
     // go by tens.
     const bool tens = e->GetParam(kParamGateLaneMode, program, false) == kGateLaneChance;
@@ -234,20 +234,20 @@ void Cindral::QuantizeRow(int rowBase, int program, int engineIndex) {
     if (e->IsLiveEngine()) e->mPlug->RefreshProgramView();
 }
 
-void Cindral::SetRowVelocity(int rowBase, int program, int engineIndex, int velocity) {
-    ArpEngine* e = EngineAt(engineIndex);
+void EditCommands::SetRowVelocity(int rowBase, int program, int engineIndex, int velocity) {
+    ArpEngine* e = mPlug.EngineAt(engineIndex);
     if (e == nullptr || !IsLaneCode(rowBase) || !ValidProgram(program)) return;
-    CommitScope lock(*this);
+    Cindral::CommitScope lock(mPlug);
     if (e->GetParamInfo(rowBase).kind == kKindDrumCell) {
         for (int8_t& cell : e->mSteps[program].rows[StepRowOf(rowBase)]) cell = WithDrumCellVelocity(cell, velocity);
     }
     if (e->IsLiveEngine()) e->mPlug->RefreshProgramView();
 }
 
-void Cindral::QuantizeRowVelocity(int rowBase, int program, int engineIndex) {
-    ArpEngine* e = EngineAt(engineIndex);
+void EditCommands::QuantizeRowVelocity(int rowBase, int program, int engineIndex) {
+    ArpEngine* e = mPlug.EngineAt(engineIndex);
     if (e == nullptr || !IsLaneCode(rowBase) || !ValidProgram(program)) return;
-    CommitScope lock(*this);
+    Cindral::CommitScope lock(mPlug);
     if (e->GetParamInfo(rowBase).kind == kKindDrumCell) {
         int8_t* cells = e->mSteps[program].rows[StepRowOf(rowBase)];
         for (int s = 0; s < kNumSteps; ++s) {
@@ -258,10 +258,10 @@ void Cindral::QuantizeRowVelocity(int rowBase, int program, int engineIndex) {
     if (e->IsLiveEngine()) e->mPlug->RefreshProgramView();
 }
 
-void Cindral::ShiftRowVelocity(int rowBase, int program, int engineIndex, int amount) {
-    ArpEngine* e = EngineAt(engineIndex);
+void EditCommands::ShiftRowVelocity(int rowBase, int program, int engineIndex, int amount) {
+    ArpEngine* e = mPlug.EngineAt(engineIndex);
     if (e == nullptr || !IsLaneCode(rowBase) || !ValidProgram(program)) return;
-    CommitScope lock(*this);
+    Cindral::CommitScope lock(mPlug);
     if (e->GetParamInfo(rowBase).kind == kKindDrumCell) {
         int8_t* cells = e->mSteps[program].rows[StepRowOf(rowBase)];
         for (int s = 0; s < kNumSteps; ++s) {
@@ -272,18 +272,18 @@ void Cindral::ShiftRowVelocity(int rowBase, int program, int engineIndex, int am
     if (e->IsLiveEngine()) e->mPlug->RefreshProgramView();
 }
 
-void Cindral::MirrorKeyRowCommand(int rowBase, int program, int engineIndex) {
-    ArpEngine* e = EngineAt(engineIndex);
+void EditCommands::MirrorKeyRowCommand(int rowBase, int program, int engineIndex) {
+    ArpEngine* e = mPlug.EngineAt(engineIndex);
     if (e == nullptr || rowBase != kRowKeySelect || !ValidProgram(program)) return;
-    CommitScope lock(*this);
+    Cindral::CommitScope lock(mPlug);
     e->MirrorKeySelectRow(program);
     if (e->IsLiveEngine()) e->mPlug->RefreshProgramView();
 }
 
-void Cindral::ShiftRowValues(int rowBase, int program, int engineIndex, bool up) {
-    ArpEngine* e = EngineAt(engineIndex);
+void EditCommands::ShiftRowValues(int rowBase, int program, int engineIndex, bool up) {
+    ArpEngine* e = mPlug.EngineAt(engineIndex);
     if (e == nullptr || !IsLaneCode(rowBase) || !ValidProgram(program)) return;
-    CommitScope lock(*this);
+    Cindral::CommitScope lock(mPlug);
     const ParamInfo_t info = e->GetParamInfo(rowBase);
     const int mode = e->Mode();
     const int row = StepRowOf(rowBase);
@@ -319,15 +319,15 @@ void Cindral::ShiftRowValues(int rowBase, int program, int engineIndex, bool up)
 
 // ---- Drum solo and mute -------------------------------------------------------------
 
-void Cindral::ShowDrumSoloMenu(const IRECT& rect, int param) {
-    AssertEditorThread();
+void EditCommands::ShowDrumSoloMenu(const IRECT& rect, int param) {
+    mPlug.AssertEditorThread();
     const int offset = param - kParamDrumActive;
     if (offset < 0 || offset % kDrumLaneParams != 0 || offset / kDrumLaneParams >= kNumLanes) return;
     const int lane = offset / kDrumLaneParams;
     IPopupMenu menu;
     {
-        CommitScope lock(*this);
-        const ArpEngine& e = LockedEngine();
+        Cindral::CommitScope lock(mPlug);
+        const ArpEngine& e = mPlug.LockedEngine();
         if (e.Mode() != kModeDrum) return;
         const bool soloHere = e.GetParam(kParamDrumLaneSolo, e.mProgram, false) == 1 &&
                               e.GetParam(kParamSelectedLane, e.mProgram, false) == lane;
@@ -337,11 +337,11 @@ void Cindral::ShowDrumSoloMenu(const IRECT& rect, int param) {
         menu.AddItem("Muted", active == 0 ? IPopupMenu::kChecked : IPopupMenu::kNoFlags);
         menu.AddItem("Un-muted", active == 1 ? IPopupMenu::kChecked : IPopupMenu::kNoFlags);
     }
-    if (Ui().ShowPopupMenu(&menu, MenuRect(rect)) != &menu) return;
+    if (mPlug.Ui().ShowPopupMenu(&menu, MenuRect(rect)) != &menu) return;
     const int code = menu.GetChosenItemIdx();
 
-    CommitScope lock(*this);
-    ArpEngine& e = LockedEngine();
+    Cindral::CommitScope lock(mPlug);
+    ArpEngine& e = mPlug.LockedEngine();
     if (e.Mode() != kModeDrum) return;
     const int p = e.mProgram;
     const bool solo = e.GetParam(kParamDrumLaneSolo, p, false) == 1;
@@ -374,12 +374,12 @@ void Cindral::ShowDrumSoloMenu(const IRECT& rect, int param) {
 
 // ---- Drum notes -----------------------------------------------------------------------
 
-void Cindral::ShowDrumNotesMenu(const IRECT& rect) {
-    AssertEditorThread();
+void EditCommands::ShowDrumNotesMenu(const IRECT& rect) {
+    mPlug.AssertEditorThread();
     IPopupMenu menu, lanes;
     {
-        CommitScope lock(*this);
-        const ArpEngine& e = LockedEngine();
+        Cindral::CommitScope lock(mPlug);
+        const ArpEngine& e = mPlug.LockedEngine();
         if (e.Mode() != kModeDrum) return;
         const int selected = e.GetParam(kParamDrumSelectedLane, e.mProgram, false);
         for (int k = 0; k < kNumLanes; ++k)
@@ -387,19 +387,20 @@ void Cindral::ShowDrumNotesMenu(const IRECT& rect) {
                           k == selected ? IPopupMenu::kChecked : IPopupMenu::kNoFlags);
     }
     AddMenuRows(menu, kDrumNotesRows, {{kDrumNotesSelectLane, &lanes}});
-    const IPopupMenu* holder = Ui().ShowPopupMenu(&menu, MenuRect(rect));
+    const IPopupMenu* holder = mPlug.Ui().ShowPopupMenu(&menu, MenuRect(rect));
     if (holder == &lanes)
-        ChangeParam(kParamDrumSelectedLane, lanes.GetChosenItemIdx(), false, kChangeRefresh | kChangeReport, true);
+        mPlug.ChangeParam(kParamDrumSelectedLane, lanes.GetChosenItemIdx(), false, kChangeRefresh | kChangeReport,
+                          true);
     else if (holder == &menu)
         DoDrumNotesCommand(menu.GetChosenItemIdx());
 }
 
-void Cindral::DoDrumNotesCommand(int code) {
-    AssertEditorThread();
+void EditCommands::DoDrumNotesCommand(int code) {
+    mPlug.AssertEditorThread();
     int program = 0, lane = 0, engineIndex = 0;
     {
-        CommitScope lock(*this);
-        ArpEngine& e = LockedEngine();
+        Cindral::CommitScope lock(mPlug);
+        ArpEngine& e = mPlug.LockedEngine();
         // Indexes 86 and 94-171 are other parameters outside the drum sequencer.
         if (e.Mode() != kModeDrum) return;
         program = ArpEngine::ProgramIndex(e.mProgram);
@@ -413,11 +414,12 @@ void Cindral::DoDrumNotesCommand(int code) {
                 clip.drumLane = static_cast<uint8_t>(code == kDrumNotesCopyLane ? lane : kAllLanes);
                 StoreClip(clip);
                 if (code == kDrumNotesCopyLane)
-                    ShowStatusTextTimed(StatusText("Copying drum notes from %sP%03d / %s ...", "", program + 1,
-                                                   ValueListEntry(kLaneNamesList, lane))
-                                            .c_str());
+                    mPlug.ShowStatusTextTimed(StatusText("Copying drum notes from %sP%03d / %s ...", "", program + 1,
+                                                         ValueListEntry(kLaneNamesList, lane))
+                                                  .c_str());
                 else
-                    ShowStatusTextTimed(StatusText("Copying drum notes from %sP%03d ...", "", program + 1).c_str());
+                    mPlug.ShowStatusTextTimed(
+                        StatusText("Copying drum notes from %sP%03d ...", "", program + 1).c_str());
                 return;
             }
             case kDrumNotesResetAll:
@@ -427,20 +429,20 @@ void Cindral::DoDrumNotesCommand(int code) {
                         e.SetParam(index, program, GetBaseParamInfo(index).def, false);
                     }
                 }
-                ShowStatusTextTimed(StatusText("Reset drum notes %sP%03d", "", program + 1).c_str());
+                mPlug.ShowStatusTextTimed(StatusText("Reset drum notes %sP%03d", "", program + 1).c_str());
                 e.OnParamChange(kParamDrumSelectedLane, kChangeRefresh);
                 return;
             default: break;
         }
     }
     if (code == kDrumNotesReset)
-        ChangeParam(kParamDrumSelectedLane, 0, false, kChangeRefresh | kChangeReport, true);
+        mPlug.ChangeParam(kParamDrumSelectedLane, 0, false, kChangeRefresh | kChangeReport, true);
     else if (code == kDrumNotesPaste)
         PasteDrumNotes(program, engineIndex, lane);
 }
 
-void Cindral::PasteDrumNotes(int program, int engineIndex, int lane) {
-    ArpEngine* target = EngineAt(engineIndex);
+void EditCommands::PasteDrumNotes(int program, int engineIndex, int lane) {
+    ArpEngine* target = mPlug.EngineAt(engineIndex);
     if (target == nullptr || !ValidProgram(program) || lane < 0 || lane >= kNumLanes) return;
     DrumNotesCopy src;
     ReadClipSource(kClipDrumNotes, [&](const ArpEngine& s, const EditClipboard& clip) {
@@ -456,10 +458,10 @@ void Cindral::PasteDrumNotes(int program, int engineIndex, int lane) {
         }
     });
     if (src.program == kNone) {
-        ShowStatusTextTimed("Can't paste, no drum notes were copied");
+        mPlug.ShowStatusTextTimed("Can't paste, no drum notes were copied");
         return;
     }
-    CommitScope lock(*this);
+    Cindral::CommitScope lock(mPlug);
     ProgramParams_t& to = target->mPrograms[program];
     std::string text;
     if (src.lane == kAllLanes) {
@@ -472,7 +474,7 @@ void Cindral::PasteDrumNotes(int program, int engineIndex, int lane) {
             StatusText("Drum notes copy %sP%03d/%s -> %sP%03d/%s", "", src.program + 1,
                        ValueListEntry(kLaneNamesList, src.lane), "", program + 1, ValueListEntry(kLaneNamesList, lane));
     }
-    ShowStatusTextTimed(text.c_str());
+    mPlug.ShowStatusTextTimed(text.c_str());
     target->OnParamChange(kParamDrumSelectedLane, kChangeRefresh);
 }
 

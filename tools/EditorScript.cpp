@@ -270,15 +270,15 @@ EditorLineResult EditorScript::SetUp(const std::string& verb, std::istringstream
                 return r;
             }
         }
-        plug.RelayoutEditor();
+        plug.View().RelayoutEditor();
     } else if (verb == "preset") {
         int index = 0;
         if (!(args >> index)) return Broken();
-        SetGUIScaleIndex(plug, index);
+        SetGUIScaleIndex(plug.View(), index);
     } else if (verb == "percent") {
         int percent = 0;
         if (!(args >> percent)) return Broken();
-        SetGUIScalePercent(plug, percent);
+        SetGUIScalePercent(plug.View(), percent);
     } else {
         int window = 0, screen = 0;
         if (!mHeadless || !(args >> window >> screen)) return Broken();

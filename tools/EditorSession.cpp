@@ -71,8 +71,7 @@ void EditorSession::Build(uintptr_t parent, const Builder& build, bool rescanSki
     }
 
     const GUIScale_t* scale = CreateGUIScale(parentWindow);
-    mOwnGraphics =
-        std::make_unique<IGraphicsWin>(mPlug.get(), mPlug.get(), &mWindow, scale->windowWidth, scale->windowHeight);
+    mOwnGraphics = std::make_unique<IGraphicsWin>(mPlug.get(), &mWindow, scale->windowWidth, scale->windowHeight);
     mGraphics = mOwnGraphics.get();
     mPlug->AttachEditorWindow(mGraphics, parentWindow);
 
@@ -89,8 +88,8 @@ void EditorSession::Build(uintptr_t parent, const Builder& build, bool rescanSki
     mPlug->ScanSkinsOnce(mGraphics);
 
     mPlug->BuildHeadlessEditor();
-    mPlug->ApplyStoredGuiScale();
-    mPlug->RelayoutEditor();
+    mPlug->View().ApplyStoredGuiScale();
+    mPlug->View().RelayoutEditor();
     mGraphics->mWindowShown = true;
 }
 

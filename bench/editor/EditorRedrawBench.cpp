@@ -43,7 +43,7 @@ void EditorRedraw(benchmark::State& state) {
             state.SkipWithError(("the editor did not open: " + session.Error()).c_str());
             return;
         }
-        SetGUIScalePercent(session.Plug(), static_cast<int>(state.range(0)));
+        SetGUIScalePercent(session.Plug().View(), static_cast<int>(state.range(0)));
         IGraphicsWin& g = session.Graphics();
         gfxkit::FullRedraw(g);  // warms the glyph caches at this scale
         IRECT all(0, 0, g.mWidth - 1, g.mHeight - 1);

@@ -121,7 +121,7 @@ int Redraw(int scale, long count) {
 int Editor(int percent, long count) {
     int controls = 0;
     const int status = WithEditor([&](HeadlessWindow&, EditorSession& session) {
-        SetGUIScalePercent(session.Plug(), percent);
+        SetGUIScalePercent(session.Plug().View(), percent);
         IGraphicsWin& g = session.Graphics();
         gfxkit::FullRedraw(g);  // warms the glyph caches at this scale
         IRECT all(0, 0, g.mWidth - 1, g.mHeight - 1);

@@ -21,7 +21,7 @@ public:
     // The control of a member slot as the class the builder made it.
     template <class T>
     T* Slot(int slot) {
-        return dynamic_cast<T*>(Plug().mControls[slot]);
+        return dynamic_cast<T*>(Plug().View().Control(slot));
     }
     // The bar of lane `lane` (0 the top row).
     ICindDragBoxBar* Bar(int lane) { return Slot<ICindDragBoxBar>(cindral::kSlotFirstLaneBar + lane); }
@@ -44,7 +44,7 @@ public:
     // Opened in operation mode `mode` for the binding `api`.
     explicit BuiltEditor(int mode = 1, cindral::PluginApi api = cindral::kApiVst3) : ed(api) {
         if (mode != 1) ed.Plug().ChangeParam(cindral::kParamOperationMode, mode, false, cindral::kChangeRefresh);
-        ok = ed.Open([this](IGraphicsWin&) { ed.Plug().CreateControls(); });
+        ok = ed.Open([this](IGraphicsWin&) { ed.Plug().View().CreateControls(); });
     }
 
     cindral::Cindral& P() { return ed.Plug(); }
@@ -77,7 +77,7 @@ public:
         if (mode != 1) plug->ChangeParam(cindral::kParamOperationMode, mode, false, cindral::kChangeRefresh);
         plug->OpenEditorOn(ed.window, nullptr);
         ok = plug->EditorWindow() != nullptr;
-        if (ok && scaleIndex >= 0) SetGUIScaleIndex(*plug, scaleIndex);
+        if (ok && scaleIndex >= 0) SetGUIScaleIndex(plug->View(), scaleIndex);
     }
     // As a host does before it drops the object: the fonts leave with the
     // last editor, before this editor's module folder goes.

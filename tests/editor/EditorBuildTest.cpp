@@ -132,24 +132,25 @@ using gfxkit::TestEditor;
 TEST(EditorBuild, WithoutAGraphicsObjectNothingIsBuilt) {
     std::unique_ptr<Cindral> plug(Cindral::Create(kApiVst3));
     ASSERT_TRUE(plug);
-    plug->CreateControls();
-    EXPECT_EQ(plug->mBGPanel, nullptr);
-    EXPECT_EQ(plug->mPanels[0], nullptr);
-    EXPECT_EQ(plug->mStateBox, nullptr);
-    EXPECT_EQ(plug->mControls[kSlotBlockSelector], nullptr);
+    plug->View().CreateControls();
+    EXPECT_EQ(plug->View().Background(), nullptr);
+    EXPECT_EQ(plug->View().Panel(0), nullptr);
+    EXPECT_EQ(plug->View().StateBox(), nullptr);
+    EXPECT_EQ(plug->View().Control(kSlotBlockSelector), nullptr);
 }
 
 TEST(EditorBuild, BackgroundAndPanelsComeFirstWithTheirSlotsAndKinds) {
     BuiltEditor b;
     ASSERT_TRUE(b.ok);
     EXPECT_EQ(b.G().mActivePages, 307u);
-    EXPECT_EQ(b.G().GetControl(0), b.P().mBGPanel);
+    EXPECT_EQ(b.G().GetControl(0), b.P().View().Background());
     struct Case {
         int slot, kind;
-    } const cases[Cindral::kPanelCount] = {{103, 1}, {104, 0}, {105, 0}, {106, 0}, {107, 0}, {109, 0}, {109, 2}};
-    for (int i = 0; i < Cindral::kPanelCount; ++i) {
+    } const cases[cindral::EditorView::kPanelCount] = {{103, 1}, {104, 0}, {105, 0}, {106, 0},
+                                                       {107, 0}, {109, 0}, {109, 2}};
+    for (int i = 0; i < cindral::EditorView::kPanelCount; ++i) {
         SCOPED_TRACE(i);
-        ICindPanel* p = b.P().mPanels[i];
+        ICindPanel* p = b.P().View().Panel(i);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(b.IndexOf(p), i + 1);
         EXPECT_EQ(p->GetColorSlot(), cases[i].slot);
@@ -164,11 +165,11 @@ TEST(EditorBuild, AWholeWindowDrawAtScaleOnePaintsThePanelsInTheirColours) {
     ASSERT_TRUE(b.ok);
     gfxkit::PaintProbeColors(*GetSkin());
     // The layout pass places the panels; here they get rectangles by hand.
-    b.P().mBGPanel->mDrawRect = b.P().mBGPanel->mTargetRect = IRECT(0, 0, 963, 590);
-    const IRECT places[Cindral::kPanelCount] = {
+    b.P().View().Background()->mDrawRect = b.P().View().Background()->mTargetRect = IRECT(0, 0, 963, 590);
+    const IRECT places[cindral::EditorView::kPanelCount] = {
         IRECT(5, 5, 958, 60),      IRECT(5, 65, 250, 585),    IRECT(255, 65, 958, 400), IRECT(255, 405, 600, 585),
         IRECT(605, 405, 958, 520), IRECT(605, 525, 900, 585), IRECT(905, 525, 958, 585)};
-    for (int i = 0; i < Cindral::kPanelCount; ++i) b.P().mPanels[i]->mDrawRect = places[i];
+    for (int i = 0; i < cindral::EditorView::kPanelCount; ++i) b.P().View().Panel(i)->mDrawRect = places[i];
     gfxkit::FullRedraw(b.G());
     b.ed.session->DrawNow();
     const LICE_SysBitmap& bmp = *b.G().GetDrawBitmap();
@@ -205,7 +206,7 @@ TEST(EditorBuild, TheFirstScanSelectsTheStoredSkinOrFallsBackToTheBuiltInOne) {
         ASSERT_TRUE(ed.Open([&](IGraphicsWin&) {
             cindral::StoreSetting(cindral::gSettings.skin_index, c.stored);
             std::remove(cindral::gSettings.settings_file);
-            ed.Plug().CreateControls();
+            ed.Plug().View().CreateControls();
             count = GetSkinCount();
             selected = GetSkin()->selected;
             storedAfter = cindral::LoadSetting(cindral::gSettings.skin_index);
@@ -228,13 +229,13 @@ TEST(EditorBuild, HeaderControlsFollowThePanelsInCreationOrder) {
     Cindral& p = b.P();
     auto* selector = b.Slot<ICindBlockSelector>(kSlotBlockSelector);
     ASSERT_NE(selector, nullptr);
-    const std::vector<const IControl*> order = {p.mStateBox,
-                                                p.mModeBox,
-                                                p.mControls[kSlotProgramPrev],
-                                                p.mControls[kSlotProgramChooser],
-                                                p.mControls[kSlotCounter],
-                                                p.mControls[kSlotProgramNext],
-                                                p.mControls[kSlotNameEdit],
+    const std::vector<const IControl*> order = {p.View().StateBox(),
+                                                p.View().ModeBox(),
+                                                p.View().Control(kSlotProgramPrev),
+                                                p.View().Control(kSlotProgramChooser),
+                                                p.View().Control(kSlotCounter),
+                                                p.View().Control(kSlotProgramNext),
+                                                p.View().Control(kSlotNameEdit),
                                                 selector->mButton1,
                                                 selector->mButton2,
                                                 selector};
@@ -256,12 +257,12 @@ TEST(EditorBuild, HeaderControlsFollowThePanelsInCreationOrder) {
         EXPECT_TRUE(button->mHooks.withEngine && button->mHooks.programChooser);
     }
 
-    ASSERT_NE(p.mStateBox, nullptr);
-    EXPECT_EQ(p.mStateBox->mParamIdx, 5);
-    EXPECT_STREQ(p.mStateBox->Caption()->GetText(), "state");
-    EXPECT_EQ(p.mModeBox->mParamIdx, 6);
-    EXPECT_STREQ(p.mModeBox->Caption()->GetText(), "operation mode");
-    EXPECT_EQ(p.mModeBox->mPanelSlot, 103);
+    ASSERT_NE(p.View().StateBox(), nullptr);
+    EXPECT_EQ(p.View().StateBox()->mParamIdx, 5);
+    EXPECT_STREQ(p.View().StateBox()->Caption()->GetText(), "state");
+    EXPECT_EQ(p.View().ModeBox()->mParamIdx, 6);
+    EXPECT_STREQ(p.View().ModeBox()->Caption()->GetText(), "operation mode");
+    EXPECT_EQ(p.View().ModeBox()->mPanelSlot, 103);
 
     auto* counter = b.Slot<ICindLabel>(kSlotCounter);
     ASSERT_NE(counter, nullptr);
@@ -374,9 +375,9 @@ TEST(EditorBuild, LeftPanelControlsFollowTheHeaderInCreationOrder) {
                          kSlotGuiScale,
                          kSlotOctNumbering,
                          kSlotSemitoneRange};
-    int last = b.IndexOf(b.P().mControls[kSlotBlockSelector]);
+    int last = b.IndexOf(b.P().View().Control(kSlotBlockSelector));
     for (int slot : slots) {
-        const int at = b.IndexOf(b.P().mControls[slot]);
+        const int at = b.IndexOf(b.P().View().Control(slot));
         EXPECT_GT(at, last) << "slot " << slot;
         last = at;
     }
@@ -385,13 +386,13 @@ TEST(EditorBuild, LeftPanelControlsFollowTheHeaderInCreationOrder) {
     auto* row = b.Slot<ICindDragBoxLine>(kSlotDrumNotes);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(b.IndexOf(row), -1);
-    const int text = b.IndexOf(b.P().mControls[kSlotDrumNotesText]);
+    const int text = b.IndexOf(b.P().View().Control(kSlotDrumNotesText));
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(b.IndexOf(row->Box(i)), text + 1 + i);
         EXPECT_EQ(row->Box(i)->mParamIdx, cindral::kParamDrumNote1 + i);
         EXPECT_TRUE(b.Linked(cindral::kParamDrumNote1 + i + 5 * 13, row->Box(i)));
     }
-    EXPECT_EQ(b.IndexOf(b.P().mControls[kSlotDrumNotesMark]), text + 6);
+    EXPECT_EQ(b.IndexOf(b.P().View().Control(kSlotDrumNotesMark)), text + 6);
 }
 
 TEST(EditorBuild, ParameterBoxesCarryTheirParameterCaptionMasksLinksAndStoreCodeInEveryMode) {
@@ -536,28 +537,28 @@ TEST(EditorBuild, TheOperationModeDecidesWhichLeftPanelControlsAreShown) {
         BuiltEditor b(c.mode);
         ASSERT_TRUE(b.ok);
         IGraphicsWin& g = b.G();
-        for (int slot : c.shown) EXPECT_TRUE(g.IsShown(b.P().mControls[slot])) << slot;
-        for (int slot : c.hidden) EXPECT_FALSE(g.IsShown(b.P().mControls[slot])) << slot;
+        for (int slot : c.shown) EXPECT_TRUE(g.IsShown(b.P().View().Control(slot))) << slot;
+        for (int slot : c.hidden) EXPECT_FALSE(g.IsShown(b.P().View().Control(slot))) << slot;
         // The SETTINGS page starts hidden; the header is always there.
-        EXPECT_FALSE(g.IsShown(b.P().mControls[kSlotMidiInChannel]));
-        EXPECT_TRUE(g.IsShown(b.P().mStateBox));
+        EXPECT_FALSE(g.IsShown(b.P().View().Control(kSlotMidiInChannel)));
+        EXPECT_TRUE(g.IsShown(b.P().View().StateBox()));
 
         // The block selector's second button shows the SETTINGS page.
         IMouseMod mod(true, false);
         b.Slot<ICindBlockSelector>(kSlotBlockSelector)->mButton2->OnMouseDown(1, 1, &mod);
         EXPECT_EQ(g.mActivePages & 14u, 4u);
-        EXPECT_TRUE(g.IsShown(b.P().mControls[kSlotMidiInChannel]));
-        EXPECT_TRUE(g.IsShown(b.P().mControls[kSlotGuiSkin]));
-        EXPECT_FALSE(g.IsShown(b.P().mControls[c.shown.front()]));
-        EXPECT_TRUE(g.IsShown(b.P().mModeBox));
+        EXPECT_TRUE(g.IsShown(b.P().View().Control(kSlotMidiInChannel)));
+        EXPECT_TRUE(g.IsShown(b.P().View().Control(kSlotGuiSkin)));
+        EXPECT_FALSE(g.IsShown(b.P().View().Control(c.shown.front())));
+        EXPECT_TRUE(g.IsShown(b.P().View().ModeBox()));
     }
 }
 
 TEST(EditorBuild, APageChoiceRepaintsOnlyTheLeftPanelAtTheNextTick) {
     BuiltEditor b;
     ASSERT_TRUE(b.ok);
-    b.P().mPanels[1]->mDrawRect = b.P().mPanels[1]->mTargetRect = IRECT(5, 65, 250, 585);
-    b.P().mPanels[2]->mDrawRect = b.P().mPanels[2]->mTargetRect = IRECT(255, 65, 958, 400);
+    b.P().View().Panel(1)->mDrawRect = b.P().View().Panel(1)->mTargetRect = IRECT(5, 65, 250, 585);
+    b.P().View().Panel(2)->mDrawRect = b.P().View().Panel(2)->mTargetRect = IRECT(255, 65, 958, 400);
     gfxkit::FullRedraw(b.G());
     b.ed.window.Tick(2);
     // From here on every colour is a probe colour: what is drawn again shows it.

@@ -85,19 +85,19 @@ TEST(EditorScaleCallbacks, DpiChangeFollowsTheDisplayOnlyWhileTheScaleIsTheSyste
         // The user's choice: the scale box (applied at the next tick) or a
         // manual percentage.
         if (c.percent != 0) {
-            SetGUIScalePercent(plug, c.percent);
+            SetGUIScalePercent(plug.View(), c.percent);
         } else {
             plug.ChangeParam(cindral::kParamGuiScale, c.index, false, cindral::kChangeFromEditor, true);
             ed.window.Tick();
         }
         ASSERT_EQ(GetGUIScale()->index == kScaleIndexSystem, c.index == kScaleIndexSystem && c.percent == 0) << c.name;
-        const int storedIndex = c.percent != 0 ? plug.ReadScaleSetting(kGuiScaleIndexParam) : c.storedIndex;
+        const int storedIndex = c.percent != 0 ? plug.View().ReadScaleSetting(kGuiScaleIndexParam) : c.storedIndex;
         const int width = ed.G().mWidth;
 
         ed.G().mDpiCallback = BindToPlugin<cindral::OnDpiChanged>(&plug);
         ed.G().mDpiCallback(c.dpi);
-        EXPECT_EQ(plug.ReadScaleSetting(kGuiScaleIndexParam), storedIndex) << c.name;
-        EXPECT_EQ(plug.ReadScaleSetting(kGuiScalePercentParam), c.storedPercent) << c.name;
+        EXPECT_EQ(plug.View().ReadScaleSetting(kGuiScaleIndexParam), storedIndex) << c.name;
+        EXPECT_EQ(plug.View().ReadScaleSetting(kGuiScalePercentParam), c.storedPercent) << c.name;
         if (c.index == kScaleIndexSystem && c.percent == 0) {
             EXPECT_EQ(GetGUIScale()->index, kScaleIndexSystem) << c.name;
             EXPECT_FLOAT_EQ(GetGUIScale()->factor * 100.0f, static_cast<float>(c.storedPercent)) << c.name;
@@ -123,8 +123,8 @@ TEST(EditorScaleCallbacks, TheSystemScaleFollowsEveryLaterDpiChange) {
     cindral::DpiChangedFunc dpi = BindToPlugin<cindral::OnDpiChanged>(&plug);
     for (int d : {144, 120, 192, 96}) {
         dpi(d);
-        EXPECT_EQ(plug.ReadScaleSetting(kGuiScaleIndexParam), kScaleIndexSystem) << d;
-        EXPECT_EQ(plug.ReadScaleSetting(kGuiScalePercentParam), d * 100 / 96) << d;
+        EXPECT_EQ(plug.View().ReadScaleSetting(kGuiScaleIndexParam), kScaleIndexSystem) << d;
+        EXPECT_EQ(plug.View().ReadScaleSetting(kGuiScalePercentParam), d * 100 / 96) << d;
         EXPECT_NE(ed.SettingsText().find("gui_scale_percent=" + std::to_string(d * 100 / 96) + "\n"), std::string::npos)
             << d;
     }

@@ -66,7 +66,7 @@ struct Expect {
     std::function<IControl*(Cindral&)> member;
     uint32_t pages, modes;
     int param;
-    int panel;  // the mPanels index whose colour slot it takes, -1 none
+    int panel;  // the EditorView::Panel index whose colour slot it takes, -1 none
     const char* text;
     bool attached = true;
 };
@@ -92,7 +92,7 @@ void CheckControls(BuiltEditor& b, const std::vector<Expect>& rows) {
         EXPECT_EQ(c->mParamIdx, r.param) << r.name;
         EXPECT_EQ(c->mTag, -1) << r.name << ": works on the plug-in's own engine";
         if (r.panel >= 0) {
-            EXPECT_EQ(PanelSlotOf(c), b.P().mPanels[r.panel]->GetColorSlot()) << r.name;
+            EXPECT_EQ(PanelSlotOf(c), b.P().View().Panel(r.panel)->GetColorSlot()) << r.name;
         }
         if (r.text) {
             EXPECT_EQ(TextOf(c), r.text) << r.name;
@@ -112,8 +112,8 @@ void CheckOrder(BuiltEditor& b, const char* what, const std::vector<IControl*>& 
     }
 }
 
-IControl* Ctl(Cindral& p, int slot) { return p.mControls[slot]; }
-IControl* Chain(Cindral& p, int i) { return p.mChainControls[i]; }
+IControl* Ctl(Cindral& p, int slot) { return p.View().Control(slot); }
+IControl* Chain(Cindral& p, int i) { return p.View().ChainControl(i); }
 
 // ---- Lane area ---------------------------------------------------------------
 
@@ -153,35 +153,35 @@ TEST(EditorBuildLaneArea, PatternPageRowCarriesItsMasksParametersAndTexts) {
     std::vector<Expect> rows = {
         {"matrix editor", [](Cindral& p) { return Ctl(p, kSlotMatrix); }, kPageMatrix, 15, -1, -1, nullptr},
         {"step LEDs", [](Cindral& p) { return Ctl(p, kSlotStepLEDs); }, kPageMatrix, kAllModes, -1, -1, nullptr},
-        {"MENU", [](Cindral& p) { return p.mMenuButton; }, kPageAlways, 15, -1, 2, "MENU"},
-        {"main", [](Cindral& p) { return p.mMainLabel; }, kPageAlways, 15, -1, 2, "main"},
-        {"patt. page", [](Cindral& p) { return p.mPageBox; }, kPageMatrix, 15, cindral::kParamPatternPage, 2,
+        {"MENU", [](Cindral& p) { return p.View().MenuButton(); }, kPageAlways, 15, -1, 2, "MENU"},
+        {"main", [](Cindral& p) { return p.View().MainLabel(); }, kPageAlways, 15, -1, 2, "main"},
+        {"patt. page", [](Cindral& p) { return p.View().PageBox(); }, kPageMatrix, 15, cindral::kParamPatternPage, 2,
          "patt. page"},
         {"edited page LEDs", [](Cindral& p) { return Ctl(p, kSlotEditPageLEDs); }, kPageMatrix, kAllModes, -1, -1,
          nullptr},
-        {"page label 1", [](Cindral& p) { return p.mPageLabels[0]; }, kPageMatrix, 15, -1, 2, "1"},
-        {"page label 4", [](Cindral& p) { return p.mPageLabels[3]; }, kPageMatrix, 15, -1, 2, "4"},
+        {"page label 1", [](Cindral& p) { return p.View().PageLabel(0); }, kPageMatrix, 15, -1, 2, "1"},
+        {"page label 4", [](Cindral& p) { return p.View().PageLabel(3); }, kPageMatrix, 15, -1, 2, "4"},
         {"playing page LEDs", [](Cindral& p) { return Ctl(p, kSlotPlayPageLEDs); }, kPageMatrix, kAllModes, -1, -1,
          nullptr},
-        {"auto scroll", [](Cindral& p) { return p.mAutoScrollBox; }, kPageMatrix, 15, cindral::kParamPageScroll, 2,
-         "auto scroll"},
-        {"page lock", [](Cindral& p) { return p.mPageLockBox; }, kPageMatrix, 15, cindral::kParamPageLock, 2,
+        {"auto scroll", [](Cindral& p) { return p.View().AutoScrollBox(); }, kPageMatrix, 15, cindral::kParamPageScroll,
+         2, "auto scroll"},
+        {"page lock", [](Cindral& p) { return p.View().PageLockBox(); }, kPageMatrix, 15, cindral::kParamPageLock, 2,
          "page lock"},
-        {"shift left", [](Cindral& p) { return p.mShiftLeftButton; }, kPageMatrix, 15, -1, 2, ""},
-        {"shift right", [](Cindral& p) { return p.mShiftRightButton; }, kPageMatrix, 15, -1, 2, ""},
-        {"patt. shift", [](Cindral& p) { return p.mShiftLabel; }, kPageMatrix, 15, -1, 2, "patt. shift"},
+        {"shift left", [](Cindral& p) { return p.View().ShiftLeftButton(); }, kPageMatrix, 15, -1, 2, ""},
+        {"shift right", [](Cindral& p) { return p.View().ShiftRightButton(); }, kPageMatrix, 15, -1, 2, ""},
+        {"patt. shift", [](Cindral& p) { return p.View().ShiftLabel(); }, kPageMatrix, 15, -1, 2, "patt. shift"},
     };
     CheckControls(b, rows);
 
     Cindral& p = b.P();
-    EXPECT_EQ(p.mPageBox->StoreMark()->mStoreCode, 5);
-    EXPECT_EQ(p.mPageBox->mArrowMode, ICindDragBoxBt::kArrowsBoth);
-    EXPECT_EQ(p.mShiftLeftButton->mKind, kButtonShift);
-    EXPECT_EQ(p.mShiftLeftButton->mVariant, kButtonLeft);
-    EXPECT_EQ(p.mShiftRightButton->mVariant, kButtonRight);
-    EXPECT_EQ(p.mPageLabels[1]->mStyle, kLabelSemiBold);
-    EXPECT_EQ(p.mPageLabels[1]->mAlign, kLabelCentre);
-    EXPECT_EQ(p.mMainLabel->mStyle, kLabelCaption);
+    EXPECT_EQ(p.View().PageBox()->StoreMark()->mStoreCode, 5);
+    EXPECT_EQ(p.View().PageBox()->mArrowMode, ICindDragBoxBt::kArrowsBoth);
+    EXPECT_EQ(p.View().ShiftLeftButton()->mKind, kButtonShift);
+    EXPECT_EQ(p.View().ShiftLeftButton()->mVariant, kButtonLeft);
+    EXPECT_EQ(p.View().ShiftRightButton()->mVariant, kButtonRight);
+    EXPECT_EQ(p.View().PageLabel(1)->mStyle, kLabelSemiBold);
+    EXPECT_EQ(p.View().PageLabel(1)->mAlign, kLabelCentre);
+    EXPECT_EQ(p.View().MainLabel()->mStyle, kLabelCaption);
 
     struct LEDCase {
         int slot, count;
@@ -193,7 +193,7 @@ TEST(EditorBuildLaneArea, PatternPageRowCarriesItsMasksParametersAndTexts) {
         {kSlotPlayPageLEDs, 4, false, true, 0, 17, 12, 105},
     };
     for (const LEDCase& c : leds) {
-        auto* bar = dynamic_cast<ICindLEDBar*>(p.mControls[c.slot]);
+        auto* bar = dynamic_cast<ICindLEDBar*>(p.View().Control(c.slot));
         ASSERT_NE(bar, nullptr) << "slot " << c.slot;
         EXPECT_EQ(bar->mLEDCount, c.count) << "slot " << c.slot;
         EXPECT_EQ(bar->mFrame->mShown, c.frame) << "slot " << c.slot;
@@ -206,17 +206,18 @@ TEST(EditorBuildLaneArea, PatternPageRowCarriesItsMasksParametersAndTexts) {
     }
 
     CheckOrder(b, "lane area",
-               {b.Bar(0)->mTitle, p.mControls[kSlotMatrix], p.mControls[kSlotStepLEDs], p.mMenuButton, p.mMainLabel,
-                p.mPageBox, p.mControls[kSlotEditPageLEDs], p.mPageLabels[0], p.mPageLabels[1], p.mPageLabels[2],
-                p.mPageLabels[3], p.mControls[kSlotPlayPageLEDs], p.mAutoScrollBox, p.mPageLockBox, p.mShiftLeftButton,
-                p.mShiftRightButton, p.mShiftLabel});
+               {b.Bar(0)->mTitle, p.View().Control(kSlotMatrix), p.View().Control(kSlotStepLEDs), p.View().MenuButton(),
+                p.View().MainLabel(), p.View().PageBox(), p.View().Control(kSlotEditPageLEDs), p.View().PageLabel(0),
+                p.View().PageLabel(1), p.View().PageLabel(2), p.View().PageLabel(3),
+                p.View().Control(kSlotPlayPageLEDs), p.View().AutoScrollBox(), p.View().PageLockBox(),
+                p.View().ShiftLeftButton(), p.View().ShiftRightButton(), p.View().ShiftLabel()});
 }
 
 TEST(EditorBuildLaneArea, AfterTheBuildTheFirstPageIsMarkedAndTheMatrixShowsKeySelect) {
     BuiltEditor b;
     ASSERT_TRUE(b.ok);
     Cindral& p = b.P();
-    auto* matrix = dynamic_cast<ICindMatrixEditor*>(p.mControls[kSlotMatrix]);
+    auto* matrix = dynamic_cast<ICindMatrixEditor*>(p.View().Control(kSlotMatrix));
     ASSERT_NE(matrix, nullptr);
     EXPECT_EQ(matrix->LaneCode(), 320);
     ASSERT_NE(matrix->mStatus, nullptr);
@@ -224,16 +225,16 @@ TEST(EditorBuildLaneArea, AfterTheBuildTheFirstPageIsMarkedAndTheMatrixShowsKeyS
     EXPECT_EQ(status.remaining, INT_MAX) << "a message stays until replaced";
     EXPECT_EQ(status.dialogArg, kDialogNothing);
 
-    EXPECT_EQ(dynamic_cast<ICindLEDBar*>(p.mControls[kSlotEditPageLEDs])->mLitLED, 0) << "the edited page";
-    EXPECT_EQ(dynamic_cast<ICindLEDBar*>(p.mControls[kSlotPlayPageLEDs])->mLitLED, -1) << "no page plays yet";
-    EXPECT_EQ(dynamic_cast<ICindLEDBar*>(p.mControls[kSlotStepLEDs])->mLitLED, -1) << "no step plays yet";
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(p.mPageLabels[i]->mHighlight, i == 0) << "page label " << i;
+    EXPECT_EQ(dynamic_cast<ICindLEDBar*>(p.View().Control(kSlotEditPageLEDs))->mLitLED, 0) << "the edited page";
+    EXPECT_EQ(dynamic_cast<ICindLEDBar*>(p.View().Control(kSlotPlayPageLEDs))->mLitLED, -1) << "no page plays yet";
+    EXPECT_EQ(dynamic_cast<ICindLEDBar*>(p.View().Control(kSlotStepLEDs))->mLitLED, -1) << "no step plays yet";
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(p.View().PageLabel(i)->mHighlight, i == 0) << "page label " << i;
 
     // Page bit 1 keeps the MENU button and its label whatever else is shown.
     b.G().mActivePages = kPageAlways;
-    EXPECT_TRUE(b.G().IsShown(p.mMenuButton));
-    EXPECT_TRUE(b.G().IsShown(p.mMainLabel));
-    EXPECT_FALSE(b.G().IsShown(p.mPageBox));
+    EXPECT_TRUE(b.G().IsShown(p.View().MenuButton()));
+    EXPECT_TRUE(b.G().IsShown(p.View().MainLabel()));
+    EXPECT_FALSE(b.G().IsShown(p.View().PageBox()));
 }
 
 TEST(EditorBuildLaneArea, BoundControlsReachThePlugIn) {
@@ -251,10 +252,10 @@ TEST(EditorBuildLaneArea, BoundControlsReachThePlugIn) {
 
     // Check boxes and the page box write their parameters.
     const int scroll = b.Value(cindral::kParamPageScroll);
-    p.mAutoScrollBox->OnMouseDown(1, 1, &left);
+    p.View().AutoScrollBox()->OnMouseDown(1, 1, &left);
     EXPECT_EQ(b.Value(cindral::kParamPageScroll), 1 - scroll);
     const int lock = b.Value(cindral::kParamPageLock);
-    p.mPageLockBox->OnMouseDown(1, 1, &left);
+    p.View().PageLockBox()->OnMouseDown(1, 1, &left);
     EXPECT_EQ(b.Value(cindral::kParamPageLock), 1 - lock);
 
     // A lane bar's box writes its step.
@@ -269,14 +270,14 @@ TEST(EditorBuildLaneArea, BoundControlsReachThePlugIn) {
     EXPECT_NE(steps(256)[2], before) << "the octave step changed through the bar's box";
 
     // The shift buttons shift the pattern by one step each way.
-    p.mShiftRightButton->OnMouseDown(1, 1, &left);
+    p.View().ShiftRightButton()->OnMouseDown(1, 1, &left);
     EXPECT_EQ(b.Engine([](ArpEngine& e) { return e.mShiftSum; }), 1);
-    p.mShiftLeftButton->OnMouseDown(1, 1, &left);
-    p.mShiftLeftButton->OnMouseDown(1, 1, &left);
+    p.View().ShiftLeftButton()->OnMouseDown(1, 1, &left);
+    p.View().ShiftLeftButton()->OnMouseDown(1, 1, &left);
     EXPECT_EQ(b.Engine([](ArpEngine& e) { return e.mShiftSum; }), -1);
 
     // The step LED bar swaps two steps in every row.
-    auto* stepLEDs = dynamic_cast<ICindLEDBar*>(p.mControls[kSlotStepLEDs]);
+    auto* stepLEDs = dynamic_cast<ICindLEDBar*>(p.View().Control(kSlotStepLEDs));
     b.Engine([](ArpEngine& e) {
         e.SetParam(192 + 0, e.mProgram, 1, false);
         e.SetParam(192 + 3, e.mProgram, 5, false);
@@ -289,14 +290,14 @@ TEST(EditorBuildLaneArea, BoundControlsReachThePlugIn) {
     EXPECT_EQ(swapped[3], scale[0]);
 
     // The matrix editor reads and writes the engine.
-    auto* matrix = dynamic_cast<ICindMatrixEditor*>(p.mControls[kSlotMatrix]);
+    auto* matrix = dynamic_cast<ICindMatrixEditor*>(p.View().Control(kSlotMatrix));
     EXPECT_EQ(matrix->OperationModeCallback(), b.Engine([](ArpEngine& e) { return e.Mode(); }));
     matrix->MatrixSetParamCallback(448 + 1, 3);
     EXPECT_EQ(matrix->MatrixGetParamCallback(448 + 1, false), b.Value(448 + 1));
 
     // The MENU button opens the main menu.
     b.ed.ui.AnswerDismiss();
-    p.mMenuButton->OnMouseDown(1, 1, &left);
+    p.View().MenuButton()->OnMouseDown(1, 1, &left);
     ASSERT_EQ(b.ed.ui.Requests().size(), 1u);
     EXPECT_NE(b.ed.ui.Requests()[0].find("Chain variation"), std::string::npos) << b.ed.ui.Requests()[0];
 }
@@ -307,7 +308,7 @@ TEST(EditorBuildLinks, LaneAndChainControlsAreLinkedUnderEveryParameterTheyShow)
     Cindral& p = b.P();
     auto barBox = [&b](int lane, int i) -> IControl* { return b.Bar(lane)->mRow->Box(i); };
     auto chainBox = [&p](int i) -> IControl* {
-        return dynamic_cast<ICindDragBoxLine*>(p.mChainControls[kChainProgramRow])->Box(i);
+        return dynamic_cast<ICindDragBoxLine*>(p.View().ChainControl(kChainProgramRow))->Box(i);
     };
     struct Case {
         const char* name;
@@ -318,18 +319,18 @@ TEST(EditorBuildLinks, LaneAndChainControlsAreLinkedUnderEveryParameterTheyShow)
         {"octave lane, box 2: four pages", barBox(1, 2), {258, 274, 290, 306}, {257, 322}},
         {"velocity lane, box 15", barBox(5, 15), {527, 543, 559, 575}, {526}},
         {"scale step lane, box 0", barBox(0, 0), {192, 208, 224, 240}, {256}},
-        {"patt. page", p.mPageBox, {61}, {62}},
-        {"auto scroll", p.mAutoScrollBox, {54}, {}},
-        {"page lock", p.mPageLockBox, {60}, {}},
+        {"patt. page", p.View().PageBox(), {61}, {62}},
+        {"auto scroll", p.View().AutoScrollBox(), {54}, {}},
+        {"page lock", p.View().PageLockBox(), {60}, {}},
         {"program slot 1", chainBox(0), {31}, {32}},
         {"program slot 8", chainBox(7), {38}, {}},
-        {"current chain", p.mChainControls[kChainCurrent], {11}, {}},
-        {"next chain", p.mChainControls[kChainNext], {24}, {}},
-        {"bank", p.mChainControls[kChainBank], {22}, {}},
-        {"circle 1", p.mChainControls[kChainFirstCircle], {13}, {}},
-        {"variation label 3", p.mChainControls[kChainFirstVarLabel + 2], {13}, {}},
-        {"value 3 of condition 2", p.mCondBoxes[4][1], {689}, {684}},
-        {"condition 1", p.mCondBoxes[0][0], {680}, {685}},
+        {"current chain", p.View().ChainControl(kChainCurrent), {11}, {}},
+        {"next chain", p.View().ChainControl(kChainNext), {24}, {}},
+        {"bank", p.View().ChainControl(kChainBank), {22}, {}},
+        {"circle 1", p.View().ChainControl(kChainFirstCircle), {13}, {}},
+        {"variation label 3", p.View().ChainControl(kChainFirstVarLabel + 2), {13}, {}},
+        {"value 3 of condition 2", p.View().CondBox(4, 1), {689}, {684}},
+        {"condition 1", p.View().CondBox(0, 0), {680}, {685}},
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.control, nullptr) << c.name;
@@ -363,17 +364,17 @@ TEST(EditorBuildChainPanel, ControlsCarryTheirMasksParametersAndTexts) {
         {"arrow 16", [](Cindral& p) { return Chain(p, kChainFirstArrow + 4); }, c3, 15, -1, 3, nullptr},
         {"circle 2", [](Cindral& p) { return Chain(p, kChainFirstCircle + 1); }, c2, 15, 13, 3, nullptr},
         {"variation label 3", [](Cindral& p) { return Chain(p, kChainFirstVarLabel + 2); }, c2, 15, 13, 3, "3"},
-        {"condition 1", [](Cindral& p) { return p.mCondBoxes[0][0]; }, c3, 15, 680, 3, "condition 1"},
-        {"oper. 2", [](Cindral& p) { return p.mCondBoxes[1][1]; }, c3, 15, 686, 3, "oper."},
-        {"value 3 of condition 2", [](Cindral& p) { return p.mCondBoxes[4][1]; }, c3, 15, 689, 3, "value 3"},
-        {"ExtPos:", [](Cindral& p) { return p.mInfoLabels[0]; }, kPageAlways, 15, -1, 4, "ExtPos:"},
-        {"Param line", [](Cindral& p) { return p.mInfoLabels[6]; }, kPageAlways, 15, -1, 4,
+        {"condition 1", [](Cindral& p) { return p.View().CondBox(0, 0); }, c3, 15, 680, 3, "condition 1"},
+        {"oper. 2", [](Cindral& p) { return p.View().CondBox(1, 1); }, c3, 15, 686, 3, "oper."},
+        {"value 3 of condition 2", [](Cindral& p) { return p.View().CondBox(4, 1); }, c3, 15, 689, 3, "value 3"},
+        {"ExtPos:", [](Cindral& p) { return p.View().InfoLabel(0); }, kPageAlways, 15, -1, 4, "ExtPos:"},
+        {"Param line", [](Cindral& p) { return p.View().InfoLabel(6); }, kPageAlways, 15, -1, 4,
          "Param [Tag: ParamName] = 0"},
-        {"pre-filter", [](Cindral& p) { return p.mInfoLabels[7]; }, kPageAlways, 15, -1, 4, "In keys pre-filter:"},
-        {"keys after", [](Cindral& p) { return p.mInfoLabels[10]; }, kPageAlways, 15, -1, 4, "- , - , - , - , -"},
-        {"Chord:", [](Cindral& p) { return p.mInfoLabels[13]; }, kPageAlways, 15, -1, 4, "Chord:"},
-        {"middle credit", [](Cindral& p) { return p.mInfoLabels[17]; }, kPageAlways, 15, -1, 5, ""},
-        {"web address", [](Cindral& p) { return p.mInfoLabels[16]; }, kPageAlways, 15, -1, 5, nullptr},
+        {"pre-filter", [](Cindral& p) { return p.View().InfoLabel(7); }, kPageAlways, 15, -1, 4, "In keys pre-filter:"},
+        {"keys after", [](Cindral& p) { return p.View().InfoLabel(10); }, kPageAlways, 15, -1, 4, "- , - , - , - , -"},
+        {"Chord:", [](Cindral& p) { return p.View().InfoLabel(13); }, kPageAlways, 15, -1, 4, "Chord:"},
+        {"middle credit", [](Cindral& p) { return p.View().InfoLabel(17); }, kPageAlways, 15, -1, 5, ""},
+        {"web address", [](Cindral& p) { return p.View().InfoLabel(16); }, kPageAlways, 15, -1, 5, nullptr},
     };
     CheckControls(b, rows);
 
@@ -383,17 +384,19 @@ TEST(EditorBuildChainPanel, ControlsCarryTheirMasksParametersAndTexts) {
         ICindDragBoxBt* box;
         int store, arrowMode;
     } const boxes[] = {
-        {"current chain", dynamic_cast<ICindDragBoxBt*>(p.mChainControls[kChainCurrent]), 2,
+        {"current chain", dynamic_cast<ICindDragBoxBt*>(p.View().ChainControl(kChainCurrent)), 2,
          ICindDragBoxBt::kArrowsBoth},
-        {"next chain", dynamic_cast<ICindDragBoxBt*>(p.mChainControls[kChainNext]), 4, ICindDragBoxBt::kArrowsBoth},
-        {"variation", dynamic_cast<ICindDragBoxBt*>(p.mChainControls[kChainVariation]), 2, ICindDragBoxBt::kArrowsBoth},
-        {"bank", dynamic_cast<ICindDragBoxBt*>(p.mChainControls[kChainBank]), 4, ICindDragBoxBt::kArrowsNone},
-        {"patch", dynamic_cast<ICindDragBoxBt*>(p.mChainControls[kChainPatch]), 4, ICindDragBoxBt::kArrowsNone},
-        {"volume", dynamic_cast<ICindDragBoxBt*>(p.mChainControls[kChainVolume]), 4, ICindDragBoxBt::kArrowsBoth},
-        {"condition 2", p.mCondBoxes[0][1], 4, ICindDragBoxBt::kArrowsBoth},
-        {"oper. 1", p.mCondBoxes[1][0], 4, ICindDragBoxBt::kArrowsBoth},
-        {"value 1 of condition 1", p.mCondBoxes[2][0], 4, ICindDragBoxBt::kArrowsNone},
-        {"value 2 of condition 2", p.mCondBoxes[3][1], 4, ICindDragBoxBt::kArrowsNone},
+        {"next chain", dynamic_cast<ICindDragBoxBt*>(p.View().ChainControl(kChainNext)), 4,
+         ICindDragBoxBt::kArrowsBoth},
+        {"variation", dynamic_cast<ICindDragBoxBt*>(p.View().ChainControl(kChainVariation)), 2,
+         ICindDragBoxBt::kArrowsBoth},
+        {"bank", dynamic_cast<ICindDragBoxBt*>(p.View().ChainControl(kChainBank)), 4, ICindDragBoxBt::kArrowsNone},
+        {"patch", dynamic_cast<ICindDragBoxBt*>(p.View().ChainControl(kChainPatch)), 4, ICindDragBoxBt::kArrowsNone},
+        {"volume", dynamic_cast<ICindDragBoxBt*>(p.View().ChainControl(kChainVolume)), 4, ICindDragBoxBt::kArrowsBoth},
+        {"condition 2", p.View().CondBox(0, 1), 4, ICindDragBoxBt::kArrowsBoth},
+        {"oper. 1", p.View().CondBox(1, 0), 4, ICindDragBoxBt::kArrowsBoth},
+        {"value 1 of condition 1", p.View().CondBox(2, 0), 4, ICindDragBoxBt::kArrowsNone},
+        {"value 2 of condition 2", p.View().CondBox(3, 1), 4, ICindDragBoxBt::kArrowsNone},
     };
     for (const BoxCase& c : boxes) {
         ASSERT_NE(c.box, nullptr) << c.name;
@@ -401,11 +404,11 @@ TEST(EditorBuildChainPanel, ControlsCarryTheirMasksParametersAndTexts) {
         EXPECT_EQ(c.box->mArrowMode, c.arrowMode) << c.name;
         EXPECT_EQ(c.box->mLinkCount, 1) << c.name;
     }
-    for (int f = 0; f < Cindral::kCondFields; ++f)
-        for (int c = 0; c < Cindral::kCondCount; ++c)
-            EXPECT_EQ(p.mCondBoxes[f][c]->mParamIdx, 680 + 5 * c + f) << "field " << f << " condition " << c;
+    for (int f = 0; f < cindral::EditorView::kCondFields; ++f)
+        for (int c = 0; c < cindral::EditorView::kCondCount; ++c)
+            EXPECT_EQ(p.View().CondBox(f, c)->mParamIdx, 680 + 5 * c + f) << "field " << f << " condition " << c;
 
-    auto* row = dynamic_cast<ICindDragBoxLine*>(p.mChainControls[kChainProgramRow]);
+    auto* row = dynamic_cast<ICindDragBoxLine*>(p.View().ChainControl(kChainProgramRow));
     ASSERT_NE(row, nullptr);
     ASSERT_EQ(row->mCount, 8);
     for (int i = 0; i < 8; ++i) {
@@ -413,15 +416,15 @@ TEST(EditorBuildChainPanel, ControlsCarryTheirMasksParametersAndTexts) {
         EXPECT_EQ(row->Box(i)->mLinkCount, 1);
         EXPECT_GE(b.IndexOf(row->Box(i)), 0) << "the row's boxes are attached";
     }
-    auto* name = dynamic_cast<ICindEdit*>(p.mChainControls[kChainNameEdit]);
+    auto* name = dynamic_cast<ICindEdit*>(p.View().ChainControl(kChainNameEdit));
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->mKind, kEditChainName);
     for (int v = 0; v < 3; ++v) {
-        auto* label = dynamic_cast<ICindLabel*>(p.mChainControls[kChainFirstVarLabel + v]);
+        auto* label = dynamic_cast<ICindLabel*>(p.View().ChainControl(kChainFirstVarLabel + v));
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->mValue, v);
         EXPECT_EQ(label->mStyle, kLabelSemiBold);
-        EXPECT_EQ(dynamic_cast<ICindCircle*>(p.mChainControls[kChainFirstCircle + v])->mValue, v);
+        EXPECT_EQ(dynamic_cast<ICindCircle*>(p.View().ChainControl(kChainFirstCircle + v))->mValue, v);
     }
     struct InfoCase {
         int index, style, align, vcentre;
@@ -431,7 +434,7 @@ TEST(EditorBuildChainPanel, ControlsCarryTheirMasksParametersAndTexts) {
         {17, kLabelSmall, kLabelCentre, 0},
     };
     for (const InfoCase& c : infos) {
-        ICindLabel* l = p.mInfoLabels[c.index];
+        ICindLabel* l = p.View().InfoLabel(c.index);
         EXPECT_EQ(l->mStyle, c.style) << "info label " << c.index;
         EXPECT_EQ(l->mAlign, c.align) << "info label " << c.index;
         EXPECT_EQ(l->mVerticalCentre, c.vcentre) << "info label " << c.index;
@@ -442,24 +445,24 @@ TEST(EditorBuildChainPanel, CreationOrderAndWhatTheBuildLeavesHidden) {
     BuiltEditor b;
     ASSERT_TRUE(b.ok);
     Cindral& p = b.P();
-    auto* row = dynamic_cast<ICindDragBoxLine*>(p.mChainControls[kChainProgramRow]);
+    auto* row = dynamic_cast<ICindDragBoxLine*>(p.View().ChainControl(kChainProgramRow));
     ASSERT_NE(row, nullptr);
-    std::vector<IControl*> order = {p.mShiftLabel};
+    std::vector<IControl*> order = {p.View().ShiftLabel()};
     for (int i : std::initializer_list<int>{
              kChainCurrent, kChainNext, kChainVariation, kChainFirstArrow, kChainFirstArrow + 1, kChainFirstArrow + 2,
              kChainFirstArrow + 3, kChainFirstArrow + 4, kChainFirstCircle, kChainFirstVarLabel, kChainFirstCircle + 1,
              kChainFirstVarLabel + 1, kChainFirstCircle + 2, kChainFirstVarLabel + 2, kChainCondButton})
-        order.push_back(p.mChainControls[i]);
+        order.push_back(p.View().ChainControl(i));
     order.push_back(row->Box(0));
     order.push_back(row->Box(7));
     for (int i :
          {kChainSequenceText, kChainNameEdit, kChainCondText, kChainFollowText, kChainVolume, kChainBank, kChainPatch})
-        order.push_back(p.mChainControls[i]);
+        order.push_back(p.View().ChainControl(i));
     for (int c = 0; c < 2; ++c)
-        for (int f = 0; f < 5; ++f) order.push_back(p.mCondBoxes[f][c]);
-    for (int i = 0; i < 16; ++i) order.push_back(p.mInfoLabels[i]);
-    order.push_back(p.mInfoLabels[17]);
-    order.push_back(p.mInfoLabels[16]);
+        for (int f = 0; f < 5; ++f) order.push_back(p.View().CondBox(f, c));
+    for (int i = 0; i < 16; ++i) order.push_back(p.View().InfoLabel(i));
+    order.push_back(p.View().InfoLabel(17));
+    order.push_back(p.View().InfoLabel(16));
     CheckOrder(b, "chain and info panels", order);
 
     IGraphicsWin& g = b.G();
@@ -469,28 +472,28 @@ TEST(EditorBuildChainPanel, CreationOrderAndWhatTheBuildLeavesHidden) {
         IControl* control;
         bool shown;
     } const cases[] = {
-        {"current chain", p.mChainControls[kChainCurrent], true},
+        {"current chain", p.View().ChainControl(kChainCurrent), true},
         {"program slot", row->Box(3), true},
-        {"chain name", p.mChainControls[kChainNameEdit], true},
-        {"arrow 12", p.mChainControls[kChainFirstArrow], true},
-        {"arrow 13", p.mChainControls[kChainFirstArrow + 1], false},
-        {"arrow 14", p.mChainControls[kChainFirstArrow + 2], false},
-        {"arrow 15", p.mChainControls[kChainFirstArrow + 3], false},
-        {"arrow 16 of the condition view", p.mChainControls[kChainFirstArrow + 4], false},
-        {"circle 1", p.mChainControls[kChainFirstCircle], false},
-        {"variation label 3", p.mChainControls[kChainFirstVarLabel + 2], false},
-        {"cond >>", p.mChainControls[kChainCondButton], false},
-        {"condition box", p.mCondBoxes[2][1], false},
-        {"info line", p.mInfoLabels[6], true},
+        {"chain name", p.View().ChainControl(kChainNameEdit), true},
+        {"arrow 12", p.View().ChainControl(kChainFirstArrow), true},
+        {"arrow 13", p.View().ChainControl(kChainFirstArrow + 1), false},
+        {"arrow 14", p.View().ChainControl(kChainFirstArrow + 2), false},
+        {"arrow 15", p.View().ChainControl(kChainFirstArrow + 3), false},
+        {"arrow 16 of the condition view", p.View().ChainControl(kChainFirstArrow + 4), false},
+        {"circle 1", p.View().ChainControl(kChainFirstCircle), false},
+        {"variation label 3", p.View().ChainControl(kChainFirstVarLabel + 2), false},
+        {"cond >>", p.View().ChainControl(kChainCondButton), false},
+        {"condition box", p.View().CondBox(2, 1), false},
+        {"info line", p.View().InfoLabel(6), true},
     };
     for (const Case& c : cases) EXPECT_EQ(g.IsShown(c.control), c.shown) << c.name;
 
     // The condition view shows once its page bit is set; its hidden arrow
     // stays visible-flagged only for arrow 16.
     g.mActivePages = (g.mActivePages & ~static_cast<uint32_t>(kPageChain2)) | kPageChain3;
-    EXPECT_TRUE(g.IsShown(p.mCondBoxes[2][1]));
-    EXPECT_TRUE(g.IsShown(p.mChainControls[kChainFirstArrow + 4]));
-    EXPECT_FALSE(g.IsShown(p.mChainControls[kChainNameEdit]));
+    EXPECT_TRUE(g.IsShown(p.View().CondBox(2, 1)));
+    EXPECT_TRUE(g.IsShown(p.View().ChainControl(kChainFirstArrow + 4)));
+    EXPECT_FALSE(g.IsShown(p.View().ChainControl(kChainNameEdit)));
 }
 
 TEST(EditorBuildChainPanel, BoundControlsReachThePlugIn) {
@@ -500,7 +503,7 @@ TEST(EditorBuildChainPanel, BoundControlsReachThePlugIn) {
     IMouseMod left(true, false);
 
     // No chain plays: the chain name refuses editing.
-    auto* name = dynamic_cast<ICindEdit*>(p.mChainControls[kChainNameEdit]);
+    auto* name = dynamic_cast<ICindEdit*>(p.View().ChainControl(kChainNameEdit));
     ASSERT_NE(name, nullptr);
     EXPECT_FALSE(name->mEnabled(name->mKind));
 
@@ -508,14 +511,14 @@ TEST(EditorBuildChainPanel, BoundControlsReachThePlugIn) {
     p.ChangeParam(cindral::kParamCurrentChain, 0, false, cindral::kChangeNow, true);
     p.ChangeParam(cindral::kParamChainVariation, 0, false, cindral::kChangeNow, true);
     EXPECT_TRUE(name->mEnabled(name->mKind)) << "a playing chain's name may be edited";
-    auto* row = dynamic_cast<ICindDragBoxLine*>(p.mChainControls[kChainProgramRow]);
+    auto* row = dynamic_cast<ICindDragBoxLine*>(p.View().ChainControl(kChainProgramRow));
     ICindDragBox* slot3 = row->Box(3);
     slot3->mSet(slot3->mParamIdx, slot3->mTag, 5);
     EXPECT_EQ(slot3->mGet(slot3->mParamIdx, slot3->mTag, nullptr, nullptr), 5);
     EXPECT_EQ(b.Value(34), 5);
 
     // The volume box writes 'SendVolume'.
-    ICindDragBox* volume = dynamic_cast<ICindDragBoxBt*>(p.mChainControls[kChainVolume])->ValueBox();
+    ICindDragBox* volume = dynamic_cast<ICindDragBoxBt*>(p.View().ChainControl(kChainVolume))->ValueBox();
     volume->mSet(volume->mParamIdx, volume->mTag, 100);
     EXPECT_EQ(b.Value(cindral::kParamSendVolume), 100);
 
@@ -527,18 +530,18 @@ TEST(EditorBuildChainPanel, BoundControlsReachThePlugIn) {
                          {"label 2", kChainFirstVarLabel + 1, 1},
                          {"circle 1", kChainFirstCircle, 0}};
     for (const Press& c : presses) {
-        p.mChainControls[c.index]->OnMouseDown(1, 1, &left);
+        p.View().ChainControl(c.index)->OnMouseDown(1, 1, &left);
         EXPECT_EQ(b.Value(cindral::kParamChainVariation), c.variation) << c.name;
     }
 
     // A variation label's press opens no menu; a right press on a condition
     // box opens the parameter's context menu.
-    auto* label = dynamic_cast<ICindLabel*>(p.mChainControls[kChainFirstVarLabel + 1]);
+    auto* label = dynamic_cast<ICindLabel*>(p.View().ChainControl(kChainFirstVarLabel + 1));
     IRECT r(1, 2, 3, 4);
     label->mClick(&r, label->mParamIdx);
     EXPECT_TRUE(b.ed.ui.Requests().empty());
     b.ed.ui.AnswerDismiss();
-    ICindDragBox* cond = p.mCondBoxes[0][0]->ValueBox();
+    ICindDragBox* cond = p.View().CondBox(0, 0)->ValueBox();
     cond->mMenu(&r, cond->mParamIdx);
     EXPECT_EQ(b.ed.ui.Requests().size(), 1u);
 }

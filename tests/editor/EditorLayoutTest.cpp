@@ -58,7 +58,7 @@ constexpr int kLane192 = 0, kLane256 = 1, kLane320 = 2, kLane384 = 3, kLane448 =
 TEST(EditorLayout, PanelsHitTheirEdgesAtScalesOneAndTwo) {
     struct Case {
         int scaleIndex;
-        IRECT panels[Cindral::kPanelCount];
+        IRECT panels[cindral::EditorView::kPanelCount];
     } const cases[] = {
         {0,
          {IRECT(1, 1, 962, 50), IRECT(1, 52, 350, 574), IRECT(352, 52, 962, 456), IRECT(352, 458, 962, 533),
@@ -71,11 +71,11 @@ TEST(EditorLayout, PanelsHitTheirEdgesAtScalesOneAndTwo) {
         SCOPED_TRACE(c.scaleIndex);
         LaidOutEditor e(1, c.scaleIndex);
         ASSERT_TRUE(e.ok);
-        const IRECT bg = static_cast<IControl*>(e.P().mBGPanel)->mDrawRect;
+        const IRECT bg = static_cast<IControl*>(e.P().View().Background())->mDrawRect;
         EXPECT_EQ(Str(bg), Str(IRECT(0, 0, e.G().mWidth - 1, e.G().mHeight - 1)));
-        for (int i = 0; i < Cindral::kPanelCount; ++i) {
+        for (int i = 0; i < cindral::EditorView::kPanelCount; ++i) {
             SCOPED_TRACE(i);
-            const IControl* p = e.P().mPanels[i];
+            const IControl* p = e.P().View().Panel(i);
             EXPECT_EQ(Str(p->mDrawRect), Str(c.panels[i]));
             EXPECT_EQ(Str(p->mTargetRect), Str(c.panels[i]));
         }
@@ -96,8 +96,8 @@ TEST(EditorLayout, LaneAreaAndGridHitTheirRowsAtScaleOne) {
         {"lane 320", e.Bar(kLane320), 381, 400},
         {"lane 256", e.Bar(kLane256), 409, 428},
         {"lane 192", e.Bar(kLane192), 428, 447},
-        {"matrix", e.P().mControls[kSlotMatrix], 108, 328},
-        {"step LEDs", e.P().mControls[kSlotStepLEDs], 337, 353},
+        {"matrix", e.P().View().Control(kSlotMatrix), 108, 328},
+        {"step LEDs", e.P().View().Control(kSlotStepLEDs), 337, 353},
     };
     for (const Case& c : rows) {
         SCOPED_TRACE(c.what);
@@ -107,33 +107,33 @@ TEST(EditorLayout, LaneAreaAndGridHitTheirRowsAtScaleOne) {
     }
     // The matrix editor starts 85 right of the lane panel's line; both LED
     // rows share its edges.
-    EXPECT_EQ(e.P().mControls[kSlotMatrix]->mDrawRect.L, 352 + 1 + 85);
-    EXPECT_EQ(e.P().mControls[kSlotStepLEDs]->mDrawRect.L, e.P().mControls[kSlotMatrix]->mDrawRect.L);
-    EXPECT_EQ(e.P().mControls[kSlotStepLEDs]->mDrawRect.R, e.P().mControls[kSlotMatrix]->mDrawRect.R);
+    EXPECT_EQ(e.P().View().Control(kSlotMatrix)->mDrawRect.L, 352 + 1 + 85);
+    EXPECT_EQ(e.P().View().Control(kSlotStepLEDs)->mDrawRect.L, e.P().View().Control(kSlotMatrix)->mDrawRect.L);
+    EXPECT_EQ(e.P().View().Control(kSlotStepLEDs)->mDrawRect.R, e.P().View().Control(kSlotMatrix)->mDrawRect.R);
 
     // The four grid columns start at 11, 95, 181 and 265, 76 wide, the last
     // ending at 340; "input range (wrap)" and its partner fill columns 3, 4.
     Cindral& p = e.P();
-    EXPECT_EQ(Str(p.mControls[kSlotInputRangeLow]->mDrawRect).substr(0, 4), "(11,");
-    EXPECT_EQ(p.mControls[kSlotInputRangeHigh]->mDrawRect.L, 95);
-    EXPECT_EQ(p.mControls[kSlotInputWrapLow]->mDrawRect.L, 181);
-    EXPECT_EQ(p.mControls[kSlotInputWrapHigh]->mDrawRect.L, 265);
-    EXPECT_EQ(p.mControls[kSlotInputWrapHigh]->mDrawRect.R, 340);
+    EXPECT_EQ(Str(p.View().Control(kSlotInputRangeLow)->mDrawRect).substr(0, 4), "(11,");
+    EXPECT_EQ(p.View().Control(kSlotInputRangeHigh)->mDrawRect.L, 95);
+    EXPECT_EQ(p.View().Control(kSlotInputWrapLow)->mDrawRect.L, 181);
+    EXPECT_EQ(p.View().Control(kSlotInputWrapHigh)->mDrawRect.L, 265);
+    EXPECT_EQ(p.View().Control(kSlotInputWrapHigh)->mDrawRect.R, 340);
     // "arp. latch" is 14 wider than a column; "notes off" sits 14 into column 4.
-    EXPECT_EQ(p.mControls[kSlotLatch]->mDrawRect.L, 181);
-    EXPECT_EQ(p.mControls[kSlotLatch]->mDrawRect.R, 181 + 76 + 14 - 1);
-    EXPECT_EQ(p.mControls[kSlotNotesOff]->mDrawRect.L, 265 + 14);
-    EXPECT_EQ(p.mControls[kSlotNotesOff]->mDrawRect.B, p.mControls[kSlotLatch]->mDrawRect.B);
+    EXPECT_EQ(p.View().Control(kSlotLatch)->mDrawRect.L, 181);
+    EXPECT_EQ(p.View().Control(kSlotLatch)->mDrawRect.R, 181 + 76 + 14 - 1);
+    EXPECT_EQ(p.View().Control(kSlotNotesOff)->mDrawRect.L, 265 + 14);
+    EXPECT_EQ(p.View().Control(kSlotNotesOff)->mDrawRect.B, p.View().Control(kSlotLatch)->mDrawRect.B);
     // The block selector is centred on the left panel, the first group's
     // title below it.
-    const IRECT sel = p.mControls[kSlotBlockSelector]->mDrawRect;
+    const IRECT sel = p.View().Control(kSlotBlockSelector)->mDrawRect;
     EXPECT_EQ(sel.L, 1 + (350 - 184) / 2);
     EXPECT_EQ(sel.R - sel.L + 1, 184);
     EXPECT_EQ(sel.T, 61);
-    EXPECT_EQ(p.mControls[kSlotInputFilterTitle]->mDrawRect.T, kFirstTitleTop);
+    EXPECT_EQ(p.View().Control(kSlotInputFilterTitle)->mDrawRect.T, kFirstTitleTop);
     // The program-slot row starts 221 right of the chain panel's left edge,
     // 231 wide.
-    const IRECT slots = p.mChainControls[kChainProgramRow]->mDrawRect;
+    const IRECT slots = p.View().ChainControl(kChainProgramRow)->mDrawRect;
     EXPECT_EQ(slots.L, 352 + 221);
     EXPECT_EQ(slots.R - slots.L + 1, 231);
 }
@@ -145,10 +145,10 @@ TEST(EditorLayout, ConditionBoxesShareTheirSpanAtScaleOne) {
     auto width = [](const IControl* c) { return c->mDrawRect.R - c->mDrawRect.L + 1; };
     // Input and operator span 185 pixels; three values share it as 59, 59
     // and 59 with gaps of 4.
-    const IRECT input = p.mCondBoxes[0][0]->mDrawRect, op = p.mCondBoxes[1][0]->mDrawRect;
+    const IRECT input = p.View().CondBox(0, 0)->mDrawRect, op = p.View().CondBox(1, 0)->mDrawRect;
     EXPECT_EQ(op.R - input.L + 1, 185);
-    for (int field : {2, 3, 4}) EXPECT_EQ(width(p.mCondBoxes[field][0]), 59) << field;
-    EXPECT_EQ(p.mCondBoxes[4][0]->mDrawRect.R, op.R);
+    for (int field : {2, 3, 4}) EXPECT_EQ(width(p.View().CondBox(field, 0)), 59) << field;
+    EXPECT_EQ(p.View().CondBox(4, 0)->mDrawRect.R, op.R);
     // A range operator ("value from", "to") splits it as 90 and 91.
     e.Engine([](cindral::ArpEngine& engine) {
         engine.mChain = 0;
@@ -157,9 +157,9 @@ TEST(EditorLayout, ConditionBoxesShareTheirSpanAtScaleOne) {
     });
     p.RefreshConditionInputs(cindral::kParamCondOperator1, true);
     p.OnEditorIdle();
-    EXPECT_EQ(width(p.mCondBoxes[2][0]), 90);
-    EXPECT_EQ(width(p.mCondBoxes[3][0]), 91);
-    EXPECT_EQ(p.mCondBoxes[3][0]->mDrawRect.R, op.R);
+    EXPECT_EQ(width(p.View().CondBox(2, 0)), 90);
+    EXPECT_EQ(width(p.View().CondBox(3, 0)), 91);
+    EXPECT_EQ(p.View().CondBox(3, 0)->mDrawRect.R, op.R);
 }
 
 TEST(EditorLayout, EveryShownControlLiesInTheWindowInEveryModeAndScale) {
@@ -169,7 +169,7 @@ TEST(EditorLayout, EveryShownControlLiesInTheWindowInEveryModeAndScale) {
             LaidOutEditor e(mode, scaleIndex);
             ASSERT_TRUE(e.ok);
             ASSERT_EQ(e.G().mActiveModes, 1u << (mode - 1));
-            const IRECT left = e.P().mPanels[1]->mDrawRect;
+            const IRECT left = e.P().View().Panel(1)->mDrawRect;
             for (uint32_t page : {2u, 4u}) {
                 e.G().mActivePages = (e.G().mActivePages & ~6u) | page;
                 for (int i = 0; i < e.G().NControls(); ++i) {
@@ -267,9 +267,9 @@ TEST(EditorLayout, ARelayoutKeepsTheCaptionTheGateLaneModeGives) {
         e.P().OnEditorIdle();
         ICindLabel* gate = e.Bar(kLane448)->mTitle->mLabel;
         ASSERT_STREQ(gate->GetText(), c.caption);
-        e.P().RelayoutEditor();
+        e.P().View().RelayoutEditor();
         EXPECT_STREQ(gate->GetText(), c.caption);
-        SetGUIScaleIndex(e.P(), 4);
+        SetGUIScaleIndex(e.P().View(), 4);
         EXPECT_STREQ(gate->GetText(), c.caption);
         e.P().ShowModeScreen(2);
         EXPECT_STREQ(gate->GetText(), c.caption);
@@ -308,7 +308,7 @@ TEST(EditorLayout, BoxRowsTakeTheScaledPitchAndTheLaneTitleTheLayoutsWidth) {
         ASSERT_TRUE(e.ok);
         // The program-slot row: eight boxes at the scaled pitch, the last
         // one ending with the row.
-        auto* slots = dynamic_cast<ICindDragBoxLine*>(e.P().mChainControls[kChainProgramRow]);
+        auto* slots = dynamic_cast<ICindDragBoxLine*>(e.P().View().ChainControl(kChainProgramRow));
         ASSERT_NE(slots, nullptr);
         ASSERT_EQ(slots->mCount, 8);
         for (int i : {0, 1, 7}) EXPECT_EQ(slots->Box(i)->mDrawRect.L, c.slotRowLeft + i * c.pitch) << i;
@@ -316,7 +316,7 @@ TEST(EditorLayout, BoxRowsTakeTheScaledPitchAndTheLaneTitleTheLayoutsWidth) {
         EXPECT_EQ(slots->mDrawRect.R, c.slotRowLeft + c.slotRowWidth - 1);
 
         // The five drum-note boxes share their row evenly.
-        auto* notes = dynamic_cast<ICindDragBoxLine*>(e.P().mControls[cindral::kSlotDrumNotes]);
+        auto* notes = dynamic_cast<ICindDragBoxLine*>(e.P().View().Control(cindral::kSlotDrumNotes));
         ASSERT_NE(notes, nullptr);
         const IRECT row = notes->mDrawRect;
         EXPECT_EQ(notes->Box(0)->mDrawRect.L, row.L);
@@ -340,9 +340,9 @@ TEST(EditorLayout, BoxRowsTakeTheScaledPitchAndTheLaneTitleTheLayoutsWidth) {
 
     // The credits: author on the left, the centred empty label in the
     // middle, the right-aligned web address at the right end.
-    const IRECT author = e.P().mInfoLabels[15]->mDrawRect;
-    const IRECT middle = e.P().mInfoLabels[17]->mDrawRect;
-    const IRECT web = e.P().mInfoLabels[16]->mDrawRect;
+    const IRECT author = e.P().View().InfoLabel(15)->mDrawRect;
+    const IRECT middle = e.P().View().InfoLabel(17)->mDrawRect;
+    const IRECT web = e.P().View().InfoLabel(16)->mDrawRect;
     EXPECT_LT(author.R, middle.L);
     EXPECT_LT(middle.R, web.L);
     EXPECT_EQ(author.T, 576);
@@ -370,7 +370,7 @@ TEST(EditorLayout, HeaderAndChainCaptionsNeitherOverlapNorCoverTheLogo) {
             SCOPED_TRACE("scale index " + std::to_string(scaleIndex) + ", mode " + std::to_string(mode));
             LaidOutEditor e(mode, scaleIndex);
             ASSERT_TRUE(e.ok);
-            IControl* header = e.P().mPanels[0];
+            IControl* header = e.P().View().Panel(0);
             const IRECT h = header->mDrawRect;
 
             // The logo, title, subtitle and version are the header panel's own
@@ -393,19 +393,20 @@ TEST(EditorLayout, HeaderAndChainCaptionsNeitherOverlapNorCoverTheLogo) {
 
             // Every shown control of the header and of the chain panel, and its
             // caption's text.
-            const IRECT chain = e.P().mPanels[3]->mDrawRect;
+            const IRECT chain = e.P().View().Panel(3)->mDrawRect;
             auto inside = [](const IRECT& r, const IRECT& p) {
                 return r.T >= p.T && r.B <= p.B && r.L >= p.L && r.R <= p.R;
             };
             std::vector<std::pair<std::string, IRECT>> shown;
             for (int i = 0; i < e.G().NControls(); ++i) {
                 IControl* c = e.G().GetControl(i);
-                if (c == header || c == e.P().mBGPanel || c == e.P().mPanels[3] || !e.G().IsShown(c)) continue;
+                if (c == header || c == e.P().View().Background() || c == e.P().View().Panel(3) || !e.G().IsShown(c))
+                    continue;
                 // The program-sequence header and the two labels below it keep
                 // their fixed rows, stacked closer than a caption's ink.
-                if (c == e.P().mChainControls[cindral::kChainSequenceText] ||
-                    c == e.P().mChainControls[cindral::kChainCondText] ||
-                    c == e.P().mChainControls[cindral::kChainFollowText])
+                if (c == e.P().View().ChainControl(cindral::kChainSequenceText) ||
+                    c == e.P().View().ChainControl(cindral::kChainCondText) ||
+                    c == e.P().View().ChainControl(cindral::kChainFollowText))
                     continue;
                 const IRECT r = c->mDrawRect;
                 if (!inside(r, h) && !inside(r, chain)) continue;
@@ -425,7 +426,7 @@ TEST(EditorLayout, HeaderAndChainCaptionsNeitherOverlapNorCoverTheLogo) {
             }
             ASSERT_GE(shown.size(), 2u);
             for (const IControl* box :
-                 {static_cast<IControl*>(e.P().mStateBox), static_cast<IControl*>(e.P().mModeBox)})
+                 {static_cast<IControl*>(e.P().View().StateBox()), static_cast<IControl*>(e.P().View().ModeBox())})
                 EXPECT_FALSE(Overlap(box->mDrawRect, logo)) << Str(box->mDrawRect) << " covers the logo " << Str(logo);
             for (size_t a = 0; a < shown.size(); ++a) {
                 if (Overlap(shown[a].second, h)) {
@@ -452,7 +453,7 @@ TEST(EditorLayout, LeftPanelTextsStayInThePanelAndApart) {
         for (int mode = 1; mode <= 4; ++mode) {
             LaidOutEditor e(mode, scaleIndex);
             ASSERT_TRUE(e.ok);
-            const IRECT panel = e.P().mPanels[1]->mDrawRect;
+            const IRECT panel = e.P().View().Panel(1)->mDrawRect;
             const GUIScale_t& s = *GetGUIScale();
             for (uint32_t page : {2u, 4u}) {
                 SCOPED_TRACE("scale index " + std::to_string(scaleIndex) + ", mode " + std::to_string(mode) +

@@ -52,7 +52,7 @@ TEST(EditorLifeCycle, OpenBuildsOnceAndHideAndReopenKeepEveryControl) {
     EXPECT_TRUE(o.G().mWindowShown);
     const int controls = o.G().NControls();
     ASSERT_GT(controls, 100);
-    IControl* matrix = o.plug->mControls[kSlotMatrix];
+    IControl* matrix = o.plug->View().Control(kSlotMatrix);
     const int users = GetSkin()->userCount;
     for (int cycle = 0; cycle < 3; ++cycle) {
         SCOPED_TRACE(cycle);
@@ -61,7 +61,7 @@ TEST(EditorLifeCycle, OpenBuildsOnceAndHideAndReopenKeepEveryControl) {
         o.plug->OpenEditorOn(o.ed.window, nullptr);
         EXPECT_TRUE(o.G().mWindowShown);
         EXPECT_EQ(o.G().NControls(), controls);
-        EXPECT_EQ(o.plug->mControls[kSlotMatrix], matrix);
+        EXPECT_EQ(o.plug->View().Control(kSlotMatrix), matrix);
         EXPECT_EQ(GetSkin()->userCount, users) << "only the first open counts a font user";
     }
 }
@@ -145,13 +145,13 @@ TEST(EditorLifeCycle, IdleTickShowsPositionsAndTimesTheStatusOut) {
             e.mStep = -1;
         });
         o.plug->OnEditorIdle();
-        EXPECT_STREQ(o.plug->mInfoLabels[1]->GetText(), c.ext);
-        EXPECT_STREQ(o.plug->mInfoLabels[3]->GetText(), "-");
-        EXPECT_STREQ(o.plug->mInfoLabels[5]->GetText(), "-");
+        EXPECT_STREQ(o.plug->View().InfoLabel(1)->GetText(), c.ext);
+        EXPECT_STREQ(o.plug->View().InfoLabel(3)->GetText(), "-");
+        EXPECT_STREQ(o.plug->View().InfoLabel(5)->GetText(), "-");
     }
 
     // A timed message goes away once the ticks have added up its time.
-    auto* matrix = dynamic_cast<ICindMatrixEditor*>(o.plug->mControls[kSlotMatrix]);
+    auto* matrix = dynamic_cast<ICindMatrixEditor*>(o.plug->View().Control(kSlotMatrix));
     ASSERT_NE(matrix, nullptr);
     o.plug->ShowStatusTextTimed("saved");
     ASSERT_NE(o.plug->GetStatusMessage().remaining, INT_MAX);
@@ -196,10 +196,10 @@ TEST(EditorLifeCycle, IdleTickShowsKeysNotesAndChordsOnlyWhenTheEngineChangedThe
         EXPECT_STREQ(e.mKeysText, c.keysText);
         EXPECT_STREQ(e.mStepKeysText, c.stepKeysText);
         EXPECT_STREQ(e.mShownNotesText, c.notes);
-        EXPECT_STREQ(o.plug->mInfoLabels[8]->GetText(), c.keysText);
-        EXPECT_STREQ(o.plug->mInfoLabels[10]->GetText(), c.stepKeysText);
-        EXPECT_STREQ(o.plug->mInfoLabels[12]->GetText(), c.notes);
-        EXPECT_STREQ(o.plug->mInfoLabels[14]->GetText(), c.chordText);
+        EXPECT_STREQ(o.plug->View().InfoLabel(8)->GetText(), c.keysText);
+        EXPECT_STREQ(o.plug->View().InfoLabel(10)->GetText(), c.stepKeysText);
+        EXPECT_STREQ(o.plug->View().InfoLabel(12)->GetText(), c.notes);
+        EXPECT_STREQ(o.plug->View().InfoLabel(14)->GetText(), c.chordText);
     }
 
     // Without the engine's dirty flag the labels keep what they show.
@@ -209,13 +209,13 @@ TEST(EditorLifeCycle, IdleTickShowsKeysNotesAndChordsOnlyWhenTheEngineChangedThe
         e.mDisplayDirty = 0;
     });
     o.plug->OnEditorIdle();
-    EXPECT_STREQ(o.plug->mInfoLabels[8]->GetText(), "-");
-    EXPECT_STREQ(o.plug->mInfoLabels[12]->GetText(), "-");
+    EXPECT_STREQ(o.plug->View().InfoLabel(8)->GetText(), "-");
+    EXPECT_STREQ(o.plug->View().InfoLabel(12)->GetText(), "-");
 }
 
 TEST(EditorLifeCycle, IdleTickBlinksTheSelectedStepLight) {
     OpenedEditor o;
-    auto* bar = dynamic_cast<ICindLEDBar*>(o.plug->mControls[kSlotStepLEDs]);
+    auto* bar = dynamic_cast<ICindLEDBar*>(o.plug->View().Control(kSlotStepLEDs));
     ASSERT_NE(bar, nullptr);
     struct Case {
         const char* name;
@@ -264,7 +264,7 @@ TEST(EditorLifeCycle, IdleTickDimsTheDrumNoteLightsOfTheSelectedLane) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " counter " << c.counter << " ticks " << c.ticks);
         o.plug->ChangeParam(cindral::kParamOperationMode, c.mode, false, 0);
         if (c.mode == 3) o.plug->ChangeParam(cindral::kParamDrumSelectedLane, kLane, false, 0);
-        auto* row = dynamic_cast<ICindDragBoxLine*>(o.plug->mControls[kSlotDrumNotes]);
+        auto* row = dynamic_cast<ICindDragBoxLine*>(o.plug->View().Control(kSlotDrumNotes));
         ASSERT_NE(row, nullptr);
         row->SetPage(kLane);
         ICindDragBox* box = row->Box(kNote);
@@ -281,7 +281,7 @@ TEST(EditorLifeCycle, IdleTickDimsTheDrumNoteLightsOfTheSelectedLane) {
 TEST(EditorLifeCycle, OpenHandsTheDpiCallbackOverAndHighlightsThePlayingChainSlot) {
     OpenedEditor o;
     EXPECT_TRUE(static_cast<bool>(o.G().mDpiCallback));
-    auto* row = dynamic_cast<ICindDragBoxLine*>(o.plug->mChainControls[kChainProgramRow]);
+    auto* row = dynamic_cast<ICindDragBoxLine*>(o.plug->View().ChainControl(kChainProgramRow));
     ASSERT_NE(row, nullptr);
     struct Case {
         int chain, slot, highlighted;
@@ -336,8 +336,8 @@ TEST(EditorLifeCycleDeathTest, EntryPointsOffTheEditorThreadFailTheirAssertion) 
     } const cases[] = {
         {"the refresh drain", [](Cindral& p) { p.DrainRefreshPosts(); }},
         {"the layout pass", [](Cindral& p) { p.LayoutControls(); }},
-        {"a menu", [](Cindral& p) { p.ShowPageMenu(IRECT(0, 0, 10, 10)); }},
-        {"a command", [](Cindral& p) { p.DoPageCommand(0); }},
+        {"a menu", [](Cindral& p) { p.Commands().ShowPageMenu(IRECT(0, 0, 10, 10)); }},
+        {"a command", [](Cindral& p) { p.Commands().DoPageCommand(0); }},
         {"the open hook", [](Cindral& p) { p.OpenEditor(nullptr); }},
     };
     for (const Case& c : cases) {

@@ -56,7 +56,7 @@ struct OpenedPlug : gfxkit::OpenedEditor {
     ICindLEDBar* LedBar(int slot) { return Slot<ICindLEDBar>(slot); }
     template <class T>
     T* Chain(int index) {
-        return dynamic_cast<T*>(plug->mChainControls[index]);
+        return dynamic_cast<T*>(plug->View().ChainControl(index));
     }
 };
 
@@ -117,15 +117,15 @@ TEST(EditorRefresh, ParameterChangesShowTheInfoLine) {
         SCOPED_TRACE(c.param);
         o.plug->ChangeParam(c.param, c.value, true, cindral::kChangeFromEditor, true);
         o.plug->OnEditorIdle();
-        const std::string line = o.plug->mInfoLabels[6]->GetText();
+        const std::string line = o.plug->View().InfoLabel(6)->GetText();
         EXPECT_EQ(line.rfind(c.info, 0), 0u) << line;
         EXPECT_TRUE(line.ends_with(c.end)) << line;
     }
     // Parameter 0 leaves the info line alone.
-    const std::string before = o.plug->mInfoLabels[6]->GetText();
+    const std::string before = o.plug->View().InfoLabel(6)->GetText();
     o.plug->UpdateInfoLine(0);
     o.plug->OnEditorIdle();
-    EXPECT_EQ(before, o.plug->mInfoLabels[6]->GetText());
+    EXPECT_EQ(before, o.plug->View().InfoLabel(6)->GetText());
 }
 
 TEST(EditorRefresh, GuitarStepTypeRowLabelsSpellOutTheEnginesTexts) {
@@ -199,12 +199,12 @@ TEST(EditorRefresh, ChainSwitchRefreshesTheChainHeader) {
         o.plug->RefreshChainHeader();
         o.plug->OnEditorIdle();
         EXPECT_STREQ(o.Chain<ICindLabel>(kChainSequenceText)->GetText(), c.header);
-        EXPECT_EQ(o.plug->mChainControls[kChainNameEdit]->mVisible, c.nameShown);
-        EXPECT_EQ(o.plug->mChainControls[kChainCondButton]->mVisible, c.condButtonShown);
-        EXPECT_EQ(o.plug->mChainControls[kChainCondText]->mVisible, c.variation != -1);
+        EXPECT_EQ(o.plug->View().ChainControl(kChainNameEdit)->mVisible, c.nameShown);
+        EXPECT_EQ(o.plug->View().ChainControl(kChainCondButton)->mVisible, c.condButtonShown);
+        EXPECT_EQ(o.plug->View().ChainControl(kChainCondText)->mVisible, c.variation != -1);
         for (int v = 0; v < 3; ++v) {
-            EXPECT_EQ(o.plug->mChainControls[kChainFirstCircle + v]->mVisible, c.circlesShown) << v;
-            EXPECT_EQ(o.plug->mChainControls[kChainFirstVarLabel + v]->mVisible, c.circlesShown) << v;
+            EXPECT_EQ(o.plug->View().ChainControl(kChainFirstCircle + v)->mVisible, c.circlesShown) << v;
+            EXPECT_EQ(o.plug->View().ChainControl(kChainFirstVarLabel + v)->mVisible, c.circlesShown) << v;
         }
         for (int slot : {kChainBank, kChainPatch, kChainVolume}) {
             EXPECT_EQ(o.Chain<ICindDragBoxBt>(slot)->ValueBox()->mGreyed, c.sendsGreyed) << slot;
@@ -232,7 +232,7 @@ TEST(EditorRefresh, ChainHeaderTextsMoveBetweenTheirLines) {
         gfxkit::OpenedEditor o(1, scaleIndex);
         ASSERT_TRUE(o.ok);
         const float x = GetGUIScale()->factor;
-        const int row2 = o.plug->Layout().chainRow2Top;
+        const int row2 = o.plug->View().Layout().chainRow2Top;
         const int upper = row2 + static_cast<int>(5 * x), single = row2 + static_cast<int>(12 * x),
                   below = row2 + static_cast<int>(17 * x);
         struct Case {
@@ -266,10 +266,10 @@ TEST(EditorRefresh, ChainHeaderTextsMoveBetweenTheirLines) {
             });
             o.plug->RefreshChainHeader();
             o.plug->OnEditorIdle();
-            EXPECT_EQ(o.plug->mChainControls[kChainSequenceText]->mDrawRect.T, c.headerTop);
+            EXPECT_EQ(o.plug->View().ChainControl(kChainSequenceText)->mDrawRect.T, c.headerTop);
             if (c.firstTop < 0) continue;
-            auto* first = dynamic_cast<ICindLabel*>(o.plug->mChainControls[kChainCondText]);
-            auto* second = dynamic_cast<ICindLabel*>(o.plug->mChainControls[kChainFollowText]);
+            auto* first = dynamic_cast<ICindLabel*>(o.plug->View().ChainControl(kChainCondText));
+            auto* second = dynamic_cast<ICindLabel*>(o.plug->View().ChainControl(kChainFollowText));
             EXPECT_EQ(first->mDrawRect.T, c.firstTop);
             EXPECT_EQ(std::string(second->GetText()).rfind(c.second, 0), 0u) << second->GetText();
             if (*c.second) {
@@ -277,9 +277,9 @@ TEST(EditorRefresh, ChainHeaderTextsMoveBetweenTheirLines) {
             }
             // Neither text runs over the header's line or out of row 2.
             EXPECT_GE(first->mDrawRect.T, upper);
-            EXPECT_LE(first->mDrawRect.B, row2 + o.plug->Layout().rowHeight);
-            EXPECT_TRUE(first->mDrawRect.L > o.plug->mChainControls[kChainSequenceText]->mDrawRect.R ||
-                        first->mDrawRect.T >= o.plug->mChainControls[kChainSequenceText]->mDrawRect.B);
+            EXPECT_LE(first->mDrawRect.B, row2 + o.plug->View().Layout().rowHeight);
+            EXPECT_TRUE(first->mDrawRect.L > o.plug->View().ChainControl(kChainSequenceText)->mDrawRect.R ||
+                        first->mDrawRect.T >= o.plug->View().ChainControl(kChainSequenceText)->mDrawRect.B);
         }
     }
 }
@@ -336,7 +336,7 @@ TEST(EditorRefresh, ConditionOperatorPlacesAndCaptionsTheValueBoxes) {
         o.plug->OnEditorIdle();
         EXPECT_NE(o.G().mActivePages & kPageChain3, 0u);
         for (int i = 0; i < 3; ++i) {
-            ICindDragBoxBt* box = o.plug->mCondBoxes[2 + i][0];
+            ICindDragBoxBt* box = o.plug->View().CondBox(2 + i, 0);
             EXPECT_EQ(box->mVisible, c.shown[i]) << i;
             if (c.captions[i] != nullptr) {
                 EXPECT_STREQ(box->Caption()->GetText(), c.captions[i]) << i;
@@ -363,7 +363,7 @@ TEST(EditorRefresh, LedBarsLightThePlayingStepAndPageLabelsFollow) {
         for (int i = 0; i < 16; ++i) EXPECT_EQ(steps->LED(i)->mLit, i == c.step) << i;
         EXPECT_EQ(o.LedBar(kSlotEditPageLEDs)->mLitLED, c.editPage);
         EXPECT_EQ(o.LedBar(kSlotPlayPageLEDs)->mLitLED, c.playPage);
-        for (int k = 0; k < 4; ++k) EXPECT_EQ(o.plug->mPageLabels[k]->mHighlight, k == c.highlightedLabel) << k;
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(o.plug->View().PageLabel(k)->mHighlight, k == c.highlightedLabel) << k;
     }
     // The lane rows turn to the page the engine asks for.
     o.plug->MatrixSetPage(2);
@@ -377,7 +377,7 @@ TEST(EditorRefresh, DrumNotesOfTheSelectedLaneLightAndDim) {
     o.plug->ChangeParam(cindral::kParamOperationMode, 3, false, cindral::kChangeFromEditor);
     o.plug->ChangeParam(cindral::kParamDrumSelectedLane, kLane, false, cindral::kChangeFromEditor, true);
     o.plug->OnEditorIdle();
-    auto* row = dynamic_cast<ICindDragBoxLine*>(o.plug->mControls[kSlotDrumNotes]);
+    auto* row = dynamic_cast<ICindDragBoxLine*>(o.plug->View().Control(kSlotDrumNotes));
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->mPage, kLane) << "the drum-note row follows the selected lane";
     struct Case {
@@ -483,8 +483,8 @@ TEST(EditorRefresh, NothingIsPostedBeforeTheEditorIsBuilt) {
     // Opening afterwards shows the engine's state, not the dropped requests.
     plug->SetUiServices(&kit.ui);
     plug->OpenEditorOn(kit.window, nullptr);
-    EXPECT_EQ(dynamic_cast<ICindLEDBar*>(plug->mControls[kSlotStepLEDs])->mLitLED, -1);
-    EXPECT_EQ(dynamic_cast<ICindMatrixEditor*>(plug->mControls[kSlotMatrix])->mOverlayKind, 0);
+    EXPECT_EQ(dynamic_cast<ICindLEDBar*>(plug->View().Control(kSlotStepLEDs))->mLitLED, -1);
+    EXPECT_EQ(dynamic_cast<ICindMatrixEditor*>(plug->View().Control(kSlotMatrix))->mOverlayKind, 0);
 }
 
 }  // namespace

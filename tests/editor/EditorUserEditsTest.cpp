@@ -58,8 +58,8 @@ struct UserEditor {
         std::ostringstream out;
         EXPECT_EQ(script->Run(in, out), 0) << lines << "\n" << out.str();
     }
-    // The target word of a control the plug-in keeps in mControls.
-    std::string Slot(int slot) { return Word(P().mControls[slot]); }
+    // The target word of a control in the editor view's slot table.
+    std::string Slot(int slot) { return Word(P().View().Control(slot)); }
     // The target word of any control of the editor's list.
     std::string Word(const IControl* c) {
         for (int i = 0; i < ed.G().NControls(); ++i)
@@ -68,8 +68,10 @@ struct UserEditor {
         return "control:-1";
     }
     // The lane bar of lane `lane` (0 the bottom one, lane code 192).
-    ICindDragBoxBar* Bar(int lane) { return dynamic_cast<ICindDragBoxBar*>(P().mControls[kSlotFirstLaneBar + lane]); }
-    ICindMatrixEditor* Matrix() { return dynamic_cast<ICindMatrixEditor*>(P().mControls[kSlotMatrix]); }
+    ICindDragBoxBar* Bar(int lane) {
+        return dynamic_cast<ICindDragBoxBar*>(P().View().Control(kSlotFirstLaneBar + lane));
+    }
+    ICindMatrixEditor* Matrix() { return dynamic_cast<ICindMatrixEditor*>(P().View().Control(kSlotMatrix)); }
     int Value(int param) {
         return cindral::test::WithEngine(
             P(), [param](cindral::ArpEngine& e) { return e.GetParam(param, e.mProgram, true); });
@@ -351,7 +353,7 @@ TEST(EditorWindowMenus, MenuRectanglesAreDividedByTheGraphicsObjectsScale) {
         ASSERT_TRUE(u.ok);
         u.Run("preset 4\ntick\n");
         u.ed.G().mCoordScale = f;
-        auto* box = dynamic_cast<ICindDragBoxBt*>(u.P().mControls[kSlotSync]);  // "sync", parameter 42
+        auto* box = dynamic_cast<ICindDragBoxBt*>(u.P().View().Control(kSlotSync));  // "sync", parameter 42
         ASSERT_NE(box, nullptr);
         const IRECT r = box->ValueBox()->mDrawRect;
         u.Run("answer menu dismiss\ndown param:42 R\nup param:42 R\n");

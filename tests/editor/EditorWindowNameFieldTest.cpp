@@ -20,7 +20,7 @@ TEST(EditorWindowNameField, ACancelledEntryLeavesTheFieldDrawingAndACommitStores
     std::vector<std::string> commits;
     ASSERT_TRUE(ed.Open([&](IGraphicsWin& g) {
         field = new ICindEdit(
-            &ed.Plug(), &g, kPageAlways, 0, [&](CindEditType_t, const char* t) { commits.push_back(t); },
+            &g, kPageAlways, 0, [&](CindEditType_t, const char* t) { commits.push_back(t); },
             [](CindEditType_t) { return true; }, nullptr);
         field->mKind = kEditProgramName;
         field->mDrawRect = field->mTargetRect = IRECT(100, 100, 300, 130);

@@ -72,8 +72,8 @@ TEST(EditorScale, CornerDragsStoreTheScaleAndAskTheHostForTheSize) {
         EXPECT_EQ(ed.G().mHeight, c.height) << c.name;
         EXPECT_EQ(ed.window.Width(), c.width) << c.name;
         EXPECT_EQ(ed.window.Height(), c.height) << c.name;
-        EXPECT_EQ(ed.Plug().ReadScaleSetting(kParamGuiScale), c.index) << c.name;
-        EXPECT_EQ(ed.Plug().ReadScaleSetting(kGuiScalePercentParam), c.percent) << c.name;
+        EXPECT_EQ(ed.Plug().View().ReadScaleSetting(kParamGuiScale), c.index) << c.name;
+        EXPECT_EQ(ed.Plug().View().ReadScaleSetting(kGuiScalePercentParam), c.percent) << c.name;
         const std::string file = ed.SettingsText();
         EXPECT_NE(file.find("gui_scale_index=" + std::to_string(c.index) + "\n"), std::string::npos) << c.name;
         EXPECT_NE(file.find("gui_scale_percent=" + std::to_string(c.percent) + "\n"), std::string::npos) << c.name;
@@ -111,7 +111,7 @@ TEST(EditorScale, ScaleSettingIsAppliedByTheNextTick) {
     EXPECT_EQ(ed.G().mWidth, 1928);
     EXPECT_EQ(ed.G().mHeight, 1182);
     EXPECT_EQ(ed.session->Binding().HostResizes().back(), Size(1928, 1182));
-    EXPECT_EQ(ed.Plug().ReadScaleSetting(kGuiScalePercentParam), 100);
+    EXPECT_EQ(ed.Plug().View().ReadScaleSetting(kGuiScalePercentParam), 100);
     EXPECT_EQ(ed.ScreenDiffersFromDrawBitmap(), "");
     EXPECT_EQ(gfxkit::IncrementalDiffersFromFull(ed.G()), "");
 }
@@ -166,7 +166,7 @@ TEST(EditorScale, ScaleChangeGrowsOnlyTheRecordedParentsOfAVst2ChildWindow) {
         ed.window.SetAncestors({true, true, false, 1000, 700}, {true, true, false, 1100, 800});
         ASSERT_TRUE(ed.Open(nullptr, 0x42));
         ed.window.ClearRecord();
-        SetGUIScaleIndex(ed.Plug(), 4);
+        SetGUIScaleIndex(ed.Plug().View(), 4);
         EXPECT_EQ(ed.window.Recorded().resizes, c.resizes) << c.api;
         // The host is asked in both modules.
         EXPECT_EQ(ed.session->Binding().HostResizes().back(), Size(1928, 1182)) << c.api;
@@ -303,7 +303,7 @@ TEST(EditorWindow, ATickRepaintsOnlyTheRectanglesOfTheChangedControls) {
     // The step LEDs, that were lit and that light now.
     auto leds = [&](std::initializer_list<int> steps) {
         std::vector<IControl*> controls;
-        auto* bar = dynamic_cast<ICindLEDBar*>(ed.Plug().mControls[kStepLedBarSlot]);
+        auto* bar = dynamic_cast<ICindLEDBar*>(ed.Plug().View().Control(kStepLedBarSlot));
         for (int i : steps)
             if (bar && bar->LED(i)) controls.push_back(bar->LED(i));
         return controls;
@@ -319,7 +319,7 @@ TEST(EditorWindow, ATickRepaintsOnlyTheRectanglesOfTheChangedControls) {
         {"a step of the first lane", [&] { ed.Plug().SetParamFromHost(256, 3); },
          [&] {
              std::vector<IControl*> controls = linked(256);
-             controls.push_back(ed.Plug().mControls[kMatrixSlot]);
+             controls.push_back(ed.Plug().View().Control(kMatrixSlot));
              return controls;
          }},
         {"the playing step's LED going out", [&] { ed.Plug().MatrixSetLit(-1); }, [&] { return leds({5}); }},
@@ -373,7 +373,7 @@ TEST(EditorWindow, AFullRedrawShowsWhatDrawingEachControlWholeShows) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ed.Plug().ChangeParam(kParamGuiSkin, c.skin, false, kChangeFromEditor);
-        SetGUIScalePercent(ed.Plug(), c.percent);
+        SetGUIScalePercent(ed.Plug().View(), c.percent);
         ed.window.Tick();
         LICE_SysBitmap& b = *g.GetDrawBitmap();
         b.Clear(kSentinel);

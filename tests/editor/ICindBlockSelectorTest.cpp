@@ -34,7 +34,7 @@ protected:
 
     void SetUp() override {
         cindtest::SetUpLook(g, 1.0f);
-        sel = std::make_unique<ICindBlockSelector>(nullptr, &g, [this](int page, int mask, bool repaint) {
+        sel = std::make_unique<ICindBlockSelector>(&g, [this](int page, int mask, bool repaint) {
             calls.push_back({page, mask, repaint});
         });
     }
@@ -104,7 +104,7 @@ TEST_F(BlockSelectorTest, AnyPressOnAButtonShowsItsPageWithRepaintEvenWhenShown)
 }
 
 TEST_F(BlockSelectorTest, AnUnboundCallbackStillSwitchesTheButtons) {
-    ICindBlockSelector bare(nullptr, &g, nullptr);
+    ICindBlockSelector bare(&g, nullptr);
     bare.SelectBlockPage(4, true);
     EXPECT_TRUE(bare.mButton2->mSelected);
     EXPECT_EQ(bare.mCurrentPage, 4);
@@ -168,7 +168,7 @@ TEST_F(BlockSelectorTest, ButtonDrawsItsBoxCaptionAndALightThatFollowsTheSelecti
     };
     for (const Case& c : cases) {
         g.GetDrawBitmap()->Clear(kStale);
-        ICindBlockSelectorButton b(nullptr, &g, sel.get(), c.page);
+        ICindBlockSelectorButton b(&g, sel.get(), c.page);
         b.mDrawRect = sel->mButton1->mDrawRect;
         b.OnResize();
         b.mSelected = c.selected;

@@ -54,7 +54,7 @@ protected:
     }
 
     std::unique_ptr<ICindButton> Button(int kind, int variant, const char* caption = "", int right = 49) {
-        auto b = std::make_unique<ICindButton>(nullptr, &g, caption, kPageAlways, 105, kind, variant, Hooks());
+        auto b = std::make_unique<ICindButton>(&g, caption, kPageAlways, 105, kind, variant, Hooks());
         b->mDrawRect = b->mTargetRect = IRECT(10, 10, right, 29);
         return b;
     }
@@ -160,7 +160,7 @@ TEST_F(ButtonTest, ChooserAndMenuButtonsOpenAtTheirDrawRectangle) {
     EXPECT_EQ(calls, std::vector<std::string>{"chooser 33 8 1"});
 
     std::vector<std::string> menus;
-    ICindMainMenuButton menu(nullptr, &g, 105, [&](IGraphics* graphics, const IRECT& r) {
+    ICindMainMenuButton menu(&g, 105, [&](IGraphics* graphics, const IRECT& r) {
         menus.push_back(std::to_string(graphics == &g) + " " + std::to_string(r.L) + " " + std::to_string(r.B));
     });
     menu.mDrawRect = IRECT(60, 5, 100, 25);
@@ -179,7 +179,7 @@ TEST_F(ButtonTest, LongCaptionsAreCutToTheirBuffers) {
     const std::string longText(40, 'x');
     auto b = Button(kButtonNotesOff, kButtonCaption, longText.c_str());
     EXPECT_EQ(std::string(b->GetCaption()), longText.substr(0, 23));
-    ICindCheckBox box(nullptr, &g, 30, 1, 0, longText.c_str(), kPageAlways, kAllModes, 0, {}, {}, {});
+    ICindCheckBox box(&g, 30, 1, 0, longText.c_str(), kPageAlways, kAllModes, 0, {}, {}, {});
     EXPECT_EQ(std::string(box.GetCaption()), longText.substr(0, 31));
 }
 
@@ -265,7 +265,7 @@ protected:
         if (withMenu)
             menu = [this](IRECT* r, int p) { menuCalls.push_back(std::to_string(r->L) + " " + std::to_string(p)); };
         auto b = std::make_unique<ICindCheckBox>(
-            nullptr, &g, 40, 1, 0, "Latch", kPageAlways, kAllModes, slot,
+            &g, 40, 1, 0, "Latch", kPageAlways, kAllModes, slot,
             [this](int p, int e, int v) {
                 calls.push_back("set " + std::to_string(p) + " " + std::to_string(e) + " " + std::to_string(v));
                 value = v;
@@ -330,7 +330,7 @@ TEST_F(CheckBoxTest, DrawsBackgroundOutlineCheckAndCaption) {
 
 TEST_F(ButtonTest, CirclesSelectTheirVariationWithEitherButton) {
     std::vector<std::string> sets;
-    ICindCircle circle(nullptr, &g, 107, [&](int p, int e, int v) {
+    ICindCircle circle(&g, 107, [&](int p, int e, int v) {
         sets.push_back(std::to_string(p) + " " + std::to_string(e) + " " + std::to_string(v));
     });
     EXPECT_EQ(circle.mPageMask, kPageChain2);
@@ -349,7 +349,7 @@ TEST_F(ButtonTest, CirclesSelectTheirVariationWithEitherButton) {
 TEST_F(ButtonTest, CirclesDrawARingOrADisc) {
     for (bool filled : {false, true}) {
         cindtest::SetUpLook(g, 2.0f);
-        ICindCircle circle(nullptr, &g, 107, {});
+        ICindCircle circle(&g, 107, {});
         circle.mDrawRect = IRECT(20, 20, 40, 40);
         circle.mFilled = filled;
         circle.Draw(&g);
@@ -382,7 +382,7 @@ TEST_F(ButtonTest, ArrowsDrawShaftsAndHeadsAtTheirScale) {
     };
     for (const Case& c : cases) {
         cindtest::SetUpLook(g, c.f);
-        ICindArrow arrow(nullptr, &g, kPageChain1, kAllModes, 103, c.direction);
+        ICindArrow arrow(&g, kPageChain1, kAllModes, 103, c.direction);
         arrow.mDrawRect = IRECT(20, 20, 60, 40);
         arrow.Draw(&g);
         for (auto [x, y] : c.ink) EXPECT_EQ(Px(g, x, y), Slot(8)) << c.name << " at " << x << "," << y;

@@ -42,8 +42,8 @@ protected:
     void SetUp() override { cindtest::SetUpLook(g, 1.0f); }
 
     ICindDragBoxLine* Row(int first, int count, int linkCount, int stride) {
-        return new ICindDragBoxLine(nullptr, &g, kPageMatrix, 15, first, count, linkCount, stride, 40, set, get, text,
-                                    click, click);
+        return new ICindDragBoxLine(&g, kPageMatrix, 15, first, count, linkCount, stride, 40, set, get, text, click,
+                                    click);
     }
 };
 
@@ -124,7 +124,7 @@ TEST_F(LaneTest, EachLaneGetsItsMarks) {
         {5, -1, -1, -1},
     };
     for (const Case& c : cases) {
-        ICindDragBoxBar bar(nullptr, &g, c.lane, "LANE", 192 + 64 * c.lane, set, get, text, click, click);
+        ICindDragBoxBar bar(&g, c.lane, "LANE", 192 + 64 * c.lane, set, get, text, click, click);
         auto param = [](ICindMark* m) { return m ? m->mParamIdx : -1; };
         EXPECT_EQ(param(bar.mGateMark), c.gateParam) << c.lane;
         if (bar.mGateMark) {
@@ -142,8 +142,8 @@ TEST_F(LaneTest, EachLaneGetsItsMarks) {
 }
 
 TEST_F(LaneTest, BarSetDirtyReachesTheMarksOfTheMode) {
-    ICindDragBoxBar gate(nullptr, &g, 4, "GATE TIME", 448, set, get, text, click, click);
-    ICindDragBoxBar scale(nullptr, &g, 0, "SCALE STEP", 192, set, get, text, click, click);
+    ICindDragBoxBar gate(&g, 4, "GATE TIME", 448, set, get, text, click, click);
+    ICindDragBoxBar scale(&g, 0, "SCALE STEP", 192, set, get, text, click, click);
     struct Case {
         int mode;
         bool gateMark, solo, oneString;
@@ -167,7 +167,7 @@ TEST_F(LaneTest, BarLayoutPlacesTitleMarksAndRow) {
     const int w = s.lineWidth, h = s.boxHeight;
     for (int mode : {1, 3}) {
         values[6] = mode;
-        ICindDragBoxBar bar(nullptr, &g, 4, "GATE TIME", 448, set, get, text, click, click);
+        ICindDragBoxBar bar(&g, 4, "GATE TIME", 448, set, get, text, click, click);
         bar.mDrawRect = IRECT(10, 20, 600, 44);
         bar.OnResize();
         EXPECT_EQ(bar.mFrame->mDrawRect, bar.mDrawRect);
@@ -187,7 +187,7 @@ TEST_F(LaneTest, BarLayoutPlacesTitleMarksAndRow) {
 }
 
 TEST_F(LaneTest, AnyPressOnATitleSelectsItsLaneAndHoverLightsTheLabel) {
-    ICindDragBoxBar bar(nullptr, &g, 3, "STEP TYPE", 384, set, get, text, click, click);
+    ICindDragBoxBar bar(&g, 3, "STEP TYPE", 384, set, get, text, click, click);
     IMouseMod left(true, false), right(false, true);
     bar.mTitle->OnMouseDown(1, 1, &right);
     bar.mTitle->OnMouseDown(1, 1, &left);
@@ -205,13 +205,13 @@ TEST_F(LaneTest, AnyPressOnATitleSelectsItsLaneAndHoverLightsTheLabel) {
 
 TEST_F(LaneTest, FramesDrawInBarColoursAndTheLedFrameOnlyWhenShown) {
     GetSkin()->radii[6] = 0.0f;
-    ICindFrameRect frame(nullptr, &g, kPageMatrix);
+    ICindFrameRect frame(&g, kPageMatrix);
     frame.mDrawRect = IRECT(10, 10, 40, 30);
     frame.Draw(&g);
     EXPECT_EQ(Px(g, 10, 20), Slot(41));
     EXPECT_EQ(Px(g, 20, 20), Slot(40));
 
-    ICindLEDBarFrame led(nullptr, &g, kPageMatrix);
+    ICindLEDBarFrame led(&g, kPageMatrix);
     led.mDrawRect = IRECT(50, 10, 80, 30);
     led.Draw(&g);
     EXPECT_EQ(Px(g, 60, 20), kStale);

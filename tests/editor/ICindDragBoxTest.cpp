@@ -40,7 +40,7 @@ protected:
     void TearDown() override { cindtest::SetUpLook(g, 1.0f); }
 
     ICindDragBox Box(int param = 30) {
-        ICindDragBox b(nullptr, &g, param, 1, 0, 105, kPageAlways, kAllModes);
+        ICindDragBox b(&g, param, 1, 0, 105, kPageAlways, kAllModes);
         Bind(m, b);
         b.mDrawRect = b.mTargetRect = IRECT(20, 20, 60, 36);
         return b;
@@ -165,7 +165,7 @@ TEST_F(DragBoxTest, StoreMarkLettersAndColours) {
     } cases[] = {{1, 30, 'P'}, {2, 31, 'B'}, {3, 30, 'B'}, {4, 30, 'C'}, {6, 31, 'G'}, {5, -1, 0}, {0, -1, 0}};
     for (const Case& c : cases) {
         g.GetDrawBitmap()->Clear(kStale);
-        ICindDragBoxMark mark(nullptr, &g, c.code, kPageAlways, kAllModes, 0);
+        ICindDragBoxMark mark(&g, c.code, kPageAlways, kAllModes, 0);
         mark.mDrawRect = IRECT(40, 40, 48, 48);  // markSize 9 at f = 1
         mark.Draw(&g);
         EXPECT_EQ(ICindDragBoxMark::LetterOf(c.code), c.letter) << c.code;
@@ -183,7 +183,7 @@ TEST_F(DragBoxTest, StoreMarkLettersAndColours) {
 
 TEST_F(DragBoxTest, HiddenStoreMarksShowOnlyWhileHighlighted) {
     GetSkin()->flags[1] = 1;
-    ICindDragBoxMark mark(nullptr, &g, 1, kPageAlways, kAllModes, 40);
+    ICindDragBoxMark mark(&g, 1, kPageAlways, kAllModes, 40);
     mark.mDrawRect = IRECT(40, 40, 48, 48);
     mark.Draw(&g);
     EXPECT_EQ(Px(g, 48, 44), Slot(40));
@@ -198,8 +198,8 @@ class ParamBoxTest : public DragBoxTest {
 protected:
     std::unique_ptr<ICindDragBoxBt> Bt(int arrowMode, bool newStyle) {
         GetSkin()->flags[3] = newStyle ? 1 : 0;
-        auto bt = std::make_unique<ICindDragBoxBt>(nullptr, &g, 30, 1, 0, arrowMode, "Gate", kPageAlways, kAllModes,
-                                                   105, 1, nullptr, nullptr, nullptr, nullptr, nullptr);
+        auto bt = std::make_unique<ICindDragBoxBt>(&g, 30, 1, 0, arrowMode, "Gate", kPageAlways, kAllModes, 105, 1,
+                                                   nullptr, nullptr, nullptr, nullptr, nullptr);
         Bind(m, *bt->ValueBox());
         bt->mDrawRect = bt->mTargetRect = IRECT(10, 10, 90, 50);
         bt->OnResize();
@@ -300,8 +300,8 @@ TEST_F(ParamBoxTest, HoverHighlightsCaptionAndMark) {
 // hides leaves the caption's ink there; a highlighted mark covers it.
 TEST_F(ParamBoxTest, AHiddenMarkLeavesACaptionThatReachesItsCornerWhole) {
     GetSkin()->flags[1] = 1;
-    auto bt = std::make_unique<ICindDragBoxBt>(nullptr, &g, 30, 1, 0, 0, "WWWWWWWWWWWWWWWW", kPageAlways, kAllModes,
-                                               105, 1, nullptr, nullptr, nullptr, nullptr, nullptr);
+    auto bt = std::make_unique<ICindDragBoxBt>(&g, 30, 1, 0, 0, "WWWWWWWWWWWWWWWW", kPageAlways, kAllModes, 105, 1,
+                                               nullptr, nullptr, nullptr, nullptr, nullptr);
     Bind(m, *bt->ValueBox());
     bt->mDrawRect = bt->mTargetRect = IRECT(10, 10, 90, 50);
     bt->OnResize();

@@ -32,12 +32,12 @@ protected:
 
     // The bars the editor builds: the step lights and a page bar.
     std::unique_ptr<ICindLEDBar> StepBar() {
-        return std::make_unique<ICindLEDBar>(nullptr, &g, 16, false, true, 46, 30, 13, 80, [this](int from, int to) {
+        return std::make_unique<ICindLEDBar>(&g, 16, false, true, 46, 30, 13, 80, [this](int from, int to) {
             swaps.push_back({from, to});
         });
     }
     std::unique_ptr<ICindLEDBar> PageBar() {
-        return std::make_unique<ICindLEDBar>(nullptr, &g, 4, true, false, 0, 17, 12, 105, [this](int from, int to) {
+        return std::make_unique<ICindLEDBar>(&g, 4, true, false, 0, 17, 12, 105, [this](int from, int to) {
             swaps.push_back({from, to});
         });
     }
@@ -63,7 +63,7 @@ TEST_F(LEDBarTest, MakesItsFrameFirstThenItsLights) {
     } cases[] = {{16, false, true, 80, 16}, {4, true, false, 105, 4}, {40, false, false, 80, 16}};
     for (const Case& c : cases) {
         RecordingGraphics own(100, 50);
-        ICindLEDBar bar(nullptr, &own, c.count, c.framed, c.frame, 0, 17, 12, c.slot, nullptr);
+        ICindLEDBar bar(&own, c.count, c.framed, c.frame, 0, 17, 12, c.slot, nullptr);
         ASSERT_EQ(own.NControls(), 1 + c.made) << c.count << ": the bar itself is not attached";
         EXPECT_EQ(own.GetControl(0), bar.mFrame) << c.count;
         EXPECT_EQ(bar.mFrame->mShown, c.frame) << c.count;

@@ -27,8 +27,7 @@ protected:
     void SetUp() override { cindtest::SetUpLook(g, 1.0f); }
 
     ICindLabel Label(int style, int align, int param = 0) {
-        ICindLabel l(nullptr, &g, param, style, kPageAlways, kAllModes, align, 0, 105, m.Set(), m.Get(),
-                     m.Click("click"));
+        ICindLabel l(&g, param, style, kPageAlways, kAllModes, align, 0, 105, m.Set(), m.Get(), m.Click("click"));
         l.mDrawRect = l.mTargetRect = IRECT(10, 10, 150, 30);
         return l;
     }
@@ -178,13 +177,13 @@ TEST_F(LabelTest, PressDragAndWheelReachTheCallbacksOfABoundLabel) {
 }
 
 TEST_F(LabelTest, EmptyCallbacksAreNotCalled) {
-    ICindLabel l(nullptr, &g, 30, kLabelCaption, kPageAlways, kAllModes, 0, 0, 105, nullptr, nullptr, nullptr);
+    ICindLabel l(&g, 30, kLabelCaption, kPageAlways, kAllModes, 0, 0, 105, nullptr, nullptr, nullptr);
     IMouseMod left(true, false), right(false, true);
     l.OnMouseDown(1, 1, &left);
     l.OnMouseDown(1, 1, &right);
     l.OnMouseDrag(1, 0, 0, -50, &left);
     l.OnMouseWheel(1, 1, &left, 1);
-    ICindLabel getOnly(nullptr, &g, 30, kLabelCaption, kPageAlways, kAllModes, 0, 0, 105, nullptr, m.Get(), nullptr);
+    ICindLabel getOnly(&g, 30, kLabelCaption, kPageAlways, kAllModes, 0, 0, 105, nullptr, m.Get(), nullptr);
     getOnly.OnMouseDown(1, 100, &left);
     getOnly.OnMouseDrag(1, 0, 0, -100, &left);
     getOnly.OnMouseWheel(1, 1, &left, 1);
@@ -197,8 +196,7 @@ TEST_F(LabelTest, NameFieldOpensTheEntryWhenEnabledAndStoresAtMost47Characters) 
     std::vector<std::string> commits;
     bool enabled = false;
     ICindEdit e(
-        nullptr, &g, kPageAlways, 105,
-        [&](CindEditType_t k, const char* t) { commits.push_back(std::to_string(k) + ":" + t); },
+        &g, kPageAlways, 105, [&](CindEditType_t k, const char* t) { commits.push_back(std::to_string(k) + ":" + t); },
         [&](CindEditType_t) { return enabled; }, nullptr);
     e.mKind = kEditProgramName;
     e.mDrawRect = e.mTargetRect = IRECT(20, 10, 120, 30);
@@ -238,7 +236,7 @@ TEST_F(LabelTest, NameFieldOpensTheEntryWhenEnabledAndStoresAtMost47Characters) 
 // only: nothing is drawn past the field's right edge, so a shorter name
 // drawn next leaves no trace of it.
 TEST_F(LabelTest, NameFieldShowsWhatFitsOfALongName) {
-    ICindEdit e(nullptr, &g, kPageAlways, 105, nullptr, nullptr, nullptr);
+    ICindEdit e(&g, kPageAlways, 105, nullptr, nullptr, nullptr);
     e.mKind = kEditProgramName;
     e.mDrawRect = e.mTargetRect = IRECT(20, 10, 80, 30);
     const auto inkPastTheField = [&] {
@@ -268,7 +266,7 @@ TEST_F(LabelTest, NameFieldShowsWhatFitsOfALongName) {
 class MarkTest : public LabelTest {
 protected:
     ICindMark Mark(int param, int kind) {
-        ICindMark k(nullptr, &g, param, kind, m.Set(), m.Get(), m.Click("menu"));
+        ICindMark k(&g, param, kind, m.Set(), m.Get(), m.Click("menu"));
         k.mDrawRect = k.mTargetRect = IRECT(10, 10, 20, 20);
         return k;
     }
@@ -330,7 +328,7 @@ TEST_F(MarkTest, ViewMarksOfferTheirViewsAndRightPressesReachTheMenu) {
         k.OnMouseDown(12, 12, &right);
     }
     EXPECT_EQ(m.calls, (std::vector<std::string>{"menu 65 10", "menu 65 10", "menu 65 10"}));
-    ICindMark unbound(nullptr, &g, 65, kMarkToggle, m.Set(), m.Get(), nullptr);
+    ICindMark unbound(&g, 65, kMarkToggle, m.Set(), m.Get(), nullptr);
     unbound.OnMouseDown(12, 12, &right);
     EXPECT_EQ(m.calls.size(), 3u);
 }
@@ -409,7 +407,7 @@ TEST_F(LabelTest, LightGradientRunsFromInnerColourToThePanel) {
         {"corner", false, true, 0, 0, IGraphics::Mix(gfxkit::ProbeColor(101), gfxkit::ProbeColor(40), 1.0f)},
     };
     for (const Case& c : cases) {
-        ICindLED led(nullptr, &g, kPageMatrix, c.framed, 40);
+        ICindLED led(&g, kPageMatrix, c.framed, 40);
         led.mDrawRect = IRECT(0, 0, 13, 13);
         led.mLit = c.lit;
         led.Draw(&g);

@@ -63,7 +63,7 @@ protected:
 };
 
 TEST_F(PanelTest, TheBackgroundFillsItsWholeRectangleAndNothingMore) {
-    Place(new ICindBGPanel(nullptr, &g), IRECT(10, 20, 300, 200));
+    Place(new ICindBGPanel(&g), IRECT(10, 20, 300, 200));
     EXPECT_EQ(SlotAt(10, 20), 100);
     EXPECT_EQ(SlotAt(300, 200), 100);
     EXPECT_EQ(SlotAt(155, 110), 100);
@@ -84,7 +84,7 @@ TEST_F(PanelTest, PanelsFrameTheirOwnColourAndTellItToTheBuilder) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " slot " << c.slot);
         KitGraphics fresh(kW, kH);
-        auto* p = new ICindPanel(nullptr, &fresh, c.kind, c.slot);
+        auto* p = new ICindPanel(&fresh, c.kind, c.slot);
         EXPECT_EQ(p->GetColorSlot(), c.slot);
         EXPECT_EQ(p->mPageMask, 1u);
         EXPECT_EQ(p->mModeMask, 15u);
@@ -111,7 +111,7 @@ TEST_F(PanelTest, TheTitlePanelDrawsTitleSubtitleVersionAndScaledRules) {
         SCOPED_TRACE(testing::Message() << "factor " << f);
         SetScale(f);
         const GUIScale_t& s = *GetGUIScale();
-        auto* p = new ICindPanel(nullptr, &g, ICindPanel::kTitle, 106);
+        auto* p = new ICindPanel(&g, ICindPanel::kTitle, 106);
         const IRECT r(0, 0, static_cast<int>(500 * f), static_cast<int>(100 * f));
         TextLog log;
         p->mDrawRect = p->mTargetRect = r;
@@ -155,7 +155,7 @@ TEST_F(PanelTest, GroupTitlesSitBetweenRulesThatStopShortOfTheText) {
         SCOPED_TRACE(testing::Message() << "factor " << f);
         SetScale(f);
         KitGraphics fresh(kW, kH);
-        auto* label = new ICindBlockLabel(nullptr, &fresh, kPageLeftMain, 3, "ARPEGGIATOR");
+        auto* label = new ICindBlockLabel(&fresh, kPageLeftMain, 3, "ARPEGGIATOR");
         const IRECT r(20, 40, 20 + static_cast<int>(220 * f), 40 + static_cast<int>(18 * f));
         label->mDrawRect = label->mTargetRect = r;
         fresh.AttachControl(label);
@@ -186,7 +186,7 @@ TEST_F(PanelTest, GroupTitlesSitBetweenRulesThatStopShortOfTheText) {
 TEST_F(PanelTest, ClicksOnAGroupTitleReachTheControlBeneath) {
     auto* below = new FillControl(&g, IRECT(0, 0, 200, 100), IColor(255, 1, 2, 3));
     const int belowIdx = g.AttachControl(below);
-    auto* label = new ICindBlockLabel(nullptr, &g, kPageAlways, kAllModes, "GROUP");
+    auto* label = new ICindBlockLabel(&g, kPageAlways, kAllModes, "GROUP");
     label->mDrawRect = label->mTargetRect = IRECT(10, 10, 190, 30);
     g.AttachControl(label);
     EXPECT_EQ(g.GetMouseControlIdx(50, 20), belowIdx);
@@ -195,7 +195,7 @@ TEST_F(PanelTest, ClicksOnAGroupTitleReachTheControlBeneath) {
 
 TEST_F(PanelTest, GroupTitlesKeepAtMost31CharactersAndHiddenOnesDrawNothing) {
     const std::string longTitle(40, 'A');
-    ICindBlockLabel label(nullptr, &g, kPageAlways, kAllModes, longTitle.c_str());
+    ICindBlockLabel label(&g, kPageAlways, kAllModes, longTitle.c_str());
     EXPECT_EQ(std::string(label.GetTitle()), std::string(31, 'A'));
 
     label.mDrawRect = IRECT(10, 10, 190, 30);
@@ -211,7 +211,7 @@ TEST_F(PanelTest, ABoxTooNarrowForTheGapsDrawsNoRulesOutsideIt) {
     IRECT m;
     ASSERT_TRUE(g.MeasureIText(&style, "GROUP", &m));
     const int L = 300, R = L + (m.R - m.L) + 4, T = 40, B = 58;
-    Place(new ICindBlockLabel(nullptr, &g, kPageAlways, kAllModes, "GROUP"), IRECT(L, T, R, B));
+    Place(new ICindBlockLabel(&g, kPageAlways, kAllModes, "GROUP"), IRECT(L, T, R, B));
     const int y = T + (B - T) / 2;
     for (int x = L - 20; x < L; ++x) EXPECT_NE(SlotAt(x, y), 102) << x;
     for (int x = R + 1; x <= R + 20; ++x) EXPECT_NE(SlotAt(x, y), 102) << x;

@@ -14,7 +14,7 @@ using gfxkit::KitGraphics;
 // Counts SetDirty calls, as the composites that override it would see them.
 class CountingControl : public IControl {
 public:
-    explicit CountingControl(IGraphics* g) : IControl(nullptr, IRECT(10, 10, 20, 20), g) {}
+    explicit CountingControl(IGraphics* g) : IControl(IRECT(10, 10, 20, 20), g) {}
     bool Draw(IGraphics*) override { return true; }
     void SetDirty() override {
         ++dirtyCalls;

@@ -149,7 +149,7 @@ TEST(DrawPass, AHiddenWindowDrawsNothingAndAZeroAreaStillReachesTheScreen) {
 // A control that notes the bitmap's covered areas while it draws.
 class CoverProbe : public IControl {
 public:
-    CoverProbe(IGraphics* g, const IRECT& r, bool opaque) : IControl(nullptr, r, g), opaque(opaque) {}
+    CoverProbe(IGraphics* g, const IRECT& r, bool opaque) : IControl(r, g), opaque(opaque) {}
     bool Draw(IGraphics* g) override {
         const LICE_SysBitmap& b = *g->GetDrawBitmap();
         seen.assign(b.Covered(), b.Covered() + b.CoveredCount());
@@ -592,7 +592,7 @@ TEST(EditorFonts, InstalledFacesResolveThroughTheRegistry) {
 class BoxControl : public IControl {
 public:
     BoxControl(IGraphics* g, const IRECT& r, IColor fill, const char* caption)
-        : IControl(nullptr, r, g), fill(fill), caption(caption) {
+        : IControl(r, g), fill(fill), caption(caption) {
         mText = IText("Oxanium SemiBold", 11, IColor(255, 230, 230, 230));
     }
     bool Draw(IGraphics* g) override {

@@ -53,7 +53,7 @@ class WindowProc : public ::testing::Test {
 protected:
     HeadlessWindow w;
     RecordingHost host;
-    IGraphicsWin g{nullptr, &host, &w, 964, 591};
+    IGraphicsWin g{&host, &w, 964, 591};
     std::vector<std::string> log;
     LogControl* back = nullptr;
     LogControl* a = nullptr;
@@ -597,7 +597,7 @@ TEST_F(WindowProc, ResizeGrowsTheAncestorsOnlyOfAChildOutsideTheVst3Module) {
         HeadlessWindow win;
         RecordingHost h;
         h.api = c.api;
-        IGraphicsWin gw(nullptr, &h, &win, 964, 591);
+        IGraphicsWin gw(&h, &win, 964, 591);
         win.SetAncestors(c.parent, c.grandparent);
         ASSERT_TRUE(gw.OpenEditorWindow(c.childWindow ? reinterpret_cast<void*>(uintptr_t{0x42}) : nullptr));
         win.ClearRecord();

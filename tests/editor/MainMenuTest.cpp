@@ -96,7 +96,7 @@ protected:
     Cindral& Plug() { return ed.Plug(); }
     void Choose(std::vector<std::string> path) {
         ed.ui.AnswerMenu(std::move(path));
-        Plug().ShowMainMenu(&ed.G(), kButton);
+        Plug().Commands().ShowMainMenu(&ed.G(), kButton);
     }
     std::string Status() { return Plug().GetStatusMessage().text; }
     // The whole bank as the host would save it.
@@ -113,7 +113,7 @@ TEST_F(EditorWindowMainMenu, ShowsTheWholeTreeAtTheButtonAndDoesNothingWhenDismi
     const std::string status = Status();
     for (int round = 0; round < 2; ++round) {
         ed.ui.AnswerDismiss();
-        Plug().ShowMainMenu(&ed.G(), kButton);
+        Plug().Commands().ShowMainMenu(&ed.G(), kButton);
     }
     // Each call builds the menu anew, with nothing of an earlier call.
     ASSERT_EQ(ed.ui.Requests().size(), 2u);
@@ -128,7 +128,7 @@ TEST_F(EditorWindowMainMenu, WithoutAGraphicsObjectNothingIsShown) {
     const std::unique_ptr<Cindral> bare(Cindral::Create(cindral::kApiVst3));
     ASSERT_TRUE(bare);
     bare->SetUiServices(&ed.ui);
-    bare->ShowMainMenu(nullptr, kButton);
+    bare->Commands().ShowMainMenu(nullptr, kButton);
     EXPECT_TRUE(ed.ui.Requests().empty());
 }
 
@@ -143,31 +143,31 @@ TEST_F(EditorWindowMainMenu, CommandItemsHandTheirCodesToTheCommands) {
         bool sameBank = true;  // false: the command draws random numbers
     };
     const Case cases[] = {
-        {{"Bank", "Initialize"}, [](Cindral& p) { p.InitBankCommand(0); }},
-        {{"Program", "Copy ... "}, [](Cindral& p) { p.DoProgramCommand(3); }},
-        {{"Program", "Paste"}, [](Cindral& p) { p.DoProgramCommand(4); }},
-        {{"Program", "Duplicate"}, [](Cindral& p) { p.DoProgramCommand(5); }},
-        {{"Program", "Insert initial"}, [](Cindral& p) { p.DoProgramCommand(6); }},
-        {{"Program", "Delete"}, [](Cindral& p) { p.DoProgramCommand(7); }},
-        {{"Program", "Initialize"}, [](Cindral& p) { p.DoProgramCommand(9); }},
-        {{"Program", "Shuffle steps"}, [](Cindral& p) { p.DoProgramCommand(10); }, false},
-        {{"Chain", "Copy ..."}, [](Cindral& p) { p.DoChainCommand(3); }},
-        {{"Chain", "Paste"}, [](Cindral& p) { p.DoChainCommand(4); }},
-        {{"Chain", "Duplicate"}, [](Cindral& p) { p.DoChainCommand(5); }},
-        {{"Chain", "Insert initial"}, [](Cindral& p) { p.DoChainCommand(6); }},
-        {{"Chain", "Delete "}, [](Cindral& p) { p.DoChainCommand(7); }},
-        {{"Chain", "Clear chain"}, [](Cindral& p) { p.DoChainCommand(9); }},
-        {{"Chain", "Clear all chains"}, [](Cindral& p) { p.DoChainCommand(10); }},
-        {{"Chain variation", "Copy ..."}, [](Cindral& p) { p.DoChainVarCommand(3); }},
-        {{"Chain variation", "Paste"}, [](Cindral& p) { p.DoChainVarCommand(4); }},
-        {{"Chain variation", "Duplicate"}, [](Cindral& p) { p.DoChainVarCommand(5); }},
-        {{"Chain variation", "Insert initial"}, [](Cindral& p) { p.DoChainVarCommand(6); }},
-        {{"Chain variation", "Delete "}, [](Cindral& p) { p.DoChainVarCommand(7); }},
-        {{"Chain variation", "Clear variation"}, [](Cindral& p) { p.DoChainVarCommand(9); }},
-        {{"Chain variation", "Clear all variations"}, [](Cindral& p) { p.DoChainVarCommand(10); }},
-        {{"Page", "Copy ..."}, [](Cindral& p) { p.DoPageCommand(0); }},
-        {{"Page", "Paste"}, [](Cindral& p) { p.DoPageCommand(1); }},
-        {{"Page", "Initialize"}, [](Cindral& p) { p.DoPageCommand(3); }},
+        {{"Bank", "Initialize"}, [](Cindral& p) { p.Commands().InitBankCommand(0); }},
+        {{"Program", "Copy ... "}, [](Cindral& p) { p.Commands().DoProgramCommand(3); }},
+        {{"Program", "Paste"}, [](Cindral& p) { p.Commands().DoProgramCommand(4); }},
+        {{"Program", "Duplicate"}, [](Cindral& p) { p.Commands().DoProgramCommand(5); }},
+        {{"Program", "Insert initial"}, [](Cindral& p) { p.Commands().DoProgramCommand(6); }},
+        {{"Program", "Delete"}, [](Cindral& p) { p.Commands().DoProgramCommand(7); }},
+        {{"Program", "Initialize"}, [](Cindral& p) { p.Commands().DoProgramCommand(9); }},
+        {{"Program", "Shuffle steps"}, [](Cindral& p) { p.Commands().DoProgramCommand(10); }, false},
+        {{"Chain", "Copy ..."}, [](Cindral& p) { p.Commands().DoChainCommand(3); }},
+        {{"Chain", "Paste"}, [](Cindral& p) { p.Commands().DoChainCommand(4); }},
+        {{"Chain", "Duplicate"}, [](Cindral& p) { p.Commands().DoChainCommand(5); }},
+        {{"Chain", "Insert initial"}, [](Cindral& p) { p.Commands().DoChainCommand(6); }},
+        {{"Chain", "Delete "}, [](Cindral& p) { p.Commands().DoChainCommand(7); }},
+        {{"Chain", "Clear chain"}, [](Cindral& p) { p.Commands().DoChainCommand(9); }},
+        {{"Chain", "Clear all chains"}, [](Cindral& p) { p.Commands().DoChainCommand(10); }},
+        {{"Chain variation", "Copy ..."}, [](Cindral& p) { p.Commands().DoChainVarCommand(3); }},
+        {{"Chain variation", "Paste"}, [](Cindral& p) { p.Commands().DoChainVarCommand(4); }},
+        {{"Chain variation", "Duplicate"}, [](Cindral& p) { p.Commands().DoChainVarCommand(5); }},
+        {{"Chain variation", "Insert initial"}, [](Cindral& p) { p.Commands().DoChainVarCommand(6); }},
+        {{"Chain variation", "Delete "}, [](Cindral& p) { p.Commands().DoChainVarCommand(7); }},
+        {{"Chain variation", "Clear variation"}, [](Cindral& p) { p.Commands().DoChainVarCommand(9); }},
+        {{"Chain variation", "Clear all variations"}, [](Cindral& p) { p.Commands().DoChainVarCommand(10); }},
+        {{"Page", "Copy ..."}, [](Cindral& p) { p.Commands().DoPageCommand(0); }},
+        {{"Page", "Paste"}, [](Cindral& p) { p.Commands().DoPageCommand(1); }},
+        {{"Page", "Initialize"}, [](Cindral& p) { p.Commands().DoPageCommand(3); }},
     };
     auto start = [](Cindral& p) {
         p.ChangeParam(cindral::kParamCurrentChain, 2, false, 0, true);
@@ -186,7 +186,7 @@ TEST_F(EditorWindowMainMenu, CommandItemsHandTheirCodesToTheCommands) {
         ASSERT_EQ(Bank(viaMenu.Plug()), Bank(*direct));
 
         viaMenu.ui.AnswerMenu(c.path);
-        viaMenu.Plug().ShowMainMenu(&viaMenu.G(), kButton);
+        viaMenu.Plug().Commands().ShowMainMenu(&viaMenu.G(), kButton);
         c.direct(*direct);
         const std::string status = viaMenu.Plug().GetStatusMessage().text;
         EXPECT_EQ(status, direct->GetStatusMessage().text);
@@ -227,7 +227,7 @@ TEST_F(EditorWindowMainMenu, FileItemsOpenTheFileDialogs) {
         const size_t before = ed.ui.Requests().size();
         ed.ui.AnswerMenu(c.path);
         ed.ui.AnswerDismiss();
-        Plug().ShowMainMenu(&ed.G(), kButton);
+        Plug().Commands().ShowMainMenu(&ed.G(), kButton);
         ASSERT_EQ(ed.ui.Requests().size(), before + 2);
         const std::string& dialog = ed.ui.Requests().back();
         EXPECT_EQ(dialog.rfind(c.request, 0), 0u) << dialog;
@@ -257,7 +257,7 @@ TEST_F(EditorWindowMainMenu, DebugItemsShowTheirValuesInMessageBoxes) {
         SCOPED_TRACE(c.item);
         ed.ui.AnswerMenu({"Debug info", c.item});
         ed.ui.AnswerOk();
-        p.ShowMainMenu(&ed.G(), kButton);
+        p.Commands().ShowMainMenu(&ed.G(), kButton);
         EXPECT_EQ(ed.ui.Requests().back(), std::string("message \"") + c.caption + "\" \"" + c.text + "\"");
     }
     EXPECT_TRUE(ed.ui.Clean());
@@ -296,7 +296,7 @@ TEST_F(EditorWindowMainMenu, WebPagesWaitForAConnectionAndLocalTargetsOpenOfflin
         ed.ui.SetInternetAvailable(false);
         ed.ui.AnswerMenu(c.path);
         if (!c.error.empty()) ed.ui.AnswerOk();
-        Plug().ShowMainMenu(&ed.G(), kButton);
+        Plug().Commands().ShowMainMenu(&ed.G(), kButton);
         if (c.error.empty()) {
             EXPECT_EQ(opened(), c.target) << "opened offline";
         } else {
@@ -305,7 +305,7 @@ TEST_F(EditorWindowMainMenu, WebPagesWaitForAConnectionAndLocalTargetsOpenOfflin
 
         ed.ui.SetInternetAvailable(true);
         ed.ui.AnswerMenu(c.path);
-        Plug().ShowMainMenu(&ed.G(), kButton);
+        Plug().Commands().ShowMainMenu(&ed.G(), kButton);
         const std::string target = opened();
         if (!c.target.empty()) {
             EXPECT_EQ(target, c.target);
@@ -325,7 +325,7 @@ TEST_F(EditorWindowMainMenu, AnUndefinedSettingsFolderIsReportedInsteadOfOpened)
     ed.ui.SetInternetAvailable(true);
     ed.ui.AnswerMenu({"Debug info", "Open Cindral.ini location"});
     ed.ui.AnswerOk();
-    Plug().ShowMainMenu(&ed.G(), kButton);
+    Plug().Commands().ShowMainMenu(&ed.G(), kButton);
     EXPECT_EQ(ed.ui.Requests().back(), "message \"settings.ini location\" \"Cindral.ini path not defined\"");
     EXPECT_TRUE(ed.ui.Clean());
 }

@@ -116,7 +116,7 @@ protected:
 
         LaneModel* m = &model;
         ed = std::make_unique<ICindMatrixEditor>(
-            nullptr, &g, [m] { return m->page; }, [m] { return m->steps; }, [m] { return m->mode; },
+            &g, [m] { return m->page; }, [m] { return m->steps; }, [m] { return m->mode; },
             [m](int param, bool highest) {
                 if (highest && m->bits.count(param)) return m->bits[param].empty() ? -1 : *m->bits[param].rbegin();
                 return m->Get(param);

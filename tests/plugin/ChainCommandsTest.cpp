@@ -79,12 +79,12 @@ TEST(ChainCommands, DeletingAChainMovesOnlyThisObjectsChainCopies) {
         MarkChains(*s.plug);
         s.PlayChain(5, c.variationCommand ? 1 : kNone);
         if (c.variationCommand)
-            s.plug->DoChainVarCommand(c.copyCode);
+            s.plug->Commands().DoChainVarCommand(c.copyCode);
         else
-            s.plug->DoChainCommand(c.copyCode);
+            s.plug->Commands().DoChainCommand(c.copyCode);
         const auto before = RecordsOf(*s.plug);
         s.PlayChain(c.deleted);
-        s.plug->DoChainCommand(kDelete);
+        s.plug->Commands().DoChainCommand(kDelete);
         EXPECT_EQ(s.Status(), "Deleted Chain at C0" + std::to_string(c.deleted + 1));
         const EditClipboard clip = Clip();
         EXPECT_EQ(clip.kind, c.kind);
@@ -103,15 +103,15 @@ TEST(ChainCommands, DeletingAChainMovesOnlyThisObjectsChainCopies) {
 TEST(ChainCommands, DeletingAChainLeavesOtherKindsAndOtherObjects) {
     EditSession a, b;
     a.SelectProgram(5);
-    a.plug->DoProgramCommand(3);  // a program copy
+    a.plug->Commands().DoProgramCommand(3);  // a program copy
     a.PlayChain(1);
-    a.plug->DoChainCommand(kDelete);
+    a.plug->Commands().DoChainCommand(kDelete);
     EXPECT_EQ(Clip().kind, kClipProgram) << "a chain delete keeps another kind";
     EXPECT_EQ(Clip().program, 5);
 
     b.PlayChain(2);
-    b.plug->DoChainCommand(kCopy);
-    a.plug->DoChainCommand(kDelete);  // A deletes its chain 1 again
+    b.plug->Commands().DoChainCommand(kCopy);
+    a.plug->Commands().DoChainCommand(kDelete);  // A deletes its chain 1 again
     EXPECT_EQ(Clip().kind, kClipChain);
     EXPECT_EQ(Clip().chain, 2) << "another object's copy stays";
 }
@@ -127,10 +127,10 @@ TEST(ChainCommands, DeletingAVariationMovesTheCopiesOfThatChain) {
         EditSession s;
         MarkChains(*s.plug);
         s.PlayChain(4, c.copied);
-        s.plug->DoChainVarCommand(kCopy);
+        s.plug->Commands().DoChainVarCommand(kCopy);
         const Chain_t before = ChainOf(*s.plug, 4);
         s.PlayChain(4, 1);
-        s.plug->DoChainVarCommand(kDelete);
+        s.plug->Commands().DoChainVarCommand(kDelete);
         EXPECT_EQ(s.Status(), "Deleted ChainVar at C05:V2");
         EXPECT_EQ(Clip().kind, c.kind);
         if (c.kind != kClipEmpty) {
@@ -148,7 +148,7 @@ TEST(ChainCommands, DuplicatingTheDefaultVariationMakesTheChainsOwnVariationOne)
     MarkChains(*s.plug);
     s.PlayChain(2);
     const Chain_t before = ChainOf(*s.plug, 2);
-    s.plug->DoChainVarCommand(kDuplicate);
+    s.plug->Commands().DoChainVarCommand(kDuplicate);
     EXPECT_EQ(s.Status(), "Duplicated Chain variaion C03:def -> C03:V1");
     const Chain_t after = ChainOf(*s.plug, 2);
     EXPECT_EQ(0, std::memcmp(after.vars[0].params, before.params, sizeof before.params));
@@ -157,7 +157,7 @@ TEST(ChainCommands, DuplicatingTheDefaultVariationMakesTheChainsOwnVariationOne)
     EXPECT_TRUE(Same(after.vars[2], before.vars[1]));
 
     s.PlayChain(2, 0);
-    s.plug->DoChainVarCommand(kDuplicate);
+    s.plug->Commands().DoChainVarCommand(kDuplicate);
     EXPECT_EQ(s.Status(), "Duplicated Chain variaion C03:1 -> C03:V2");
 }
 
@@ -167,7 +167,7 @@ TEST(ChainCommands, CloneTillTheLastChain) {
     ASSERT_EQ(s.Stored(kParamNumChains), 8);
     s.PlayChain(1);
     const auto before = RecordsOf(*s.plug);
-    s.plug->DoChainCommand(kClone);
+    s.plug->Commands().DoChainCommand(kClone);
     EXPECT_EQ(s.Status(), "Chain 2 cloned to chains 3 .. 8");
     const auto after = RecordsOf(*s.plug);
     for (int c = 2; c < 8; ++c) EXPECT_TRUE(Same(after.chains[c], before.chains[1])) << "chain " << c;
@@ -193,16 +193,16 @@ TEST(ChainCommands, CopyAndPasteTexts) {
         MarkChains(*s.plug);
         s.PlayChain(c.fromChain, c.fromVar);
         if (c.variations)
-            s.plug->DoChainVarCommand(kCopy);
+            s.plug->Commands().DoChainVarCommand(kCopy);
         else
-            s.plug->DoChainCommand(kCopy);
+            s.plug->Commands().DoChainCommand(kCopy);
         EXPECT_EQ(s.Status(), c.copyText);
         const Chain_t from = ChainOf(*s.plug, c.fromChain);
         s.PlayChain(c.toChain, c.toVar);
         if (c.variations)
-            s.plug->DoChainVarCommand(kPaste);
+            s.plug->Commands().DoChainVarCommand(kPaste);
         else
-            s.plug->DoChainCommand(kPaste);
+            s.plug->Commands().DoChainCommand(kPaste);
         EXPECT_EQ(s.Status(), c.pasteText);
         const Chain_t to = ChainOf(*s.plug, c.toChain);
         if (!c.variations) {
@@ -228,8 +228,8 @@ TEST(ChainCommands, RefusalsChangeNeitherBankNorClipboard) {
         {"chain paste without a chain",
          [](EditSession& s) {
              s.PlayChain(2);
-             s.plug->DoChainCommand(kCopy);
-             s.plug->DoChainCommand(kReset);
+             s.plug->Commands().DoChainCommand(kCopy);
+             s.plug->Commands().DoChainCommand(kReset);
          },
          false, kPaste, "Can't paste, no chain selected"},
         {"chain duplicate without a chain", nullptr, false, kDuplicate, "Can't duplicate, no chain selected"},
@@ -251,8 +251,8 @@ TEST(ChainCommands, RefusalsChangeNeitherBankNorClipboard) {
         {"variation paste without a chain",
          [](EditSession& s) {
              s.PlayChain(2, 0);
-             s.plug->DoChainVarCommand(kCopy);
-             s.plug->DoChainCommand(kReset);
+             s.plug->Commands().DoChainVarCommand(kCopy);
+             s.plug->Commands().DoChainCommand(kReset);
          },
          true, kPaste, "Can't paste, no chain selected"},
         {"variation duplicate without a chain", nullptr, true, kDuplicate, "Can't duplicate, no chain selected"},
@@ -275,9 +275,9 @@ TEST(ChainCommands, RefusalsChangeNeitherBankNorClipboard) {
         const auto before = RecordsOf(*s.plug);
         const EditClipboard clip = Clip();
         if (c.variations)
-            s.plug->DoChainVarCommand(c.code);
+            s.plug->Commands().DoChainVarCommand(c.code);
         else
-            s.plug->DoChainCommand(c.code);
+            s.plug->Commands().DoChainCommand(c.code);
         EXPECT_EQ(s.Status(), c.text);
         EXPECT_EQ(s.Remaining(), 2000);
         EXPECT_TRUE(RecordsOf(*s.plug) == before);
@@ -295,13 +295,13 @@ TEST(ChainCommands, InitialiseAllEmptiesOnlyThisObjectsClipboard) {
         SCOPED_TRACE(c.text);
         EditSession a, b;
         a.PlayChain(3, 0);
-        a.plug->DoChainVarCommand(kCopy);
+        a.plug->Commands().DoChainVarCommand(kCopy);
         b.PlayChain(1, 1);
         auto initAll = [&](EditSession& s) {
             if (c.variations)
-                s.plug->DoChainVarCommand(kInitAll);
+                s.plug->Commands().DoChainVarCommand(kInitAll);
             else
-                s.plug->DoChainCommand(kInitAll);
+                s.plug->Commands().DoChainCommand(kInitAll);
         };
         initAll(b);
         EXPECT_EQ(b.Status(), c.text);
@@ -319,7 +319,7 @@ TEST(ChainCommands, TheMenusListTheirCommandsAndSelect) {
     EditSession s;
     const std::string third = WithEngine(*s.plug, [](ArpEngine& e) { return std::string(e.mChains[2].name); });
     s.ui.AnswerMenu({"Select Chain", "03: " + third});
-    s.plug->ShowChainMenu(kRect);
+    s.plug->Commands().ShowChainMenu(kRect);
     const std::string menu = s.LastRequest();
     EXPECT_EQ(MenuLines(menu, 1),
               (Lines{"Reset", "Select Chain", "<separator>", "Copy ...", "Paste", "Duplicate", "Insert initial",
@@ -332,7 +332,7 @@ TEST(ChainCommands, TheMenusListTheirCommandsAndSelect) {
     EXPECT_EQ(std::count(calls.begin(), calls.end(), Call{"begin", kParamCurrentChain}), 1) << "reported to the host";
 
     s.ui.AnswerMenu({"Select chainVar", "chain variation 2"});
-    s.plug->ShowChainVarMenu(kRect);
+    s.plug->Commands().ShowChainVarMenu(kRect);
     EXPECT_EQ(MenuLines(s.LastRequest(), 1),
               (Lines{"Reset", "Select chainVar", "<separator>", "Copy ...", "Paste", "Duplicate", "Insert initial",
                      "Delete ", "<separator>", "Initialize", "Init all chain variations", "Clone till the last",
@@ -343,14 +343,14 @@ TEST(ChainCommands, TheMenusListTheirCommandsAndSelect) {
     EXPECT_EQ(WithEngine(*s.plug, [](ArpEngine& e) { return int{e.mVariation}; }), 1);
 
     s.ui.AnswerMenu({"Reset"});
-    s.plug->ShowChainVarMenu(kRect);
+    s.plug->Commands().ShowChainVarMenu(kRect);
     EXPECT_EQ(test::CheckedLines(s.LastRequest()), Lines{"chain variation 2"});
     EXPECT_EQ(s.Stored(kParamChainVariation), kNone);
 }
 
 TEST(ChainCommands, TheChainNameMenu) {
     EditSession s;
-    s.plug->ShowChainNameMenu(kRect);
+    s.plug->Commands().ShowChainNameMenu(kRect);
     EXPECT_TRUE(s.ui.Requests().empty());
     EXPECT_EQ(s.Status(), "Can't change parameter,\r\nsince current Chain is '---'");
 
@@ -358,12 +358,12 @@ TEST(ChainCommands, TheChainNameMenu) {
     s.SelectProgram(6);
     s.plug->RenameProgram(6, "Groove");
     s.ui.AnswerMenu({"Copy name from prog. 7"});
-    s.plug->ShowChainNameMenu(kRect);
+    s.plug->Commands().ShowChainNameMenu(kRect);
     EXPECT_EQ(MenuLines(s.LastRequest(), 1), (Lines{"Reset", "<separator>", "Copy name from prog. 7"}));
     EXPECT_STREQ(ChainOf(*s.plug, 2).name, "Groove");
 
     s.ui.AnswerMenu({"Reset"});
-    s.plug->ShowChainNameMenu(kRect);
+    s.plug->Commands().ShowChainNameMenu(kRect);
     EXPECT_STREQ(ChainOf(*s.plug, 2).name, "Chain 03");
 }
 

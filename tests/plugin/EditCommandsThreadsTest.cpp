@@ -46,23 +46,23 @@ TEST(EditCommandsThreads, PastesFromAnObjectThatIsEditedAndPlayed) {
     std::thread editA([&] {
         for (int i = 0; i < 60; ++i) {
             a->ChangeProgram(i % 20);
-            a->DoProgramCommand(kCopy);
-            a->DoPageCommand(kPageCopy);
-            a->DoChainCommand(kCopy);
-            a->DoProgramCommand(i % 2 == 0 ? kInsert : kDelete);
+            a->Commands().DoProgramCommand(kCopy);
+            a->Commands().DoPageCommand(kPageCopy);
+            a->Commands().DoChainCommand(kCopy);
+            a->Commands().DoProgramCommand(i % 2 == 0 ? kInsert : kDelete);
             if (i % 10 == 5)
                 a->ChangeParam(kParamOperationMode, (i / 10) % 2 == 0 ? kModeDrum : kModeArp, false, kChangeFromEditor);
-            a->DoChainCommand(i % 3 == 0 ? kInsert : kDelete);
+            a->Commands().DoChainCommand(i % 3 == 0 ? kInsert : kDelete);
         }
         --editors;
     });
     std::thread editB([&] {
         for (int i = 0; i < 200; ++i) {
             b->ChangeProgram(30 + i % 20);
-            b->DoProgramCommand(kPaste);
-            b->DoPageCommand(kPagePaste);
-            b->DoChainCommand(kPaste);
-            b->DoChainVarCommand(kPaste);
+            b->Commands().DoProgramCommand(kPaste);
+            b->Commands().DoPageCommand(kPagePaste);
+            b->Commands().DoChainCommand(kPaste);
+            b->Commands().DoChainVarCommand(kPaste);
         }
         --editors;
     });
@@ -73,9 +73,9 @@ TEST(EditCommandsThreads, PastesFromAnObjectThatIsEditedAndPlayed) {
     audioB.join();
     // The clipboard still names A's records where they are.
     a->ChangeProgram(3);
-    a->DoProgramCommand(kCopy);
+    a->Commands().DoProgramCommand(kCopy);
     b->ChangeProgram(40);
-    b->DoProgramCommand(kPaste);
+    b->Commands().DoProgramCommand(kPaste);
     const test::BankRecords from = test::RecordsOf(*a), to = test::RecordsOf(*b);
     EXPECT_EQ(std::memcmp(&to.programs[40], &from.programs[3], sizeof from.programs[3]), 0);
     EXPECT_EQ(std::memcmp(&to.steps[40], &from.steps[3], sizeof from.steps[3]), 0);

@@ -67,7 +67,7 @@ protected:
     std::string SaveBank(EditSession& s, const std::string& name) {
         const std::string path = files / name;
         s.ui.AnswerFile(path);
-        s.plug->SaveBankWithDialog();
+        s.plug->Commands().SaveBankWithDialog();
         return path;
     }
 };
@@ -91,10 +91,10 @@ TEST_F(FileCommands, StartFolders) {
         s.plug->RenameProgram(0, "Pad");
         s.SelectProgram(0);
         for (int i = 0; i < 4; ++i) s.ui.AnswerDismiss();
-        s.plug->LoadBankWithDialog();
-        s.plug->SaveBankWithDialog();
-        s.plug->LoadProgramWithDialog();
-        s.plug->SaveProgramWithDialog();
+        s.plug->Commands().LoadBankWithDialog();
+        s.plug->Commands().SaveBankWithDialog();
+        s.plug->Commands().LoadProgramWithDialog();
+        s.plug->Commands().SaveProgramWithDialog();
         const std::string last = c.lastPath;
         const std::string start = last.empty() ? plugin : last;
         const std::string programStart = !last.empty() ? last : c.presets ? plugin + "Presets/" : plugin;
@@ -125,7 +125,7 @@ TEST_F(FileCommands, ABankSavedAndLoadedBack) {
     s.SetStored(kParamGate, 12);
     SetMarkerEngine(*s.plug, 0);
     s.ui.AnswerFile(path);
-    s.plug->LoadBankWithDialog();
+    s.plug->Commands().LoadBankWithDialog();
     EXPECT_TRUE(RecordsOf(*s.plug) == saved);
     EXPECT_EQ(s.Status(), "Bank of 128 programs loaded");
     EXPECT_EQ(s.Remaining(), 2000);
@@ -147,7 +147,7 @@ TEST_F(FileCommands, FilesNamedInOtherScriptsSaveAndLoadBack) {
     EXPECT_EQ(s.Status(), "");
     const std::string program = files / "\u30d7\u30ed\u30b0\u30e9\u30e0 \u00e9t\u00e9.fxp";
     s.ui.AnswerFile(program);
-    s.plug->SaveProgramWithDialog();
+    s.plug->Commands().SaveProgramWithDialog();
     EXPECT_EQ(s.Status(), "");
     for (const std::string& path : {bank, program})
         EXPECT_TRUE(std::filesystem::is_regular_file(std::u8string(path.begin(), path.end()))) << path;
@@ -155,12 +155,12 @@ TEST_F(FileCommands, FilesNamedInOtherScriptsSaveAndLoadBack) {
 
     s.plug->RenameProgram(0, "Changed");
     s.ui.AnswerFile(program);
-    s.plug->LoadProgramWithDialog();
+    s.plug->Commands().LoadProgramWithDialog();
     EXPECT_EQ(s.Status(), "Loaded into Program 1");
     EXPECT_TRUE(RecordsOf(*s.plug) == saved);
     s.plug->RenameProgram(0, "Changed");
     s.ui.AnswerFile(bank);
-    s.plug->LoadBankWithDialog();
+    s.plug->Commands().LoadBankWithDialog();
     EXPECT_EQ(s.Status(), "Bank of 128 programs loaded");
     EXPECT_TRUE(RecordsOf(*s.plug) == saved);
     EXPECT_EQ(LastPath(), bank);
@@ -175,7 +175,7 @@ TEST_F(FileCommands, ABankOfFewerProgramsKeepsItsCount) {
     EditSession t;
     Prepare(t);
     t.ui.AnswerFile(path);
-    t.plug->LoadBankWithDialog();
+    t.plug->Commands().LoadBankWithDialog();
     EXPECT_EQ(t.Status(), "Bank of 20 programs loaded");
     EXPECT_EQ(t.Stored(kParamNumPrograms), 12);
 }
@@ -187,7 +187,7 @@ TEST_F(FileCommands, TheLoadedBanksCurrentProgramIsSelected) {
     const std::string path = SaveBank(s, "nine.fxb");
     s.SelectProgram(2);
     s.ui.AnswerFile(path);
-    s.plug->LoadBankWithDialog();
+    s.plug->Commands().LoadBankWithDialog();
     EXPECT_EQ(s.plug->GetCurrentProgramIndex(), 9);
     EXPECT_EQ(s.Stored(kParamCurrentProgram), 9);
 }
@@ -237,7 +237,7 @@ TEST_F(FileCommands, ACancelledOrFailedBankLoadChangesNothing) {
             s.ui.AnswerDismiss();
         else
             s.ui.AnswerFile(c.file);
-        s.plug->LoadBankWithDialog();
+        s.plug->Commands().LoadBankWithDialog();
         EXPECT_TRUE(RecordsOf(*s.plug) == before);
         EXPECT_EQ(s.plug->GetCurrentProgramIndex(), 5);
         EXPECT_EQ(MarkerEngine(*s.plug), 0);
@@ -260,13 +260,13 @@ TEST_F(FileCommands, AProgramSavedAndLoadedBack) {
     s.SetStored(kParamGate, 33);
     const std::string path = files / "program.fxp";
     s.ui.AnswerFile(path);
-    s.plug->SaveProgramWithDialog();
+    s.plug->Commands().SaveProgramWithDialog();
     EXPECT_EQ(s.LastRequest(), "file save \"" + plugin + "\" fxp \"Bass_Lead_\"") << "a name fit for a file";
     EXPECT_EQ(LastPath(), path);
 
     s.SelectProgram(7);
     s.ui.AnswerFile(path);
-    s.plug->LoadProgramWithDialog();
+    s.plug->Commands().LoadProgramWithDialog();
     EXPECT_EQ(s.Status(), "Loaded into Program 8");
     EXPECT_EQ(s.Stored(kParamGate), 33);
 }
@@ -276,14 +276,14 @@ TEST_F(FileCommands, AProgramFileCutShortIsRefused) {
     Prepare(s);
     const std::string path = files / "cut.fxp";
     s.ui.AnswerFile(path);
-    s.plug->SaveProgramWithDialog();
+    s.plug->Commands().SaveProgramWithDialog();
     const std::string bytes = ReadWholeFile(path);
     WriteWholeFile(path, bytes.substr(0, bytes.size() - 7));
 
     s.SetStored(kParamGate, 71);
     const auto before = RecordsOf(*s.plug);
     s.ui.AnswerFile(path);
-    s.plug->LoadProgramWithDialog();
+    s.plug->Commands().LoadProgramWithDialog();
     EXPECT_EQ(s.Status(), "error: FXP file cut short, missing bytes 07");
     EXPECT_TRUE(RecordsOf(*s.plug) == before);
 }
@@ -293,7 +293,7 @@ TEST_F(FileCommands, AProgramFileOfAnotherVersionIsRefused) {
     Prepare(s);
     const std::string path = files / "v2.fxp";
     s.ui.AnswerFile(path);
-    s.plug->SaveProgramWithDialog();
+    s.plug->Commands().SaveProgramWithDialog();
     std::string bytes = ReadWholeFile(path);
     bytes[15] = 2;  // fxpVersion, big-endian
     WriteWholeFile(path, bytes);
@@ -302,7 +302,7 @@ TEST_F(FileCommands, AProgramFileOfAnotherVersionIsRefused) {
     s.SetStored(kParamGate, 71);
     const auto before = RecordsOf(*s.plug);
     s.ui.AnswerFile(path);
-    s.plug->LoadProgramWithDialog();
+    s.plug->Commands().LoadProgramWithDialog();
     EXPECT_EQ(s.Status(), "error: fxpVersion != kFXPVersionNum");
     EXPECT_EQ(s.Remaining(), INT_MAX);
     EXPECT_TRUE(RecordsOf(*s.plug) == before);
@@ -318,9 +318,9 @@ TEST_F(FileCommands, APathTooLongToRememberIsStillUsed) {
     EditSession s;
     Prepare(s);
     s.ui.AnswerDismiss();  // the start folder shows what is remembered
-    s.plug->SaveBankWithDialog();
+    s.plug->Commands().SaveBankWithDialog();
     s.ui.AnswerFile(path);
-    s.plug->SaveBankWithDialog();
+    s.plug->Commands().SaveBankWithDialog();
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_EQ(LastPath(), "/before.fxb");
 }
@@ -330,12 +330,12 @@ TEST_F(FileCommands, InitialiseTheBank) {
     s.plug->RenameProgram(0, "Mine");
     SetMarkerEngine(*s.plug, 0);
     const auto before = RecordsOf(*s.plug);
-    s.plug->InitBankCommand(1);
+    s.plug->Commands().InitBankCommand(1);
     EXPECT_TRUE(RecordsOf(*s.plug) == before) << "only the object's own engine";
     EXPECT_EQ(MarkerEngine(*s.plug), 0);
 
-    s.plug->DoProgramCommand(3);  // a copy of this bank
-    s.plug->InitBankCommand(0);
+    s.plug->Commands().DoProgramCommand(3);  // a copy of this bank
+    s.plug->Commands().InitBankCommand(0);
     EXPECT_EQ(s.Status(), "Bank was initialized");
     EXPECT_EQ(MarkerEngine(*s.plug), kNone);
     EXPECT_STREQ(RecordsOf(*s.plug).names[0].text, "Program 01");

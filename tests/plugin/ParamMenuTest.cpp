@@ -227,7 +227,7 @@ TEST(ParamMenu, ValuesCheckMarksAndChoices) {
         s.SetValue(c.param, c.current);
         ASSERT_EQ(s.Value(c.param), c.current);
         s.ui.AnswerMenu(c.choice);
-        s.plug->OnParamContextMenu(nullptr, kRect, c.param);
+        s.plug->Commands().OnParamContextMenu(nullptr, kRect, c.param);
         const std::string menu = s.LastRequest();
         EXPECT_EQ(MenuAnchor(menu), kAnchor);
         EXPECT_EQ(MenuLines(menu, 1), c.top);
@@ -241,7 +241,7 @@ TEST(ParamMenu, ADismissedMenuChangesNothing) {
     s.SetValue(kParamGate, 30);
     const auto before = test::RecordsOf(*s.plug);
     s.ui.AnswerDismiss();
-    s.plug->OnParamContextMenu(nullptr, kRect, kParamGate);
+    s.plug->Commands().OnParamContextMenu(nullptr, kRect, kParamGate);
     EXPECT_TRUE(test::RecordsOf(*s.plug) == before);
 }
 
@@ -249,7 +249,7 @@ TEST(ParamMenu, ChainParametersRefuseWithoutAPlayingChain) {
     for (int param : {kParamChainVariation, kParamSendPatchNum, kParamChainProg1, kParamCondInput1, kLastCondParam}) {
         SCOPED_TRACE(param);
         EditSession s;
-        s.plug->OnParamContextMenu(nullptr, kRect, param);
+        s.plug->Commands().OnParamContextMenu(nullptr, kRect, param);
         EXPECT_TRUE(s.ui.Requests().empty()) << "no menu";
         EXPECT_EQ(s.Status(), "Can't change parameter,\r\nsince current Chain is '---'");
         EXPECT_EQ(s.Remaining(), 2000);
@@ -257,7 +257,7 @@ TEST(ParamMenu, ChainParametersRefuseWithoutAPlayingChain) {
     // 'Current chain' itself opens the chain menu.
     EditSession s;
     s.ui.AnswerDismiss();
-    s.plug->OnParamContextMenu(nullptr, kRect, kParamCurrentChain);
+    s.plug->Commands().OnParamContextMenu(nullptr, kRect, kParamCurrentChain);
     const Lines top = MenuLines(s.LastRequest(), 1);
     ASSERT_GE(top.size(), 2u);
     EXPECT_EQ(top[1], "Select Chain");
@@ -267,7 +267,7 @@ TEST(ParamMenu, LearningADrumNoteTakesTheNextNoteOn) {
     EditSession s;
     s.SetMode(kModeDrum);
     s.ui.AnswerMenu({"press MIDI key..."});
-    s.plug->OnParamContextMenu(nullptr, kRect, kParamDrumNote1);
+    s.plug->Commands().OnParamContextMenu(nullptr, kRect, kParamDrumNote1);
     EXPECT_EQ(s.Status(), "waiting for MIDI note...");
     EXPECT_EQ(s.Remaining(), INT_MAX) << "no time-out";
     EXPECT_EQ(test::WithEngine(*s.plug, [](ArpEngine& e) { return int{e.mLearnParam}; }), kParamDrumNote1);
@@ -281,7 +281,7 @@ TEST(ParamMenu, TheFixedInputKeysLearnFiveKeys) {
     EditSession s;
     s.SetMode(kModeFixedKeys);
     s.ui.AnswerMenu({"press MIDI keys, up to 5 ..."});
-    s.plug->OnParamContextMenu(nullptr, kRect, kParamFixedInputKey1);
+    s.plug->Commands().OnParamContextMenu(nullptr, kRect, kParamFixedInputKey1);
     ASSERT_EQ(MenuLines(s.LastRequest(), 1).at(1), "press MIDI keys, up to 5 ...");
     const int notes[] = {60, 64, 67, 71, 74};
     for (int note : notes) test::PlayBlock(*s.plug, {256, {test::Msg(0x90, note, 100), test::Msg(0x80, note, 0)}});
@@ -305,7 +305,7 @@ TEST(ParamMenu, TheHostsItemComesLastInTheVst3ModuleOnly) {
         SCOPED_TRACE(c.name);
         EditSession s(c.api);
         s.ui.AnswerMenu(c.offered ? Lines{kHost} : Lines{"Reset"});
-        s.plug->OnParamContextMenu(nullptr, kRect, c.param);
+        s.plug->Commands().OnParamContextMenu(nullptr, kRect, c.param);
         const Lines top = MenuLines(s.LastRequest(), 1);
         ASSERT_GE(top.size(), 2u);
         const bool last = top.back() == kHost && top[top.size() - 2] == kSep;
@@ -321,7 +321,7 @@ TEST(ParamMenu, TheGuitarParametersHaveTheirOwnMenuWithoutTheHostsItem) {
     EditSession s;
     s.SetMode(kModeGuitar);
     s.ui.AnswerMenu({"2"});
-    s.plug->OnParamContextMenu(nullptr, kRect, kParamGuitarCapo);
+    s.plug->Commands().OnParamContextMenu(nullptr, kRect, kParamGuitarCapo);
     EXPECT_EQ(MenuLines(s.LastRequest(), 1), Join({{"Reset", kSep}, Checked(Range(0, 12, 1), "0")}));
     EXPECT_EQ(s.Value(kParamGuitarCapo), 2);
 }
@@ -347,7 +347,7 @@ TEST(ProgramChooser, GroupsTheProgramsBySixteen) {
         EditSession s;
         s.SetStored(kParamNumPrograms, c.numProgramsByte);
         s.ui.AnswerDismiss();
-        EXPECT_EQ(s.plug->ShowProgramChooser(kRect, kParamCurrentProgram, true), -999);
+        EXPECT_EQ(s.plug->Commands().ShowProgramChooser(kRect, kParamCurrentProgram, true), -999);
         const std::string menu = s.LastRequest();
         Lines groups = c.groups;
         groups[0] = "[x] " + groups[0];  // program 1 is current
@@ -365,7 +365,7 @@ TEST(ProgramChooser, AppliedChoiceSelectsTheProgram) {
     s.ui.AnswerMenu({"Program 017 .. 032", "P020: " + std::string(test::WithEngine(*s.plug, [](ArpEngine& e) {
                                                return std::string(e.mNames[19].text);
                                            }))});
-    EXPECT_EQ(s.plug->ShowProgramChooser(kRect, kParamCurrentProgram, true), 19);
+    EXPECT_EQ(s.plug->Commands().ShowProgramChooser(kRect, kParamCurrentProgram, true), 19);
     EXPECT_EQ(s.plug->GetCurrentProgramIndex(), 19);
 }
 
@@ -389,7 +389,7 @@ TEST(ProgramChooser, AChainSlotTakesNoProgramTheCurrentOneOrAChosenOne) {
         if (choice.size() == 2)
             choice[1] += test::WithEngine(*s.plug, [](ArpEngine& e) { return std::string(e.mNames[2].text); });
         s.ui.AnswerMenu(choice);
-        s.plug->OnParamContextMenu(nullptr, kRect, kParamChainProg1 + 2);
+        s.plug->Commands().OnParamContextMenu(nullptr, kRect, kParamChainProg1 + 2);
         const Lines top = MenuLines(s.LastRequest(), 1);
         ASSERT_GE(top.size(), 3u);
         EXPECT_EQ(Lines(top.begin(), top.begin() + 3), (Lines{"- no program -", "=> Set step to prog. 6", kSep}));
@@ -404,7 +404,7 @@ TEST(ProgramChooser, ADismissedChooserChangesNothing) {
     s.SetStored(kParamChainProg1, 4);
     const auto before = test::RecordsOf(*s.plug);
     s.ui.AnswerDismiss();
-    s.plug->OnParamContextMenu(nullptr, kRect, kParamChainProg1);
+    s.plug->Commands().OnParamContextMenu(nullptr, kRect, kParamChainProg1);
     EXPECT_EQ(s.Stored(kParamChainProg1), 4);
     EXPECT_TRUE(test::RecordsOf(*s.plug) == before);
     EXPECT_EQ(CheckedLines(s.LastRequest()),

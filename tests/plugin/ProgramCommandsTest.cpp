@@ -74,7 +74,7 @@ TEST(ProgramCommands, DuplicateNamesTheCopyAfterItsOriginal) {
         Rename(*s.plug, 3, c.name);
         const Program original = ProgramOf(*s.plug, 3);
         const Program pushed = ProgramOf(*s.plug, 4);
-        s.plug->DoProgramCommand(kDuplicate);
+        s.plug->Commands().DoProgramCommand(kDuplicate);
         EXPECT_EQ(NameOf(*s.plug, 3), c.name) << "the original keeps its name";
         EXPECT_EQ(NameOf(*s.plug, 4), c.duplicate);
         Program copy = ProgramOf(*s.plug, 4);
@@ -98,7 +98,7 @@ TEST(ProgramCommands, DuplicateAndCloneRefuseOnTheLastProgram) {
         EditSession s;
         s.SelectProgram(127);
         const auto before = RecordsOf(*s.plug);
-        s.plug->DoProgramCommand(c.code);
+        s.plug->Commands().DoProgramCommand(c.code);
         EXPECT_TRUE(RecordsOf(*s.plug) == before);
         EXPECT_EQ(s.Status(), c.text);
         EXPECT_EQ(s.Remaining(), 2000);
@@ -111,7 +111,7 @@ TEST(ProgramCommands, DuplicateOnTheNextToLastPushesTheLastOut) {
     Rename(*s.plug, 126, "Keys 3");
     Rename(*s.plug, 127, "Gone");
     const Program original = ProgramOf(*s.plug, 126);
-    s.plug->DoProgramCommand(kDuplicate);
+    s.plug->Commands().DoProgramCommand(kDuplicate);
     Program last = ProgramOf(*s.plug, 127);
     EXPECT_EQ(std::string(last.name.text), "Keys 4");
     last.name = original.name;
@@ -126,7 +126,7 @@ TEST(ProgramCommands, CloneCopiesTheProgramToEveryLaterOne) {
     FillSteps(*s.plug, 10, [](int r, int st) { return r * 7 + st; });
     const Program original = ProgramOf(*s.plug, 10);
     const Program before = ProgramOf(*s.plug, 9);
-    s.plug->DoProgramCommand(kClone);
+    s.plug->Commands().DoProgramCommand(kClone);
     for (int p = 11; p < kNumPrograms; ++p) EXPECT_TRUE(ProgramOf(*s.plug, p) == original) << "program " << p;
     EXPECT_TRUE(ProgramOf(*s.plug, 9) == before);
     EXPECT_EQ(s.Status(), "Program P011 was copied to P012 .. P128");
@@ -134,13 +134,13 @@ TEST(ProgramCommands, CloneCopiesTheProgramToEveryLaterOne) {
 
 TEST(ProgramCommands, CopyAndPasteAProgram) {
     EditSession s;
-    s.plug->DoProgramCommand(kPaste);
+    s.plug->Commands().DoProgramCommand(kPaste);
     EXPECT_EQ(s.Status(), "Can't paste, no program was copied");
 
     s.SelectProgram(2);
     Rename(*s.plug, 2, "Source");
     FillSteps(*s.plug, 2, [](int r, int st) { return r + st; });
-    s.plug->DoProgramCommand(kCopy);
+    s.plug->Commands().DoProgramCommand(kCopy);
     EXPECT_EQ(s.Status(), "Copying Program P003 ...");
     const EditClipboard clip = Clip();
     EXPECT_EQ(clip.kind, kClipProgram);
@@ -150,7 +150,7 @@ TEST(ProgramCommands, CopyAndPasteAProgram) {
     EXPECT_EQ(clip.page, kNone);
 
     s.SelectProgram(9);
-    s.plug->DoProgramCommand(kPaste);
+    s.plug->Commands().DoProgramCommand(kPaste);
     EXPECT_TRUE(ProgramOf(*s.plug, 9) == ProgramOf(*s.plug, 2));
     EXPECT_EQ(s.Status(), "Copied Program P003 -> P010");
 }
@@ -158,12 +158,12 @@ TEST(ProgramCommands, CopyAndPasteAProgram) {
 TEST(ProgramCommands, DeletingProgramsMovesTheCopy) {
     EditSession s;
     s.SelectProgram(9);
-    s.plug->DoProgramCommand(kCopy);
+    s.plug->Commands().DoProgramCommand(kCopy);
     s.SelectProgram(2);
-    s.plug->DoProgramCommand(kDelete);
+    s.plug->Commands().DoProgramCommand(kDelete);
     EXPECT_EQ(Clip().program, 8) << "the copy follows its program";
     s.SelectProgram(8);
-    s.plug->DoProgramCommand(kDelete);
+    s.plug->Commands().DoProgramCommand(kDelete);
     EXPECT_EQ(Clip().kind, kClipEmpty) << "its program is gone";
 }
 
@@ -174,12 +174,12 @@ TEST(ProgramCommands, APageIsPastedOntoTheVisiblePage) {
     FillSteps(*s.plug, 9, [](int, int) { return -3; });
     s.SelectProgram(1);
     WithEngine(*s.plug, [](ArpEngine& e) { e.SelectPage(1); });
-    s.plug->DoPageCommand(kPageCopy);
+    s.plug->Commands().DoPageCommand(kPageCopy);
     EXPECT_EQ(s.Status(), "Copying Page 2 from P02 ...");
 
     s.SelectProgram(9);
     WithEngine(*s.plug, [](ArpEngine& e) { e.SelectPage(3); });
-    s.plug->DoPageCommand(kPagePaste);
+    s.plug->Commands().DoPageCommand(kPagePaste);
     EXPECT_EQ(s.Status(), "Pasted from Page 2 / Program 2");
     const Program target = ProgramOf(*s.plug, 9);
     for (int r = 0; r < kNumRows; ++r)
@@ -189,9 +189,9 @@ TEST(ProgramCommands, APageIsPastedOntoTheVisiblePage) {
 
 TEST(ProgramCommands, PagePasteRefusesWithoutACopiedPage) {
     EditSession s;
-    s.plug->DoProgramCommand(kCopy);  // a program, not a page
+    s.plug->Commands().DoProgramCommand(kCopy);  // a program, not a page
     const auto before = RecordsOf(*s.plug);
-    s.plug->DoPageCommand(kPagePaste);
+    s.plug->Commands().DoPageCommand(kPagePaste);
     EXPECT_TRUE(RecordsOf(*s.plug) == before);
     EXPECT_EQ(s.Status(), "Can't paste, no page was copied");
 }
@@ -209,7 +209,7 @@ TEST(ProgramCommands, PageInitialiseSetsTheRowDefaultsOfThatPageOnly) {
         WithEngine(*s.plug, [](ArpEngine& e) { return e.SetParam(kParamSteps, 4, 32, false); });
         FillSteps(*s.plug, 4, [](int, int st) { return 0x55 ^ st; });
         WithEngine(*s.plug, [](ArpEngine& e) { e.SelectPage(1); });
-        s.plug->DoPageCommand(kPageInit);
+        s.plug->Commands().DoPageCommand(kPageInit);
         EXPECT_EQ(s.Status(), "Page 2 for Program 5 was initialized");
         WithEngine(*s.plug, [&](ArpEngine& e) {
             for (int r = 0; r < kNumRows; ++r) {
@@ -238,7 +238,7 @@ TEST(ProgramCommands, ShuffleSwapsWholeStepsOfTheProgramsSteps) {
         s.SetStored(kParamSteps, steps);
         FillSteps(*s.plug, 0, [](int r, int st) { return r * 10 + st; });
         ArpSeed(seed);
-        s.plug->DoProgramCommand(kShuffle);
+        s.plug->Commands().DoProgramCommand(kShuffle);
         return ProgramOf(*s.plug, 0).steps;
     };
     const StepBlock_t three = run(3, 1);
@@ -272,7 +272,7 @@ TEST(ProgramCommands, TheProgramMenuHoldsTheHostsItemInTheVst3ModuleOnly) {
         s.ui.AnswerMenu({"Duplicate"});
         s.SelectProgram(0);
         Rename(*s.plug, 0, "Menu 1");
-        s.plug->ShowProgramMenu(IRECT{1, 2, 3, 4});
+        s.plug->Commands().ShowProgramMenu(IRECT{1, 2, 3, 4});
         EXPECT_EQ(MenuLines(s.LastRequest(), 1).size(), c.items);
         EXPECT_EQ(NameOf(*s.plug, 1), "Menu 2") << "the chosen position is the command code";
     }
@@ -283,25 +283,25 @@ TEST(ProgramCommands, TheProgramAndPageMenusListTheirItemsAtTheirCodes) {
     const std::string sep = "<separator>";
     EditSession s(kApiVst3);
     s.ui.AnswerDismiss();
-    s.plug->ShowProgramMenu(IRECT{1, 2, 3, 4});
+    s.plug->Commands().ShowProgramMenu(IRECT{1, 2, 3, 4});
     EXPECT_EQ(MenuLines(s.LastRequest(), 1),
               (Lines{"Load from file (*.fxp)", "Save to file (*.fxp)", sep, "Copy ... ", "Paste", "Duplicate",
                      "Insert initial", "Delete", sep, "Initialize", "Shuffle steps", "Clone till the last", sep,
                      "VST3 popup menu"}));
     s.ui.AnswerDismiss();
-    s.plug->ShowPageMenu(IRECT{1, 2, 3, 4});
+    s.plug->Commands().ShowPageMenu(IRECT{1, 2, 3, 4});
     EXPECT_EQ(MenuLines(s.LastRequest(), 1), (Lines{"Copy ...", "Paste", sep, "Initialize"}));
 
     // A choice hands its position to the command: "Initialize" is code 3.
     s.ui.AnswerMenu({"Initialize"});
-    s.plug->ShowPageMenu(IRECT{1, 2, 3, 4});
+    s.plug->Commands().ShowPageMenu(IRECT{1, 2, 3, 4});
     EXPECT_EQ(s.Status(), "Page 1 for Program 1 was initialized");
 }
 
 TEST(ProgramCommands, TheClipboardFollowsItsSourceObject) {
     EditSession a, b;
     a.SelectProgram(5);
-    a.plug->DoProgramCommand(kCopy);
+    a.plug->Commands().DoProgramCommand(kCopy);
     // Changed after the copy: a paste reads the source as it is then.
     Rename(*a.plug, 5, "Changed in A");
     FillSteps(*a.plug, 5, [](int r, int st) { return r - st; });
@@ -309,26 +309,26 @@ TEST(ProgramCommands, TheClipboardFollowsItsSourceObject) {
 
     // B's own inserts and deletes never move A's copy.
     b.SelectProgram(1);
-    b.plug->DoProgramCommand(6);  // insert initial
-    b.plug->DoProgramCommand(kDelete);
+    b.plug->Commands().DoProgramCommand(6);  // insert initial
+    b.plug->Commands().DoProgramCommand(kDelete);
     EXPECT_EQ(Clip().program, 5);
 
     b.SelectProgram(20);
-    b.plug->DoProgramCommand(kPaste);
+    b.plug->Commands().DoProgramCommand(kPaste);
     EXPECT_TRUE(ProgramOf(*b.plug, 20) == source);
     EXPECT_EQ(b.Status(), "Copied Program P006 -> P021");
 
     // A new object empties the clipboard.
     { test::PlugPtr c = test::MakePlug(); }
-    b.plug->DoProgramCommand(kPaste);
+    b.plug->Commands().DoProgramCommand(kPaste);
     EXPECT_EQ(b.Status(), "Can't paste, no program was copied");
 
     // The source's destruction empties it too.
-    a.plug->DoProgramCommand(kCopy);
+    a.plug->Commands().DoProgramCommand(kCopy);
     a.plug->SetUiServices(nullptr);
     a.plug.reset();
     const auto before = RecordsOf(*b.plug);
-    b.plug->DoProgramCommand(kPaste);
+    b.plug->Commands().DoProgramCommand(kPaste);
     EXPECT_EQ(b.Status(), "Can't paste, no program was copied");
     EXPECT_TRUE(RecordsOf(*b.plug) == before);
 }

@@ -104,14 +104,15 @@ TEST(StepRowCommands, TheMenuFollowsModeRowAndGateLaneMode) {
         if (c.mode != kModeArp) s.SetMode(c.mode);
         s.SetStored(kParamGateLaneMode, c.gateLaneMode);
         s.ui.AnswerDismiss();
-        s.plug->ShowStepRowMenu(kRect, c.param, c.velocityArea, c.value);
+        s.plug->Commands().ShowStepRowMenu(kRect, c.param, c.velocityArea, c.value);
         Lines top = {std::string("Set all steps to '") + c.shown + "'", kSep};
         top.insert(top.end(), c.top.begin(), c.top.end());
         EXPECT_EQ(MenuLines(s.LastRequest(), 1), top);
     }
     // Outside the step rows no menu opens.
     EditSession s;
-    for (int param : {kFirstStepParam - 1, kLastStepParam + 1}) s.plug->ShowStepRowMenu(kRect, param, false, 0);
+    for (int param : {kFirstStepParam - 1, kLastStepParam + 1})
+        s.plug->Commands().ShowStepRowMenu(kRect, param, false, 0);
     EXPECT_TRUE(s.ui.Requests().empty());
 }
 
@@ -132,7 +133,7 @@ TEST(StepRowCommands, QuantizeRowPicksItsGridByTheGateLaneMode) {
         s.SelectProgram(3);
         s.SetStored(kParamGateLaneMode, c.gateLaneMode);
         for (int step = 0; step < kNumSteps; ++step) s.SetValue(c.rowBase + step, c.in);
-        s.plug->QuantizeRow(c.rowBase, 3, 0);
+        s.plug->Commands().QuantizeRow(c.rowBase, 3, 0);
         for (int step : {0, 17, 63}) EXPECT_EQ(Cell(s, c.rowBase + step, true), c.out) << "step " << step;
     }
 }
@@ -176,7 +177,7 @@ TEST(StepRowCommands, ShiftValuesStayInsideTheRow) {
         s.SetStored(c.cell, c.before);
         ASSERT_EQ(Cell(s, c.cell), c.before);
         s.ui.AnswerMenu({c.choice});
-        s.plug->ShowStepRowMenu(kRect, c.cell, false, 0);
+        s.plug->Commands().ShowStepRowMenu(kRect, c.cell, false, 0);
         EXPECT_EQ(Cell(s, c.cell), c.after);
     }
 }
@@ -205,7 +206,7 @@ TEST(StepRowCommands, DrumVelocities) {
             SetCellByte(s, lane + i, (byte & 7) | ((2 * c.before[static_cast<size_t>(i)]) & 0xF8));
         }
         s.ui.AnswerMenu({c.choice});
-        s.plug->ShowStepRowMenu(kRect, lane + 2, false, 0);
+        s.plug->Commands().ShowStepRowMenu(kRect, lane + 2, false, 0);
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(Velocity(s, lane + i), c.after[static_cast<size_t>(i)]) << "step " << i;
             EXPECT_EQ(CellByte(s, lane + i) >> 3, c.codes[static_cast<size_t>(i)]) << "step " << i;
@@ -258,11 +259,11 @@ TEST(StepRowCommands, WholeRowCommands) {
         if (c.mode != kModeArp) s.SetMode(c.mode);
         if (c.mode == kModeDrum) {
             const int program = WithEngine(*s.plug, [](ArpEngine& e) { return int{e.mProgram}; });
-            s.plug->SetRowVelocity(LaneCode(0), program, 0, 64);
+            s.plug->Commands().SetRowVelocity(LaneCode(0), program, 0, 64);
             for (int st = 0; st < kNumSteps; st += 3) s.SetStored(LaneCode(0) + st, kCellNote1);
         }
         s.ui.AnswerMenu({c.choice});
-        s.plug->ShowStepRowMenu(kRect, c.param, c.velocityArea, c.value);
+        s.plug->Commands().ShowStepRowMenu(kRect, c.param, c.velocityArea, c.value);
         c.check(s);
     }
 }
@@ -271,7 +272,7 @@ TEST(StepRowCommands, FlipKeysMirrorsTheKeyBits) {
     EditSession s;
     for (int st = 0; st < kNumSteps; ++st) s.SetStored(kRowKeySelect + st, 1 << (2 + st % 3));  // k1, k2, k3
     s.ui.AnswerMenu({"Flip keys k1 .. k5"});
-    s.plug->ShowStepRowMenu(kRect, kRowKeySelect, false, 0);
+    s.plug->Commands().ShowStepRowMenu(kRect, kRowKeySelect, false, 0);
     for (int st = 0; st < 3; ++st) EXPECT_EQ(Cell(s, kRowKeySelect + st), 1 << (4 - st)) << "k3, k2, k1";
 }
 
@@ -300,7 +301,7 @@ TEST(DrumSoloMenu, SoloAndMute) {
         const int active = kParamDrumActive + kDrumLaneParams * c.lane;
         s.SetStored(active, 1);
         s.ui.AnswerMenu({c.choice});
-        s.plug->ShowDrumSoloMenu(kRect, active);
+        s.plug->Commands().ShowDrumSoloMenu(kRect, active);
         EXPECT_EQ(MenuLines(s.LastRequest(), 1), c.top);
         EXPECT_EQ(s.Stored(kParamDrumLaneSolo), c.soloAfter);
         EXPECT_EQ(s.Stored(kParamSelectedLane), c.selectedAfter);
@@ -348,14 +349,14 @@ TEST(DrumNotes, PasteCopiesNoteBytesOnly) {
         s.SelectProgram(1);
         s.plug->ChangeParam(kParamDrumSelectedLane, 2, false, kChangeRefresh, true);
         s.ui.AnswerMenu({c.copyItem});
-        s.plug->ShowDrumNotesMenu(kRect);
+        s.plug->Commands().ShowDrumNotesMenu(kRect);
         EXPECT_EQ(s.Status(), c.copyText);
 
         s.SelectProgram(6);
         s.plug->ChangeParam(kParamDrumSelectedLane, c.targetLane, false, kChangeRefresh, true);
         const ProgramParams_t source = RecordOf(s, 1), before = RecordOf(s, 6);
         s.ui.AnswerMenu({"Paste drum notes"});
-        s.plug->ShowDrumNotesMenu(kRect);
+        s.plug->Commands().ShowDrumNotesMenu(kRect);
         EXPECT_EQ(s.Status(), c.pasteText);
         const ProgramParams_t after = RecordOf(s, 6);
         const bool allLanes = c.targetLane == 0;
@@ -373,20 +374,20 @@ TEST(DrumNotes, PasteCopiesNoteBytesOnly) {
 TEST(DrumNotes, PasteRefusesAnotherKindAndALaneOutOfRangeMeansAllLanes) {
     EditSession s;
     s.SetMode(kModeDrum);
-    s.plug->DoProgramCommand(3);  // a program copy
+    s.plug->Commands().DoProgramCommand(3);  // a program copy
     const auto before = test::RecordsOf(*s.plug);
-    s.plug->DoDrumNotesCommand(5);
+    s.plug->Commands().DoDrumNotesCommand(5);
     EXPECT_EQ(s.Status(), "Can't paste, no drum notes were copied");
     EXPECT_TRUE(test::RecordsOf(*s.plug) == before);
 
     MarkNotes(s, 2, 1);
     s.SelectProgram(2);
-    s.plug->DoDrumNotesCommand(3);
+    s.plug->Commands().DoDrumNotesCommand(3);
     {
         std::lock_guard<std::mutex> lock(gRecordsMutex);
         gClipboard.drumLane = 9;
     }
-    s.plug->PasteDrumNotes(8, 0, 1);
+    s.plug->Commands().PasteDrumNotes(8, 0, 1);
     EXPECT_EQ(s.Status(), "Drum notes copy P003 -> P009");
     const ProgramParams_t to = RecordOf(s, 8), from = RecordOf(s, 2);
     for (int k = 0; k < 6; ++k) EXPECT_EQ(to.b[NoteByte(k, 4)], from.b[NoteByte(k, 4)]) << "lane " << k;
@@ -398,7 +399,7 @@ TEST(DrumNotes, TheMenuSelectsAndResets) {
     EditSession s;
     s.SetMode(kModeDrum);
     s.ui.AnswerMenu({"Select lane", "4. CRASH"});
-    s.plug->ShowDrumNotesMenu(kRect);
+    s.plug->Commands().ShowDrumNotesMenu(kRect);
     EXPECT_EQ(MenuLines(s.LastRequest(), 1),
               (Lines{"Reset", "Select lane", kSep, "Copy drum notes / lane ...", "Copy drum notes / all lanes ...",
                      "Paste drum notes", kSep, "Reset drum notes / all lanes"}));
@@ -407,7 +408,7 @@ TEST(DrumNotes, TheMenuSelectsAndResets) {
     MarkNotes(s, 0, 1);
     s.SelectProgram(0);
     s.ui.AnswerMenu({"Reset drum notes / all lanes"});
-    s.plug->ShowDrumNotesMenu(kRect);
+    s.plug->Commands().ShowDrumNotesMenu(kRect);
     EXPECT_EQ(s.Status(), "Reset drum notes P001");
     for (int k = 0; k < 6; ++k)
         for (int n = 0; n < 5; ++n) {
@@ -416,7 +417,7 @@ TEST(DrumNotes, TheMenuSelectsAndResets) {
         }
 
     s.ui.AnswerMenu({"Reset"});
-    s.plug->ShowDrumNotesMenu(kRect);
+    s.plug->Commands().ShowDrumNotesMenu(kRect);
     EXPECT_EQ(test::CheckedLines(s.ui.Requests().back()), Lines{"4. CRASH"});
     EXPECT_EQ(s.Stored(kParamDrumSelectedLane), 0);
 }

@@ -61,7 +61,7 @@ TEST(Vst3ViewSize, TheHostsAnswerToAScaleChangeIsKeptAsTheViewsRectangle) {
     plug->OpenEditorOn(window, nullptr);
     ASSERT_NE(plug->EditorWindow(), nullptr);
 
-    SetGUIScaleIndex(*plug, 4);  // 200 %
+    SetGUIScaleIndex(plug->View(), 4);  // 200 %
     ASSERT_FALSE(frame.asked.empty());
     const ViewRect asked = frame.asked.back();
     EXPECT_EQ(asked.right - asked.left, 1928);

@@ -232,7 +232,7 @@ private:
 
 // ---- DemoControl ----
 
-DemoControl::DemoControl(IGraphicsWin& g, const IRECT& design) : IControl(nullptr, design, &g), mDesign(design) {}
+DemoControl::DemoControl(IGraphicsWin& g, const IRECT& design) : IControl(design, &g), mDesign(design) {}
 
 void DemoControl::Place(float f) {
     const IRECT r(static_cast<int>(mDesign.L * f), static_cast<int>(mDesign.T * f), static_cast<int>(mDesign.R * f),

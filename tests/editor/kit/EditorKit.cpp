@@ -19,7 +19,7 @@ std::string At(int x, int y) { return std::to_string(x) + " " + std::to_string(y
 }  // namespace
 
 LogControl::LogControl(IGraphics* g, std::string n, const IRECT& r, std::vector<std::string>* log, int param, IColor c)
-    : IControl(nullptr, r, g, param), name(std::move(n)), color(c), mLog(log) {}
+    : IControl(r, g, param), name(std::move(n)), color(c), mLog(log) {}
 
 bool LogControl::Draw(IGraphics* g) {
     ++draws;

@@ -16,8 +16,7 @@ std::string ExecutableFolder() {
     return program.substr(0, program.find_last_of("/\\") + 1);
 }
 
-KitGraphics::KitGraphics(int width, int height, Cindral* plugin)
-    : IGraphics(plugin, width, height), pluginFolder(ExecutableFolder()) {
+KitGraphics::KitGraphics(int width, int height) : IGraphics(width, height), pluginFolder(ExecutableFolder()) {
     PrepDraw();
     mWindowShown = true;
 }
@@ -44,8 +43,7 @@ bool KitGraphics::InstallFont(const char* path) { return ::InstallFont(path); }
 bool KitGraphics::UninstallFont(const char* path) { return ::UninstallFont(path); }
 bool KitGraphics::IsFontInstalled(const char* family) { return ::IsFontInstalled(family); }
 
-FillControl::FillControl(IGraphics* g, const IRECT& r, IColor c, int param)
-    : IControl(nullptr, r, g, param), color(c) {}
+FillControl::FillControl(IGraphics* g, const IRECT& r, IColor c, int param) : IControl(r, g, param), color(c) {}
 
 bool FillControl::Draw(IGraphics* g) {
     ++draws;

@@ -22,7 +22,7 @@ std::string ExecutableFolder();
 // the platform registry. Dialog slots answer as dismissed.
 class KitGraphics : public IGraphics {
 public:
-    KitGraphics(int width, int height, Cindral* plugin = nullptr);
+    KitGraphics(int width, int height);
 
     std::string pluginFolder;  // what PluginPath answers (default: ExecutableFolder())
     LICE_SysBitmap screen;
