@@ -29,6 +29,10 @@ inline constexpr char kNoChainParamText[] = "Can't change parameter,\r\nsince cu
 // receives kNoPrefix, so the texts read exactly as the design gives them.
 inline constexpr char kNoPrefix[] = "";
 
+// Whether a number names one of the bank's programs (a clipboard's source,
+// a menu's target).
+inline bool ValidProgram(int p) { return p >= 0 && p < kNumPrograms; }
+
 // A status text from a format; the commands' texts stay far below 256.
 [[gnu::format(printf, 1, 2)]] inline std::string StatusText(const char* format, ...) {
     char text[256];

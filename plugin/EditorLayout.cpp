@@ -236,7 +236,7 @@ constexpr GridPage Page(const GridGroup (&groups)[N]) {
 }
 // The ARP / MAIN page of operation modes 1 to 4.
 constexpr GridPage kModePages[4] = {Page(kMode1Page), Page(kMode2Page), Page(kMode3Page), Page(kMode4Page)};
-constexpr GridPage kSettings = Page(kSettingsPage);
+constexpr GridPage kSettingsGrid = Page(kSettingsPage);
 
 }  // namespace
 
@@ -355,7 +355,7 @@ void EditorView::LayoutControls() {
 
     // The lanes of the current mode, then the SETTINGS page.
     LayoutLanes(mPlug.GetParamForHost(kParamOperationMode));
-    PlaceGrid(kSettings.groups, kSettings.count);
+    PlaceGrid(kSettingsGrid.groups, kSettingsGrid.count);
 
     LayoutLaneArea(frame.laneLeft, frame.contentTop, frame.laneWidth, frame.laneHeight);
     LayoutChainPanel();

@@ -23,8 +23,6 @@ constexpr int kLastProgram = kNumPrograms - 1;
 // A name this long or longer keeps its length when duplicated.
 constexpr size_t kDuplicateNameLimit = 45;
 
-bool ValidProgram(int p) { return p >= 0 && p < kNumPrograms; }
-
 // The duplicate's name: a final digit counts on ("Bass 1" -> "Bass 2",
 // "9" -> "A"); any other name gets " 2".
 void DuplicateName(char (&name)[kNameSize]) {

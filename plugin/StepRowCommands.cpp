@@ -70,7 +70,6 @@ static_assert(CodesAscend(kDrumNotesRows));
 // Drum solo menu positions.
 enum DrumSoloCommand : int { kSoloToggle = 0, kSoloMuted = 2, kSoloUnmuted = 3 };
 
-bool ValidProgram(int p) { return p >= 0 && p < kNumPrograms; }
 bool IsLaneCode(int rowBase) { return IsStepParam(rowBase) && StepOf(rowBase) == 0; }
 
 const std::vector<RowItem>& RowItems(int mode, int rowBase, int gateLaneMode) {
