@@ -11,6 +11,13 @@
 # The Windows build links the same libraries cross-built by
 # scripts/windows-deps.sh (CINDRAL_WIN_DEPS, given by scripts/windows.sh),
 # without fontconfig.
+# The layer's sources; each platform adds where its system fonts are.
+set(CINDRAL_GFX_SOURCES
+  ${CMAKE_SOURCE_DIR}/platform/Bitmap.cpp
+  ${CMAKE_SOURCE_DIR}/platform/Lice.cpp
+  ${CMAKE_SOURCE_DIR}/platform/Fonts.cpp
+  ${CMAKE_SOURCE_DIR}/platform/Text.cpp
+  ${CMAKE_SOURCE_DIR}/platform/Png.cpp)
 if(WIN32)
   add_library(cindral_gfx_deps INTERFACE)
   target_include_directories(cindral_gfx_deps INTERFACE ${CINDRAL_WIN_DEPS}/include/cairo
@@ -48,14 +55,9 @@ if(WIN32)
 
   # Names that resolve nowhere fall back to Windows' Arial; cairo's locks
   # are set up by hand, as a static cairo has no DllMain to do it.
-  add_library(cindral_gfx STATIC
-    ${CMAKE_SOURCE_DIR}/platform/Bitmap.cpp
-    ${CMAKE_SOURCE_DIR}/platform/Lice.cpp
-    ${CMAKE_SOURCE_DIR}/platform/Fonts.cpp
+  add_library(cindral_gfx STATIC ${CINDRAL_GFX_SOURCES}
     ${CMAKE_SOURCE_DIR}/platform/SystemFontsWin32.cpp
-    ${CMAKE_SOURCE_DIR}/platform/CairoLocksWin32.cpp
-    ${CMAKE_SOURCE_DIR}/platform/Text.cpp
-    ${CMAKE_SOURCE_DIR}/platform/Png.cpp)
+    ${CMAKE_SOURCE_DIR}/platform/CairoLocksWin32.cpp)
   target_link_libraries(cindral_gfx PRIVATE cindral_gfx_deps PUBLIC cindral_platform_core)
 else()
   set(CINDRAL_LINUX_DEPS "" CACHE PATH "The built drawing libraries (scripts/linux-deps.sh runs when empty)")
@@ -80,13 +82,7 @@ else()
   find_package(Threads REQUIRED)
   target_link_libraries(cindral_gfx_deps INTERFACE Threads::Threads m)
 
-  add_library(cindral_gfx STATIC
-    ${CMAKE_SOURCE_DIR}/platform/Bitmap.cpp
-    ${CMAKE_SOURCE_DIR}/platform/Lice.cpp
-    ${CMAKE_SOURCE_DIR}/platform/Fonts.cpp
-    ${CMAKE_SOURCE_DIR}/platform/SystemFonts.cpp
-    ${CMAKE_SOURCE_DIR}/platform/Text.cpp
-    ${CMAKE_SOURCE_DIR}/platform/Png.cpp)
+  add_library(cindral_gfx STATIC ${CINDRAL_GFX_SOURCES} ${CMAKE_SOURCE_DIR}/platform/SystemFonts.cpp)
   target_link_libraries(cindral_gfx PRIVATE cindral_gfx_deps)
   target_link_libraries(cindral_gfx PUBLIC Threads::Threads cindral_platform_core)
 endif()

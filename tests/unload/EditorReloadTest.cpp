@@ -26,6 +26,7 @@
 #include <memory>
 #include <string>
 
+#include "ModuleKinds.h"
 #include "TestFolders.h"
 #include "tools/HostEditor.h"
 #include "tools/HostScript.h"
@@ -56,25 +57,7 @@ size_t HeapInUse() {
     return m.uordblks + m.hblkhd;
 }
 
-struct Kind {
-    const char* name;
-    std::unique_ptr<HostedPlugin> (*load)(std::string* error);
-};
-
-const Kind kKinds[] = {
-    {"Vst3",
-     [](std::string* error) -> std::unique_ptr<HostedPlugin> {
-         return host::Vst3Plugin::Load(CINDRAL_VST3_BUNDLE, HostScriptRunner::kDefaultRate,
-                                       HostScriptRunner::kDefaultBlock, "cindral-host", error);
-     }},
-    {"Vst2",
-     [](std::string* error) -> std::unique_ptr<HostedPlugin> {
-         return host::Vst2Plugin::Load(CINDRAL_VST2_MODULE, HostScriptRunner::kDefaultRate,
-                                       HostScriptRunner::kDefaultBlock, "cindral-host", error);
-     }},
-};
-
-void PrintTo(const Kind& k, std::ostream* os) { *os << k.name; }
+using Kind = ModuleKind;
 
 // One cycle, as cindral-host --editor --cycles 1 runs it; its exit status.
 int Cycle(const Kind& kind) {
@@ -97,7 +80,7 @@ private:
     TempFolder mConfig;
 };
 
-INSTANTIATE_TEST_SUITE_P(Modules, EditorReload, ::testing::ValuesIn(kKinds),
+INSTANTIATE_TEST_SUITE_P(Modules, EditorReload, ::testing::ValuesIn(kModuleKinds),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(EditorReload, EachCycleLeavesTheHeapAsTheCycleBeforeDid) {

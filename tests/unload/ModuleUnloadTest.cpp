@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ModuleKinds.h"
 #include "TestFolders.h"
 #include "tools/HostScript.h"
 #include "tools/Vst2Plugin.h"
@@ -25,29 +26,11 @@ using host::HostScriptRunner;
 
 constexpr int kCycles = 3;
 
-struct Kind {
-    const char* name;
-    std::unique_ptr<HostedPlugin> (*load)(std::string* error);
-};
-
-const Kind kKinds[] = {
-    {"Vst3",
-     [](std::string* error) -> std::unique_ptr<HostedPlugin> {
-         return host::Vst3Plugin::Load(CINDRAL_VST3_BUNDLE, HostScriptRunner::kDefaultRate,
-                                       HostScriptRunner::kDefaultBlock, "cindral-host", error);
-     }},
-    {"Vst2",
-     [](std::string* error) -> std::unique_ptr<HostedPlugin> {
-         return host::Vst2Plugin::Load(CINDRAL_VST2_MODULE, HostScriptRunner::kDefaultRate,
-                                       HostScriptRunner::kDefaultBlock, "cindral-host", error);
-     }},
-};
-
-void PrintTo(const Kind& k, std::ostream* os) { *os << k.name; }
+using Kind = ModuleKind;
 
 class ModuleUnload : public ::testing::TestWithParam<Kind> {};
 
-INSTANTIATE_TEST_SUITE_P(Modules, ModuleUnload, ::testing::ValuesIn(kKinds),
+INSTANTIATE_TEST_SUITE_P(Modules, ModuleUnload, ::testing::ValuesIn(kModuleKinds),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_P(ModuleUnload, LoadPlayDestroyAndUnloadAgainAndAgain) {
