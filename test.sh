@@ -252,17 +252,17 @@ section "Windows libraries (once per machine; waited for)"
 # Started at the beginning; what is left of them is waited for here (a
 # failure shows in the Windows build, which tries them again).
 wait "$windows_libraries" || true
+section "Windows build"
 if [ -s "$logs/windows-libraries.times" ]; then
   # The second line: the children's user and system time, as 1m2.345s.
   line=$(awk 'NR == 2 {
     split($1, u, /[ms]/); split($2, s, /[ms]/)
     user = u[1] * 60 + u[2]; sys = s[1] * 60 + s[2]
-    printf "%-34s       - s wall %7.0f s CPU (%.0f user, %.0f system)", "  (beside the Linux builds)", user + sys, user, sys }' \
+    printf "%-34s       - s wall %7.0f s CPU (%.0f user, %.0f system)", "  (their own, beside the builds)", user + sys, user, sys }' \
     "$logs/windows-libraries.times")
   echo "time: $line"
   timings+=("$line")
 fi
-section "Windows build"
 win_status=0
 CINDRAL_JOBS=$jobs ./scripts/windows.sh >"$logs/windows-build.log" 2>&1 || win_status=$?
 if [ "$win_status" -eq 3 ]; then
