@@ -54,6 +54,15 @@ float HostNormalized(const ArpEngine& e, int i) {
     return std::clamp(static_cast<float>(v - lo) / static_cast<float>(hi - lo), 0.0f, 1.0f);
 }
 
+// The host controller parameters 576-582 store nothing: a module that
+// reads them from the engine (the VST 2 module, whose MIDI comes as events)
+// reads each at the value it rests at, as the VST 3 module's read untouched
+// (the bend at its centre), and 581 as the program that plays.
+bool IsHostControllerParam(int i) { return i >= kFirstHostCtrlParam && i <= kLastHostParam; }
+int HostControllerRestValue(const ArpEngine& e, int i) {
+    return i == kParamCtrlProgramChange ? e.mProgram : e.GetParamInfo(i).def;
+}
+
 // The answer of a dialog that nobody shows: dismissed.
 class DismissingUi : public UiServices {
 public:
@@ -389,6 +398,7 @@ int Cindral::GetParamRaw(int index) {
     CommitScope lock(*this);
     const ArpEngine& e = LockedEngine();
     const int i = Idx(index);
+    if (IsHostControllerParam(i)) return HostControllerRestValue(e, i);
     const int v = e.GetParam(i, e.mProgram, true);
     // A stored value outside the current range (a ScaleStep value kept
     // from a wider 'Semitone range') reads as its nearest end.
@@ -452,6 +462,10 @@ void Cindral::GetParamDisplayString(int index, char* out, size_t size) {
     const ArpEngine& e = LockedEngine();
     const int i = Idx(index);
     const ParamInfo_t info = e.GetParamInfo(i);
+    if (IsHostControllerParam(i)) {
+        e.FormatParamValue(i, out, size, HostControllerRestValue(e, i) - info.min, true);
+        return;
+    }
     const int v = e.GetParam(i, e.mProgram, true);
     // A plain value outside the current range shows as its nearest end, as
     // the host's value reads it.
@@ -662,8 +676,8 @@ void Cindral::SetParamFromString(int index, const char* text) {
         // A text that names no value changes nothing.
         if (!found) return;
         // The text names one value: a bit-set row takes it as its one member.
-        e.SetParam(i, e.mProgram, v, true);
-        e.OnParamChange(i, kChangeRefresh);
+        // A value left as it was changes nothing, as a host's value does.
+        if (e.SetParam(i, e.mProgram, v, true)) e.OnParamChange(i, kChangeRefresh);
     };
     WriteParam(i, write);
 }

@@ -38,6 +38,34 @@ inline bool NoteToInputEvent(const IMidiMsg& m, vst3::Event* out) {
     }
 }
 
+// A channel message other than a note as a legacy MIDI controller input
+// event at its offset, as hosts send what the plug-in's MIDI mapping does
+// not take: control changes under their own number, channel pressure as
+// 128, pitch bend as 129 (value the low 7 bits, value 2 the high), program
+// change as 130, polyphonic pressure as 131 (value the key). False for
+// notes and system messages.
+inline bool ControllerToLegacyInputEvent(const IMidiMsg& m, vst3::Event* out) {
+    *out = vst3::Event{};
+    out->sampleOffset = m.offset;
+    out->type = vst3::Event::kLegacyMIDICCOutEvent;
+    vst3::LegacyMIDICCOutEvent& cc = out->midiCCOut;
+    cc.channel = static_cast<vst3::int8>(m.status & 0x0F);
+    auto controller = [&](int number, int value, int value2) {
+        cc.controlNumber = static_cast<vst3::uint8>(number);
+        cc.value = static_cast<vst3::int8>(value & 0x7F);
+        cc.value2 = static_cast<vst3::int8>(value2 & 0x7F);
+        return true;
+    };
+    switch (m.status & 0xF0) {
+        case 0xB0: return controller(m.data1 & 0x7F, m.data2, 0);
+        case 0xD0: return controller(vst3::kCtrlAfterTouch, m.data1, 0);
+        case 0xE0: return controller(vst3::kCtrlPitchBend, m.data1, m.data2);
+        case 0xC0: return controller(vst3::kCtrlProgramChange, m.data1, 0);
+        case 0xA0: return controller(vst3::kCtrlPolyPressure, m.data1, m.data2);
+        default: return false;
+    }
+}
+
 // The MIDI bytes of an output event: velocities x 127 to the nearest step,
 // legacy MIDI CC events back to their channel messages. False for events
 // that hold no channel message.

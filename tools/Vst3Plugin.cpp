@@ -36,22 +36,37 @@ std::unique_ptr<Vst3Plugin> Vst3Plugin::Load(const std::string& bundle, double s
     return plugin;
 }
 
-int Vst3Plugin::ControllerOf(const IMidiMsg& m, double* value) {
+int Vst3Plugin::ControllerOf(const IMidiMsg& m, double* value) const {
     switch (m.status & 0xF0) {
         case 0xB0:
-            if (m.data1 != kCtrlModWheel && m.data1 != kCtrlSustainOnOff && m.data1 != kCtrlAllNotesOff) return -1;
+            if (!mLegacyControllers && m.data1 != kCtrlModWheel && m.data1 != kCtrlSustainOnOff &&
+                m.data1 != kCtrlAllNotesOff)
+                return -1;
             *value = m.data2 / 127.0;
             return m.data1;
         case 0xD0: *value = m.data1 / 127.0; return kCtrlAfterTouch;
         case 0xE0: *value = ((m.data2 << 7) | m.data1) / 16384.0; return kCtrlPitchBend;
-        case 0xC0: *value = m.data1 / 128.0; return kCtrlProgramChange;
+        // Such hosts ask the mapping for nothing past the pitch bend.
+        case 0xC0:
+            if (mLegacyControllers) return -1;
+            *value = m.data1 / 128.0;
+            return kCtrlProgramChange;
         default: return -1;
     }
+}
+
+bool Vst3Plugin::MappedParam(const IMidiMsg& m, ParamID* id, double* value) const {
+    const int controller = ControllerOf(m, value);
+    IMidiMapping* mapping = mPlug->mapping;
+    return controller >= 0 && mapping != nullptr &&
+           mapping->getMidiControllerAssignment(0, static_cast<int16>(m.status & 0x0F),
+                                                static_cast<CtrlNumber>(controller), id) == kResultOk;
 }
 
 bool Vst3Plugin::CanTake(const IMidiMsg& m, std::string* error) {
     const int type = m.status & 0xF0;
     if (type == 0x80 || type == 0x90) return true;
+    if (mLegacyControllers && type >= 0xA0 && type <= 0xE0) return true;
     double value = 0;
     if (ControllerOf(m, &value) >= 0) return true;
     if (error) {
@@ -90,26 +105,26 @@ bool Vst3Plugin::Configure(double sampleRate, int32_t maxBlock, std::string* err
 void Vst3Plugin::Process(const HostTransport& t, int32_t frames, const std::vector<IMidiMsg>& input,
                          std::vector<IMidiMsg>* output) {
     Vst3Instance& p = *mPlug;
-    // Controllers reach their parameters before the block.
-    for (const IMidiMsg& m : input) {
-        double value = 0;
-        const int controller = ControllerOf(m, &value);
-        ParamID id = 0;
-        if (controller >= 0 && p.mapping != nullptr &&
-            p.mapping->getMidiControllerAssignment(0, static_cast<int16>(m.status & 0x0F),
-                                                   static_cast<CtrlNumber>(controller), &id) == kResultOk)
-            p.controller->setParamNormalized(id, value);
-    }
     p.inEvents.Clear();
     p.inChanges.Clear();
-    for (const auto& [id, value] : mNextChanges) {
-        int32 index = 0;
-        if (IParamValueQueue* q = p.inChanges.addParameterData(&id, &index)) q->addPoint(0, value, &index);
-    }
-    mNextChanges.clear();
+    mMapped.clear();
     for (const IMidiMsg& m : input) {
         Event e;
-        if (NoteToInputEvent(m, &e)) p.inEvents.addEvent(&e);
+        double value = 0;
+        ParamID id = 0;
+        if (NoteToInputEvent(m, &e)) {
+            p.inEvents.addEvent(&e);
+        } else if (MappedParam(m, &id, &value) && id == static_cast<ParamID>(kParamCtrlProgramChange)) {
+            // The program parameter is the host's own: set before the block.
+            p.controller->setParamNormalized(id, value);
+        } else if (MappedParam(m, &id, &value)) {
+            // A controller the mapping takes is a point at its sample.
+            int32 index = 0;
+            if (IParamValueQueue* q = p.inChanges.addParameterData(&id, &index)) q->addPoint(m.offset, value, &index);
+            mMapped.emplace_back(id, value);
+        } else if (mLegacyControllers && ControllerToLegacyInputEvent(m, &e)) {
+            p.inEvents.addEvent(&e);
+        }
     }
     ProcessContext& c = p.context;
     c = ProcessContext{};
@@ -123,6 +138,16 @@ void Vst3Plugin::Process(const HostTransport& t, int32_t frames, const std::vect
     c.tempo = t.tempo;
     c.timeSigNumerator = 4;
     c.timeSigDenominator = 4;
+    // What a flush sent goes out at the start of this block.
+    output->insert(output->end(), mFlushed.begin(), mFlushed.end());
+    mFlushed.clear();
+    RunProcess(frames, output);
+    // Hosts keep the controller in step with what the processor took.
+    for (const auto& [id, value] : mMapped) p.controller->setParamNormalized(id, value);
+}
+
+void Vst3Plugin::RunProcess(int32_t frames, std::vector<IMidiMsg>* output) {
+    Vst3Instance& p = *mPlug;
     mAudio.Run([&] { p.Process(frames); });
     for (int i = 0; i < p.outEvents.getEventCount(); ++i) {
         IMidiMsg m;
@@ -137,12 +162,21 @@ void Vst3Plugin::Process(const HostTransport& t, int32_t frames, const std::vect
 }
 
 bool Vst3Plugin::RestoreParams(std::string* /*error*/) {
-    IEditController* c = mPlug->controller;
+    Vst3Instance& p = *mPlug;
+    IEditController* c = p.controller;
+    p.inEvents.Clear();
+    p.inChanges.Clear();
     for (const ParamID id : mPublished) {
         const ParamValue v = c->getParamNormalized(id);
         c->setParamNormalized(id, v);
-        mNextChanges.emplace_back(id, v);
+        int32 index = 0;
+        if (IParamValueQueue* q = p.inChanges.addParameterData(&id, &index)) q->addPoint(0, v, &index);
     }
+    // The processor takes them now, in a call of no samples, with the
+    // transport it last had.
+    p.passContext = false;
+    RunProcess(0, &mFlushed);
+    p.passContext = true;
     return true;
 }
 

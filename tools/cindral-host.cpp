@@ -30,9 +30,15 @@ struct ModuleKind {
                                                 std::string* error);
 };
 
+// Whether our VST 3 host hands what the module's mapping does not take over
+// as legacy MIDI controller events (--legacy-cc).
+bool gVst3LegacyControllers = false;
+
 std::unique_ptr<host::HostedPlugin> LoadVst3(const std::string& path, const std::string& hostName, std::string* error) {
-    return host::Vst3Plugin::Load(path, host::HostScriptRunner::kDefaultRate, host::HostScriptRunner::kDefaultBlock,
-                                  hostName, error);
+    auto plugin = host::Vst3Plugin::Load(path, host::HostScriptRunner::kDefaultRate,
+                                         host::HostScriptRunner::kDefaultBlock, hostName, error);
+    if (plugin) plugin->SetLegacyControllers(gVst3LegacyControllers);
+    return plugin;
 }
 
 // How our VST 2 host sends its idle calls (--idle-when-asked).
@@ -62,7 +68,10 @@ void Usage() {
                  "  --host-name TEXT  the name our host gives the module (default \"%s\")\n"
                  "  --idle-when-asked with --vst2: no idle call until the module asks for them, then one every\n"
                  "                    50 ms of playing time until one answers 0 (default: one after every block);\n"
-                 "                    the editor idle only while an editor is open\n",
+                 "                    the editor idle only while an editor is open\n"
+                 "  --legacy-cc       with a VST 3 module: program changes, polyphonic pressure and every\n"
+                 "                    controller the module's MIDI mapping does not take go in as legacy MIDI\n"
+                 "                    controller events (default: only what the mapping takes, as parameters)\n",
                  kDefaultHostName);
     std::fputs(host::HostEditorOptions::Usage(), stderr);
 }
@@ -88,6 +97,8 @@ int main(int argc, char** argv) {
             hostName = argv[++i];
         } else if (std::strcmp(argv[i], "--idle-when-asked") == 0) {
             gVst2Idle = host::Vst2HostIdle::kWhenAsked;
+        } else if (std::strcmp(argv[i], "--legacy-cc") == 0) {
+            gVst3LegacyControllers = true;
         } else if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             Usage();
             return 0;
@@ -111,6 +122,7 @@ int main(int argc, char** argv) {
     if (const std::string conflict = editor.Conflict(); !conflict.empty()) return tool.Fail(conflict);
     if (gVst2Idle == host::Vst2HostIdle::kWhenAsked && kind->load != LoadVst2)
         return tool.Fail("--idle-when-asked needs --vst2");
+    if (gVst3LegacyControllers && kind->load != LoadVst3) return tool.Fail("--legacy-cc needs a VST 3 module");
     if (editor.editor)
         return host::RunWithEditor(tool, editor, [&](std::string* why) {
             std::unique_ptr<host::HostedPlugin> plugin = kind->load(modulePath, hostName, why);

@@ -59,6 +59,8 @@ void AddReport(IParameterChanges* changes, ParamID id, ParamValue value) {
 IPlugVST3::IPlugVST3() : IPlugBase(kApiVst3), mReports(new ParamReport[kNumHostParams]) {
     mParamSlot.fill(-1);
     for (auto& v : mCtrlValue) v.store(-1.0, std::memory_order_relaxed);
+    for (auto& c : mCtrlPointCall) c.store(UINT32_MAX, std::memory_order_relaxed);
+    for (auto& p : mCtrlPending) p.store(0, std::memory_order_relaxed);
     // An instrument names its outputs by pairs: one stereo pair here.
     OutputBusNames() = {"Output 1"};
 }
@@ -284,7 +286,7 @@ __attribute__((flatten)) tresult IPlugVST3::process(ProcessData* data) {
         [&] {
             // The readers ignore the validity flags: the copy is taken whole.
             if (data->processContext != nullptr) mContext = *data->processContext;
-            ApplyInputParameterChanges(data->inputParameterChanges);
+            ApplyInputParameterChanges(data->inputParameterChanges, frames);
             HandInputEvents(data->inputEvents, frames);
         },
         [&] { RenderAudio(*data, frames); },
@@ -295,7 +297,8 @@ __attribute__((flatten)) tresult IPlugVST3::process(ProcessData* data) {
     return kResultOk;
 }
 
-void IPlugVST3::ApplyInputParameterChanges(IParameterChanges* changes) {
+void IPlugVST3::ApplyInputParameterChanges(IParameterChanges* changes, int frames) {
+    const uint32_t call = mProcessCalls.fetch_add(1, std::memory_order_relaxed) + 1;
     if (changes == nullptr) return;
     const int32 count = changes->getParameterCount();
     for (int32 i = 0; i < count; ++i) {
@@ -312,7 +315,15 @@ void IPlugVST3::ApplyInputParameterChanges(IParameterChanges* changes) {
         }
         // Its reaction reloads the bank: applied only off the audio thread.
         if (id == kParamOperationMode) continue;
-        // Automation and mapped controllers, as the controller applies them.
+        if (IsMidiControllerParam(id)) {
+            // Every point is a controller message a player sent, at its sample.
+            for (int32 p = 0; p < points; ++p)
+                if (queue->getPoint(p, &offset, &value) == kResultOk)
+                    ApplyControllerPoint(static_cast<int>(id), value, std::clamp(offset, 0, std::max(frames - 1, 0)),
+                                         call);
+            continue;
+        }
+        // Automation and the program parameter, as the controller applies them.
         ApplyHostValue(id, value, true);
     }
 }

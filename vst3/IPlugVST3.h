@@ -265,13 +265,29 @@ private:
     vst3::tresult ApplyHostValue(vst3::ParamID id, vst3::ParamValue value, bool inProcess);
     // The channel the host controllers 576-580 are rebuilt on.
     int HostControllerChannel();
+    // The controller parameters that stand for a player's MIDI messages
+    // (576-580, 582); the program parameter 581 selects a program instead.
+    static bool IsMidiControllerParam(vst3::ParamID id) {
+        return id >= static_cast<vst3::ParamID>(kFirstHostCtrlParam) &&
+               id <= static_cast<vst3::ParamID>(kLastHostParam) && id != kParamCtrlProgramChange;
+    }
+    // The message controller parameter `index` sends for `x` (0..1) at
+    // `offset`; false for 582, whose value carries no key.
+    bool ControllerMessage(int index, double x, vst3::int32 offset, IMidiMsg* m);
+    // setParamNormalized of 576-580 and 582: a changed value is a message;
+    // either way the value waits for its twin in the next process call. UI thread.
+    vst3::tresult SetControllerFromHost(int index, double x);
+    // One point of a process call's queue for 576-580 and 582, the call's
+    // count `call`: a message at `offset` unless it is the twin of a value
+    // the controller took. Audio thread.
+    void ApplyControllerPoint(int index, double value, vst3::int32 offset, uint32_t call);
     // The current program as the host's program-change parameter holds it.
     float CurrentProgramNormalized() {
         return static_cast<float>(GetCurrentProgramIndex()) / static_cast<float>(kProgramCount);
     }
 
     // The steps of process.
-    void ApplyInputParameterChanges(vst3::IParameterChanges* changes);
+    void ApplyInputParameterChanges(vst3::IParameterChanges* changes, int frames);
     void HandInputEvents(vst3::IEventList* events, int frames);
     void RenderAudio(vst3::ProcessData& data, int frames);
     void SendOutputEvents(vst3::IEventList* events);
@@ -309,8 +325,14 @@ private:
     // Room for the reports a process call drains, one per host parameter.
     std::unique_ptr<ParamReport[]> mReports;
     // Last value the host gave each of the controller parameters 576-582,
-    // so a change that arrives both ways is acted on once.
+    // through the controller or a process call.
     std::array<std::atomic<double>, kNumHostParams - kFirstHostCtrlParam> mCtrlValue;
+    // Process calls so far; the count of the last one that carried a point
+    // of each controller (never: UINT32_MAX); the value the controller took
+    // last, waiting for its twin in the next process call (0: none).
+    std::atomic<uint32_t> mProcessCalls{0};
+    std::array<std::atomic<uint32_t>, kNumHostParams - kFirstHostCtrlParam> mCtrlPointCall;
+    std::array<std::atomic<uint64_t>, kNumHostParams - kFirstHostCtrlParam> mCtrlPending;
     // A process call changed the program; the host is not told yet.
     std::atomic<bool> mBlockProgramChange{false};
 

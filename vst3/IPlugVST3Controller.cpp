@@ -249,40 +249,93 @@ tresult IPlugVST3::ApplyHostValue(ParamID id, ParamValue value, bool inProcess) 
         if (GetParamRaw(index) != before) RestartComponent(kParamValuesChanged);
         return kResultOk;
     }
-    // A controller set to the value it holds sends nothing: a host restoring
-    // its session, or a value that arrives both through this call and through
-    // the process call, acts once at most.
     std::atomic<double>& last = mCtrlValue[static_cast<size_t>(index - kFirstHostCtrlParam)];
-    const bool repeated = last.exchange(x, std::memory_order_relaxed) == x;
-    // The program parameter compares with the program as it stands: a chain
-    // may have moved on since the host last set it.
-    if (repeated && (inProcess || index != kParamCtrlProgramChange)) return kResultOk;
     if (index == kParamCtrlProgramChange) {
+        // The program compares with the program as it stands: a chain may
+        // have moved on since the host last set it.
+        const bool repeated = last.exchange(x, std::memory_order_relaxed) == x;
+        if (repeated && inProcess) return kResultOk;
         const int program = std::min(static_cast<int>(static_cast<float>(x) * kProgramCount), kProgramCount - 1);
         if (!(inProcess && program == GetCurrentProgramIndex())) ChangeProgram(program);
         return kResultOk;
     }
-    // A pressure value without its key forms no polyphonic-pressure message.
-    if (index == kParamCtrlPolyPressure) return kResultOk;
-    const int c = HostControllerChannel();
-    const double v = std::min(x * 128.0, 127.0);
-    const auto v7 = static_cast<uint8_t>(v);
-    IMidiMsg m;
-    m.offset = 0;
+    // The process call hands each of its points over itself.
+    if (inProcess) return kResultOk;
+    return SetControllerFromHost(index, x);
+}
+
+namespace {
+
+// What identifies a controller's message: the 14-bit bend, or the 7-bit value.
+int ControllerData(int index, double x) {
+    const auto v7 = static_cast<int>(std::min(x * 128.0, 127.0));
+    if (index != kParamCtrlPitchBend) return v7;
+    return v7 << 7 | static_cast<int>(std::min(x * 16384.0 - v7 * 128.0, 127.0));
+}
+
+// A value the host gave the controller, as it waits for its twin in the
+// next process call: the process call's count then, and the data.
+constexpr uint64_t kPendingValid = uint64_t{1} << 14;
+uint64_t PackPending(int data, uint32_t call) {
+    return uint64_t{call} << 32 | kPendingValid | static_cast<uint64_t>(data & 0x3FFF);
+}
+
+}  // namespace
+
+bool IPlugVST3::ControllerMessage(int index, double x, int32 offset, IMidiMsg* m) {
+    const auto c = static_cast<uint8_t>(HostControllerChannel());
+    const auto v7 = static_cast<uint8_t>(std::min(x * 128.0, 127.0));
     switch (index) {
-        case kParamCtrlModWheel: m = {0, static_cast<uint8_t>(0xB0 | c), 1, v7}; break;
-        case kParamCtrlSustain: m = {0, static_cast<uint8_t>(0xB0 | c), 64, v7}; break;
-        case kParamCtrlAllNotesOff: m = {0, static_cast<uint8_t>(0xB0 | c), 123, v7}; break;
-        case kParamCtrlAfterTouch: m = {0, static_cast<uint8_t>(0xD0 | c), v7, 0}; break;
+        case kParamCtrlModWheel: *m = {offset, static_cast<uint8_t>(0xB0 | c), 1, v7}; return true;
+        case kParamCtrlSustain: *m = {offset, static_cast<uint8_t>(0xB0 | c), 64, v7}; return true;
+        case kParamCtrlAllNotesOff: *m = {offset, static_cast<uint8_t>(0xB0 | c), 123, v7}; return true;
+        case kParamCtrlAfterTouch: *m = {offset, static_cast<uint8_t>(0xD0 | c), v7, 0}; return true;
         case kParamCtrlPitchBend: {
             const auto lsb = static_cast<uint8_t>(std::min(x * 16384.0 - v7 * 128.0, 127.0));
-            m = {0, static_cast<uint8_t>(0xE0 | c), lsb, v7};
-            break;
+            *m = {offset, static_cast<uint8_t>(0xE0 | c), lsb, v7};
+            return true;
         }
-        default: return kResultFalse;
+        // A pressure value without its key forms no polyphonic-pressure message.
+        default: return false;
     }
-    ProcessMidiMsg(m);
+}
+
+tresult IPlugVST3::SetControllerFromHost(int index, double x) {
+    const auto k = static_cast<size_t>(index - kFirstHostCtrlParam);
+    const uint32_t now = mProcessCalls.load(std::memory_order_relaxed);
+    const bool repeated = mCtrlValue[k].exchange(x, std::memory_order_relaxed) == x;
+    // A host hands a value to the controller and to the processor alike
+    // (a restore, its own editor): the processor's twin of it, in the next
+    // process call, must not act again. The first call with the value the
+    // last process call took is the host keeping its controller in step: it
+    // has no twin, and a repeated value after it is a player's.
+    uint32_t pointCall = now;
+    const bool echoOfPoint = repeated && mCtrlPointCall[k].compare_exchange_strong(
+                                             pointCall, UINT32_MAX, std::memory_order_relaxed);
+    if (!echoOfPoint) mCtrlPending[k].store(PackPending(ControllerData(index, x), now), std::memory_order_relaxed);
+    // The value the controller holds already sends nothing: nobody played it.
+    if (repeated) return kResultOk;
+    IMidiMsg m;
+    if (ControllerMessage(index, x, 0, &m)) ProcessMidiMsg(m);
     return kResultOk;
+}
+
+void IPlugVST3::ApplyControllerPoint(int index, double value, int32 offset, uint32_t call) {
+    const double x = ClampNormalized(value);
+    const auto k = static_cast<size_t>(index - kFirstHostCtrlParam);
+    mCtrlValue[k].store(x, std::memory_order_relaxed);
+    mCtrlPointCall[k].store(call, std::memory_order_relaxed);
+    // The twin of a value the controller took since the last process call
+    // began acted (or was an echo) there already.
+    const uint64_t pending = mCtrlPending[k].load(std::memory_order_relaxed);
+    if (pending == PackPending(ControllerData(index, x), call - 1)) {
+        mCtrlPending[k].store(0, std::memory_order_relaxed);
+        return;
+    }
+    // Every other point is a message the host hands over, a repeated value
+    // included: an all-notes-off carries the 0 it held before.
+    IMidiMsg m;
+    if (ControllerMessage(index, x, offset, &m)) ProcessMidiMsg(m);
 }
 
 tresult IPlugVST3::getMidiControllerAssignment(int32 busIndex, int16 channel, CtrlNumber midiControllerNumber,

@@ -1,6 +1,7 @@
-// How MIDI bytes and VST 3 events meet in the binding: the host's note
-// events become the messages the plug-in object takes, and the messages the
-// plug-in sends become the host's output events. Any thread; allocates nothing.
+// How MIDI bytes and VST 3 events meet in the binding: the host's note and
+// legacy controller events become the messages the plug-in object takes,
+// and the messages the plug-in sends become the host's output events. Any
+// thread; allocates nothing.
 #pragma once
 
 #include <algorithm>
@@ -20,10 +21,37 @@ inline uint8_t VelocityToMidi(float velocity) {
     return static_cast<uint8_t>(std::lround(std::min(velocity, 1.0f) * 127.0f));
 }
 
+// The channel message a legacy MIDI controller event stands for, as hosts
+// send what their MIDI mapping does not take (a program change, most
+// often): controllers 0-127 are control changes, 128 channel pressure, 129
+// pitch bend (value the low 7 bits, value 2 the high), 130 program change,
+// 131 polyphonic pressure (value the key, value 2 the pressure). False for
+// other numbers and for data outside 0..127.
+inline bool LegacyControllerToMidi(const vst3::LegacyMIDICCOutEvent& cc, uint8_t* status, uint8_t* d1,
+                                   uint8_t* d2) {
+    const int n = cc.controlNumber, value = cc.value, value2 = cc.value2;
+    auto message = [&](int type, int data1, int data2) {
+        if (data1 < 0 || data2 < 0) return false;
+        *status = static_cast<uint8_t>(type);
+        *d1 = static_cast<uint8_t>(data1);
+        *d2 = static_cast<uint8_t>(data2);
+        return true;
+    };
+    if (n < 128) return message(0xB0, n, value);
+    switch (n) {
+        case vst3::kCtrlAfterTouch: return message(0xD0, value, 0);
+        case vst3::kCtrlPitchBend: return message(0xE0, value, value2);
+        case vst3::kCtrlProgramChange: return message(0xC0, value, 0);
+        case vst3::kCtrlPolyPressure: return message(0xA0, value, value2);
+        default: return false;
+    }
+}
+
 // The message of a host input event at its offset (kept within a block of
-// `frames` samples). Only note-on and note-off events carry one; a channel
-// outside 0..15 or a pitch outside 0..127 is dropped rather than spilling
-// into the status byte or the next message. A note-off has velocity 0.
+// `frames` samples): note-on and note-off events, and the channel messages
+// of legacy MIDI controller events. A channel outside 0..15 or a data byte
+// outside 0..127 is dropped rather than spilling into the status byte or
+// the next message. A note-off has velocity 0.
 inline bool InputEventToMidi(const vst3::Event& e, int frames, IMidiMsg* out) {
     int channel = 0, pitch = 0;
     uint8_t status = 0, velocity = 0;
@@ -36,6 +64,11 @@ inline bool InputEventToMidi(const vst3::Event& e, int frames, IMidiMsg* out) {
         channel = e.noteOff.channel;
         pitch = e.noteOff.pitch;
         status = 0x80;
+    } else if (e.type == vst3::Event::kLegacyMIDICCOutEvent) {
+        uint8_t d1 = 0;
+        if (!LegacyControllerToMidi(e.midiCCOut, &status, &d1, &velocity)) return false;
+        channel = e.midiCCOut.channel;
+        pitch = d1;
     } else {
         return false;
     }

@@ -141,6 +141,55 @@ TEST(Vst3MidiEvents, InputEvents) {
     }
 }
 
+// A legacy MIDI controller input event is the channel message its number
+// stands for: 0-127 control changes, 128 channel pressure, 129 pitch bend
+// (value the low 7 bits, value 2 the high), 130 program change, 131
+// polyphonic pressure (value the key); any other number, or data outside
+// 0..127, is no message.
+TEST(Vst3MidiEvents, LegacyControllerInputEventsAreTheMessagesTheyStandFor) {
+    struct Case {
+        const char* name;
+        int offset, controller, channel, value, value2;
+        bool taken;
+        IMidiMsg msg;
+    };
+    const Case cases[] = {
+        {"all notes off", 7, 123, 0, 0, 0, true, {7, 0xB0, 123, 0}},
+        {"mod wheel, channel 16", 0, 1, 15, 90, 0, true, {0, 0xBF, 1, 90}},
+        {"volume", 3, 7, 2, 100, 0, true, {3, 0xB2, 7, 100}},
+        {"bank select", 0, 0, 0, 5, 0, true, {0, 0xB0, 0, 5}},
+        {"controller 127", 0, 127, 0, 1, 0, true, {0, 0xB0, 127, 1}},
+        {"channel pressure", 0, 128, 4, 64, 0, true, {0, 0xD4, 64, 0}},
+        {"pitch bend", 2, 129, 1, 0x12, 0x40, true, {2, 0xE1, 0x12, 0x40}},
+        {"program change", 0, 130, 0, 5, 0, true, {0, 0xC0, 5, 0}},
+        {"program change, value 2 ignored", 0, 130, 3, 127, 99, true, {0, 0xC3, 127, 0}},
+        {"polyphonic pressure", 1, 131, 5, 60, 70, true, {1, 0xA5, 60, 70}},
+        {"offset past the block", 900, 130, 0, 1, 0, true, {63, 0xC0, 1, 0}},
+        {"quarter frame", 0, 132, 0, 1, 0, false, {}},
+        {"number 255", 0, 255, 0, 1, 0, false, {}},
+        {"negative value", 0, 1, 0, -1, 0, false, {}},
+        {"negative value 2 of a bend", 0, 129, 0, 0, -64, false, {}},
+        {"channel 16 of 0..15", 0, 1, 16, 1, 0, false, {}},
+        {"negative channel", 0, 1, -1, 1, 0, false, {}},
+    };
+    for (const Case& c : cases) {
+        Event e{};
+        e.type = Event::kLegacyMIDICCOutEvent;
+        e.sampleOffset = c.offset;
+        e.midiCCOut.controlNumber = static_cast<uint8>(c.controller);
+        e.midiCCOut.channel = static_cast<int8>(c.channel);
+        e.midiCCOut.value = static_cast<int8>(c.value);
+        e.midiCCOut.value2 = static_cast<int8>(c.value2);
+        IMidiMsg m{-1, 1, 2, 3};
+        ASSERT_EQ(InputEventToMidi(e, 64, &m), c.taken) << c.name;
+        if (!c.taken) continue;
+        EXPECT_EQ(m.offset, c.msg.offset) << c.name;
+        EXPECT_EQ(m.status, c.msg.status) << c.name;
+        EXPECT_EQ(m.data1, c.msg.data1) << c.name;
+        EXPECT_EQ(m.data2, c.msg.data2) << c.name;
+    }
+}
+
 TEST(MidiOutQueue, OrdersByOffsetAndKeepsTheOrderOfEqualOffsets) {
     MidiOutQueue q;
     const IMidiMsg sent[] = {{100, 0x90, 1, 1}, {20, 0x90, 2, 1}, {20, 0x90, 3, 1}, {0, 0xB0, 4, 1}, {100, 0x80, 5, 0}};
