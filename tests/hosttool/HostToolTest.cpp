@@ -223,10 +223,10 @@ TEST(HostTool, LinesAHostCannotPlayAreRefused) {
 
 // The program whose steps are 0 passes what arrives on its channel through.
 // Through the VST 3 module controllers reach the parameter the module's
-// mapping names for them, before the block that holds their sample, and a
-// channel the mapping refuses delivers nothing; through the VST 2 module
-// every channel message arrives as a MIDI event with its sample, controllers
-// included.
+// mapping names for them, at their sample in the block's parameter
+// changes, and a channel the mapping refuses delivers nothing; through the
+// VST 2 module every channel message arrives as a MIDI event with its
+// sample, controllers included.
 TEST(HostTool, ChannelMessagesReachTheModuleAsItsHostsDeliverThem) {
     const std::string setUp =
         "param 8 2          # the program whose steps are 0\n"
@@ -239,10 +239,10 @@ TEST(HostTool, ChannelMessagesReachTheModuleAsItsHostsDeliverThem) {
     const Case cases[] = {
         {"VST 3", Host(),
          setUp + "at 0 cc 1 100 1    # channel 1: the mapping refuses it\n"
-                 "at 600 cc 1 90 4   # channel 4: at the start of its block\n"
+                 "at 600 cc 1 90 4   # channel 4: at its sample\n"
                  "at 700 on 60 100 4 # a note keeps its sample\n"
                  "run 1024\n",
-         "512 176 1 90\n700 144 60 100\n"},
+         "600 176 1 90\n700 144 60 100\n"},
         {"VST 2", Vst2Host(),
          setUp + "at 600 cc 1 90 4\n"
                  "at 700 on 60 100 4\n"
@@ -257,18 +257,46 @@ TEST(HostTool, ChannelMessagesReachTheModuleAsItsHostsDeliverThem) {
 }
 
 // A host loading a session reads every parameter and sets each one again:
-// through either module nothing plays that the user did not play. Through
-// the VST 3 module a controller parameter set to the value it holds sends
-// nothing: the mod wheel set to 5 twice sends one message.
-TEST(HostTool, ARestoredSessionPlaysNothingAndARepeatedControllerValueActsOnce) {
+// through either module nothing plays that the user did not play. A
+// controller message a player repeats acts again: the mod wheel set to 5
+// twice sends two messages, through either module.
+TEST(HostTool, ARestoredSessionPlaysNothingAndARepeatedControllerValueActsAgain) {
     for (const std::string& tool : {Host(), Vst2Host()}) {
-        const Result r = RunTool(tool, "restore\nrun 4096\nrestore\nrun 512\n");
+        const Result restored = RunTool(tool, "restore\nrun 4096\nrestore\nrun 512\n");
+        ASSERT_EQ(restored.status, 0) << tool << ": " << restored.err;
+        EXPECT_EQ(restored.out, "") << tool;
+        const Result r =
+            RunTool(tool, "at 0 cc 1 5\nrun 512\nat 512 cc 1 5\nrestore\nrun 512\nat 1024 cc 1 6\nrun 512\n");
         ASSERT_EQ(r.status, 0) << tool << ": " << r.err;
-        EXPECT_EQ(r.out, "") << tool;
+        EXPECT_EQ(r.out, "0 176 1 5\n512 176 1 5\n1024 176 1 6\n") << tool;
     }
-    const Result r = RunTool(Host(), "at 0 cc 1 5\nrun 512\nat 512 cc 1 5\nrun 512\nat 1024 cc 1 6\nrun 512\n");
-    ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out, "0 176 1 5\n1024 176 1 6\n");
+}
+
+// --legacy-cc plays what a host built on the most common plug-in framework
+// sends a VST 3 module: a program change, polyphonic pressure and any
+// controller as legacy MIDI controller events. The module takes them as the
+// VST 2 module takes its MIDI: the same lines, and a program change the
+// host hears of once, never from inside a process call.
+TEST(HostTool, LegacyControllerEventsPlayAsTheVst2ModulesMidi) {
+    const char* scripts[] = {
+        "param 8 2\nparam 77 1\nat 10 cc 7 100\nat 20 poly 60 90\nat 30 cc 123 0\nrun 512\n",
+        "param 15 2\nparam 8 2\nat 100 program 7 3\nrun 512\n",
+        "param 15 1\nat 0 on 60 100\nrun 512\nat 600 program 5\nrun 512\nexpect values-changed 1\n"
+        "at 1024 off 60\nrun 4096\nexpect values-changed 0\n",
+    };
+    for (const char* script : scripts) {
+        const Result vst3 = RunTool(Host("--legacy-cc"), script);
+        const Result vst2 = RunTool(Vst2Host(), script);
+        ASSERT_EQ(vst3.status, 0) << script << vst3.err;
+        ASSERT_EQ(vst2.status, 0) << script << vst2.err;
+        EXPECT_NE(vst2.out, "") << script;
+        EXPECT_EQ(vst3.out, vst2.out) << script;
+    }
+    // Without it, what the mapping does not take has no VST 3 input.
+    EXPECT_EQ(RunTool(Host(), "at 0 cc 7 100\n").status, 1);
+    const Result r = RunTool(Vst2Host("--legacy-cc"), "run 512\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("--legacy-cc needs a VST 3 module"), std::string::npos) << r.err;
 }
 
 // A host's text entry: a number is the value shown as that number (the

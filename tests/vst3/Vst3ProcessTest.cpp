@@ -331,6 +331,72 @@ TEST(Vst3Process, AMappedControllerArrivingBothWaysActsOnce) {
     EXPECT_TRUE(SameMsg(out[0], {0, 0xB0, 1, 32}));
 }
 
+// Every point of a process call's queue for the controller parameters is a
+// message a player sent, at its sample: a value the parameter held before
+// (an all-notes-off at 0, a pedal up at rest, a centred bend) and a value
+// repeated within the block or in the next one. The program whose steps
+// are 0, with 'Flt: Other CC msg' and 'Flt: Sustain msg' "pass thru",
+// passes them on as they came.
+TEST(Vst3Process, EveryControllerPointIsAMessageAtItsSample) {
+    auto p = MakeInstance();
+    UseThruProgram(*p);
+    ASSERT_EQ(SetPlain(*p, kParamFltOtherCC, 1), kResultOk);
+    ASSERT_EQ(SetPlain(*p, kParamFltSustain, 1), kResultOk);
+    Play(*p);
+    auto point = [&](ParamID id, int32 offset, double value) {
+        int32 index = 0;
+        p->inChanges.addParameterData(&id, &index)->addPoint(offset, value, &index);
+    };
+    point(kParamCtrlAllNotesOff, 100, 0.0);
+    point(kParamCtrlSustain, 20, 0.0);
+    point(kParamCtrlModWheel, 10, 5 / 128.0);
+    point(kParamCtrlModWheel, 300, 5 / 128.0);
+    point(kParamCtrlPitchBend, 400, 0.5);
+    point(kParamCtrlAfterTouch, 200, 0.0);
+    EXPECT_EQ(Describe(Play(*p)), Describe({{10, 0xB0, 1, 5},
+                                            {20, 0xB0, 64, 0},
+                                            {100, 0xB0, 123, 0},
+                                            {200, 0xD0, 0, 0},
+                                            {300, 0xB0, 1, 5},
+                                            {400, 0xE0, 0, 64}}));
+    point(kParamCtrlModWheel, 0, 5 / 128.0);
+    point(kParamCtrlAllNotesOff, 7, 0.0);
+    EXPECT_EQ(Describe(Play(*p)), Describe({{0, 0xB0, 1, 5}, {7, 0xB0, 123, 0}})) << "repeated in the next block";
+    // The host keeping its controller in step with what the block took sends
+    // nothing, and a value it repeats afterwards acts again.
+    p->controller->setParamNormalized(kParamCtrlModWheel, 5 / 128.0);
+    EXPECT_EQ(Describe(Play(*p)), "");
+    point(kParamCtrlModWheel, 3, 5 / 128.0);
+    EXPECT_EQ(Describe(Play(*p)), Describe({{3, 0xB0, 1, 5}}));
+}
+
+// A value a host hands the controller and then the processor (a restore,
+// its own editor) acts once: its twin in the next process call sends
+// nothing more. A later process call's point with that value is a player's.
+TEST(Vst3Process, AControllerValueFromTheControllerAndItsTwinInTheNextCallActOnce) {
+    auto p = MakeInstance();
+    UseThruProgram(*p);
+    ASSERT_EQ(SetPlain(*p, kParamFltOtherCC, 1), kResultOk);
+    Play(*p);
+    auto point = [&](ParamID id, int32 offset, double value) {
+        int32 index = 0;
+        p->inChanges.addParameterData(&id, &index)->addPoint(offset, value, &index);
+    };
+    // A restore: the value held, through both.
+    p->controller->setParamNormalized(kParamCtrlAllNotesOff, 0.0);
+    point(kParamCtrlAllNotesOff, 0, 0.0);
+    EXPECT_EQ(Describe(Play(*p)), "") << "a restore plays nothing";
+    // A new value, through both.
+    p->controller->setParamNormalized(kParamCtrlModWheel, 0.25);
+    point(kParamCtrlModWheel, 0, 0.25);
+    EXPECT_EQ(Describe(Play(*p)), Describe({{0, 0xB0, 1, 32}})) << "once";
+    // A twin comes in the next call or never: a later point is a player's.
+    p->controller->setParamNormalized(kParamCtrlAllNotesOff, 0.0);
+    Play(*p);
+    point(kParamCtrlAllNotesOff, 50, 0.0);
+    EXPECT_EQ(Describe(Play(*p)), Describe({{50, 0xB0, 123, 0}}));
+}
+
 // Automation arrives in the process call's parameter changes: the last
 // point of each parameter counts; the operation mode is left to the
 // controller call; 'bpas' bypasses.
@@ -642,6 +708,38 @@ TEST(Vst3Process, AChainSlotsProgramTellsTheHostThatItsValuesChanged) {
         }
     }
     ASSERT_EQ(handedBack, 1) << "the slot's program was reported";
+    EXPECT_EQ(ValuesChangedRestarts(*p), 1);
+}
+
+// Legacy MIDI controller events, as hosts send what the MIDI mapping does
+// not take, are the messages they stand for: a program change selects the
+// program ('Flt: Prog. chnage msg' "select"), and the host hears of it after
+// the block, not from inside it; a control change passes on.
+TEST(Vst3Process, LegacyControllerEventsAreTheMessagesTheyStandFor) {
+    auto p = MakeInstance();
+    UseThruProgram(*p);
+    ASSERT_EQ(SetPlain(*p, kParamFltOtherCC, 1), kResultOk);
+    ASSERT_EQ(SetPlain(*p, kParamFltProgChange, 1), kResultOk);
+    Play(*p);
+    p->handler.Clear();
+    auto legacy = [&](int32 offset, int controller, int channel, int value) {
+        Event e{};
+        e.type = Event::kLegacyMIDICCOutEvent;
+        e.sampleOffset = offset;
+        e.midiCCOut.controlNumber = static_cast<uint8>(controller);
+        e.midiCCOut.channel = static_cast<int8>(channel);
+        e.midiCCOut.value = static_cast<int8>(value);
+        p->inEvents.addEvent(&e);
+    };
+    legacy(30, 7, 0, 100);
+    legacy(60, kCtrlProgramChange, 0, 5);
+    EXPECT_EQ(Describe(Play(*p)), Describe({{30, 0xB0, 7, 100}}));
+    EXPECT_EQ(p->controller->getParamNormalized(kParamCtrlProgramChange), 5 / 128.0);
+    EXPECT_EQ(ValuesChangedRestarts(*p), 0) << "not from inside the process call";
+    const std::vector<Change> changes = OutputChanges(*p);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_EQ(changes[0], (Change{kParamCtrlProgramChange, 5 / 128.0}));
+    p->controller->setParamNormalized(changes[0].id, changes[0].value);
     EXPECT_EQ(ValuesChangedRestarts(*p), 1);
 }
 
