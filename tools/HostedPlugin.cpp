@@ -39,4 +39,16 @@ bool HostedPlugin::ModuleParamInfo(int index, ParamInfo_t* info, std::string* er
     return true;
 }
 
+bool HostedPlugin::ModuleParamValue(int index, int* value, std::string* error) {
+    std::vector<uint8_t> state;
+    if (!SaveState(&state, error)) return false;
+    std::string message;
+    if (!MirrorBank(state, &message)) {
+        if (error) *error = "the module's state could not be read: " + message;
+        return false;
+    }
+    *value = mMirror->GetParam(index, mMirror->mProgram, true);
+    return true;
+}
+
 }  // namespace cindral::host

@@ -69,6 +69,9 @@ public:
     // widest in that mode, within which the module keeps each value to the
     // range of the moment. False with a message.
     bool ModuleParamInfo(int index, ParamInfo_t* info, std::string* error);
+    // The value parameter `index` holds in the module's bank now, as the
+    // engine's parameter table reads it. False with a message.
+    bool ModuleParamValue(int index, int* value, std::string* error);
 
 protected:
     HostedPlugin();

@@ -107,7 +107,6 @@ void Vst3Plugin::Process(const HostTransport& t, int32_t frames, const std::vect
     Vst3Instance& p = *mPlug;
     p.inEvents.Clear();
     p.inChanges.Clear();
-    mMapped.clear();
     for (const IMidiMsg& m : input) {
         Event e;
         double value = 0;
@@ -121,7 +120,6 @@ void Vst3Plugin::Process(const HostTransport& t, int32_t frames, const std::vect
             // A controller the mapping takes is a point at its sample.
             int32 index = 0;
             if (IParamValueQueue* q = p.inChanges.addParameterData(&id, &index)) q->addPoint(m.offset, value, &index);
-            mMapped.emplace_back(id, value);
         } else if (mLegacyControllers && ControllerToLegacyInputEvent(m, &e)) {
             p.inEvents.addEvent(&e);
         }
@@ -142,8 +140,12 @@ void Vst3Plugin::Process(const HostTransport& t, int32_t frames, const std::vect
     output->insert(output->end(), mFlushed.begin(), mFlushed.end());
     mFlushed.clear();
     RunProcess(frames, output);
-    // Hosts keep the controller in step with what the processor took.
-    for (const auto& [id, value] : mMapped) p.controller->setParamNormalized(id, value);
+    // Hosts keep the controller in step with what the processor took: the
+    // last value of each controller.
+    for (int i = 0; i < p.inChanges.getParameterCount(); ++i) {
+        ParamValue v = 0;
+        if (p.inChanges.Queue(i).LastValue(&v)) p.controller->setParamNormalized(p.inChanges.Queue(i).getParameterId(), v);
+    }
 }
 
 void Vst3Plugin::RunProcess(int32_t frames, std::vector<IMidiMsg>* output) {

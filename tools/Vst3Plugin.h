@@ -89,8 +89,6 @@ private:
     bool mLegacyControllers = false;
     // What a flush sent, handed on at the start of the next block.
     std::vector<IMidiMsg> mFlushed;
-    // The controller parameters the block's input changed, to be kept in step.
-    std::vector<std::pair<vst3::ParamID, double>> mMapped;
     // The handler's calls counted so far.
     size_t mHandlerCallsSeen = 0;
 };

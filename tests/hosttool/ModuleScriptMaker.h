@@ -8,8 +8,10 @@
 // - plain: lines both modules take alike (notes on all 16 channels with
 //   their samples, parameters, transport, tempo, rate and block size, and
 //   'MIDI In Channel', 'MIDI Thru Mode', 'ARP State', the operation mode and
-//   the sample rate changing while keys are down), for comparing the VST 3
-//   and the VST 2 module line for line;
+//   the sample rate changing while keys are down; all notes off, the mod
+//   wheel with its values repeated, channel pressure and a centred bend on
+//   the channel both modules hear them on), for comparing the VST 3 and the
+//   VST 2 module line for line;
 // - hostile: besides, controllers and program changes on any channel.
 // Every script sets 'ARP State' with the host stopped and keys held (or
 // just released), in any operation mode, and changes the tempo while the
@@ -47,13 +49,17 @@ public:
     // The range of parameter `index` as the modules hold it now; false when
     // it has none a host can set.
     virtual bool Range(int index, int* lo, int* hi) = 0;
+    // The value parameter `index` holds in the modules now; false when it
+    // cannot be read.
+    virtual bool Value(int index, int* value) = 0;
 };
 
 class ModuleScriptMaker {
 public:
     enum class Kind { kPlain, kHostile };
 
-    ModuleScriptMaker(uint32_t seed, int mode, Kind kind) : mRng(seed), mMode(mode), mKind(kind) {}
+    ModuleScriptMaker(uint32_t seed, int mode, Kind kind)
+        : mRng(seed), mControllerRng(seed ^ 0x9E3779B9u), mMode(mode), mKind(kind) {}
 
     // Plays a whole script through `player`; false with the player's message.
     bool Play(ScriptPlayer& player, std::string* error) {
@@ -102,7 +108,10 @@ private:
 
     bool Emit(const std::string& line) {
         mText << line << "\n";
-        if (line.rfind("run ", 0) != 0 && line.rfind("at ", 0) != 0) mCuts.insert(mNow);
+        if (line.rfind("at ", 0) == 0)
+            mInputAt.insert(std::stoll(line.substr(3)));
+        else if (line.rfind("run ", 0) != 0)
+            mCuts.insert(mNow);
         return mPlayer->Line(line, mError);
     }
 
@@ -248,8 +257,44 @@ private:
     }
 
     bool Run(int samples) {
+        if (mKind == Kind::kPlain && !PlainControllers(samples)) return false;
         mNow += samples;
         return Emit("run " + std::to_string(samples));
+    }
+
+    // Controllers in the run about to start, in plain scripts: each on a
+    // sample no other input holds (a VST 3 host hands parameter changes and
+    // events over apart, so their order on one sample is no one's), on the
+    // channel both modules hear it on: the input channel, or with "any" the
+    // output channel, where the VST 3 module rebuilds what its mapping takes.
+    // They come from a random stream of their own, so that every other line
+    // of a seed's script stays as it was before they came.
+    bool PlainControllers(int samples) {
+        auto rand = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(mControllerRng); };
+        if (samples <= 0 || rand(0, 3) != 0) return true;
+        int in = 0, out = 0;
+        if (!mPlayer->Value(kParamMidiInChannel, &in) || !mPlayer->Value(kParamMidiOutChannel, &out)) return true;
+        const int channel = (in >= 0 && in <= 15 ? in : std::clamp(out, 0, 15)) + 1;
+        for (int n = rand(1, 3); n > 0; --n) {
+            const int64_t at = mNow + rand(0, samples - 1);
+            const int kind = rand(0, 5);
+            if (mInputAt.count(at)) continue;
+            std::string message;
+            if (kind < 2) {
+                message = "cc 123 0";
+                mCuts.insert(at);  // it ends what sounds
+            } else if (kind < 4) {
+                // The wheel's last value again as often as a new one.
+                if (rand(0, 1)) mWheel = rand(0, 127);
+                message = "cc 1 " + std::to_string(mWheel);
+            } else if (kind == 4) {
+                message = "pressure " + std::to_string(rand(0, 1) ? 0 : rand(0, 127));
+            } else {
+                message = "bend 8192";
+            }
+            if (!Emit("at " + std::to_string(at) + " " + message + " " + std::to_string(channel))) return false;
+        }
+        return true;
     }
 
     // Every key up, every pedal up, the transport stopped, then time for
@@ -280,6 +325,8 @@ private:
     }
 
     std::mt19937 mRng;
+    std::mt19937 mControllerRng;
+    int mWheel = 0;
     int mMode;
     Kind mKind;
     ScriptPlayer* mPlayer = nullptr;
@@ -291,6 +338,7 @@ private:
     std::set<std::pair<int, int>> mHeld;  // channel, key
     std::map<std::pair<int, int>, int64_t> mPressedAt;
     std::set<int64_t> mCuts;
+    std::set<int64_t> mInputAt;  // samples that hold input
     std::ostringstream mText;
 };
 

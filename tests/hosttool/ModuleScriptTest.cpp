@@ -78,6 +78,11 @@ public:
         return true;
     }
 
+    bool Value(int index, int* value) override {
+        std::string error;
+        return mRuns.back()->plugin->ModuleParamValue(index, value, &error);
+    }
+
     bool Range(int index, int* lo, int* hi) override {
         ParamInfo_t info{};
         std::string error;
