@@ -35,11 +35,11 @@ set(CINDRAL_PLUGIN_TEST_FILES
 # The drawing layer, fonts, text, PNG, control base and graphics core; also
 # built under ThreadSanitizer, whose run includes the two-thread text test.
 cindral_test_program(cindral_gfx_tests KIT TSAN INCLUDES . plugin
-  SOURCES platform/FontsTest.cpp platform/LiceTest.cpp platform/PngTest.cpp platform/TextTest.cpp
-          editor/ICindBlockSelectorTest.cpp editor/ICindButtonTest.cpp editor/ICindDragBoxLineTest.cpp
+  SOURCES editor/ICindBlockSelectorTest.cpp editor/ICindButtonTest.cpp editor/ICindDragBoxLineTest.cpp
           editor/ICindDragBoxTest.cpp editor/ICindLEDBarTest.cpp editor/ICindLabelTest.cpp
           editor/ICindMatrixEditorTest.cpp editor/ICindPanelTest.cpp editor/IControlTest.cpp
           editor/IGraphicsTest.cpp editor/MatrixMouseTest.cpp editor/MatrixOverlaysTest.cpp
+          platform/FontsTest.cpp platform/LiceTest.cpp platform/PngTest.cpp platform/TextTest.cpp
   LINUX LABELS gfx TIMEOUT 600
   WINDOWS WHEN CINDRAL_WIN_EDITOR_TESTS LABELS gfx TIMEOUT 1200)
 
