@@ -1,6 +1,6 @@
 // The editor test kit: a small graphics object whose screen is a bitmap
 // (tools/KitGraphics.h), pixel probes, a test control and the redraw
-// check. Tests of every editor issue build on it.
+// check. Every editor test builds on it.
 #pragma once
 
 #include "editor/IControl.h"
