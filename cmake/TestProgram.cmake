@@ -14,7 +14,8 @@
 #   WHEN <condition>...     built only where the condition holds
 #   LEAVE_OUT <file>...     files of SOURCES not compiled there
 #   DEFINES, OPTIONS        compile definitions and options there
-#   NO_CASES                its tests are added by hand (a command around it)
+#   NO_CASES                its tests are added by hand (a command around it),
+#                           and it compiles with the build's own options
 #   PARTS <filter>=<label>... one ctest test a part, named and labelled
 #                           <label>, running the cases the filter names
 #   the rest goes to cindral_gtest_cases (TEST_FILTER, SHARDS, LABELS,
