@@ -1,5 +1,6 @@
-# The drawing, text, font and PNG layer of platform/ (the only code that
-# includes cairo or FreeType), and the editor's font files.
+# The drawing libraries under the drawing, text, font and PNG layer of
+# platform/ (cindral_gfx, platform/CMakeLists.txt), and the editor's font
+# files.
 #
 # It links cairo (image surface, PNG writer, FreeType font backend), pixman,
 # FreeType, libpng and zlib as static, position-independent libraries that
@@ -11,13 +12,6 @@
 # The Windows build links the same libraries cross-built by
 # scripts/windows-deps.sh (CINDRAL_WIN_DEPS, given by scripts/windows.sh),
 # without fontconfig.
-# The layer's sources; each platform adds where its system fonts are.
-set(CINDRAL_GFX_SOURCES
-  ${CMAKE_SOURCE_DIR}/platform/Bitmap.cpp
-  ${CMAKE_SOURCE_DIR}/platform/Lice.cpp
-  ${CMAKE_SOURCE_DIR}/platform/Fonts.cpp
-  ${CMAKE_SOURCE_DIR}/platform/Text.cpp
-  ${CMAKE_SOURCE_DIR}/platform/Png.cpp)
 if(WIN32)
   add_library(cindral_gfx_deps INTERFACE)
   target_include_directories(cindral_gfx_deps INTERFACE ${CINDRAL_WIN_DEPS}/include/cairo
@@ -52,13 +46,6 @@ if(WIN32)
   # cairo is built with the C library's checked copies (__memcpy_chk), which
   # MinGW keeps in libssp.
   target_link_libraries(cindral_gfx_deps INTERFACE ssp)
-
-  # Names that resolve nowhere fall back to Windows' Arial; cairo's locks
-  # are set up by hand, as a static cairo has no DllMain to do it.
-  add_library(cindral_gfx STATIC ${CINDRAL_GFX_SOURCES}
-    ${CMAKE_SOURCE_DIR}/platform/SystemFontsWin32.cpp
-    ${CMAKE_SOURCE_DIR}/platform/CairoLocksWin32.cpp)
-  target_link_libraries(cindral_gfx PRIVATE cindral_gfx_deps PUBLIC cindral_platform_core)
 else()
   set(CINDRAL_LINUX_DEPS "" CACHE PATH "The built drawing libraries (scripts/linux-deps.sh runs when empty)")
   if(NOT CINDRAL_LINUX_DEPS OR NOT EXISTS ${CINDRAL_LINUX_DEPS}/.complete)
@@ -81,10 +68,6 @@ else()
   endforeach()
   find_package(Threads REQUIRED)
   target_link_libraries(cindral_gfx_deps INTERFACE Threads::Threads m)
-
-  add_library(cindral_gfx STATIC ${CINDRAL_GFX_SOURCES} ${CMAKE_SOURCE_DIR}/platform/SystemFonts.cpp)
-  target_link_libraries(cindral_gfx PRIVATE cindral_gfx_deps)
-  target_link_libraries(cindral_gfx PUBLIC Threads::Threads cindral_platform_core)
 endif()
 
 include(${CMAKE_SOURCE_DIR}/cmake/CindralFonts.cmake)

@@ -7,8 +7,8 @@
 #include "platform/Png.h"
 #include "platform/ScriptedUi.h"
 #include "plugin/ControlCallbacks.h"
-#include "tests/editor/kit/SkinKit.h"
 #include "tools/EditorSession.h"
+#include "tools/ProbeSkin.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -19,9 +19,9 @@
 #include "platform/HeadlessWindow.h"
 #include "platform/ScriptedUi.h"
 #include "plugin/InitGlobalSettings.h"
-#include "tests/editor/kit/SkinKit.h"
 #include "tools/EditorScript.h"
 #include "tools/EditorSession.h"
+#include "tools/ModuleFolder.h"
 
 #include <cstdio>
 #include <cstring>

@@ -12,7 +12,7 @@
 #include "platform/Fonts.h"
 #include "platform/Lice.h"
 #include "platform/Png.h"
-#include "tests/editor/kit/GfxKit.h"
+#include "tools/KitGraphics.h"
 
 #include <cmath>
 #include <cstdio>
