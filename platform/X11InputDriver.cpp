@@ -314,10 +314,9 @@ uintptr_t X11InputDriver::MakeEmbeddingWindow() {
     const xcb_window_t id = xcb_generate_id(c);
     const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 1u,
                                XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-    xcb_void_cookie_t made =
-        xcb_create_window_checked(c, XCB_COPY_FROM_PARENT, id, mConn->screen->root, 0, 0, 1, 1, 0,
-                                  XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                                  XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    xcb_void_cookie_t made = xcb_create_window_checked(
+        c, XCB_COPY_FROM_PARENT, id, mConn->screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+        XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
     if (xcb_generic_error_t* e = xcb_request_check(c, made)) {
         std::free(e);
         return 0;
@@ -336,8 +335,8 @@ void X11InputDriver::SetBackground(uintptr_t window, uint32_t rgb) {
         const uint32_t top = mask >> shift;
         return (value * top / 255u) << shift;
     };
-    const uint32_t pixel = channel(rgb >> 16 & 0xFF, f.redMask) | channel(rgb >> 8 & 0xFF, f.greenMask) |
-                           channel(rgb & 0xFF, f.blueMask);
+    const uint32_t pixel =
+        channel(rgb >> 16 & 0xFF, f.redMask) | channel(rgb >> 8 & 0xFF, f.greenMask) | channel(rgb & 0xFF, f.blueMask);
     xcb_change_window_attributes(mConn->c, static_cast<xcb_window_t>(window), XCB_CW_BACK_PIXEL, &pixel);
     RoundTrip();
 }

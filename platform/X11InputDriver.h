@@ -1,7 +1,8 @@
 // A second connection to the X display for tools and tests: real input
 // through XTest (pointer moves, buttons, the wheel, keys, typed text),
-// reading a window's pixels back, and the window facts tests check (made-up
-// parent windows, properties, sizes, the input focus, the root's resources).
+// reading a window's pixels back, the window facts tests check (made-up
+// parent windows, properties, sizes, the input focus, the root's resources),
+// and what a host's embedding window hears of its child (cindral-host).
 //
 // Input is meant to come from a thread of its own, so that it keeps flowing
 // while the editor sits in a modal loop. Sync() is how that thread knows the
