@@ -31,6 +31,7 @@ void EditorLoop::OnDescriptorReadable() { mWindow.Dispatch(); }
 
 void EditorLoop::OnTimerDue() {
     if (!InModal()) mWindow.FireDueTimers(NowMs());
+    mWindow.WakeHostUntilShown();
     ReapChildren();
     mWindow.Dispatch();
 }

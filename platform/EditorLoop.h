@@ -36,8 +36,9 @@ public:
     // ---- Entry points a host drives ----
     // The window's descriptor (Fd()) is readable: handles what arrived.
     void OnDescriptorReadable();
-    // Runs the timers that are due (not while a modal loop runs), then
-    // reaps finished children and handles what arrived.
+    // Runs the timers that are due (not while a modal loop runs), wakes a
+    // host that has not shown the window yet (X11Window::WakeHostUntilShown),
+    // then reaps finished children and handles what arrived.
     void OnTimerDue();
     // The descriptor to watch; -1 once the window is closed.
     int Fd() const { return mWindow.Fd(); }

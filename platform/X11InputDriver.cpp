@@ -306,6 +306,83 @@ uintptr_t X11InputDriver::MakeWindow(uintptr_t parent, int x, int y, int width, 
     return id;
 }
 
+int X11InputDriver::Fd() const { return Connected() ? xcb_get_file_descriptor(mConn->c) : -1; }
+
+uintptr_t X11InputDriver::MakeEmbeddingWindow() {
+    if (!Connected()) return 0;
+    xcb_connection_t* c = mConn->c;
+    const xcb_window_t id = xcb_generate_id(c);
+    const uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 1u,
+                               XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    xcb_void_cookie_t made = xcb_create_window_checked(
+        c, XCB_COPY_FROM_PARENT, id, mConn->screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+        XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    if (xcb_generic_error_t* e = xcb_request_check(c, made)) {
+        std::free(e);
+        return 0;
+    }
+    return id;
+}
+
+void X11InputDriver::SetBackground(uintptr_t window, uint32_t rgb) {
+    if (!Connected()) return;
+    const x11::PixelFormat& f = mConn->format;
+    // Each 8-bit channel spread over its mask, as TrueColor visuals lay it out.
+    auto channel = [](uint32_t value, uint32_t mask) {
+        if (mask == 0) return 0u;
+        int shift = 0;
+        while (!(mask >> shift & 1)) ++shift;
+        const uint32_t top = mask >> shift;
+        return (value * top / 255u) << shift;
+    };
+    const uint32_t pixel =
+        channel(rgb >> 16 & 0xFF, f.redMask) | channel(rgb >> 8 & 0xFF, f.greenMask) | channel(rgb & 0xFF, f.blueMask);
+    xcb_change_window_attributes(mConn->c, static_cast<xcb_window_t>(window), XCB_CW_BACK_PIXEL, &pixel);
+    RoundTrip();
+}
+
+void X11InputDriver::ReparentWindow(uintptr_t window, uintptr_t parent, int x, int y) {
+    if (!Connected()) return;
+    xcb_reparent_window(mConn->c, static_cast<xcb_window_t>(window), static_cast<xcb_window_t>(parent),
+                        static_cast<int16_t>(x), static_cast<int16_t>(y));
+    RoundTrip();
+}
+
+void X11InputDriver::UnmapWindow(uintptr_t window) {
+    if (!Connected()) return;
+    xcb_unmap_window(mConn->c, static_cast<xcb_window_t>(window));
+    RoundTrip();
+}
+
+std::vector<X11InputDriver::ChildEvent> X11InputDriver::TakeEvents() {
+    std::vector<ChildEvent> events;
+    if (!Connected()) return events;
+    while (xcb_generic_event_t* e = xcb_poll_for_event(mConn->c)) {
+        ChildEvent ce;
+        switch (e->response_type & 0x7F) {
+            case XCB_CREATE_NOTIFY: {
+                const auto* c = reinterpret_cast<const xcb_create_notify_event_t*>(e);
+                ce = {ChildEvent::Kind::kCreated, c->parent, c->window};
+                break;
+            }
+            case XCB_MAP_NOTIFY: {
+                const auto* m = reinterpret_cast<const xcb_map_notify_event_t*>(e);
+                ce = {ChildEvent::Kind::kMapped, m->event, m->window};
+                break;
+            }
+            case XCB_DESTROY_NOTIFY: {
+                const auto* d = reinterpret_cast<const xcb_destroy_notify_event_t*>(e);
+                ce = {ChildEvent::Kind::kDestroyed, d->event, d->window};
+                break;
+            }
+            default: break;
+        }
+        events.push_back(ce);
+        std::free(e);
+    }
+    return events;
+}
+
 void X11InputDriver::MapWindow(uintptr_t window) {
     if (!Connected()) return;
     xcb_map_window(mConn->c, static_cast<xcb_window_t>(window));

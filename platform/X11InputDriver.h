@@ -1,7 +1,8 @@
 // A second connection to the X display for tools and tests: real input
 // through XTest (pointer moves, buttons, the wheel, keys, typed text),
-// reading a window's pixels back, and the window facts tests check (made-up
-// parent windows, properties, sizes, the input focus, the root's resources).
+// reading a window's pixels back, the window facts tests check (made-up
+// parent windows, properties, sizes, the input focus, the root's resources),
+// and what a host's embedding window hears of its child (cindral-host).
 //
 // Input is meant to come from a thread of its own, so that it keeps flowing
 // while the editor sits in a modal loop. Sync() is how that thread knows the
@@ -96,6 +97,30 @@ public:
     void SetRootResources(const std::string& text);
     // Waits until the server has carried out every request sent.
     void RoundTrip();
+
+    // ---- A host's embedding (tools) ----
+    // The connection's descriptor, for a host that reads its events only
+    // when its socket becomes readable; -1 without a connection.
+    int Fd() const;
+    // The window a host hands a plug-in before it knows the plug-in's
+    // child: an unmapped, override-redirect 1 x 1 child of the root whose
+    // children's creation, mapping and destruction this connection hears
+    // of (SubstructureNotify). 0 on failure.
+    uintptr_t MakeEmbeddingWindow();
+    // The colour the server fills the window with (0xRRGGBB).
+    void SetBackground(uintptr_t window, uint32_t rgb);
+    void ReparentWindow(uintptr_t window, uintptr_t parent, int x, int y);
+    void UnmapWindow(uintptr_t window);
+    // What happened to a window's child, as its parent hears of it.
+    struct ChildEvent {
+        enum class Kind { kCreated, kMapped, kDestroyed, kOther };
+        Kind kind = Kind::kOther;
+        uintptr_t parent = 0;  // the window that heard of it
+        uintptr_t window = 0;  // the child
+    };
+    // Every event this connection has taken in, in order: those read from
+    // the socket now and those that earlier replies brought along.
+    std::vector<ChildEvent> TakeEvents();
 
 private:
     struct Conn;

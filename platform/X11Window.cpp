@@ -4,6 +4,7 @@
 #include <sys/shm.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -23,6 +24,10 @@ constexpr uint32_t kEventMask = XCB_EVENT_MASK_EXPOSURE | XCB_EVENT_MASK_BUTTON_
                                 XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
 
 constexpr int kPutImageHeader = 24;
+
+// The longest gap, in timer ticks, between two wake-ups of a host that has
+// not shown our window: a few a second, however long it keeps it hidden.
+constexpr int kMostTicksBetweenWakes = 16;
 
 uint32_t ButtonBit(int button) { return button >= 1 && button <= 3 ? 1u << (button - 1) : 0; }
 uint16_t ButtonMask(int button) { return static_cast<uint16_t>(0x100u << (button - 1)); }
@@ -53,6 +58,13 @@ struct X11Window::Conn {
     int shmW = 0, shmH = 0;
     bool putPending = false;
     std::deque<xcb_generic_event_t*> queued;
+    // The host's window we were made in, and WakeHostUntilShown's state.
+    xcb_window_t parent = 0;
+    bool seenShown = false;
+    bool viewableAsked = false;
+    unsigned int viewableQuery = 0;
+    int ticksToQuery = 0;
+    int ticksBetweenWakes = 1;
 
     ~Conn() {
         for (xcb_generic_event_t* e : queued) std::free(e);
@@ -215,6 +227,7 @@ bool X11Window::MakeWindow(uintptr_t parent, int width, int height) {
     xcb_connection_t* c = mConn->c;
     const xcb_window_t root = mConn->screen->root;
     const xcb_window_t parentId = parent ? static_cast<xcb_window_t>(parent) : root;
+    mConn->parent = parent ? parentId : 0;
     if (parent) {
         xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c, xcb_get_geometry(c, parentId), nullptr);
         if (!g) return Fail("the parent window does not exist");
@@ -883,6 +896,45 @@ void X11Window::FireDueTimers(int64_t nowMs) {
         tick.timerId = id;
         Send(tick);
     }
+}
+
+void X11Window::WakeHostUntilShown() {
+    if (!IsOpen() || mTopLevel || mConn->seenShown) return;
+    Conn& k = *mConn;
+    if (k.viewableAsked) {
+        void* reply = nullptr;
+        xcb_generic_error_t* error = nullptr;
+        if (!xcb_poll_for_reply(k.c, k.viewableQuery, &reply, &error)) return;
+        k.viewableAsked = false;
+        auto* attributes = static_cast<xcb_get_window_attributes_reply_t*>(reply);
+        const bool hidden = attributes != nullptr && attributes->map_state == XCB_MAP_STATE_UNVIEWABLE;
+        std::free(attributes);
+        std::free(error);
+        if (!hidden) {
+            k.seenShown = true;
+            return;
+        }
+        // Mapped, in a window nobody shows yet: what the host missed, again
+        // (a sent event is always 32 bytes).
+        union {
+            xcb_map_notify_event_t map;
+            char bytes[32];
+        } news{};
+        news.map.response_type = XCB_MAP_NOTIFY;
+        news.map.event = k.parent;
+        news.map.window = k.window;
+        xcb_send_event(k.c, 0, k.parent, XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY, news.bytes);
+        xcb_flush(k.c);
+        k.ticksToQuery = k.ticksBetweenWakes;
+        k.ticksBetweenWakes = std::min(2 * k.ticksBetweenWakes, kMostTicksBetweenWakes);
+    }
+    if (k.ticksToQuery > 0) {
+        --k.ticksToQuery;
+        return;
+    }
+    k.viewableQuery = xcb_get_window_attributes(k.c, k.window).sequence;
+    k.viewableAsked = true;
+    xcb_flush(k.c);
 }
 
 void X11Window::ResizeWindow(int width, int height) {

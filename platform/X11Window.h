@@ -111,6 +111,16 @@ public:
     int MsUntilTimer(int64_t nowMs) const;
     // Sends kTimer for every timer that is due.
     void FireDueTimers(int64_t nowMs);
+    // Each tick of the editor's timer, until an embedded window has been
+    // seen viewable: asks the server, without waiting, whether it is, and
+    // while the host keeps it inside a window it has not shown, tells those
+    // who watch the host's window's children again that ours is mapped, at
+    // growing intervals. Some hosts hear of their child only by its
+    // CreateNotify and read their connection only when its socket wakes
+    // them: a reply of their own can take that event in unseen, and the
+    // repeated news wakes them. Nothing is sent once the window has been
+    // viewable, or unmapped by the host.
+    void WakeHostUntilShown();
 
     // ---- The modal UI ----
     // While set, messages go to this procedure instead of the window's own,

@@ -33,6 +33,9 @@ constexpr int64_t kNever = std::numeric_limits<int64_t>::max();
 constexpr int64_t kIdleMs = 16;
 // Where the first host window opens, and how far each next one is moved.
 constexpr int kWindowStep = 40;
+// How long a host that waits for the editor's CreateNotify waits before a
+// grab shows what it shows without it.
+constexpr int64_t kHearOfEditorMs = 10000;
 
 int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now().time_since_epoch()).count();
@@ -364,7 +367,7 @@ double PlayingSeconds(const std::string& script) {
 class EditorHost {
 public:
     EditorHost(const HostEditorOptions& options, double playingSeconds)
-        : mOptions(options), mPlayingSeconds(playingSeconds), mHostWindows(options.hostDisplay) {}
+        : mOptions(options), mPlayingSeconds(playingSeconds), mHostWindows(options.hostDisplay, options.hostEmbed) {}
     ~EditorHost() { CloseAll(); }
 
     bool Connect(std::string* error) { return mHostWindows.Connect(error); }
@@ -391,13 +394,16 @@ public:
 
     // A host's order: the editor is attached to the host's window, found
     // there through the host's own connection, and the window shown at
-    // once, without waiting for anything.
+    // once, without waiting for anything. A host that hears of the editor's
+    // window only by its CreateNotify does not look for it.
     bool OpenAll(std::string* error) {
+        const bool looks = mOptions.hostEmbed == HostEmbed::kAtOnce;
         for (auto& e : mEditors) {
-            if (!e->Open(error) || !FindEditor(*e, error)) return false;
+            if (!e->Open(error) || (looks && !FindEditor(*e, error))) return false;
             mHostWindows.Show(e->Window());
         }
         if (mOpenedAt < 0) mOpenedAt = NowMs();
+        NoteEditorShown();
         return true;
     }
 
@@ -422,8 +428,9 @@ public:
             }
             int64_t next = until;
             for (auto& e : mEditors) next = std::min(next, e->NextDue());
-            if (GrabPending()) next = std::min(next, mOpenedAt + mOptions.grabAfterMs);
+            if (GrabPending()) next = std::min(next, GrabDue());
             Poll(static_cast<int>(std::clamp<int64_t>(next - now, 0, 1000)));
+            NoteEditorShown();
         }
     }
 
@@ -433,7 +440,7 @@ public:
     bool Finish(int64_t end, std::string* error) {
         if (!ServeUntil(end, mPlayingSeconds, error)) return false;
         while (GrabPending())
-            if (!ServeUntil(mOpenedAt + mOptions.grabAfterMs, mPlayingSeconds, error)) return false;
+            if (!ServeUntil(GrabDue(), mPlayingSeconds, error)) return false;
         CloseAll();
         for (uintptr_t w : mWindows) mHostWindows.Destroy(w);
         mWindows.clear();
@@ -460,8 +467,21 @@ private:
 
     bool GrabPending() const { return mOptions.grabAfterMs >= 0 && !mGrabbed && mOpenedAt >= 0; }
 
+    // The first host window shows its editor from then on (-1: not yet).
+    void NoteEditorShown() {
+        if (mShownAt >= 0 || mOpenedAt < 0 || !mHostWindows.ShowsEditor(mWindows.front())) return;
+        mShownAt = mOptions.hostEmbed == HostEmbed::kAtOnce ? mOpenedAt : NowMs();
+    }
+
+    // The grab's time counts from when the first window showed its editor,
+    // or, when its host never hears of it, from the end of the wait for it.
+    int64_t GrabDue() const {
+        const int64_t from = mShownAt >= 0 ? mShownAt : mOpenedAt + kHearOfEditorMs;
+        return from + mOptions.grabAfterMs;
+    }
+
     bool Grab(int64_t now, std::string* error) {
-        if (!GrabPending() || now < mOpenedAt + mOptions.grabAfterMs) return true;
+        if (!GrabPending() || now < GrabDue()) return true;
         mGrabbed = true;
         // The grab reads the screen: the other instances' windows may cover it.
         mHostWindows.Raise(mWindows.front());
@@ -504,6 +524,7 @@ private:
     std::vector<std::unique_ptr<HostedEditor>> mEditors;
     int mCyclesDone = 0;
     int64_t mOpenedAt = -1;
+    int64_t mShownAt = -1;
     bool mGrabbed = false;
 };
 

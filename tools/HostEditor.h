@@ -20,6 +20,7 @@
 #include <memory>
 #include <string>
 
+#include "tools/HostWindows.h"
 #include "tools/HostedPlugin.h"
 #include "tools/ScriptTool.h"
 
@@ -40,6 +41,8 @@ struct HostEditorOptions {
     // module's ($DISPLAY): a host whose requests reach the server sooner
     // than the module's do (empty: $DISPLAY).
     std::string hostDisplay;
+    // How the host puts the editor's window into its own.
+    HostEmbed hostEmbed = HostEmbed::kAtOnce;
 
     // Takes argv[*i] and its values when it is one of the options above;
     // a bad value gives false with *error set.

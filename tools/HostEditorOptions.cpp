@@ -46,6 +46,16 @@ bool HostEditorOptions::TakeOption(int argc, char** argv, int* i, std::string* e
         *i += 1;
         return true;
     }
+    if (arg == "--host-embed") {
+        const std::string way = value(1) != nullptr ? value(1) : "";
+        if (way != "at-once" && way != "create-notify") {
+            *error = "--host-embed takes at-once or create-notify";
+            return false;
+        }
+        hostEmbed = way == "at-once" ? HostEmbed::kAtOnce : HostEmbed::kOnCreateNotify;
+        *i += 1;
+        return true;
+    }
     if (arg == "--cycles" || arg == "--instances") {
         const bool cyclesArg = arg == "--cycles";
         if (value(1) == nullptr || !ParseCount(value(1), cyclesArg ? 0 : 1, cyclesArg ? &cycles : &instances)) {
@@ -64,6 +74,7 @@ std::string HostEditorOptions::Conflict() const {
     if (cycles > 0) return "--cycles needs --editor";
     if (instances != 1) return "--instances needs --editor";
     if (!hostDisplay.empty()) return "--host-display needs --editor";
+    if (hostEmbed != HostEmbed::kAtOnce) return "--host-embed needs --editor";
     return "";
 }
 
@@ -73,7 +84,10 @@ const char* HostEditorOptions::Usage() {
            "  --grab-after-ms MS FILE  write the host's window with the editor as a PNG MS ms after it opened\n"
            "  --cycles N        close and reopen the editor N times while the script plays\n"
            "  --instances N     play through N plug-in objects, each with its own window\n"
-           "  --host-display D  the host's own windows on X display D (the editor keeps $DISPLAY)\n";
+           "  --host-display D  the host's own windows on X display D (the editor keeps $DISPLAY)\n"
+           "  --host-embed at-once|create-notify  how the host takes the editor's window into its own: it\n"
+           "                    looks for it as the attach returns (at-once, the default), or it hears of\n"
+           "                    it only by its CreateNotify, reading its socket only when that wakes it\n";
 }
 
 }  // namespace cindral::host

@@ -18,11 +18,25 @@
 
 namespace cindral::host {
 
+// How the host puts the editor's window into its own.
+enum class HostEmbed {
+    // It hands the editor its shown window, looks for the editor's window
+    // there itself as the attach returns, and shows its window at once.
+    kAtOnce,
+    // X11 only: it hands the editor an embedding window of its own, not yet
+    // shown, and finds the editor's window only by its CreateNotify, read
+    // from its connection only when the socket wakes it (so an event one of
+    // its own replies took in waits for the next one). Only then does it
+    // put the embedding window into its shown window; until then that
+    // window is blank grey.
+    kOnCreateNotify,
+};
+
 class HostWindows {
 public:
     // `display`: on X11 the display of the host's own connection, empty
     // for $DISPLAY (the module's editor keeps $DISPLAY); Windows has none.
-    explicit HostWindows(const std::string& display);
+    explicit HostWindows(const std::string& display, HostEmbed embed = HostEmbed::kAtOnce);
     ~HostWindows();
     HostWindows(const HostWindows&) = delete;
     HostWindows& operator=(const HostWindows&) = delete;
@@ -34,9 +48,14 @@ public:
     // display, or a display named on Windows).
     bool Connect(std::string* error);
     // A top-level window with this client size, not shown yet: a host shows
-    // it at once after the editor's attach; 0 on failure.
+    // it at once after the editor's attach; 0 on failure. The answer is
+    // the window the editor is given (with kOnCreateNotify the embedding
+    // window), which names the host's window in every call below.
     uintptr_t Make(int x, int y, int width, int height);
     void Show(uintptr_t window);
+    // The host shows the editor's window in its own: always once shown,
+    // with kOnCreateNotify once it has heard of the editor's window.
+    bool ShowsEditor(uintptr_t window) const;
     // Looks for the editor's window in the host's window as a host does,
     // through the host's own connection to the window system: a shown
     // child (on X11 one with _XEMBED_INFO, the XEmbed way) and its size.
@@ -51,7 +70,7 @@ public:
     bool Grab(uintptr_t window, LICE_SysBitmap* out);
     // Waits up to `timeoutMs` for one of the descriptors (a Linux run loop's;
     // none on Windows) and for the windows' own events, serving the latter;
-    // answers how many descriptors are ready.
+    // answers how many of the given descriptors are ready.
     int Wait(std::vector<pollfd>& fds, int timeoutMs);
 
 private:

@@ -29,10 +29,12 @@ SIZE OuterSize(int width, int height) {
 struct HostWindows::State {
     bool registered = false;
     bool displayNamed = false;
+    bool embedOnCreateNotify = false;
 };
 
-HostWindows::HostWindows(const std::string& display) : mState(std::make_unique<State>()) {
+HostWindows::HostWindows(const std::string& display, HostEmbed embed) : mState(std::make_unique<State>()) {
     mState->displayNamed = !display.empty();
+    mState->embedOnCreateNotify = embed == HostEmbed::kOnCreateNotify;
 }
 
 HostWindows::~HostWindows() {
@@ -44,6 +46,10 @@ const char* HostWindows::ViewPlatformType() { return vst3::kPlatformTypeHWND; }
 bool HostWindows::Connect(std::string* error) {
     if (mState->displayNamed) {
         *error = "--host-display names an X display: Windows has none";
+        return false;
+    }
+    if (mState->embedOnCreateNotify) {
+        *error = "--host-embed create-notify is an X11 host's way: Windows has no CreateNotify";
         return false;
     }
     if (mState->registered) return true;
@@ -70,6 +76,8 @@ uintptr_t HostWindows::Make(int x, int y, int width, int height) {
 }
 
 void HostWindows::Show(uintptr_t window) { ShowWindow(reinterpret_cast<HWND>(window), SW_SHOW); }
+
+bool HostWindows::ShowsEditor(uintptr_t /*window*/) const { return true; }
 
 bool HostWindows::FindEditor(uintptr_t window, int* width, int* height, std::string* error) {
     HWND child = GetWindow(reinterpret_cast<HWND>(window), GW_CHILD);

@@ -1,6 +1,9 @@
 // The host tool's windows on Linux: X11 windows made through a display
 // connection of the host's own; the views' run loop brings the editors'
-// events, so the wait polls its descriptors alone.
+// events, so the wait polls its descriptors alone. A host that embeds on
+// CreateNotify (HostEmbed::kOnCreateNotify) polls its own socket beside
+// them, and reads its events only when that wakes it.
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -10,12 +13,63 @@
 
 namespace cindral::host {
 
+namespace {
+
+// What the host's window shows until it has found the editor's.
+constexpr uint32_t kBlankGrey = 0x808080;
+
+}  // namespace
+
 struct HostWindows::State {
-    explicit State(const std::string& display) : driver(display.empty() ? nullptr : display.c_str()) {}
+    State(const std::string& display, HostEmbed e) : driver(display.empty() ? nullptr : display.c_str()), embed(e) {}
+
+    // A shown window and the embedding window inside it (kOnCreateNotify).
+    struct Embedding {
+        uintptr_t frame = 0;
+        uintptr_t embedder = 0;
+        uintptr_t client = 0;  // the editor's window, 0 until heard of
+    };
+
+    Embedding* Of(uintptr_t window) {
+        for (Embedding& e : embeddings)
+            if (e.embedder == window) return &e;
+        return nullptr;
+    }
+    // The window the host shows for the one the editor was given.
+    uintptr_t Frame(uintptr_t window) {
+        const Embedding* e = Of(window);
+        return e ? e->frame : window;
+    }
+
+    // What the socket brought, and what replies since took in: the host
+    // takes an editor's window into its shown one when it hears of its
+    // creation, and shows the blank again when it is destroyed.
+    void ServeEvents() {
+        for (;;) {
+            const std::vector<X11InputDriver::ChildEvent> events = driver.TakeEvents();
+            if (events.empty()) return;
+            for (const X11InputDriver::ChildEvent& ev : events) {
+                Embedding* e = Of(ev.parent);
+                if (e == nullptr || ev.window == e->embedder) continue;
+                if (ev.kind == X11InputDriver::ChildEvent::Kind::kCreated && e->client == 0) {
+                    e->client = ev.window;
+                    driver.ReparentWindow(e->embedder, e->frame, 0, 0);
+                    driver.MapWindow(e->embedder);
+                } else if (ev.kind == X11InputDriver::ChildEvent::Kind::kDestroyed && ev.window == e->client) {
+                    e->client = 0;
+                    driver.UnmapWindow(e->embedder);
+                }
+            }
+        }
+    }
+
     X11InputDriver driver;
+    HostEmbed embed;
+    std::vector<Embedding> embeddings;
 };
 
-HostWindows::HostWindows(const std::string& display) : mState(std::make_unique<State>(display)) {}
+HostWindows::HostWindows(const std::string& display, HostEmbed embed)
+    : mState(std::make_unique<State>(display, embed)) {}
 
 HostWindows::~HostWindows() = default;
 
@@ -28,10 +82,26 @@ bool HostWindows::Connect(std::string* error) {
 }
 
 uintptr_t HostWindows::Make(int x, int y, int width, int height) {
-    return mState->driver.MakeWindow(0, x, y, width, height, false, false);
+    X11InputDriver& d = mState->driver;
+    const uintptr_t frame = d.MakeWindow(0, x, y, width, height, false, false);
+    if (frame == 0 || mState->embed == HostEmbed::kAtOnce) return frame;
+    d.SetBackground(frame, kBlankGrey);
+    const uintptr_t embedder = d.MakeEmbeddingWindow();
+    if (embedder == 0) {
+        d.DestroyWindow(frame);
+        return 0;
+    }
+    d.ResizeWindow(embedder, width, height);
+    mState->embeddings.push_back({frame, embedder, 0});
+    return embedder;
 }
 
-void HostWindows::Show(uintptr_t window) { mState->driver.MapWindow(window); }
+void HostWindows::Show(uintptr_t window) { mState->driver.MapWindow(mState->Frame(window)); }
+
+bool HostWindows::ShowsEditor(uintptr_t window) const {
+    const State::Embedding* e = mState->Of(window);
+    return e == nullptr || e->client != 0;
+}
 
 bool HostWindows::FindEditor(uintptr_t window, int* width, int* height, std::string* error) {
     X11InputDriver& d = mState->driver;
@@ -47,20 +117,40 @@ bool HostWindows::FindEditor(uintptr_t window, int* width, int* height, std::str
     return false;
 }
 
-void HostWindows::Destroy(uintptr_t window) { mState->driver.DestroyWindow(window); }
-
-void HostWindows::Resize(uintptr_t window, int width, int height) {
-    mState->driver.ResizeWindow(window, width, height);
+void HostWindows::Destroy(uintptr_t window) {
+    const uintptr_t frame = mState->Frame(window);
+    if (frame != window) {
+        mState->driver.DestroyWindow(window);
+        std::erase_if(mState->embeddings, [&](const State::Embedding& e) { return e.embedder == window; });
+    }
+    mState->driver.DestroyWindow(frame);
 }
 
-void HostWindows::Raise(uintptr_t window) { mState->driver.RaiseWindow(window); }
+void HostWindows::Resize(uintptr_t window, int width, int height) {
+    const uintptr_t frame = mState->Frame(window);
+    if (frame != window) mState->driver.ResizeWindow(window, width, height);
+    mState->driver.ResizeWindow(frame, width, height);
+}
+
+void HostWindows::Raise(uintptr_t window) { mState->driver.RaiseWindow(mState->Frame(window)); }
 
 bool HostWindows::Grab(uintptr_t window, LICE_SysBitmap* out) {
-    mState->driver.SetTarget(window);
+    mState->driver.SetTarget(mState->Frame(window));
     return mState->driver.Grab(out);
 }
 
 int HostWindows::Wait(std::vector<pollfd>& fds, int timeoutMs) {
+    if (mState->embed == HostEmbed::kOnCreateNotify && mState->driver.Fd() >= 0) {
+        fds.push_back(pollfd{mState->driver.Fd(), POLLIN, 0});
+        int ready = poll(fds.data(), fds.size(), timeoutMs);
+        const bool woken = (fds.back().revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+        fds.pop_back();
+        if (woken) {
+            --ready;
+            mState->ServeEvents();
+        }
+        return ready;
+    }
     if (fds.empty()) {
         if (timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
         return 0;

@@ -206,6 +206,24 @@ TEST_P(HostEditorTool, AHostWhoseConnectionOutrunsTheEditorsFindsItAndShowsItWho
     EXPECT_EQ(PictureDifference(*direct, pixels), "");
 }
 
+// A host that hands the editor an embedding window of its own, not shown
+// yet, and hears of the editor's window only by its CreateNotify, reading
+// its connection only when the socket wakes it: the replies of its own
+// show take that event in before it looks, so it stays unseen until
+// something else reaches the host. Every open shows the whole editor, the
+// picture the host that looks at once shows, not the host's blank grey.
+TEST_P(HostEditorTool, AHostThatHearsOfTheEditorOnlyByItsCreateNotifyShowsTheWholeEditorEveryTime) {
+    constexpr int kRuns = 20;
+    const std::string tenth = "run 4800\n";
+    const auto atOnce = StillGrab(GetParam(), "", 100, tenth);
+    ASSERT_GT(ColoursOf(*atOnce), 20u) << "a drawn editor, not an empty window";
+    for (int run = 1; run <= kRuns; ++run) {
+        const auto heard = StillGrab(GetParam(), "--host-embed create-notify", 100, tenth);
+        ASSERT_EQ(PictureDifference(*atOnce, *heard), "")
+            << "run " << run << " shows " << ColoursOf(*heard) << " colours (the host's blank shows one)";
+    }
+}
+
 TEST(HostEditorToolOptions, EditorOptionsWithoutTheEditorOrWithBadCountsAreRefused) {
     struct Case {
         const char* options;
@@ -219,6 +237,8 @@ TEST(HostEditorToolOptions, EditorOptionsWithoutTheEditorOrWithBadCountsAreRefus
         {"--editor --grab-after-ms soon x.png", "--grab-after-ms takes a time"},
         {"--host-display :0", "--host-display needs --editor"},
         {"--editor --host-display ''", "--host-display takes an X display's name"},
+        {"--host-embed create-notify", "--host-embed needs --editor"},
+        {"--editor --host-embed later", "--host-embed takes at-once or create-notify"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.options);

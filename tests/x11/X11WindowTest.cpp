@@ -262,5 +262,53 @@ TEST_F(X11Test, OpenCloseCyclesLeaveNoSegmentsOrWindows) {
     EXPECT_EQ(OurShmSegments(), 0);
 }
 
+// How many times, over this many ticks of the editor's timer (each
+// answered by the server before the next), the host's window was told
+// again that our window, its child, is mapped.
+int WakesOver(X11Test& t, int ticks, uintptr_t hostWindow) {
+    for (int i = 0; i < ticks; ++i) {
+        t.loop->OnTimerDue();
+        t.window->Sync();
+    }
+    t.driver->RoundTrip();
+    int wakes = 0;
+    for (const cindral::X11InputDriver::ChildEvent& e : t.driver->TakeEvents())
+        wakes += e.kind == cindral::X11InputDriver::ChildEvent::Kind::kMapped && e.parent == hostWindow &&
+                 e.window == t.window->NativeHandle();
+    return wakes;
+}
+
+// A host that hears of its child only by the CreateNotify, and reads its
+// connection only when its socket wakes it, may have taken that event in
+// unseen with a reply of its own. While it keeps our window in a window it
+// has not shown, our ticks wake it with the news that its child is mapped;
+// once it shows the window, never again. A host whose window is shown when
+// ours is made hears nothing more than the making.
+TEST_F(X11Test, AHostThatHasNotShownItsWindowIsWokenUntilItDoes) {
+    for (const bool shownFirst : {false, true}) {
+        SCOPED_TRACE(shownFirst ? "shown first" : "hidden");
+        const uintptr_t host = driver->MakeEmbeddingWindow();
+        ASSERT_NE(host, 0u);
+        if (shownFirst) driver->MapWindow(host);
+        ASSERT_TRUE(window->CreateChild(host, kPanelWidth, kPanelHeight, panel.get())) << window->LastError();
+        driver->RoundTrip();
+        bool created = false;
+        for (const cindral::X11InputDriver::ChildEvent& e : driver->TakeEvents())
+            created |= e.kind == cindral::X11InputDriver::ChildEvent::Kind::kCreated &&
+                       e.window == window->NativeHandle() && e.parent == host;
+        EXPECT_TRUE(created) << "the host heard of its child's making";
+        if (!shownFirst) {
+            EXPECT_GE(WakesOver(*this, 60, host), 2) << "woken, and again, while hidden";
+            driver->MapWindow(host);
+            // A question asked before the show may still answer "hidden".
+            WakesOver(*this, 40, host);
+        }
+        EXPECT_EQ(WakesOver(*this, 60, host), 0) << "nothing once shown";
+        EXPECT_EQ(window->ErrorCount(), 0) << window->LastXError();
+        window->Destroy();
+        driver->DestroyWindow(host);
+    }
+}
+
 }  // namespace
 }  // namespace x11kit

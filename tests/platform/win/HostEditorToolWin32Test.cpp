@@ -238,6 +238,7 @@ TEST(HostEditorToolWin32Options, EditorOptionsWithoutTheEditorOrWithBadCountsAre
         {{"--editor", "--cycles", "-1"}, "--cycles takes a count of 0 or more"},
         {{"--editor", "--grab-after-ms", "soon", "x.png"}, "--grab-after-ms takes a time"},
         {{"--editor", "--host-display", ":0"}, "--host-display names an X display: Windows has none"},
+        {{"--editor", "--host-embed", "create-notify"}, "--host-embed create-notify is an X11 host's way"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
