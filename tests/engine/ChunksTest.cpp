@@ -747,6 +747,27 @@ TEST_F(DamagedChunks, WhatFollowsTheBankIsNotPartOfIt) {
     }
 }
 
+// A lone program chunk (a program state, a program file) whose compressed
+// stream lost its end is refused: the zeros after the stream are not steps.
+TEST_F(DamagedChunks, AProgramWhoseStreamLostItsEndIsRefused) {
+    auto buf = NewChunkBuf();
+    ASSERT_TRUE(guitar->Program_GetChunk(buf.get(), 3, true));
+    std::vector<uint8_t> whole = Bytes(*buf);
+    for (int lost : {1, 2}) {
+        std::vector<uint8_t> cut(whole.begin(), whole.end() - lost);
+        test::SetChunkU32(cut, 4, static_cast<uint32_t>(cut.size() - 8));
+        for (int mode : {kModeArp, kModeDrum}) {
+            auto e = BuiltIn(mode);
+            const std::vector<uint8_t> before = test::BankSnapshot(*e);
+            auto chunk = ChunkFrom(cut);
+            char err[kErrorTextSize] = {};
+            EXPECT_EQ(e->Program_SetChunk(chunk.get(), 5, 0, true, err, sizeof err), LoadStatus::kFailed) << lost;
+            EXPECT_STREQ(err, "error:\nProgram_SetChunk: stp5, aProgram = 5") << lost;
+            EXPECT_EQ(test::BankSnapshot(*e), before) << lost;
+        }
+    }
+}
+
 // Seeded damage to the length fields of a saved bank, and to bytes
 // anywhere: each is refused over both earlier states with each unchanged,
 // or gives the same bank over both.
