@@ -140,7 +140,9 @@ bool ReadProgramBody(View v, int64_t p, const ProgramImage& img, int aProgram, i
 }
 
 // The buffer as far as its capacity allows.
-View WholeBuffer(const ChunkBuf_t* buf) { return View{buf->data, std::clamp<int64_t>(buf->capacity, 0, kChunkCapacity)}; }
+View WholeBuffer(const ChunkBuf_t* buf) {
+    return View{buf->data, std::clamp<int64_t>(buf->capacity, 0, kChunkCapacity)};
+}
 
 // Reads the program chunk at `pos` of `whole` (the buffer, or the part of it
 // a bank's own length covers) into `img`; gives the position after it, or
@@ -499,7 +501,8 @@ struct BankRead {
     // when it looks like more programs.
     View ProgramArea() const {
         if (!Current() || !TagIs(whole.d, whole.size, pos, "bbnk")) return whole;
-        const int64_t end = static_cast<int64_t>(pos) + 8 + ReadU32LE(whole.d, whole.size, static_cast<int64_t>(pos) + 4);
+        const int64_t end =
+            static_cast<int64_t>(pos) + 8 + ReadU32LE(whole.d, whole.size, static_cast<int64_t>(pos) + 4);
         return View{whole.d, std::min(end, whole.size)};
     }
 

@@ -208,9 +208,9 @@ TEST_F(ChunksTest, OptionalChainElementsKeepWhatWasThere) {
 TEST_F(ChunksTest, FewerProgramsAreFilledWithInitialisedCopies) {
     struct Case {
         const char* name;
-        int8_t version;  // the chunk's bank version
-        int8_t stored;   // its 'Num. programs'
-        int programs;    // the program chunks it holds
+        int8_t version;   // the chunk's bank version
+        int8_t stored;    // its 'Num. programs'
+        int programs;     // the program chunks it holds
         int8_t numAfter;  // 'Num. programs' after the load
     } cases[] = {
         {"20 programs", 22, 12, 20, 12},
@@ -479,7 +479,6 @@ TEST_F(ChunksTest, WritersSetVersionBytesAndRefuseWhatDoesNotFit) {
     EXPECT_EQ(buf->length, before);
 }
 
-
 // ---- Damaged chunks load whole or not at all --------------------------------------
 
 // A saved guitar bank, damaged, loaded over two earlier states: the built-in
@@ -505,10 +504,10 @@ protected:
     }
 
     struct Outcome {
-        std::string text;       // the error text over the first earlier state
-        bool sameOutcome;       // refused over both, or taken over both
-        bool unchanged;         // a refusal left each earlier state as it was
-        bool sameBank;          // a load that was taken gave one bank over both
+        std::string text;           // the error text over the first earlier state
+        bool sameOutcome;           // refused over both, or taken over both
+        bool unchanged;             // a refusal left each earlier state as it was
+        bool sameBank;              // a load that was taken gave one bank over both
         std::vector<uint8_t> bank;  // that bank
     };
 
@@ -612,8 +611,9 @@ std::vector<uint8_t> WithPackedBody(const std::vector<uint8_t>& packed,
     edit(body);
     std::vector<uint8_t> stream(static_cast<size_t>(LzssEncodeRoom(kBankExpandArea)));
     int m = 0;
-    EXPECT_EQ(LzssEncode(body.data(), static_cast<int>(body.size()), stream.data(), static_cast<int>(stream.size()), &m),
-              LzssStatus::kOk);
+    EXPECT_EQ(
+        LzssEncode(body.data(), static_cast<int>(body.size()), stream.data(), static_cast<int>(stream.size()), &m),
+        LzssStatus::kOk);
     std::vector<uint8_t> out(packed.begin(), packed.begin() + 16);
     out.insert(out.end(), stream.begin(), stream.begin() + m);
     out.insert(out.end(), packed.begin() + 16 + length, packed.end());
@@ -698,7 +698,8 @@ TEST_F(DamagedChunks, TheBanksOwnCountOfProgramsMustBeThere) {
             std::vector<uint8_t> bytes(all.begin(), all.begin() + static_cast<long>(test::ProgramOffset(all, c.holds)));
             test::SetChunkU32(bytes, 4, static_cast<uint32_t>(bytes.size() - 8));
             if (compress) {
-                bytes = WithPackedBody(bytes, [&](std::vector<uint8_t>& body) { body[8 + bank::kNumPrograms] = c.stored; });
+                bytes =
+                    WithPackedBody(bytes, [&](std::vector<uint8_t>& body) { body[8 + bank::kNumPrograms] = c.stored; });
             } else {
                 bytes[16 + bank::kNumPrograms] = static_cast<uint8_t>(c.stored);
             }
@@ -725,9 +726,11 @@ TEST_F(DamagedChunks, WhatFollowsTheBankIsNotPartOfIt) {
             const char* name;
             std::vector<uint8_t> tail;
         } const cases[] = {
-            {"another bank's programs", std::vector<uint8_t>(drum.begin() + static_cast<long>(test::ProgramOffset(drum, 0)),
-                                                             drum.begin() + static_cast<long>(test::ProgramOffset(drum, 30)))},
-            {"a program of another bank and zeros", [&] {
+            {"another bank's programs",
+             std::vector<uint8_t>(drum.begin() + static_cast<long>(test::ProgramOffset(drum, 0)),
+                                  drum.begin() + static_cast<long>(test::ProgramOffset(drum, 30)))},
+            {"a program of another bank and zeros",
+             [&] {
                  std::vector<uint8_t> t(drum.begin() + static_cast<long>(test::ProgramOffset(drum, 3)),
                                         drum.begin() + static_cast<long>(test::ProgramOffset(drum, 4)));
                  t.resize(t.size() + 500, 0);

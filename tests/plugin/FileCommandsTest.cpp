@@ -279,7 +279,8 @@ TEST_F(FileCommands, ADamagedBankFileLoadsWholeOrNotAtAll) {
         const std::string path = files / "damaged.fxb";
         WriteWholeFile(path, saved.substr(0, 160) + test::AsText(test::WithDamagedProgramLength(chunk, 7, damage)));
         for (int earlier : {kModeArp, kModeDrum}) {
-            SCOPED_TRACE(std::string(damage.name) + (earlier == kModeArp ? ", over the arpeggiator bank" : ", over the drum bank"));
+            SCOPED_TRACE(std::string(damage.name) +
+                         (earlier == kModeArp ? ", over the arpeggiator bank" : ", over the drum bank"));
             EditSession s;
             Prepare(s);
             if (earlier != kModeArp) s.SetMode(earlier);
