@@ -16,6 +16,13 @@ namespace {
 
 constexpr int kAllProgramsByte = 120;  // 'Num. programs' stores the count minus 8
 
+// The programs a bank chunk holds by its own 'Num. programs' byte: the
+// writer writes exactly these, and the reader of a current bank needs them
+// all. A byte outside its range stands for every program.
+int ProgramsInBank(int numProgramsByte) {
+    return (numProgramsByte >= 0 && numProgramsByte <= kAllProgramsByte) ? numProgramsByte + 8 : kNumPrograms;
+}
+
 // A bounded byte area that elements are parsed from.
 struct View {
     const uint8_t* d;
@@ -67,12 +74,15 @@ struct ElementReader {
     }
 };
 
-// Expands an LZSS stream into a zeroed area. A stream that expands past the
-// area stops at the area's end; the parser then finds what it finds.
-void Expand(const uint8_t* stream, int length, uint8_t* area, int areaSize) {
+// Expands an LZSS stream into a zeroed area and gives the bytes it yielded,
+// the only ones the parser may read: a stream cut short must not be read
+// on into the zeros after it. A stream that expands past the area stops at
+// the area's end.
+int Expand(const uint8_t* stream, int length, uint8_t* area, int areaSize) {
     std::memset(area, 0, static_cast<size_t>(areaSize));
     int produced = 0;
     LzssDecode(stream, length, area, areaSize, &produced);
+    return produced;
 }
 
 // Encodes `n` body bytes that start at `bodyPos` and writes the stream over
@@ -129,11 +139,16 @@ bool ReadProgramBody(View v, int64_t p, const ProgramImage& img, int aProgram, i
     return true;
 }
 
-// Reads the program chunk at `pos` of the buffer into `img`; gives the
-// position after it, or -1 with the error text appended.
-int64_t ReadProgramChunk(const ChunkBuf_t* buf, int64_t pos, const ProgramImage& img, int aProgram, int* storedVersion,
-                         char* err, size_t n) {
-    const View whole{buf->data, std::clamp<int64_t>(buf->capacity, 0, kChunkCapacity)};
+// The buffer as far as its capacity allows.
+View WholeBuffer(const ChunkBuf_t* buf) {
+    return View{buf->data, std::clamp<int64_t>(buf->capacity, 0, kChunkCapacity)};
+}
+
+// Reads the program chunk at `pos` of `whole` (the buffer, or the part of it
+// a bank's own length covers) into `img`; gives the position after it, or
+// -1 with the error text appended.
+int64_t ReadProgramChunk(View whole, int64_t pos, const ProgramImage& img, int aProgram, int* storedVersion, char* err,
+                         size_t n) {
     const bool packed = TagIs(whole.d, whole.size, pos, "prgc");
     Element chunk = FindElement(whole, pos, packed ? "prgc" : "prog");
     if (!chunk.found) {
@@ -142,8 +157,8 @@ int64_t ReadProgramChunk(const ChunkBuf_t* buf, int64_t pos, const ProgramImage&
     }
     if (packed) {
         uint8_t area[kProgramExpandArea];
-        Expand(whole.d + chunk.payload, static_cast<int>(chunk.length), area, kProgramExpandArea);
-        if (!ReadProgramBody(View{area, kProgramExpandArea}, 0, img, aProgram, storedVersion, err, n)) return -1;
+        const int size = Expand(whole.d + chunk.payload, static_cast<int>(chunk.length), area, kProgramExpandArea);
+        if (!ReadProgramBody(View{area, size}, 0, img, aProgram, storedVersion, err, n)) return -1;
     } else {
         const View body{whole.d, chunk.next};
         if (!ReadProgramBody(body, chunk.payload, img, aProgram, storedVersion, err, n)) return -1;
@@ -342,9 +357,7 @@ bool ArpEngine::Bank_GetChunk(ChunkBuf_t* buf, bool compress) {
             buf->length = body + size;
         }
     }
-    // 'Num. programs' + 8 programs; a stored count outside its range writes all.
-    const int stored = mBank.b[bank::kNumPrograms];
-    const int count = (stored >= 0 && stored <= kAllProgramsByte) ? stored + 8 : kNumPrograms;
+    const int count = ProgramsInBank(mBank.b[bank::kNumPrograms]);
     for (int i = 0; ok && i < count; ++i) ok = Program_GetChunk(buf, i, compress);
     if (ok) {
         WriteU32LE(buf->data + s + 4, static_cast<uint32_t>(buf->length - (s + 8)));
@@ -377,7 +390,8 @@ LoadStatus ArpEngine::Program_SetChunk(ChunkBuf_t* buf, int aProgram, int pos, b
     ProgramName_t name = mNames[p];
     StepBlock_t steps = mSteps[p];
     int stored = 0;
-    const int64_t after = ReadProgramChunk(buf, at, ProgramImage{&rec, &name, &steps}, aProgram, &stored, err, errSize);
+    const int64_t after =
+        ReadProgramChunk(WholeBuffer(buf), at, ProgramImage{&rec, &name, &steps}, aProgram, &stored, err, errSize);
     if (after < 0) return LoadStatus::kFailed;
     FixupProgramBytes(rec, steps, Mode(), p == ProgramIndex(mProgram) ? &mBank : nullptr);
     if (keepVersion) rec.b[prog::kVersion] = static_cast<int8_t>(upgraded ? converted : stored);
@@ -415,7 +429,7 @@ struct BankRead {
     // Finds the chunk's start; chunks of older versions are upgraded in place
     // first (compressed chunks are always current).
     bool FindStart(int start) {
-        whole = View{buf->data, std::clamp<int64_t>(buf->capacity, 0, kChunkCapacity)};
+        whole = WholeBuffer(buf);
         pos = start;
         compressed = TagIs(whole.d, whole.size, static_cast<int64_t>(start) + 8, "bnkc") ||
                      TagIs(whole.d, whole.size, start, "bnkc");
@@ -455,9 +469,16 @@ struct BankRead {
                 return false;
             }
             uint8_t area[kBankExpandArea];
-            Expand(whole.d + bnkc.payload, static_cast<int>(bnkc.length), area, kBankExpandArea);
+            const int size = Expand(whole.d + bnkc.payload, static_cast<int>(bnkc.length), area, kBankExpandArea);
             int64_t p = 0;
-            if (!ReadBankBody(View{area, kBankExpandArea}, &p, *img, loadMode, &stored, err, errSize)) return false;
+            if (!ReadBankBody(View{area, size}, &p, *img, loadMode, &stored, err, errSize)) return false;
+            // Bytes left over are elements the reader skipped, such as a
+            // last chain's variations whose tag was lost: the chain would
+            // keep the variations of the bank being replaced.
+            if (p != size) {
+                BankError(err, errSize, "bnkc chunk not read to its end");
+                return false;
+            }
             programPos = bnkc.next;
             loadedVersion = stored.version;
         } else {
@@ -469,25 +490,48 @@ struct BankRead {
         return true;
     }
 
+    // A bank of this version or a later one is whole only with every program
+    // its own 'Num. programs' names, inside the length its "bbnk" gives.
+    // Older versions are read as they always were: their writers' counts
+    // and lengths are not to be trusted.
+    bool Current() const { return stored.version >= kBankVersion; }
+
+    // Where the bank's programs must end: the "bbnk" length of a current
+    // bank, else the buffer. What follows a bank is not part of it, even
+    // when it looks like more programs.
+    View ProgramArea() const {
+        if (!Current() || !TagIs(whole.d, whole.size, pos, "bbnk")) return whole;
+        const int64_t end =
+            static_cast<int64_t>(pos) + 8 + ReadU32LE(whole.d, whole.size, static_cast<int64_t>(pos) + 4);
+        return View{whole.d, std::min(end, whole.size)};
+    }
+
     // The programs up to the first element that is none; 'Num. programs'
     // records how many came. They are fixed up in the bank's own mode.
     bool ReadPrograms() {
         const int bankMode = IsValidMode(stored.mode) ? stored.mode : kModeArp;
         const int curProgram = ArpEngine::ProgramIndex(img->bank.b[bank::kCurProgram]);
+        const View area = ProgramArea();
         img->bank.b[bank::kNumPrograms] = kAllProgramsByte;
         for (int i = 0; i < kNumPrograms; ++i) {
-            if (i >= 1 && !TagIs(whole.d, whole.size, programPos, "prog") &&
-                !TagIs(whole.d, whole.size, programPos, "prgc")) {
+            if (i >= 1 && !TagIs(area.d, area.size, programPos, "prog") &&
+                !TagIs(area.d, area.size, programPos, "prgc")) {
                 img->bank.b[bank::kNumPrograms] = static_cast<int8_t>(std::max(i - 8, 8));
                 break;
             }
             int programVersion = 0;
             const ProgramImage program{&img->programs[i], &img->names[i], &img->steps[i]};
-            const int64_t next = ReadProgramChunk(buf, programPos, program, i, &programVersion, err, errSize);
+            const int64_t next = ReadProgramChunk(area, programPos, program, i, &programVersion, err, errSize);
             if (next < 0) return false;
             FixupProgramBytes(img->programs[i], img->steps[i], bankMode, i == curProgram ? &img->bank : nullptr);
             programPos = next;
             programsRead = i + 1;
+        }
+        // A current bank cut short, by a length set wrong or bytes lost, would
+        // load the programs before the cut and initialise the rest.
+        if (Current() && programsRead < ProgramsInBank(stored.numPrograms)) {
+            ProgramError(err, errSize, "prog", programsRead);
+            return false;
         }
         return true;
     }
@@ -513,14 +557,19 @@ void TakeImage(ArpEngine& e, const BankImage& img) {
     std::memcpy(e.mNames, img.names, sizeof e.mNames);
 }
 
-// Programs the chunk did not hold become copies of an initial program.
-void FillMissingPrograms(ArpEngine& e) {
-    const int numByte = e.mBank.b[bank::kNumPrograms];
-    if (numByte >= kAllProgramsByte) return;
-    const int first = numByte + 8;
+// Programs the chunk did not hold become copies of an initial program, from
+// the first one missing on. Initialising sets only the parameters of the
+// mode, so the program is cleared first: nothing of the bank the load
+// replaced may remain in it.
+void FillMissingPrograms(ArpEngine& e, int first) {
+    if (first >= kNumPrograms) return;
+    e.mPrograms[first] = ProgramParams_t{};
+    e.mSteps[first] = StepBlock_t{};
+    e.mNames[first] = ProgramName_t{};
     e.InitProgram(first, InitScope::kProgramOnly, 0);
     for (int c = first + 1; c < kNumPrograms; ++c) {
         e.CopyProgram(c, first, &e);
+        e.mNames[c] = ProgramName_t{};  // the whole field is saved, past the text too
         std::snprintf(e.mNames[c].text, kNameSize, "Program %02d", c + 1);
     }
 }
@@ -584,7 +633,7 @@ LoadStatus ArpEngine::Bank_SetChunk(ChunkBuf_t* buf, int start, int loadMode, ch
     const int oldMode = mMode;
     const int newMode = IsValidMode(mBank.b[bank::kMode]) ? mBank.b[bank::kMode] : int{kModeArp};
     mMode = static_cast<uint8_t>(newMode);
-    FillMissingPrograms(*this);
+    FillMissingPrograms(*this, read.programsRead);
     SelectProgram(mBank.b[bank::kCurProgram], 0);
     ResetSelections(*this);
     OnParamChange(kParamNumChains, 0);

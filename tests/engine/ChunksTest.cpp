@@ -3,12 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "engine/Lzss.h"
 #include "support/ChunkFixtures.h"
+#include "support/DamagedChunks.h"
 #include "support/FakeHost.h"
+#include "support/TestRandom.h"
 
 namespace cindral {
 namespace {
@@ -200,28 +203,41 @@ TEST_F(ChunksTest, OptionalChainElementsKeepWhatWasThere) {
     }
 }
 
+// The programs a bank does not hold are initialised from the first one
+// missing on, whatever the bank being replaced held there.
 TEST_F(ChunksTest, FewerProgramsAreFilledWithInitialisedCopies) {
     struct Case {
         const char* name;
-        int programs;
-        int firstInitialised;
-    } cases[] = {{"20 programs", 20, 20}, {"5 programs", 5, 16}};
+        int8_t version;   // the chunk's bank version
+        int8_t stored;    // its 'Num. programs'
+        int programs;     // the program chunks it holds
+        int8_t numAfter;  // 'Num. programs' after the load
+    } cases[] = {
+        {"20 programs", 22, 12, 20, 12},
+        {"8 programs", 22, 0, 8, 0},
+        {"5 programs of version 21", 21, 120, 5, 120},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        src->mBank.b[bank::kVersion] = c.version;
+        src->mBank.b[bank::kNumPrograms] = c.stored;
+        src->mBank.b[bank::kCurProgram] = 0;
+        const std::vector<uint8_t> bytes = BankWith(BankBody(), c.programs);
         test::FillRandomBank(*dst, 5);
-        StepBlock_t kept = dst->mSteps[c.programs];
-        ASSERT_EQ(Load(BankWith(BankBody(), c.programs)), "");
-        EXPECT_EQ(dst->mBank.b[bank::kNumPrograms], 120);
+        ASSERT_EQ(Load(bytes), "");
+        const std::vector<uint8_t> overOne = test::BankSnapshot(*dst);
+        test::FillRandomBank(*dst, 6, 3);
+        ASSERT_EQ(Load(bytes), "");
+        EXPECT_EQ(test::BankSnapshot(*dst), overOne) << "nothing of the replaced bank remains";
+        EXPECT_EQ(dst->mBank.b[bank::kNumPrograms], c.numAfter);
         for (int p = 0; p < c.programs; ++p) EXPECT_STREQ(dst->mNames[p].text, src->mNames[p].text);
-        if (c.firstInitialised > c.programs) {
-            EXPECT_EQ(0, std::memcmp(&dst->mSteps[c.programs], &kept, sizeof kept));
-        }
-        for (int p = c.firstInitialised + 1; p < kNumPrograms; ++p) {
+        const int first = c.programs;
+        for (int p = first; p < kNumPrograms; ++p) {
             char name[kNameSize];
             std::snprintf(name, sizeof name, "Program %02d", p + 1);
             EXPECT_STREQ(dst->mNames[p].text, name);
-            EXPECT_EQ(0, std::memcmp(&dst->mSteps[p], &dst->mSteps[c.firstInitialised], sizeof(StepBlock_t)));
-            EXPECT_EQ(0, std::memcmp(&dst->mPrograms[p], &dst->mPrograms[c.firstInitialised], sizeof(ProgramParams_t)));
+            EXPECT_EQ(0, std::memcmp(&dst->mSteps[p], &dst->mSteps[first], sizeof(StepBlock_t)));
+            EXPECT_EQ(0, std::memcmp(&dst->mPrograms[p], &dst->mPrograms[first], sizeof(ProgramParams_t)));
         }
     }
 }
@@ -229,7 +245,8 @@ TEST_F(ChunksTest, FewerProgramsAreFilledWithInitialisedCopies) {
 // 'Num. programs' after a load: a bank of this version that holds the
 // programs its own byte names keeps the byte, so that a saved bank loads
 // back to the same bytes; a bank of an older version, or one whose
-// programs disagree with its byte, reports 128 programs.
+// programs are more than its byte names, reports 128 programs. (One that
+// holds fewer is refused: DamagedChunks.)
 TEST_F(ChunksTest, NumProgramsAfterALoad) {
     struct Case {
         const char* name;
@@ -242,7 +259,6 @@ TEST_F(ChunksTest, NumProgramsAfterALoad) {
         {"8 programs as saved", 0, 22, 8, 0},
         {"128 programs as saved", 120, 22, 128, 120},
         {"20 programs of version 21", 12, 21, 20, 120},
-        {"20 programs where the byte names 128", 120, 22, 20, 120},
         {"128 programs where the byte names 20", 12, 22, 128, 120},
     };
     for (const Case& c : cases) {
@@ -461,6 +477,324 @@ TEST_F(ChunksTest, WritersSetVersionBytesAndRefuseWhatDoesNotFit) {
     const int before = buf->length;
     EXPECT_FALSE(src->Bank_GetChunk(buf.get(), false));
     EXPECT_EQ(buf->length, before);
+}
+
+// ---- Damaged chunks load whole or not at all --------------------------------------
+
+// A saved guitar bank, damaged, loaded over two earlier states: the built-in
+// arpeggiator bank and the built-in drum bank. A load that is refused leaves
+// each as it was; one that is taken gives the same bank over both, so that
+// nothing of the bank it replaced shows through.
+class DamagedChunks : public ::testing::Test {
+protected:
+    test::FakeHost host;
+    std::unique_ptr<ArpEngine> guitar = BuiltIn(kModeGuitar);
+
+    std::unique_ptr<ArpEngine> BuiltIn(int mode) {
+        auto e = test::MakeEngine(&host);
+        e->mMode = static_cast<uint8_t>(mode);
+        e->LoadDefaultBank(1, false);
+        return e;
+    }
+
+    std::vector<uint8_t> Saved(bool compress) {
+        auto buf = NewChunkBuf();
+        EXPECT_TRUE(guitar->Bank_GetChunk(buf.get(), compress));
+        return Bytes(*buf);
+    }
+
+    struct Outcome {
+        std::string text;           // the error text over the first earlier state
+        bool sameOutcome;           // refused over both, or taken over both
+        bool unchanged;             // a refusal left each earlier state as it was
+        bool sameBank;              // a load that was taken gave one bank over both
+        std::vector<uint8_t> bank;  // that bank
+    };
+
+    Outcome LoadOverBoth(const std::vector<uint8_t>& bytes) {
+        Outcome o{};
+        std::string texts[2];
+        std::vector<uint8_t> after[2];
+        o.unchanged = true;
+        const int modes[2] = {kModeArp, kModeDrum};
+        for (int k = 0; k < 2; ++k) {
+            auto e = BuiltIn(modes[k]);
+            const std::vector<uint8_t> before = test::BankSnapshot(*e);
+            auto buf = ChunkFrom(bytes);
+            char err[kErrorTextSize] = {};
+            const LoadStatus status = e->Bank_SetChunk(buf.get(), 0, 1, err, sizeof err);
+            EXPECT_EQ(status == LoadStatus::kOk, err[0] == '\0') << err;
+            texts[k] = err;
+            after[k] = test::BankSnapshot(*e);
+            if (status != LoadStatus::kOk && after[k] != before) o.unchanged = false;
+        }
+        o.text = texts[0];
+        o.sameOutcome = texts[0].empty() == texts[1].empty();
+        o.sameBank = after[0] == after[1];
+        o.bank = after[0];
+        return o;
+    }
+
+    // Either refused over both with each bank unchanged, or the same bank
+    // over both.
+    static void ExpectWholeOrNothing(const Outcome& o, const std::string& name) {
+        EXPECT_TRUE(o.sameOutcome) << name;
+        if (o.text.empty()) {
+            EXPECT_TRUE(o.sameBank) << name << ": the earlier state shows through";
+        } else {
+            EXPECT_TRUE(o.unchanged) << name << ": " << o.text;
+        }
+    }
+};
+
+std::string MissingProgram(int program) {
+    return "error:\nProgram_SetChunk: prog, aProgram = " + std::to_string(program);
+}
+
+std::string MissingRow(int program) { return "error:\nProgram_SetChunk: stp5, aProgram = " + std::to_string(program); }
+
+// A program's length field set wrong: the bank reads as holding fewer
+// programs than its own count, or a program comes out short. Every such
+// bank is refused, in both forms, with the text of what the reader missed.
+TEST_F(DamagedChunks, AProgramLengthSetWrongRefusesTheBank) {
+    struct Case {
+        int program;
+        test::LengthDamage damage;
+        std::string text;  // the same in both forms
+    } const cases[] = {
+        {7, test::kLengthDamages[0], MissingProgram(8)},
+        {7, test::kLengthDamages[1], MissingRow(7)},
+        {7, test::kLengthDamages[2], MissingRow(7)},
+        {7, test::kLengthDamages[3], "error:\nProgram_SetChunk: prgp, aProgram = 7"},
+        {7, test::kLengthDamages[4], MissingProgram(127)},
+        {0, test::kLengthDamages[0], MissingProgram(1)},
+        {126, test::kLengthDamages[0], MissingProgram(127)},
+        {127, test::kLengthDamages[0], MissingProgram(127)},
+        {127, test::kLengthDamages[1], MissingRow(127)},
+    };
+    for (bool compress : {false, true}) {
+        const std::vector<uint8_t> saved = Saved(compress);
+        for (const Case& c : cases) {
+            const std::string name = std::string(compress ? "compressed" : "uncompressed") + ", program " +
+                                     std::to_string(c.program) + " " + c.damage.name;
+            const Outcome o = LoadOverBoth(test::WithDamagedProgramLength(saved, c.program, c.damage));
+            EXPECT_EQ(o.text, c.text) << name;
+            ExpectWholeOrNothing(o, name);
+        }
+    }
+}
+
+// The editor's "Bank of 128 programs loaded" must not follow a bank that
+// came out with programs of the one it replaced: the issue's own example.
+TEST_F(DamagedChunks, ProgramsAfterACutNeverComeFromTheEarlierBank) {
+    const std::vector<uint8_t> cut = test::WithDamagedProgramLength(Saved(true), 7, test::kLengthDamages[0]);
+    for (int mode : {kModeArp, kModeDrum}) {
+        auto e = BuiltIn(mode);
+        const std::vector<uint8_t> before = test::BankSnapshot(*e);
+        auto buf = ChunkFrom(cut);
+        char err[kErrorTextSize] = {};
+        EXPECT_EQ(e->Bank_SetChunk(buf.get(), 0, 1, err, sizeof err), LoadStatus::kFailed) << mode;
+        EXPECT_EQ(test::BankSnapshot(*e), before) << mode;
+        EXPECT_EQ(e->mMode, mode);
+    }
+}
+
+// The bank body of a compressed chunk, expanded, edited and compressed again.
+std::vector<uint8_t> WithPackedBody(const std::vector<uint8_t>& packed,
+                                    const std::function<void(std::vector<uint8_t>&)>& edit) {
+    const uint32_t length = test::ChunkU32(packed, 12);
+    std::vector<uint8_t> body(kBankExpandArea);
+    int n = 0;
+    EXPECT_EQ(LzssDecode(packed.data() + 16, static_cast<int>(length), body.data(), kBankExpandArea, &n),
+              LzssStatus::kOk);
+    body.resize(static_cast<size_t>(n));
+    edit(body);
+    std::vector<uint8_t> stream(static_cast<size_t>(LzssEncodeRoom(kBankExpandArea)));
+    int m = 0;
+    EXPECT_EQ(
+        LzssEncode(body.data(), static_cast<int>(body.size()), stream.data(), static_cast<int>(stream.size()), &m),
+        LzssStatus::kOk);
+    std::vector<uint8_t> out(packed.begin(), packed.begin() + 16);
+    out.insert(out.end(), stream.begin(), stream.begin() + m);
+    out.insert(out.end(), packed.begin() + 16 + length, packed.end());
+    test::SetChunkU32(out, 12, static_cast<uint32_t>(m));
+    test::SetChunkU32(out, 4, static_cast<uint32_t>(out.size() - 8));
+    return out;
+}
+
+// Other fields a damaged state gets wrong: the bank's own lengths, the
+// chains' elements, the program count. In the bank body (3,622 bytes):
+// chain c begins at 70 + 222 c; its name at + 28, variation v at + 84 + 46 v.
+TEST_F(DamagedChunks, OtherDamagedFieldsRefuseTheBank) {
+    constexpr size_t kLastChain = 70 + 15 * 222;
+    constexpr size_t kLastVariation = kLastChain + 84 + 2 * 46;
+    const std::string bodyLeftOver = "error loading bank:\nBank_SetChunk: bnkc chunk not read to its end";
+    auto tag = [](size_t at, const char* t) {
+        return [=](std::vector<uint8_t>& body) { std::memcpy(body.data() + at, t, 4); };
+    };
+    auto length = [](size_t at, uint32_t v) {
+        return [=](std::vector<uint8_t>& body) { test::SetChunkU32(body, at + 4, v); };
+    };
+    const std::vector<uint8_t> plain = Saved(false);
+    const std::vector<uint8_t> packed = Saved(true);
+    auto plainBody = [&](const std::function<void(std::vector<uint8_t>&)>& edit) {
+        std::vector<uint8_t> body(plain.begin() + 8, plain.begin() + 8 + kBankBodySize);
+        edit(body);
+        std::vector<uint8_t> out = plain;
+        std::copy(body.begin(), body.end(), out.begin() + 8);
+        return out;
+    };
+    auto withU32 = [](std::vector<uint8_t> b, size_t at, int64_t delta) {
+        test::SetChunkU32(b, at, static_cast<uint32_t>(test::ChunkU32(b, at) + delta));
+        return b;
+    };
+    const size_t lastProgram = test::ProgramLength(plain, 127) + 8;
+    struct Case {
+        std::string name;
+        std::vector<uint8_t> bytes;
+        std::string text;
+    } const cases[] = {
+        {"bbnk one byte shorter", withU32(plain, 4, -1), MissingProgram(127)},
+        {"bbnk a program shorter", withU32(plain, 4, -static_cast<int64_t>(lastProgram)), MissingProgram(127)},
+        {"compressed bbnk one byte shorter", withU32(packed, 4, -1), MissingProgram(127)},
+        {"bnkc one byte longer", withU32(packed, 12, 1), MissingProgram(0)},
+        {"bnkc one byte shorter", withU32(packed, 12, -1), "error loading bank:\nBank_SetChunk: chvs chunk not found"},
+        {"the last chain's name lost", WithPackedBody(packed, tag(kLastChain + 28, "chnq")), bodyLeftOver},
+        {"the last variation lost", WithPackedBody(packed, tag(kLastVariation, "chvq")), bodyLeftOver},
+        {"the last element two bytes short", WithPackedBody(packed, length(kLastVariation + 28, 8)), bodyLeftOver},
+        {"uncompressed, the last chain's name lost", plainBody(tag(kLastChain + 28, "chnq")), MissingProgram(0)},
+        {"uncompressed, the last variation lost", plainBody(tag(kLastVariation, "chvq")), MissingProgram(0)},
+        {"uncompressed, the last element two bytes short", plainBody(length(kLastVariation + 28, 8)),
+         MissingProgram(0)},
+    };
+    for (const Case& c : cases) {
+        const Outcome o = LoadOverBoth(c.bytes);
+        EXPECT_EQ(o.text, c.text) << c.name;
+        ExpectWholeOrNothing(o, c.name);
+    }
+}
+
+// 'Num. programs' names how many programs a bank holds: a bank that holds
+// fewer is refused at the first one missing; one that holds more loads
+// them all. Both forms.
+TEST_F(DamagedChunks, TheBanksOwnCountOfProgramsMustBeThere) {
+    struct Case {
+        const char* name;
+        int8_t stored;  // 'Num. programs' in the chunk
+        int holds;      // program chunks it holds
+        std::string text;
+    } const cases[] = {
+        {"20 programs where the byte names 128", 120, 20, MissingProgram(20)},
+        {"127 programs where the byte names 128", 120, 127, MissingProgram(127)},
+        {"8 programs where the byte names 20", 12, 8, MissingProgram(8)},
+        {"20 programs where the byte names 20", 12, 20, ""},
+        {"128 programs where the byte names 20", 12, 128, ""},
+    };
+    for (bool compress : {false, true}) {
+        guitar->mBank.b[bank::kNumPrograms] = 120;
+        const std::vector<uint8_t> all = Saved(compress);
+        for (const Case& c : cases) {
+            const std::string name = std::string(compress ? "compressed, " : "uncompressed, ") + c.name;
+            std::vector<uint8_t> bytes(all.begin(), all.begin() + static_cast<long>(test::ProgramOffset(all, c.holds)));
+            test::SetChunkU32(bytes, 4, static_cast<uint32_t>(bytes.size() - 8));
+            if (compress) {
+                bytes =
+                    WithPackedBody(bytes, [&](std::vector<uint8_t>& body) { body[8 + bank::kNumPrograms] = c.stored; });
+            } else {
+                bytes[16 + bank::kNumPrograms] = static_cast<uint8_t>(c.stored);
+            }
+            const Outcome o = LoadOverBoth(bytes);
+            EXPECT_EQ(o.text, c.text) << name;
+            ExpectWholeOrNothing(o, name);
+        }
+    }
+}
+
+// What follows a bank's own length is not part of it, whatever it holds:
+// the bank loads as it loads without it.
+TEST_F(DamagedChunks, WhatFollowsTheBankIsNotPartOfIt) {
+    guitar->mBank.b[bank::kNumPrograms] = 12;  // 20 programs
+    for (bool compress : {false, true}) {
+        const std::vector<uint8_t> twenty = Saved(compress);
+        const Outcome clean = LoadOverBoth(twenty);
+        ASSERT_EQ(clean.text, "");
+        auto other = BuiltIn(kModeDrum);
+        auto buf = NewChunkBuf();
+        ASSERT_TRUE(other->Bank_GetChunk(buf.get(), compress));
+        const std::vector<uint8_t> drum = Bytes(*buf);
+        struct Case {
+            const char* name;
+            std::vector<uint8_t> tail;
+        } const cases[] = {
+            {"another bank's programs",
+             std::vector<uint8_t>(drum.begin() + static_cast<long>(test::ProgramOffset(drum, 0)),
+                                  drum.begin() + static_cast<long>(test::ProgramOffset(drum, 30)))},
+            {"a program of another bank and zeros",
+             [&] {
+                 std::vector<uint8_t> t(drum.begin() + static_cast<long>(test::ProgramOffset(drum, 3)),
+                                        drum.begin() + static_cast<long>(test::ProgramOffset(drum, 4)));
+                 t.resize(t.size() + 500, 0);
+                 return t;
+             }()},
+            {"garbage", std::vector<uint8_t>(3000, 0xA7)},
+        };
+        for (const Case& c : cases) {
+            std::vector<uint8_t> bytes = twenty;
+            bytes.insert(bytes.end(), c.tail.begin(), c.tail.end());
+            const Outcome o = LoadOverBoth(bytes);
+            const std::string name = std::string(compress ? "compressed, " : "uncompressed, ") + c.name;
+            EXPECT_EQ(o.text, "") << name;
+            EXPECT_TRUE(o.sameBank) << name;
+            EXPECT_TRUE(o.bank == clean.bank) << name;
+        }
+    }
+}
+
+// A lone program chunk (a program state, a program file) whose compressed
+// stream lost its end is refused: the zeros after the stream are not steps.
+TEST_F(DamagedChunks, AProgramWhoseStreamLostItsEndIsRefused) {
+    auto buf = NewChunkBuf();
+    ASSERT_TRUE(guitar->Program_GetChunk(buf.get(), 3, true));
+    std::vector<uint8_t> whole = Bytes(*buf);
+    for (int lost : {1, 2}) {
+        std::vector<uint8_t> cut(whole.begin(), whole.end() - lost);
+        test::SetChunkU32(cut, 4, static_cast<uint32_t>(cut.size() - 8));
+        for (int mode : {kModeArp, kModeDrum}) {
+            auto e = BuiltIn(mode);
+            const std::vector<uint8_t> before = test::BankSnapshot(*e);
+            auto chunk = ChunkFrom(cut);
+            char err[kErrorTextSize] = {};
+            EXPECT_EQ(e->Program_SetChunk(chunk.get(), 5, 0, true, err, sizeof err), LoadStatus::kFailed) << lost;
+            EXPECT_STREQ(err, "error:\nProgram_SetChunk: stp5, aProgram = 5") << lost;
+            EXPECT_EQ(test::BankSnapshot(*e), before) << lost;
+        }
+    }
+}
+
+// Seeded damage to the length fields of a saved bank, and to bytes
+// anywhere: each is refused over both earlier states with each unchanged,
+// or gives the same bank over both.
+TEST_F(DamagedChunks, SeededDamageIsWholeOrNothing) {
+    const std::vector<uint8_t> saved[2] = {Saved(false), Saved(true)};
+    std::vector<size_t> fields[2] = {test::LengthFields(saved[0]), test::LengthFields(saved[1])};
+    ASSERT_EQ(fields[0].size(), 1u + 1u + 16u * 12u + 128u * 9u);  // bbnk, bnkp, chains, programs
+    ASSERT_EQ(fields[1].size(), 2u + 128u);                        // bbnk, bnkc, programs
+    ArpSeed(4311);
+    int refused = 0;
+    for (int run = 0; run < 200; ++run) {
+        const int form = run % 2;
+        std::vector<uint8_t> b = saved[form];
+        const size_t at = fields[form][static_cast<size_t>(test::RandIn(0, static_cast<int>(fields[form].size()) - 1))];
+        const int64_t deltas[] = {-64, -9, -1, 1, 2, 9, 64, 595};
+        test::SetChunkU32(b, at, static_cast<uint32_t>(test::ChunkU32(b, at) + deltas[test::RandIn(0, 7)]));
+        for (int k = test::RandIn(0, 2); k > 0; --k)
+            b[static_cast<size_t>(test::RandIn(0, static_cast<int>(b.size()) - 1))] =
+                static_cast<uint8_t>(test::RandIn(0, 255));
+        const Outcome o = LoadOverBoth(b);
+        ExpectWholeOrNothing(o, "run " + std::to_string(run) + ", field at " + std::to_string(at));
+        refused += o.text.empty() ? 0 : 1;
+    }
+    EXPECT_GT(refused, 0);
 }
 
 }  // namespace

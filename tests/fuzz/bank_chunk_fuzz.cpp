@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         Check(Snapshot(*e) == before);
         return 0;
     }
-    Check(e->mBank.b[bank::kNumPrograms] == 120);
+    // 128 programs, or as many as a bank saved with fewer named and held.
+    Check(e->mBank.b[bank::kNumPrograms] >= 0 && e->mBank.b[bank::kNumPrograms] <= 120);
     Check(e->mMode >= 1 && e->mMode <= 4);
     const bool compress = (size & 2) != 0;
     auto first = BufferFrom(nullptr, 0);

@@ -17,6 +17,7 @@
 
 #include "TestFolders.h"
 #include "engine/ParamIndex.h"
+#include "support/DamagedChunks.h"
 #include "support/ToolRun.h"
 
 #ifndef CINDRAL_HOST_TOOL
@@ -194,6 +195,34 @@ TEST(HostTool, AStateFileTheModuleRejectsStopsTheRun) {
         EXPECT_EQ(r.out, "") << c.name << ": nothing played";
         EXPECT_NE(r.err.find(c.message == std::string("cut") ? cut : c.message), std::string::npos)
             << c.name << ": " << r.err;
+    }
+}
+
+// A saved guitar bank whose program 7 has its length set wrong is refused
+// by both modules and by the render tool, and nothing plays; whole, it
+// loads through each.
+TEST(HostTool, AStateWithAProgramLengthSetWrongIsRefusedByEveryTool) {
+    TempFolder tmp;
+    const std::string whole = tmp / "whole", damaged = tmp / "damaged";
+    ASSERT_EQ(RunTool(Host("--state-out '" + whole + "'"), "mode 4\n").status, 0);
+    const std::vector<uint8_t> bytes = AsBytes(ReadWholeFile(whole));
+    WriteWholeFile(damaged, AsText(WithDamagedProgramLength(bytes, 7, kLengthDamages[0])));
+    struct Case {
+        const char* name;
+        std::string (*tool)(const std::string&);
+        const char* message;
+    } const cases[] = {
+        {"VST 3", Host, "refused the state"},
+        {"VST 2", Vst2Host, "refused the state"},
+        {"render", Render, "Program_SetChunk: prog, aProgram = 8"},
+    };
+    for (const Case& c : cases) {
+        const Result r = RunTool(c.tool("--state-in '" + damaged + "'"), kDemo);
+        EXPECT_NE(r.status, 0) << c.name;
+        EXPECT_EQ(r.out, "") << c.name << ": nothing played";
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
+        const Result ok = RunTool(c.tool("--state-in '" + whole + "'"), "run 4800\n");
+        EXPECT_EQ(ok.status, 0) << c.name << ": " << ok.err;
     }
 }
 

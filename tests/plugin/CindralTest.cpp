@@ -203,12 +203,12 @@ TEST(Cindral, AShortChunkIsNeverCompletedByTheBytesOfAnEarlierOne) {
     b->GetProgramNameAt(100, name, sizeof name);
     ASSERT_STREQ(name, "Tail program");
 
-    // The first 20 programs, with a bank length that says so: a bank of
-    // 20, whose other programs are new.
-    const size_t cut = AfterPrograms(whole, 20);
-    ASSERT_LT(cut, whole.size());
-    std::vector<uint8_t> twenty(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(cut));
-    WriteU32LE(twenty.data() + 4, static_cast<uint32_t>(cut - 8));
+    // The same bank saved with 20 programs, a shorter chunk: a bank of 20,
+    // whose other programs are new. (The first 20 programs of a bank that
+    // names 128 are a damaged bank, refused whole.)
+    a->SetParamFromHost(kParamNumPrograms, 12);
+    const std::vector<uint8_t> twenty = GetState(*a, true);
+    ASSERT_LT(twenty.size(), whole.size());
     EXPECT_FALSE(b->SetStateChunk(true, twenty.data(), twenty.size()));
     b->GetProgramNameAt(100, name, sizeof name);
     EXPECT_STREQ(name, "Program 101");

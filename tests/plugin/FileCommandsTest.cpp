@@ -5,7 +5,9 @@
 
 #include <climits>
 #include <filesystem>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "EditFixture.h"
 #include "TestFolders.h"
@@ -15,6 +17,7 @@
 #include "engine/ParamIndex.h"
 #include "engine/RecordsMutex.h"
 #include "plugin/SettingsFile.h"
+#include "support/DamagedChunks.h"
 
 namespace cindral {
 namespace {
@@ -248,6 +251,44 @@ TEST_F(FileCommands, ACancelledOrFailedBankLoadChangesNothing) {
         } else {
             EXPECT_EQ(s.Remaining(), INT_MAX) << "an error stays until replaced";
             EXPECT_EQ(LastPath(), c.file) << "stored after an error too";
+        }
+    }
+}
+
+// A guitar bank file whose program 7 has its length set wrong, loaded over
+// the arpeggiator and the drum bank: the load is refused with the reader's
+// text, and nothing changes, where it used to say "Bank of 128 programs
+// loaded" over programs of the bank it replaced.
+TEST_F(FileCommands, ADamagedBankFileLoadsWholeOrNotAtAll) {
+    std::string saved;
+    {
+        EditSession guitar;
+        Prepare(guitar);
+        guitar.SetMode(kModeGuitar);
+        saved = ReadWholeFile(SaveBank(guitar, "guitar.fxb"));
+    }
+    const std::vector<uint8_t> chunk = test::AsBytes(saved.substr(160));
+    auto text = [](const char* what, int program) {
+        return std::string("error:\nProgram_SetChunk: ") + what + ", aProgram = " + std::to_string(program);
+    };
+    const std::string statuses[] = {text("prog", 8), text("stp5", 7), text("stp5", 7), text("prgp", 7),
+                                    text("prog", 127)};
+    static_assert(std::size(test::kLengthDamages) == std::size(statuses));
+    for (size_t d = 0; d < std::size(statuses); ++d) {
+        const test::LengthDamage& damage = test::kLengthDamages[d];
+        const std::string path = files / "damaged.fxb";
+        WriteWholeFile(path, saved.substr(0, 160) + test::AsText(test::WithDamagedProgramLength(chunk, 7, damage)));
+        for (int earlier : {kModeArp, kModeDrum}) {
+            SCOPED_TRACE(std::string(damage.name) +
+                         (earlier == kModeArp ? ", over the arpeggiator bank" : ", over the drum bank"));
+            EditSession s;
+            Prepare(s);
+            if (earlier != kModeArp) s.SetMode(earlier);
+            const auto before = RecordsOf(*s.plug);
+            s.ui.AnswerFile(path);
+            s.plug->Commands().LoadBankWithDialog();
+            EXPECT_EQ(s.Status(), statuses[d]);
+            EXPECT_TRUE(RecordsOf(*s.plug) == before);
         }
     }
 }

@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "Vst2HostFixture.h"
+#include "engine/EngineEnums.h"
 #include "engine/GlobalSettings.h"
 #include "engine/ParamIndex.h"
 #include "platform/Fonts.h"
 #include "platform/HeadlessWindow.h"
+#include "support/DamagedChunks.h"
 #include "tests/plugin/EditorPresetSizes.h"
 #include "vst2/Vst2ParamTitles.h"
 
@@ -579,6 +581,30 @@ TEST(IPlugVST, AFailedChunkLeavesTheBankAsItWas) {
     }
     EXPECT_EQ(host.Dispatch(kEffSetChunk, 0, 100, nullptr), 0);
     EXPECT_EQ(Chunk(host, 0), bank);
+}
+
+// A saved guitar bank whose program lengths are set wrong, set as the bank
+// chunk over two earlier banks (the built-in arpeggiator bank, and the drum
+// bank of a mode switch): neither takes any of it. The opcode answers 0
+// either way; the bank is what tells.
+TEST(IPlugVST, ADamagedChunkLoadsWholeOrNotAtAll) {
+    RecordingVstHost guitar;
+    ASSERT_NE(guitar.Create(), nullptr);
+    guitar.Binding().SetParamFromHost(kParamOperationMode, kModeGuitar);
+    const std::vector<uint8_t> saved = Chunk(guitar, 0);
+    ASSERT_FALSE(saved.empty());
+    for (const test::LengthDamage& d : test::kLengthDamages) {
+        std::vector<uint8_t> damaged = test::WithDamagedProgramLength(saved, 7, d);
+        for (int earlier : {kModeArp, kModeDrum}) {
+            SCOPED_TRACE(std::string(d.name) + " over mode " + std::to_string(earlier));
+            RecordingVstHost host;
+            ASSERT_NE(host.Create(), nullptr);
+            if (earlier != kModeArp) host.Binding().SetParamFromHost(kParamOperationMode, earlier);
+            const std::vector<uint8_t> before = Chunk(host, 0);
+            EXPECT_EQ(host.Dispatch(kEffSetChunk, 0, static_cast<VstIntPtr>(damaged.size()), damaged.data()), 0);
+            EXPECT_EQ(Chunk(host, 0), before);
+        }
+    }
 }
 
 // ---- Titles --------------------------------------------------------------------------

@@ -3,10 +3,12 @@
 // needs; a rejected or failed state loses nothing and tells the host so.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "ModuleFixture.h"
 #include "engine/ParamIndex.h"
+#include "support/DamagedChunks.h"
 
 namespace cindral::test {
 namespace {
@@ -111,6 +113,40 @@ TEST(Vst3State, ARejectedStateAnswersFalseAndLeavesTheBank) {
     }
     EXPECT_EQ(p->component->setState(nullptr), kInvalidArgument);
     EXPECT_EQ(p->component->getState(nullptr), kInvalidArgument);
+}
+
+// A saved guitar bank whose program lengths are set wrong, restored over
+// two earlier states (the built-in arpeggiator bank, and the drum bank of a
+// mode switch): each is refused, and neither state takes any of it.
+TEST(Vst3State, ADamagedStateLoadsWholeOrNotAtAll) {
+    auto guitar = MakeInstance();
+    ASSERT_EQ(SetPlain(*guitar, kParamOperationMode, 3), kResultOk);  // mode 4, guitar strum
+    const std::vector<uint8_t> saved = StateOf(*guitar);
+    struct Case {
+        int program;
+        const LengthDamage& damage;
+    };
+    std::vector<Case> cases;
+    for (const LengthDamage& d : kLengthDamages) cases.push_back({7, d});
+    cases.push_back({127, kLengthDamages[0]});
+    cases.push_back({127, kLengthDamages[1]});
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> damaged = WithDamagedProgramLength(saved, c.program, c.damage);
+        for (int earlierMode : {0, 2}) {  // plain values: mode 1 arpeggiator, mode 3 drum sequencer
+            SCOPED_TRACE("program " + std::to_string(c.program) + " " + c.damage.name + " over mode " +
+                         std::to_string(earlierMode + 1));
+            auto p = MakeInstance();
+            if (earlierMode != 0) {
+                ASSERT_EQ(SetPlain(*p, kParamOperationMode, earlierMode), kResultOk);
+            }
+            const std::vector<uint8_t> before = StateOf(*p);
+            p->handler.Clear();
+            host::MemoryStream stream(damaged);
+            EXPECT_EQ(p->component->setState(&stream), kResultFalse);
+            EXPECT_EQ(StateOf(*p), before);
+            EXPECT_TRUE(p->handler.Calls().empty()) << "no restart";
+        }
+    }
 }
 
 TEST(Vst3State, AWriteTheStreamCannotTakeIsNoSave) {
