@@ -134,8 +134,8 @@ double ArpEngine::ExactHostPosition(double reported) {
     // quarters, the quarters were rounded and the samples say where the
     // block lies. Within half a sample the two agree (a whole sample count
     // cannot say more), and further apart the song has had another tempo:
-    // the quarters hold then.
-    // The block's tempo: the step length follows only after this.
+    // the quarters hold then. The block's own tempo counts: the step length
+    // takes it up only after this.
     const double spb = mTempo > 0 ? mSampleRate / mTempo * 60.0 : 0.0;
     if (!(spb > 0) || !mPlug->HasSongPosSamples()) return reported;
     const double samples = static_cast<double>(mPlug->GetSongPosSamples());
