@@ -2,7 +2,8 @@
 # have no line only the render tool plays ('init', 'builtin') and start from
 # nothing the built-in bank changes, so cindral-host prints their expected
 # lines through either module, on either platform.
-set(CINDRAL_MODULE_GOLDENS strum_state_stops_clock tempo_change_without_position)
+set(CINDRAL_MODULE_GOLDENS loop_start_rounded start_rounded strum_state_stops_clock strum_state_while_playing
+                           tempo_change_without_position)
 
 # cindral_add_module_goldens(PREFIX HOST VST3 VST2 [RUN PREFIX_DIR]): one test
 # per golden script and module kind, named PREFIX.<kind>_golden_<name>, that

@@ -243,6 +243,10 @@ public:
     // all-notes-off (the block pass sends their note-offs).
     // Thread: any, with the plug-in lock held.
     void EndHeldNotes();
+    // Ends the output notes that ring until struck again (strummed strings,
+    // notes of 'Latch' "latch and sustain"), for when nothing will strike
+    // them. Thread: any, with the plug-in lock held.
+    void EndSustainedNotes();
     // EndHeldNotes when the program plays fewer than 2 steps.
     // Thread: any, with the plug-in lock held.
     void StopHeldNotes(int program);
@@ -488,6 +492,11 @@ public:
     // (mHostBlockPos), from the host's song position and the running count.
     // Thread: audio, inside the block pass.
     void TakeHostPosition(double prevTempo, double prevRate);
+    // The song position of a block the transport starts or jumps to: the
+    // host's quarters, or where its sample position puts the block when the
+    // quarters lie within the host's rounding of it.
+    // Thread: audio, inside the block pass.
+    double ExactHostPosition(double reported);
     // The host's transport start or stop, at the block's first sample and
     // before the block's input acts.
     // Thread: audio, inside the block pass.

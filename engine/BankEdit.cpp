@@ -59,6 +59,15 @@ void ArpEngine::EndHeldNotes() {
     }
 }
 
+void ArpEngine::EndSustainedNotes() {
+    for (int i = 0; InNoteList(mOutNotes, i); ++i) {
+        NoteRec_t& r = mOutNotes.notes[i];
+        if (r.state == kNoteFree || r.held != kHeldSustained) continue;
+        r.held = kHeldNone;
+        r.state = kNoteFree;
+    }
+}
+
 void ArpEngine::StopHeldNotes(int program) {
     if (ProgramSteps(program) < 2) EndHeldNotes();
 }

@@ -303,17 +303,21 @@ struct BlockPass {
     }
 
     // An input event takes the run mode it happened in. An auto state
-    // that turns from thru to arpeggio ends the thru notes it held.
+    // that turns from thru to arpeggio ends the thru notes it held; one
+    // that falls below its key count strikes nothing more until the keys
+    // are back, so the notes that ring until struck again end.
     void TakeInputEvent() {
         if (!e.mOneShot.inputEvent) return;
         const int32_t older = e.mOlderRunMode;
         e.mPrevRunMode = e.mRunMode;
-        if (ArpStateAutoThru(e.mBank.b[bank::kArpState]) && older == kRunAutoThru && e.mPrevRunMode == kRunArp) {
+        const int state = e.mBank.b[bank::kArpState];
+        if (ArpStateAutoThru(state) && older == kRunAutoThru && e.mPrevRunMode == kRunArp) {
             for (int i = 0; InNoteList(e.mOutNotes, i); ++i) {
                 NoteRec_t& r = e.mOutNotes.notes[i];
                 if (r.state == kNoteSounding && r.held) r.state = kNoteFree;
             }
         }
+        if (ArpStateIsAuto(state) && older == kRunArp && e.mPrevRunMode != kRunArp) e.EndSustainedNotes();
         e.mOlderRunMode = e.mPrevRunMode;
         e.mOneShot.keysChanged = 0;
     }

@@ -39,6 +39,9 @@ constexpr double kPosTiny = 1e-9;
 // loop, is longer than any step.
 constexpr double kSamePlaceBeats = kSyncTable[0];
 
+// Guards sample-count comparisons against the last bits of a product.
+constexpr double kSampleTiny = 1e-6;
+
 int StepsOf(const ProgramParams_t& p) { return std::clamp<int>(p.b[prog::kSteps], 0, kNumSteps); }
 
 }  // namespace
@@ -105,7 +108,12 @@ void ArpEngine::TakeHostPosition(double prevTempo, double prevRate) {
         mHostBlockPos = mNextSongPos;
         return;
     }
-    if (!mPrevHostPlaying || mTempo != prevTempo || mSampleRate != prevRate) {
+    if (!mPrevHostPlaying) {
+        mHostReportedPos = reported;
+        mHostBlockPos = known ? ExactHostPosition(reported) : reported;
+        return;
+    }
+    if (mTempo != prevTempo || mSampleRate != prevRate) {
         mHostBlockPos = mHostReportedPos = reported;
         return;
     }
@@ -115,7 +123,25 @@ void ArpEngine::TakeHostPosition(double prevTempo, double prevRate) {
     const bool stands = !known || reported == mHostReportedPos;
     const bool samePlace = std::fabs(reported - mNextSongPos) < kSamePlaceBeats - kPosTiny;
     if (known) mHostReportedPos = reported;
-    mHostBlockPos = (stands || samePlace) ? mNextSongPos : reported;
+    mHostBlockPos = (stands || samePlace) ? mNextSongPos : ExactHostPosition(reported);
+}
+
+double ArpEngine::ExactHostPosition(double reported) {
+    // A start or a jump has no count of our own to ride on, but the host
+    // counts its samples exactly where it may round the quarters (to 1/960
+    // or 1/1920 of a quarter: a few samples). Where the host's sample
+    // position, at this tempo, puts the block within a millisecond of its
+    // quarters, the quarters were rounded and the samples say where the
+    // block lies. Within half a sample the two agree (a whole sample count
+    // cannot say more), and further apart the song has had another tempo:
+    // the quarters hold then. The block's own tempo counts: the step length
+    // takes it up only after this.
+    const double spb = mTempo > 0 ? mSampleRate / mTempo * 60.0 : 0.0;
+    if (!(spb > 0) || !mPlug->HasSongPosSamples()) return reported;
+    const double samples = static_cast<double>(mPlug->GetSongPosSamples());
+    const double apart = std::fabs(samples - reported * spb);
+    if (apart <= 0.5 + kSampleTiny || apart > 0.001 * mSampleRate + kSampleTiny) return reported;
+    return samples / spb;
 }
 
 void ArpEngine::TakeTransportChange() {

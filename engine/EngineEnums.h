@@ -36,6 +36,8 @@ enum ArpState : int {
 };
 // The pattern may run in this state ("ON" or an auto state).
 constexpr bool ArpStateRuns(int state) { return state == kArpOn || (state >= kArpAuto2Off && state <= kArpAuto3Thru); }
+// The auto states: the pattern runs from their key count on.
+constexpr bool ArpStateIsAuto(int state) { return state >= kArpAuto2Off && state <= kArpAuto3Thru; }
 // The auto states that pass the keys thru below their key count.
 constexpr bool ArpStateAutoThru(int state) { return state == kArpAuto2Thru || state == kArpAuto3Thru; }
 

@@ -47,6 +47,11 @@ public:
     // Whether the host gave a musical position for this block at all (a
     // host may play without one); without it GetSongPosPPQ means nothing.
     virtual bool HasSongPosPPQ() { return true; }
+    // The host's position in samples for the current block (its project
+    // time), which hosts count exactly where they may round the quarters;
+    // negative in a count-in. Asked at a start or a jump only.
+    virtual bool HasSongPosSamples() { return false; }
+    virtual int64_t GetSongPosSamples() { return 0; }
     virtual bool IsTransportPlaying() { return false; }
     // Whether the built-in bank loads with 'Sample-accurate timing' off on
     // this host. Asking may be what identifies the host.

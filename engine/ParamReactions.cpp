@@ -40,20 +40,6 @@ void ArpEngine::SelectLane(int index, int lane) {
 
 namespace {
 
-// A stopped clock strikes nothing more, and its own stop, 1.2 s after the
-// last key, is what ends the notes that ring until struck again (strummed
-// strings, notes of 'Latch' "latch and sustain"). When a state change stops
-// it instead, that stop never comes: those notes end here. Notes with a
-// countdown run out, and a key's own notes end with the key.
-void EndSustainedNotes(ArpEngine& e) {
-    for (int i = 0; InNoteList(e.mOutNotes, i); ++i) {
-        NoteRec_t& r = e.mOutNotes.notes[i];
-        if (r.state == kNoteFree || r.held != kHeldSustained) continue;
-        r.held = kHeldNone;
-        r.state = kNoteFree;
-    }
-}
-
 // The ARP state steps: held notes, thru, clock, and the state in effect.
 void ChangeArpState(ArpEngine& e, int state) {
     if (state == e.mArpStateInEffect) return;
@@ -74,10 +60,13 @@ void ChangeArpState(ArpEngine& e, int state) {
         e.StartInternalClock();
     } else if (!e.mPlug->IsTransportPlaying()) {
         e.mClockState = kClockOff;
-        EndSustainedNotes(e);
         e.mOneShot.inputEvent = 1;
         e.mOneShot.keysChanged = 1;
     }
+    // A state under which the pattern no longer plays (one that stops it,
+    // an auto state below its key count) strikes nothing more, whether the
+    // host plays or not: the notes that ring until struck again end here.
+    if (e.GetRunMode() != kRunArp) e.EndSustainedNotes();
     e.mArpActive = e.IsArpActive();
     e.mArpStateInEffect = static_cast<uint8_t>(state);
 }

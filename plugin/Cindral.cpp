@@ -933,6 +933,8 @@ double Cindral::GetSampleRate() { return CindralBinding::GetSampleRate(); }
 double Cindral::GetTempo() { return CindralBinding::GetTempo(); }
 double Cindral::GetSongPosPPQ() { return CindralBinding::GetPPQPos(); }
 bool Cindral::HasSongPosPPQ() { return CindralBinding::HasPPQPos(); }
+bool Cindral::HasSongPosSamples() { return CindralBinding::HasSamplePos(); }
+int64_t Cindral::GetSongPosSamples() { return CindralBinding::GetSamplePos(); }
 bool Cindral::IsTransportPlaying() { return CindralBinding::IsTransportPlaying(); }
 // The virtual GetHost, so that a binding may ask its host the first time.
 bool Cindral::HostTurnsOffSampleAccurate() { return TurnsOffSampleAccurate(GetHost()); }

@@ -359,6 +359,8 @@ public:
     double GetTempo() override;
     double GetSongPosPPQ() override;
     bool HasSongPosPPQ() override;
+    bool HasSongPosSamples() override;
+    int64_t GetSongPosSamples() override;
     bool IsTransportPlaying() override;
     bool HostTurnsOffSampleAccurate() override;
     void ShowStatusText(const char* text) override;

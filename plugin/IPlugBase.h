@@ -214,6 +214,8 @@ public:
     // loses sample accuracy within minutes.
     virtual double GetSampleRate() { return mSampleRate.load(std::memory_order_relaxed); }
     virtual int64_t GetSamplePos() { return 0; }
+    // Whether the host gave its sample position for this block.
+    virtual bool HasSamplePos() { return false; }
     virtual double GetPPQPos() { return 0.0; }
     // Whether the host gave a musical position for this block.
     virtual bool HasPPQPos() { return true; }

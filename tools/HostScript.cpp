@@ -103,7 +103,8 @@ bool HostScriptRunner::Execute(const ScriptCommand& c, std::string* error) {
             return true;
         case Kind::kPosition:
             mAnchorPos = c.number;
-            mAnchorProjectSample = std::llround(c.number * 60.0 / mTempo * mRate);
+            mAnchorProjectSample =
+                c.samplesGiven ? c.value : render::SamplesOfPosition(c.number, mTempo, mRate);
             mAnchorSample = mNow;
             mPositionKnown = true;
             return true;

@@ -57,8 +57,13 @@ double ScriptRunner::ReportedPosAt(int64_t sample) const {
     return SongPosAt(sample) + jitter;
 }
 
+int64_t ScriptRunner::SamplePosAt(int64_t sample) const {
+    return mHost.playing ? mAnchorSamplePos + (sample - mAnchorSample) : mAnchorSamplePos;
+}
+
 void ScriptRunner::Anchor() {
     mAnchorPos = SongPosAt(mNow);
+    mAnchorSamplePos = SamplePosAt(mNow);
     mAnchorSample = mNow;
 }
 
@@ -87,6 +92,7 @@ bool ScriptRunner::RunSamples(int64_t samples, std::string* /*error*/) {
         const int32_t n = static_cast<int32_t>(std::min<int64_t>(mBlock, end - mNow));
         mHost.blockStart = mNow;
         mHost.songPos = ReportedPosAt(mNow);
+        mHost.samplePos = SamplePosAt(mNow);
         mPending.TakeBlock(mNow, n, [&](const IMidiMsg& m) { mEngine->ProcessMidiInput(m); });
         mHost.blockFrames = n;
         mEngine->ProcessBlock(n);
@@ -163,6 +169,7 @@ bool ScriptRunner::Execute(const ScriptCommand& c, std::string* error) {
             break;
         case Kind::kPosition:
             mAnchorPos = c.number;
+            mAnchorSamplePos = c.samplesGiven ? c.value : SamplesOfPosition(c.number, mHost.tempo, mHost.sampleRate);
             mAnchorSample = mNow;
             mHost.songPosKnown = true;
             break;

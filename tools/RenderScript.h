@@ -76,6 +76,7 @@ public:
     double tempo = 120.0;
     double songPos = 0.0;  // quarter notes at the start of the coming block
     bool songPosKnown = true;  // false: the host plays without a musical position
+    int64_t samplePos = 0;     // the host's sample position at the start of the coming block
     bool playing = false;
     int64_t blockStart = 0;
     int32_t blockFrames = 0;
@@ -91,6 +92,8 @@ public:
     double GetTempo() override { return tempo; }
     double GetSongPosPPQ() override { return songPos; }
     bool HasSongPosPPQ() override { return songPosKnown; }
+    bool HasSongPosSamples() override { return true; }
+    int64_t GetSongPosSamples() override { return samplePos; }
     bool IsTransportPlaying() override { return playing; }
     ModeBank* GetModeBank() override { return &modeBank; }
 };
@@ -130,6 +133,8 @@ public:
     // The song position the host reports for the block at `sample`: with
     // its jitter, 0 without a musical position.
     double ReportedPosAt(int64_t sample) const;
+    // The host's sample position at `sample`, which runs on with the transport.
+    int64_t SamplePosAt(int64_t sample) const;
 
 private:
     bool RunSamples(int64_t samples, std::string* error);
@@ -152,6 +157,7 @@ private:
     // never a sum of block lengths.
     int64_t mAnchorSample = 0;
     double mAnchorPos = 0;
+    int64_t mAnchorSamplePos = 0;
     double mJitterMs = 0;
 };
 

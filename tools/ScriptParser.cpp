@@ -192,13 +192,18 @@ bool ParseParam(const Line& l, ScriptCommand* out) {
 }
 
 bool ParsePosition(const Line& l, ScriptCommand* out) {
-    if (!l.Count(2, 2, "position PPQ | position none")) return false;
+    if (!l.Count(2, 3, "position PPQ [SAMPLES] | position none")) return false;
     if (l.t[1] == "none") {
+        if (l.t.size() > 2) return Fail(l.error, "usage: position none");
         out->kind = Kind::kPositionNone;
         return true;
     }
     if (!ParseNumber(l.t[1], &out->number))
         return Fail(l.error, "position must be a number of quarter notes or 'none', got '" + l.t[1] + "'");
+    if (l.t.size() > 2) {
+        if (!IntArg(l.t[2], -kMaxRun, kMaxRun, "sample position", &out->value, l.error)) return false;
+        out->samplesGiven = true;
+    }
     out->kind = Kind::kPosition;
     return true;
 }
@@ -310,6 +315,12 @@ bool RunScriptLines(std::istream& in,
             return false;
         }
     }
+}
+
+int64_t SamplesOfPosition(double ppq, double tempo, double sampleRate) {
+    const double samples = tempo > 0 ? ppq * 60.0 / tempo * sampleRate : 0.0;
+    // Beyond what 64 bits hold no position is meaningful.
+    return std::llround(std::clamp(samples, -9.0e18, 9.0e18));
 }
 
 double PositionJitterMs(int64_t blockStart, double maxMs) {

@@ -14,8 +14,11 @@
 //   param INDEX VALUE                          SetParam raw, then OnParamChange with flags 7
 //                                              ('param 6 N' switches as the plug-in does,
 //                                              with its mode bank)
-//   play | stop | position PPQ                 host transport (PPQ may be negative: a
-//                                              count-in before the song's start)
+//   play | stop | position PPQ [SAMPLES]       host transport (PPQ may be negative: a
+//                                              count-in before the song's start); SAMPLES
+//                                              the host's sample position there (default:
+//                                              PPQ at the tempo, to the nearest sample),
+//                                              which runs on with the transport
 //   position none                              the host plays without a musical position
 //                                              until the next 'position PPQ'
 //   jitter MS                                  the song position of each block the transport
@@ -73,13 +76,15 @@ struct ScriptCommand {
     };
     Kind kind = Kind::kNone;  // kNone: an empty or comment line
     double number = 0;        // rate, tempo, position, jitter
-    int64_t value = 0;        // block, mode, run, expect: its number; param, text: the index
+    int64_t value = 0;        // block, mode, run, expect: its number; param, text: the index;
+                              // position: the sample position, when samplesGiven
     int64_t value2 = 0;       // param: the value
     int64_t sample = 0;       // input: its sample
     uint8_t status = 0;       // input: the MIDI message
     uint8_t data1 = 0;
     uint8_t data2 = 0;
     std::string text;  // text: the host's text
+    bool samplesGiven = false;  // position: a sample position follows the quarters
 };
 
 // Parses one line (without its line end). On a bad line answers false with
@@ -108,6 +113,10 @@ private:
 bool RunScriptLines(std::istream& in,
                     const std::function<bool(const ScriptCommand& c, int line, std::string* error)>& execute,
                     std::string* error);
+
+// The host's sample position for a song position of `ppq` quarters, as a
+// host of one tempo counts it: to the nearest sample.
+int64_t SamplesOfPosition(double ppq, double tempo, double sampleRate);
 
 // The song position's jitter for the block that starts at `blockStart`:
 // up to +-maxMs milliseconds, at random but the same for every runner.

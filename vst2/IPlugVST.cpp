@@ -581,12 +581,20 @@ const VstTimeInfo* IPlugVST::HostTime(VstInt32 wanted) {
     return reinterpret_cast<const VstTimeInfo*>(CallHost(kHostGetTime, 0, wanted));
 }
 
+namespace {
+// Beyond what 64 bits hold no position is meaningful.
+bool SamplePosUsable(const VstTimeInfo* t) {
+    return t != nullptr && t->samplePos > -9.0e18 && t->samplePos < 9.0e18;
+}
+}  // namespace
+
 int64_t IPlugVST::GetSamplePos() {
     const VstTimeInfo* t = HostTime(0);
-    // Beyond what 64 bits hold no position is meaningful.
-    if (t == nullptr || !(t->samplePos >= 0.0) || !(t->samplePos < 9.0e18)) return 0;
-    return std::llround(t->samplePos);
+    // A negative position is a count-in, as the quarters' are.
+    return SamplePosUsable(t) ? std::llround(t->samplePos) : 0;
 }
+
+bool IPlugVST::HasSamplePos() { return SamplePosUsable(HostTime(0)); }
 
 double IPlugVST::GetPPQPos() {
     const VstTimeInfo* t = HostTime(VstTimeInfo::kPpqPosValid);

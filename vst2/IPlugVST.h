@@ -88,6 +88,7 @@ public:
     // Transport readers: each asks the host for its time info. Audio thread
     // inside a block (any thread may ask).
     int64_t GetSamplePos() override;
+    bool HasSamplePos() override;
     double GetPPQPos() override;
     bool HasPPQPos() override;
     bool IsTransportPlaying() override;

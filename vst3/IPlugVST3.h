@@ -183,6 +183,8 @@ public:
     // Transport of the last process context (all zero before the first
     // process call). Audio thread, or any thread under the plug-in lock.
     int64_t GetSamplePos() override;
+    // The process context's project time in samples is always valid.
+    bool HasSamplePos() override { return true; }
     // Inline: the engine asks each block, through the plug-in object.
     double GetPPQPos() override { return mContext.projectTimeMusic; }
     bool HasPPQPos() override { return (mContext.state & vst3::ProcessContext::kProjectTimeMusicValid) != 0; }

@@ -374,6 +374,57 @@ TEST_F(ClockTest, HostPositionsWithinTheirRoundingAreTheSamePlace) {
     }
 }
 
+// A start or a jump has no count to ride on: where the host's quarters lie
+// within a millisecond of its sample position (at the tempo) but further
+// than half a sample, they were rounded to the host's ticks, and the samples
+// say where the block lies. Positions that agree, or lie further apart (the
+// song had another tempo), and a new tempo keep the host's quarters.
+TEST_F(ClockTest, AStartOrJumpTheHostRoundsTakesItsSamplePosition) {
+    constexpr double kSample = 1.0 / 24000;  // beats per sample at 120 BPM, 48 kHz
+    constexpr double kPreRoll = -0.032;      // 768 samples before beat 0
+    constexpr double kLoop = 4.0;            // sample 96,000
+    constexpr int64_t kNoSamples = INT64_MIN;
+    struct Case {
+        const char* name;
+        bool playing;      // the transport plays from 0 before the block, or starts with it
+        double reported;   // the host's quarters for the block
+        int64_t samples;   // its sample position (kNoSamples: none given)
+        double tempo;
+        double start;      // where the block's first sample stands
+    } cases[] = {
+        {"a start rounded to 1/1920 of a quarter", false, -61.0 / 1920, -768, 120, kPreRoll},
+        {"a start at the exact position", false, kPreRoll, -768, 120, kPreRoll},
+        {"a start a sample late", false, kPreRoll + kSample, -768, 120, kPreRoll},
+        {"a start a millisecond late", false, kPreRoll + 48 * kSample, -768, 120, kPreRoll},
+        {"a start a millisecond early", false, kPreRoll - 48 * kSample, -768, 120, kPreRoll},
+        {"a start between two samples", false, -762.5 * kSample, -763, 120, -762.5 * kSample},
+        {"a start 1.5 ms off: another tempo's samples", false, kPreRoll + 72 * kSample, -768, 120,
+         kPreRoll + 72 * kSample},
+        {"a start without a sample position", false, -61.0 / 1920, kNoSamples, 120, -61.0 / 1920},
+        {"a start at a new tempo", false, 0.5 + 6 * kSample * 1.25, 9600, 150, 0.5},
+        {"a loop two samples late", true, kLoop + 2 * kSample, 96000, 120, kLoop},
+        {"a loop a millisecond early", true, kLoop - 48 * kSample, 96000, 120, kLoop},
+        {"a loop whose song had another tempo", true, kLoop + 2 * kSample, 72000, 120, kLoop + 2 * kSample},
+        {"a new tempo keeps the host's quarters", true, 1.5 + 3 * kSample, 72000, 60, 1.5 + 3 * kSample},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        host.playing = c.playing;
+        host.songPos = 0;
+        host.tempo = 120;
+        Run(24576);  // the transport plays from 0, or stands
+        host.playing = true;
+        host.songPos = c.reported;
+        host.samplePosKnown = c.samples != kNoSamples;
+        host.samplePos = c.samples;
+        host.tempo = c.tempo;
+        Block(512);
+        // Positions are those of the block's last sample.
+        EXPECT_NEAR(e->mSongPos, c.start + 511 * c.tempo / 60.0 / 48000, 1e-9);
+    }
+}
+
 // A host without a musical position, or one that stands still, plays every
 // step once, as the internal clock does: one note-on per step of 6,000
 // samples, never one per block.

@@ -624,6 +624,68 @@ TEST(HostTool, RoundedSongPositionsPlayEveryStepOnceThroughBothModules) {
     }
 }
 
+// The note-ons of a tool's output lines, by sample.
+std::vector<int64_t> NoteOnSamples(const std::string& out) {
+    std::vector<int64_t> at;
+    std::istringstream in(out);
+    int64_t sample = 0;
+    int status = 0, note = 0, velocity = 0;
+    while (in >> sample >> status >> note >> velocity)
+        if ((status & 0xF0) == 0x90 && velocity > 0) at.push_back(sample);
+    return at;
+}
+
+// A host that rounds its song position (to 1/1920 of a quarter, say) reports
+// a start or a loop a few samples off, while its sample position is exact. A
+// chord held on the beat for two bars at "1/16" plays its 32 steps: the first
+// within a millisecond of the chord, none in the last millisecond before the
+// release, for starts and loop starts reported up to a millisecond early or
+// late, through the engine and both modules alike.
+TEST(HostTool, AStartOrLoopTheHostRoundsLosesNoStep) {
+    constexpr int64_t kMs = 48;           // samples of a millisecond at 48 kHz
+    constexpr double kSample = 1 / 24000.0;  // quarters of a sample at 120 BPM
+    struct Kind {
+        const char* name;
+        std::string before;  // the transport up to the block of the start or loop
+        int64_t at;          // that block's sample
+        double beat;         // the quarters there
+        int64_t samples;     // the host's exact sample position there
+        std::string after;   // 'play' for a start
+        int64_t chord;       // the chord's sample, on the beat
+    } kinds[] = {
+        // A host pre-rolling its latency starts 768 samples before beat 0.
+        {"start", "", 0, -0.032, -768, "play\n", 768},
+        // Two bars without keys, then the host loops back to bar 1.
+        {"loop", "position 0\nplay\nrun 192000\n", 192000, 0.0, 0, "", 192000},
+    };
+    for (const Kind& k : kinds) {
+        for (double late : {-48.0, -5.5, -2.0, -1.0, 0.0, 1.0, 2.0, 5.5, 48.0}) {
+            SCOPED_TRACE(std::string(k.name) + " reported " + std::to_string(late) + " samples late");
+            const int64_t release = k.chord + 192000;  // two bars
+            std::ostringstream s;
+            s.precision(17);
+            s << "rate 48000\ntempo 120\nblock 256\n" << k.before;
+            s << "position " << k.beat + late * kSample << " " << k.samples << "\n" << k.after;
+            for (int key : {60, 64, 67}) s << "at " << k.chord << " on " << key << " 100\n";
+            for (int key : {60, 64, 67}) s << "at " << release << " off " << key << "\n";
+            s << "run " << release + 6000 - k.at << "\n";
+            const std::string script = s.str();
+            const Result engine = RunTool(Render(), "builtin\n" + script);
+            ASSERT_EQ(engine.status, 0) << engine.err << "\n" << script;
+            const std::vector<int64_t> on = NoteOnSamples(engine.out);
+            ASSERT_EQ(on.size(), 32u) << engine.out;
+            EXPECT_GE(on.front(), k.chord);
+            EXPECT_LT(on.front(), k.chord + kMs);
+            EXPECT_LT(on.back(), release - kMs);
+            for (const std::string& tool : {Host(), Vst2Host()}) {
+                const Result r = RunTool(tool, script);
+                ASSERT_EQ(r.status, 0) << tool << ": " << r.err;
+                EXPECT_EQ(r.out, engine.out) << tool;
+            }
+        }
+    }
+}
+
 // A bar of count-in: the transport plays from quarter note -4 with a chord
 // held. Nothing sounds before position 0 (sample 96,000 at 120 BPM); the
 // first step plays there, the same in the engine and in both modules.

@@ -18,10 +18,13 @@
 #include <vector>
 
 #include "TestFolders.h"
+#include "engine/EngineEnums.h"
+#include "engine/ParamIndex.h"
 #include "tests/hosttool/ModuleScriptMaker.h"
 #include "tests/support/MidiOracle.h"
 #include "tests/support/ScriptCorners.h"
 #include "tools/HostScript.h"
+#include "tools/RenderScript.h"
 #include "tools/Vst2Plugin.h"
 #include "tools/Vst3Plugin.h"
 
@@ -227,6 +230,68 @@ TEST(ModuleScriptCheck, TheScriptsReachTheHardestCorners) {
         for (int m = 1; m <= 4; ++m) EXPECT_GT(all.stoppedStateChanges[m], 0) << "operation mode " << m;
         EXPECT_GT(all.tempoWithoutPosition, 5);
         EXPECT_GT(all.routingOverAllChannels, 5);
+    }
+}
+
+// 'ARP State' changes while a chord is held, from sample 0; the keys go up
+// 12,000 samples later, and the host plays on for 8 s (or, stopped, the
+// keys' clock waits out its 1.2 s). In every operation mode and state,
+// through the engine and both modules alike, what sounds ends by the keys'
+// release: a state under which the pattern no longer plays (one that stops
+// it, an auto state below its key count) strikes nothing more, and the notes
+// that ring until struck again end. "ON" plays on after the keys: its
+// strummed strings ring out their strum length, a beat after the release at
+// the most, and in the drum and fixed-key modes the pattern's notes go on,
+// each within a beat of its start.
+TEST(KeysRelease, EveryStateEndsWhatSoundsByTheKeysRelease) {
+    TempFolder config;
+    ScopedEnv home{"XDG_CONFIG_HOME", config.Path()};
+    constexpr int64_t kChange = 60000, kRelease = 72000, kBeat = 24000;
+    for (int mode = 1; mode <= 4; ++mode) {
+        for (int state = kArpOff; state <= kArpAuto3Thru; ++state) {
+            for (const bool playing : {false, true}) {
+                std::ostringstream s;
+                if (mode != 1) s << "param " << kParamOperationMode << " " << mode << "\n";
+                if (playing) s << "play\n";
+                for (int key : {60, 64, 67}) s << "at 0 on " << key << " 100\n";
+                s << "run " << kChange << "\nparam " << kParamArpState << " " << state << "\n";
+                for (int key : {60, 64, 67}) s << "at " << kRelease << " off " << key << "\n";
+                s << "run " << 8 * 48000 + kRelease - kChange << "\n" << (playing ? "stop\n" : "") << "run 96000\n";
+                const std::string script = s.str();
+                const std::string name = "mode " + std::to_string(mode) + ", state " + std::to_string(state) +
+                                         (playing ? ", playing" : ", stopped");
+
+                // The engine alone starts from the built-in bank, as a plug-in object does.
+                render::ScriptRunner engine;
+                std::istringstream in("builtin\n" + script);
+                std::string error;
+                ASSERT_TRUE(engine.Run(in, &error)) << name << ": " << error;
+                OutputRules rules;
+                rules.cuts = {0, kChange, kRelease};
+                ASSERT_EQ(CheckOutput(engine.Events(), rules), "") << name << "\n" << script;
+
+                std::vector<int64_t> starts(16 * 128, -1);
+                for (const RenderEvent& e : engine.Events()) {
+                    const int key = (e.status & 0x0F) * 128 + e.data1;
+                    if ((e.status & 0xF0) == 0x90 && e.data2 > 0) {
+                        starts[key] = e.sample;
+                        continue;
+                    }
+                    const int64_t start = starts[key];
+                    const int64_t bound = state == kArpOn ? std::max(start, kRelease) + kBeat : kRelease;
+                    EXPECT_LE(e.sample, bound) << name << ": note " << int(e.data1) << " from " << start;
+                }
+
+                ModuleRun vst3{Binding::kVst3, nullptr, {}, nullptr}, vst2{Binding::kVst2, nullptr, {}, nullptr};
+                ASSERT_TRUE(vst3.Load(&error) && vst2.Load(&error)) << error;
+                std::istringstream lines(script);
+                std::string line;
+                ModulesPlayer player({&vst3, &vst2});
+                while (std::getline(lines, line)) ASSERT_TRUE(player.Line(line, &error)) << name << ": " << error;
+                EXPECT_EQ(FirstDifference(Lines(vst3.sink.events), Lines(vst2.sink.events)), "") << name;
+                EXPECT_TRUE(Lines(vst3.sink.events) == Lines(engine.Events())) << name << ": the engine differs";
+            }
+        }
     }
 }
 

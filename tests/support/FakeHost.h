@@ -26,6 +26,8 @@ public:
     double sampleRate = 48000.0, tempo = 120.0, songPos = 0.0;
     bool playing = false;
     bool songPosKnown = true;  // false: a host that plays without a musical position
+    bool samplePosKnown = false;  // true: the host gives its sample position, samplePos
+    int64_t samplePos = 0;
     bool editorBuilt = false;
     // The plug-in object's mode bank, once UseModeBank gave it one; copies of
     // the host share its buffer.
@@ -48,6 +50,8 @@ public:
     double GetTempo() override { return tempo; }
     double GetSongPosPPQ() override { return songPos; }
     bool HasSongPosPPQ() override { return songPosKnown; }
+    bool HasSongPosSamples() override { return samplePosKnown; }
+    int64_t GetSongPosSamples() override { return samplePos; }
     bool IsTransportPlaying() override { return playing; }
     void ShowStatusText(const char* t) override { status.emplace_back(t); }
     void ShowStatusTextTimed(const char* t) override { status.emplace_back(t); }

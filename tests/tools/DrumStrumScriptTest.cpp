@@ -30,6 +30,7 @@ const Golden kDrumStrumGoldens[] = {
     {"strum_keyswitch", "keyswitch notes 26 and 24 around the chucks"},
     {"strum_short_pick", "\"sPk\" notes last 3,600 samples"},
     {"strum_state_stops_clock", "a state that stops the keys' clock ends the ringing strings"},
+    {"strum_state_while_playing", "a state that stops the pattern while the host plays ends the ringing strings"},
 };
 
 class DrumStrumGolden : public ::testing::TestWithParam<std::tuple<Golden, int>> {};

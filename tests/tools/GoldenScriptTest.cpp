@@ -25,6 +25,8 @@ const Golden kGoldens[] = {
     {"mode_bank", "a switch to drum mode and back restores the edited bank"},
     {"song_position_rounded", "a song position six samples early plays the step once, on its own sample"},
     {"tempo_change_without_position", "a host without a musical position counts on through a tempo change"},
+    {"start_rounded", "a start the host rounds plays beat 0 on the chord, 32 steps in two bars"},
+    {"loop_start_rounded", "a loop start the host rounds plays its downbeat on the first pass"},
 };
 
 class GoldenScript : public ::testing::TestWithParam<Golden> {};

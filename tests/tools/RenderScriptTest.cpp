@@ -48,6 +48,9 @@ const BadScript kBadScripts[] = {
     {"init_with_value", "init 2", "line 1: usage: init"},
     {"builtin_with_value", "builtin 1", "line 1: usage: builtin"},
     {"position_text", "position here", "position must be a number of quarter notes or 'none'"},
+    {"position_samples_fraction", "position 1 24000.5", "sample position must be a whole number"},
+    {"position_none_with_samples", "position none 0", "line 1: usage: position none"},
+    {"position_extra", "position 1 24000 2", "line 1: usage: position PPQ [SAMPLES] | position none"},
     {"jitter_negative", "jitter -1", "jitter must be a number of milliseconds from 0 to 100"},
     {"jitter_too_large", "jitter 101", "jitter must be a number of milliseconds from 0 to 100"},
     {"jitter_without_value", "jitter", "usage: jitter MS"},
@@ -295,6 +298,27 @@ TEST(RenderScript, SongPositionFollowsThePlayingBlocks) {
     ASSERT_TRUE(runner.RunLine("tempo 60", &error));
     ASSERT_TRUE(runner.RunLine("run 24000", &error));
     EXPECT_DOUBLE_EQ(runner.SongPosAt(runner.Now()), 3.5);  // half a beat at 60
+}
+
+// The host's sample position runs on with its transport from where a
+// position line puts it: that line's own, or its quarters at the tempo.
+TEST(RenderScript, SamplePositionFollowsThePlayingBlocks) {
+    ScriptRunner runner;
+    std::string error;
+    ASSERT_TRUE(runner.RunLine("position -0.031770833333333333 -768", &error)) << error;
+    EXPECT_EQ(runner.SamplePosAt(runner.Now()), -768);
+    ASSERT_TRUE(runner.RunLine("play", &error));
+    ASSERT_TRUE(runner.RunLine("run 1000", &error));
+    EXPECT_EQ(runner.SamplePosAt(runner.Now()), 232);
+    ASSERT_TRUE(runner.RunLine("tempo 60", &error));
+    ASSERT_TRUE(runner.RunLine("run 1000", &error));
+    EXPECT_EQ(runner.SamplePosAt(runner.Now()), 1232);  // samples count on through a new tempo
+    ASSERT_TRUE(runner.RunLine("position 2.5", &error));
+    EXPECT_EQ(runner.SamplePosAt(runner.Now()), 120000);  // 2.5 beats at 60 BPM
+    ASSERT_TRUE(runner.RunLine("run 1000", &error));
+    ASSERT_TRUE(runner.RunLine("stop", &error));
+    ASSERT_TRUE(runner.RunLine("run 1000", &error));
+    EXPECT_EQ(runner.SamplePosAt(runner.Now()), 121000);  // stopped: stands still
 }
 
 // Positions come from sample counts: after a minute at a tempo whose steps

@@ -613,8 +613,9 @@ TEST(IPlugVSTProcess, TransportReadersTakeOnlyWhatTheHostVouchesFor) {
         {"rounds to nearest", true, 0x200 | 0x400, 100.5, 1.0, 90.0, 101, 1.0, 90.0, false, true},
         {"no ppq flag", true, 0x2 | 0x400, 10.0, 3.5, 128.0, 10, 0.0, 128.0, true, false},
         {"no tempo flag", true, 0x200, 10.0, 3.5, 128.0, 10, 3.5, 0.0, false, true},
-        // A negative song position is a count-in, kept as the host gives it.
-        {"negative values", true, 0x200 | 0x400, -10.0, -1.0, -5.0, 0, -1.0, 0.0, false, true},
+        // A negative song position is a count-in, kept as the host gives it,
+        // in quarters and in samples.
+        {"negative values", true, 0x200 | 0x400, -10.0, -1.0, -5.0, -10, -1.0, 0.0, false, true},
         {"no answer", false, 0x2 | 0x200 | 0x400, 10.0, 3.5, 128.0, 0, 0.0, 0.0, false, false},
     };
     for (const Case& c : cases) {
@@ -639,6 +640,8 @@ TEST(IPlugVSTProcess, TransportReadersTakeOnlyWhatTheHostVouchesFor) {
         EXPECT_EQ(asked[2].value, 0x400);
         EXPECT_EQ(asked[3].value, 0);
         EXPECT_EQ(b.HasPPQPos(), c.hasPpq);
+        // The sample position is always valid where the host answers.
+        EXPECT_EQ(b.HasSamplePos(), c.answers);
     }
 }
 
