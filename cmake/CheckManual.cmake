@@ -6,13 +6,15 @@
 #   SHOT         the shot tool, RUN an optional runner before it (Wine)
 #   SCRIPT       a shot script that picks the main menu's local manual
 #   WORK         a scratch folder
+#   AUTHOR, SUBJECT, CREATOR  the document information the PDF must carry
 #   SHOT_DIRS    optional: each module folder as the shot tool names it,
 #                "|"-separated in the order of MODULE_DIRS
 # Each folder must hold NAME, a PDF that pdfinfo reads with at least 10
-# pages and at least PICTURES images, each at 200 pixels an inch or more
-# on its page (sharp when printed); and the editor given that folder as its
-# module's asks to open exactly the file there.
-foreach(var MODULE_DIRS NAME PICTURES PDFINFO PDFIMAGES SHOT SCRIPT WORK)
+# pages, the author, subject and creator given, and at least PICTURES
+# images, each at 200 pixels an inch or more on its page (sharp when
+# printed); and the editor given that folder as its module's asks to open
+# exactly the file there.
+foreach(var MODULE_DIRS NAME PICTURES PDFINFO PDFIMAGES SHOT SCRIPT WORK AUTHOR SUBJECT CREATOR)
   if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "")
     message(FATAL_ERROR "CheckManual: ${var} is not set")
   endif()
@@ -44,6 +46,13 @@ foreach(dir IN LISTS dirs)
   if(NOT rc EQUAL 0 OR pages STREQUAL "" OR pages LESS 10)
     string(APPEND failures "${pdf}: pdfinfo answers ${rc}, ${pages} pages (at least 10): ${err}\n")
   endif()
+  foreach(field Author Subject Creator)
+    string(TOUPPER ${field} wanted)
+    string(REGEX MATCH "(^|\n)${field}: +([^\n]*)" field_line "${info}")
+    if(NOT CMAKE_MATCH_2 STREQUAL "${${wanted}}")
+      string(APPEND failures "${pdf}: ${field} is \"${CMAKE_MATCH_2}\", not \"${${wanted}}\"\n")
+    endif()
+  endforeach()
   execute_process(COMMAND ${PDFIMAGES} -list ${pdf} RESULT_VARIABLE rc OUTPUT_VARIABLE list ERROR_VARIABLE err)
   string(REGEX MATCHALL "\n +[0-9]+ +[0-9]+ +image +[0-9]+ +[0-9]+ +[a-z]+ +[0-9]+ +[0-9]+ +[a-z]+ +[a-z]+ +[0-9]+ +[0-9]+ +[0-9]+ +[0-9]+"
          images "${list}")

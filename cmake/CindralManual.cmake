@@ -34,6 +34,13 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DI
 
 set(CINDRAL_MANUAL_SOURCE ${CMAKE_SOURCE_DIR}/docs/manual)
 
+# The PDF's document information: who wrote it, what it is about and what
+# made it (rst2pdf alone would leave all three empty).
+set(CINDRAL_MANUAL_AUTHOR "The Cindral team")
+set(CINDRAL_MANUAL_SUBJECT
+    "User manual of Cindral ${PROJECT_VERSION}, the MIDI arpeggiator and step sequencer (VST 3 and VST 2)")
+set(CINDRAL_MANUAL_CREATOR "Cindral ${PROJECT_VERSION} manual build (rst2pdf)")
+
 # The pictures: every "png FILE" line of the shot script.
 file(STRINGS ${CINDRAL_MANUAL_SOURCE}/shots.txt CINDRAL_MANUAL_PNG_LINES REGEX "^png ")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CINDRAL_MANUAL_SOURCE}/shots.txt)
@@ -68,11 +75,14 @@ else()
   # own Oxanium from the staged fonts, the text DejaVu.
   add_custom_command(OUTPUT ${CINDRAL_MANUAL_PDF}
     COMMAND ${CMAKE_COMMAND} -E copy ${CINDRAL_MANUAL_SOURCE}/Cindral_Manual.rst ${CINDRAL_MANUAL_DIR}/
-    COMMAND ${CINDRAL_RST2PDF} --font-path=${CINDRAL_FONT_STAGE}:/usr/share/fonts/truetype/dejavu
-            -s ${CINDRAL_MANUAL_SOURCE}/manual.yaml -o ${CINDRAL_MANUAL_PDF} Cindral_Manual.rst
+    COMMAND ${CMAKE_COMMAND} -E env "CINDRAL_PDF_AUTHOR=${CINDRAL_MANUAL_AUTHOR}"
+            "CINDRAL_PDF_SUBJECT=${CINDRAL_MANUAL_SUBJECT}" "CINDRAL_PDF_CREATOR=${CINDRAL_MANUAL_CREATOR}"
+            ${CINDRAL_RST2PDF} --font-path=${CINDRAL_FONT_STAGE}:/usr/share/fonts/truetype/dejavu
+            -s ${CINDRAL_MANUAL_SOURCE}/manual.yaml -e ${CINDRAL_MANUAL_SOURCE}/pdf_metadata.py
+            -o ${CINDRAL_MANUAL_PDF} Cindral_Manual.rst
     WORKING_DIRECTORY ${CINDRAL_MANUAL_DIR}
-    DEPENDS ${CINDRAL_MANUAL_SOURCE}/Cindral_Manual.rst ${CINDRAL_MANUAL_SOURCE}/manual.yaml ${CINDRAL_MANUAL_SHOTS}
-            cindral_fonts
+    DEPENDS ${CINDRAL_MANUAL_SOURCE}/Cindral_Manual.rst ${CINDRAL_MANUAL_SOURCE}/manual.yaml
+            ${CINDRAL_MANUAL_SOURCE}/pdf_metadata.py ${CINDRAL_MANUAL_SHOTS} cindral_fonts
     COMMENT "Typesetting ${CINDRAL_MANUAL_NAME}" VERBATIM)
 endif()
 
@@ -104,5 +114,7 @@ add_test(NAME ${CINDRAL_MANUAL_TEST}
           -DSCRIPT=${CMAKE_SOURCE_DIR}/tests/manual/open-manual.txt "-DMODULE_DIRS=${CINDRAL_MANUAL_DIRS}"
           -DNAME=${CINDRAL_MANUAL_NAME} -DPICTURES=${CINDRAL_MANUAL_PICTURES}
           -DPDFINFO=${CINDRAL_PDFINFO} -DPDFIMAGES=${CINDRAL_PDFIMAGES} -DWORK=${CMAKE_BINARY_DIR}/manual-check
+          "-DAUTHOR=${CINDRAL_MANUAL_AUTHOR}" "-DSUBJECT=${CINDRAL_MANUAL_SUBJECT}"
+          "-DCREATOR=${CINDRAL_MANUAL_CREATOR}"
           -P ${CMAKE_SOURCE_DIR}/cmake/CheckManual.cmake)
 set_tests_properties(${CINDRAL_MANUAL_TEST} PROPERTIES LABELS "manual;modules" TIMEOUT 120)

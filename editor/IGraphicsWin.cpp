@@ -366,7 +366,8 @@ bool IGraphicsWin::IsFolderAvailable(const char* path) { return Ui().IsFolderAva
 float IGraphicsWin::GetDpiScale(void* window) {
     if (!mWindow) return 1.0f;
     if (window) {
-        if (const int dpi = mWindow->WindowDpi()) return static_cast<float>(dpi) / 96.0f;
+        if (const int dpi = mWindow->WindowDpi(reinterpret_cast<uintptr_t>(window)))
+            return static_cast<float>(dpi) / 96.0f;
     }
     if (const int dpi = mWindow->ScreenDpi()) return static_cast<float>(dpi) / 96.0f;
     return 1.0f;

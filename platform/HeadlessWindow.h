@@ -87,7 +87,7 @@ public:
     WindowAncestor Ancestor(int level) const override;
     void ResizeAncestorBy(int level, int dw, int dh) override;
 
-    int WindowDpi() const override { return mWindowDpi; }
+    int WindowDpi(uintptr_t) const override { return mWindowDpi; }
     int ScreenDpi() const override { return mScreenDpi; }
 
     bool OpenTextEntry(const TextEntryBox& box) override;

@@ -633,13 +633,14 @@ WindowAncestor Win32Window::Ancestor(int level) const {
     return a;
 }
 
-int Win32Window::WindowDpi() const {
-    if (!IsOpen()) return 0;
+int Win32Window::WindowDpi(uintptr_t window) const {
+    const HWND hwnd = reinterpret_cast<HWND>(window);
+    if (hwnd == nullptr || !IsWindow(hwnd)) return 0;
     // Windows 10 (1607) and later; looked up, so older systems load us too.
     using GetDpiForWindowFn = UINT(WINAPI*)(HWND);
     static const auto getDpi = reinterpret_cast<GetDpiForWindowFn>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"user32.dll"), "GetDpiForWindow")));
-    return getDpi ? static_cast<int>(getDpi(static_cast<HWND>(mHwnd))) : 0;
+    return getDpi ? static_cast<int>(getDpi(hwnd)) : 0;
 }
 
 int Win32Window::ScreenDpi() const {

@@ -82,9 +82,9 @@ public:
     void ResizeAncestorBy(int, int, int) override {}
 
     // The window's DPI (GetDpiForWindow: the monitor's where the process is
-    // per-monitor aware), 0 where the system lacks it; the screen's
-    // (LOGPIXELSX of the screen), else 96.
-    int WindowDpi() const override;
+    // per-monitor aware), 0 where the system lacks it or the window is
+    // gone; the screen's (LOGPIXELSX of the screen), else 96.
+    int WindowDpi(uintptr_t window) const override;
     int ScreenDpi() const override;
 
     bool OpenTextEntry(const TextEntryBox& box) override;

@@ -239,9 +239,12 @@ public:
     virtual void ResizeAncestorBy(int level, int dw, int dh) = 0;
 
     // ---- DPI ----
-    // The window's own DPI and the screen's; 0 when the system gives none.
-    // Editor thread.
-    virtual int WindowDpi() const = 0;
+    // The DPI of a native window: ours, or the host's window that ours will
+    // be made in; and the screen's. 0 when the system gives none. Both
+    // answer while our window is still closed too: the editor's first
+    // layout, which takes the "system" scale from them, comes before it
+    // opens. Editor thread.
+    virtual int WindowDpi(uintptr_t window) const = 0;
     virtual int ScreenDpi() const = 0;
 
     // ---- Text entry ----

@@ -36,6 +36,21 @@ IRECT Clip(const IRECT& r, int w, int h) {
     return IRECT(std::max(r.L, 0), std::max(r.T, 0), std::min(r.R, w), std::min(r.B, h));
 }
 
+// The DPI of a screen without "Xft.dpi".
+constexpr int kDefaultDpi = 96;
+
+// The "Xft.dpi" of the resource database on the root window
+// (RESOURCE_MANAGER); 0 when it names none.
+int ReadXftDpi(xcb_connection_t* c, xcb_window_t root) {
+    xcb_get_property_reply_t* r = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 16), nullptr);
+    if (r == nullptr) return 0;
+    const std::string db(static_cast<const char*>(xcb_get_property_value(r)),
+                         static_cast<size_t>(xcb_get_property_value_length(r)));
+    std::free(r);
+    return x11::XftDpiOf(db);
+}
+
 }  // namespace
 
 // The connection and everything made on it.
@@ -282,16 +297,24 @@ void X11Window::NameTopLevel(const char* title) {
 }
 
 void X11Window::ReadScreenDpi() {
-    mScreenDpi = 96;
-    xcb_connection_t* c = mConn->c;
-    if (xcb_get_property_reply_t* r = xcb_get_property_reply(
-            c, xcb_get_property(c, 0, mConn->screen->root, XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING, 0, 1 << 16),
-            nullptr)) {
-        const std::string db(static_cast<const char*>(xcb_get_property_value(r)),
-                             static_cast<size_t>(xcb_get_property_value_length(r)));
-        if (const int dpi = x11::XftDpiOf(db)) mScreenDpi = dpi;
-        std::free(r);
+    const int dpi = ReadXftDpi(mConn->c, mConn->screen->root);
+    mScreenDpi = dpi ? dpi : kDefaultDpi;
+}
+
+int X11Window::ScreenDpi() const {
+    if (IsOpen()) return mScreenDpi;
+    // Before the window is made there is no connection yet: one of its own
+    // asks the display.
+    int screenNumber = 0;
+    xcb_connection_t* c = xcb_connect(mDisplayName.empty() ? nullptr : mDisplayName.c_str(), &screenNumber);
+    int dpi = 0;
+    if (xcb_connection_has_error(c) == 0) {
+        xcb_screen_iterator_t si = xcb_setup_roots_iterator(xcb_get_setup(c));
+        for (int i = 0; i < screenNumber && si.rem; ++i) xcb_screen_next(&si);
+        if (si.rem) dpi = ReadXftDpi(c, si.data->root);
     }
+    xcb_disconnect(c);
+    return dpi ? dpi : kDefaultDpi;
 }
 
 void X11Window::ReadServerFormat() {

@@ -84,9 +84,10 @@ public:
     WindowAncestor Ancestor(int level) const override;
     void ResizeAncestorBy(int, int, int) override {}
 
-    // X has no DPI per window; the screen's is "Xft.dpi", else 96.
-    int WindowDpi() const override { return 0; }
-    int ScreenDpi() const override { return mScreenDpi; }
+    // X has no DPI per window; the screen's is "Xft.dpi", else 96, read
+    // when the window opens, and from the display itself before that.
+    int WindowDpi(uintptr_t) const override { return 0; }
+    int ScreenDpi() const override;
 
     bool OpenTextEntry(const TextEntryBox& box) override;
     bool TextEntryOpen() const override { return mEntry.IsOpen(); }
@@ -210,7 +211,7 @@ private:
     bool mLost = false;
     bool mTopLevel = false;
     int mWidth = 0, mHeight = 0;
-    int mScreenDpi = 96;
+    int mScreenDpi = 0;
     WindowCursor mCursor = WindowCursor::kArrow;
     bool mCapture = false;
     bool mTrackLeave = false;

@@ -283,11 +283,11 @@ cindral_test_program(cindral_module_script_tests INCLUDES ${CMAKE_SOURCE_DIR} pl
 # reopened, the host's window grabbed.
 cindral_test_program(cindral_host_editor_tests INCLUDES . plugin
   SOURCES hosteditor/HostEditorToolTest.cpp hosteditor/SlowDisplay.cpp
-  LIBS cindral_gfx
-  DEFINES CINDRAL_HOST_TOOL="$<TARGET_FILE:cindral-host>" CINDRAL_VST3_BUNDLE="${CINDRAL_VST3_BUNDLE}"
-          CINDRAL_VST2_MODULE="$<TARGET_FILE:Cindral_vst2>"
+  LIBS cindral_gfx cindral_x11_input
+  DEFINES CINDRAL_HOST_TOOL="$<TARGET_FILE:cindral-host>" CINDRAL_EDITOR_TOOL="$<TARGET_FILE:cindral-editor>"
+          CINDRAL_VST3_BUNDLE="${CINDRAL_VST3_BUNDLE}" CINDRAL_VST2_MODULE="$<TARGET_FILE:Cindral_vst2>"
           CINDRAL_STAND_IN_CAIRO="$<TARGET_FILE:cindral_stand_in_cairo>"
-  DEPENDS cindral-host Cindral_vst3 Cindral_vst2 cindral_stand_in_cairo
+  DEPENDS cindral-host cindral-editor Cindral_vst3 Cindral_vst2 cindral_stand_in_cairo
   LINUX LABELS x11 RESOURCE_LOCK x11-display TIMEOUT 1200)
 
 # A host that loads a module, makes a plug-in object, destroys it and
@@ -349,7 +349,7 @@ cindral_test_program(cindral_host_window_win_tests FONTS INCLUDES .
 cindral_test_program(cindral_host_editor_win_tests INCLUDES plugin
   SOURCES platform/win/HostEditorToolWin32Test.cpp
   LIBS cindral_gfx
-  DEFINES CINDRAL_HOST_TOOL="$<TARGET_FILE:cindral-host>" CINDRAL_VST3_BUNDLE="${CINDRAL_VST3_BUNDLE}"
-          CINDRAL_VST2_MODULE="$<TARGET_FILE:Cindral_vst2>"
-  DEPENDS cindral-host
+  DEFINES CINDRAL_HOST_TOOL="$<TARGET_FILE:cindral-host>" CINDRAL_EDITOR_TOOL="$<TARGET_FILE:cindral-editor>"
+          CINDRAL_VST3_BUNDLE="${CINDRAL_VST3_BUNDLE}" CINDRAL_VST2_MODULE="$<TARGET_FILE:Cindral_vst2>"
+  DEPENDS cindral-host cindral-editor
   WINDOWS WHEN CINDRAL_XVFB_RUN NO_CASES)

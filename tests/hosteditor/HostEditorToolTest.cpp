@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -24,13 +26,14 @@
 #include "TestFolders.h"
 #include "platform/Bitmap.h"
 #include "platform/Png.h"
+#include "platform/X11InputDriver.h"
 #include "support/ToolRun.h"
 #include "tests/hosteditor/EditorGrabs.h"
 #include "tests/hosteditor/HeldChord.h"
 #include "tests/hosteditor/SlowDisplay.h"
 
-#ifndef CINDRAL_HOST_TOOL
-#error "the build names the host tool (CINDRAL_HOST_TOOL) and the modules"
+#if !defined(CINDRAL_HOST_TOOL) || !defined(CINDRAL_EDITOR_TOOL)
+#error "the build names the host tool (CINDRAL_HOST_TOOL), the X11 editor (CINDRAL_EDITOR_TOOL) and the modules"
 #endif
 
 namespace cindral::test {
@@ -221,6 +224,71 @@ TEST_P(HostEditorTool, AHostThatHearsOfTheEditorOnlyByItsCreateNotifyShowsTheWho
         const auto heard = StillGrab(GetParam(), "--host-embed create-notify", 100, tenth);
         ASSERT_EQ(PictureDifference(*atOnce, *heard), "")
             << "run " << run << " shows " << ColoursOf(*heard) << " colours (the host's blank shows one)";
+    }
+}
+
+// The X server's resource database says "Xft.dpi" while it lives, and
+// nothing again after (the x11 tests share one server).
+class ScreenResources {
+public:
+    explicit ScreenResources(const std::string& text) { mDriver.SetRootResources(text); }
+    ~ScreenResources() { mDriver.SetRootResources(""); }
+    bool Connected() const { return mDriver.Connected(); }
+
+private:
+    X11InputDriver mDriver;
+};
+
+// The "system" scale follows the display's resolution from the editor's
+// first open: settings that say "system" at 150 % open at the display's
+// scale, in both modules and the X11 editor alone, and the settings file
+// keeps that scale.
+TEST(HostEditorToolScale, TheSystemScaleFollowsTheDisplayFromTheFirstOpen) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
+    const auto hostGrab = [](const Module& m) {
+        return [&m](const std::string& png) { return Command(m, "--editor --grab-after-ms 400 '" + png + "'"); };
+    };
+    struct Tool {
+        const char* name;
+        std::function<std::string(const std::string& png)> command;
+        std::string script;
+    } const tools[] = {
+        {"VST 3", hostGrab(kModules[0]), "run 4800\n"},
+        {"VST 2", hostGrab(kModules[1]), "run 4800\n"},
+        {"X11 editor",
+         [](const std::string& png) {
+             return std::string(CINDRAL_EDITOR_TOOL) + " --x11 --script /dev/stdin --grab '" + png + "'";
+         },
+         "# nothing\n"},
+    };
+    struct Case {
+        const char* resources;
+        int width, height, percent;
+    } const cases[] = {
+        {"Xft.dpi:\t144\n", 1446, 887, 150},
+        {"Xft.antialias:\t1\nXft.dpi:\t120\n", 1205, 739, 125},
+    };
+    for (const Case& c : cases) {
+        const ScreenResources resources(c.resources);
+        ASSERT_TRUE(resources.Connected());
+        for (const Tool& tool : tools) {
+            SCOPED_TRACE(std::string(tool.name) + " with \"" + c.resources + "\"");
+            TempFolder tmp;
+            std::filesystem::create_directories(tmp.Path() + "/Cindral");
+            WriteWholeFile(tmp / "Cindral/Cindral.ini", "[SETTINGS]\ngui_scale_index=-3\ngui_scale_percent=150\n");
+            const std::string png = tmp / "editor.png";
+            const Result r = RunTool("XDG_CONFIG_HOME='" + tmp.Path() + "' " + tool.command(png), tool.script);
+            ASSERT_EQ(r.status, 0) << r.err;
+            LICE_SysBitmap pixels;
+            std::string error;
+            ASSERT_TRUE(ReadPng(png.c_str(), &pixels, &error)) << error;
+            EXPECT_EQ(pixels.Width(), c.width);
+            EXPECT_EQ(pixels.Height(), c.height);
+            const std::string settings = ReadWholeFile(tmp / "Cindral/Cindral.ini");
+            EXPECT_NE(settings.find("\ngui_scale_index=-3\n"), std::string::npos) << settings;
+            EXPECT_NE(settings.find("\ngui_scale_percent=" + std::to_string(c.percent) + "\n"), std::string::npos)
+                << settings;
+        }
     }
 }
 

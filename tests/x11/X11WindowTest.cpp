@@ -200,9 +200,11 @@ TEST_F(X11Test, ScreenDpiComesFromXftDpiElse96) {
         driver->SetRootResources(c.resources);
         cindral::X11Window w;
         TestPanel p(w);
+        // The editor's first layout asks before its window is made.
+        EXPECT_EQ(w.ScreenDpi(), c.dpi) << "before the window opens";
         ASSERT_TRUE(w.CreateTopLevel("dpi", 64, 64, &p)) << w.LastError();
         EXPECT_EQ(w.ScreenDpi(), c.dpi);
-        EXPECT_EQ(w.WindowDpi(), 0);
+        EXPECT_EQ(w.WindowDpi(w.NativeHandle()), 0);
         w.Destroy();
     }
     driver->SetRootResources("");

@@ -10,6 +10,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -58,20 +60,11 @@ HANDLE Inheritable(const std::string& path, bool write) {
                        write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// Runs the host tool on the module with `options`, the script on its
-// standard input; its output with CR LF read as LF. `module` names the
-// module in place of its path, `after` follows it (a script file), and
-// `folder` is the tool's working folder (empty: ours).
-Result RunTool(const Module& m, const std::vector<std::string>& options, const std::string& script,
-               const std::string& module = "", const std::vector<std::string>& after = {},
-               const std::string& folder = "") {
+// Runs the command line, the script on its standard input, in `folder`
+// (empty: ours); its output with CR LF read as LF.
+Result RunCommandLine(const std::string& command, const std::string& script, const std::string& folder = "") {
     TempFolder tmp;
     WriteWholeFile(tmp / "in", script);
-    std::string command = Quoted(CINDRAL_HOST_TOOL);
-    for (const std::string& a : m.kind) command += " " + Quoted(a);
-    for (const std::string& a : options) command += " " + Quoted(a);
-    command += " " + Quoted(module.empty() ? m.path : module);
-    for (const std::string& a : after) command += " " + Quoted(a);
     Result r;
     HANDLE in = Inheritable(tmp / "in", false), out = Inheritable(tmp / "out", true),
            err = Inheritable(tmp / "err", true);
@@ -102,6 +95,20 @@ Result RunTool(const Module& m, const std::vector<std::string>& options, const s
         text->erase(std::remove(text->begin(), text->end(), '\r'), text->end());
     }
     return r;
+}
+
+// Runs the host tool on the module with `options`. `module` names the
+// module in place of its path, `after` follows it (a script file), and
+// `folder` is the tool's working folder (empty: ours).
+Result RunTool(const Module& m, const std::vector<std::string>& options, const std::string& script,
+               const std::string& module = "", const std::vector<std::string>& after = {},
+               const std::string& folder = "") {
+    std::string command = Quoted(CINDRAL_HOST_TOOL);
+    for (const std::string& a : m.kind) command += " " + Quoted(a);
+    for (const std::string& a : options) command += " " + Quoted(a);
+    command += " " + Quoted(module.empty() ? m.path : module);
+    for (const std::string& a : after) command += " " + Quoted(a);
+    return RunCommandLine(command, script, folder);
 }
 
 class HostEditorToolWin32 : public ::testing::TestWithParam<Module> {};
@@ -223,6 +230,121 @@ TEST_P(HostEditorToolWin32, AReopenedEditorShowsWhatItsFirstOpenShowed) {
     for (const char* cycles : {"1", "19"}) {
         const auto again = StillGrab(GetParam(), {"--cycles", cycles});
         EXPECT_EQ(PictureDifference(*first, *again), "") << cycles << " cycles";
+    }
+}
+
+// The desktop's resolution ("LogPixels" of the user's desktop settings,
+// which Wine reads as each process starts) while it lives, and the value
+// before it after. The display's tests have their Wine prefix to
+// themselves, one at a time.
+class DesktopDpi {
+public:
+    explicit DesktopDpi(DWORD dpi) {
+        if (RegCreateKeyExW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", 0, nullptr, 0,
+                            KEY_QUERY_VALUE | KEY_SET_VALUE, nullptr, &mKey, nullptr) != ERROR_SUCCESS) {
+            mKey = nullptr;
+            return;
+        }
+        DWORD type = 0, size = sizeof mOld;
+        mHadOld =
+            RegQueryValueExW(mKey, kValue, nullptr, &type, reinterpret_cast<BYTE*>(&mOld), &size) == ERROR_SUCCESS &&
+            type == REG_DWORD;
+        mSet = RegSetValueExW(mKey, kValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi) ==
+               ERROR_SUCCESS;
+    }
+    ~DesktopDpi() {
+        if (mKey == nullptr) return;
+        if (mHadOld)
+            RegSetValueExW(mKey, kValue, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&mOld), sizeof mOld);
+        else
+            RegDeleteValueW(mKey, kValue);
+        RegCloseKey(mKey);
+    }
+    DesktopDpi(const DesktopDpi&) = delete;
+    DesktopDpi& operator=(const DesktopDpi&) = delete;
+    bool Set() const { return mSet; }
+
+private:
+    static constexpr const wchar_t* kValue = L"LogPixels";
+    HKEY mKey = nullptr;
+    DWORD mOld = 0;
+    bool mHadOld = false, mSet = false;
+};
+
+// The settings folder of the programs this process starts (the prefix's
+// application-data folder follows CINDRAL_APPDATA) while it lives.
+class AppDataFolder {
+public:
+    explicit AppDataFolder(const std::string& folder) {
+        char old[MAX_PATH] = {};
+        const DWORD n = GetEnvironmentVariableA("CINDRAL_APPDATA", old, sizeof old);
+        if (n > 0 && n < sizeof old) mOld = old;
+        SetEnvironmentVariableA("CINDRAL_APPDATA", folder.c_str());
+    }
+    ~AppDataFolder() { SetEnvironmentVariableA("CINDRAL_APPDATA", mOld.empty() ? nullptr : mOld.c_str()); }
+    AppDataFolder(const AppDataFolder&) = delete;
+    AppDataFolder& operator=(const AppDataFolder&) = delete;
+
+private:
+    std::string mOld;
+};
+
+// The "system" scale follows the desktop's resolution from the editor's
+// first open: settings that say "system" at 150 % open at the desktop's
+// scale, in both modules and the editor alone, and the settings file keeps
+// that scale.
+TEST(HostEditorToolWin32Scale, TheSystemScaleFollowsTheDesktopFromTheFirstOpen) {
+    struct Tool {
+        const char* name;
+        std::function<Result(const std::string& png)> run;
+    } const tools[] = {
+        {"VST 3",
+         [](const std::string& png) {
+             return RunTool(kModules[0], {"--editor", "--grab-after-ms", "400", png}, "run 4800\n");
+         }},
+        {"VST 2",
+         [](const std::string& png) {
+             return RunTool(kModules[1], {"--editor", "--grab-after-ms", "400", png}, "run 4800\n");
+         }},
+        {"the editor alone",
+         [](const std::string& png) {
+             TempFolder tmp;
+             WriteWholeFile(tmp / "still.txt", "# nothing\n");
+             return RunCommandLine(Quoted(CINDRAL_EDITOR_TOOL) + " --win32 --script " + Quoted(tmp / "still.txt") +
+                                       " --grab " + Quoted(png),
+                                   "");
+         }},
+    };
+    struct Case {
+        DWORD dpi;
+        int width, height, percent;
+    } const cases[] = {
+        {144, 1446, 887, 150},
+        {120, 1205, 739, 125},
+    };
+    for (const Case& c : cases) {
+        const DesktopDpi dpi(c.dpi);
+        ASSERT_TRUE(dpi.Set());
+        for (const Tool& tool : tools) {
+            SCOPED_TRACE(std::string(tool.name) + " at " + std::to_string(c.dpi) + " dpi");
+            TempFolder tmp;
+            std::filesystem::create_directories(tmp.Path() + "/Cindral");
+            WriteWholeFile(tmp / "Cindral/Cindral.ini", "[SETTINGS]\ngui_scale_index=-3\ngui_scale_percent=150\n");
+            const AppDataFolder appData(WindowsPath(tmp.Path()));
+            const std::string png = tmp / "editor.png";
+            const Result r = tool.run(png);
+            ASSERT_EQ(r.status, 0u) << r.out << r.err;
+            LICE_SysBitmap pixels;
+            std::string error;
+            ASSERT_TRUE(ReadPng(png.c_str(), &pixels, &error)) << error;
+            EXPECT_EQ(pixels.Width(), c.width);
+            EXPECT_EQ(pixels.Height(), c.height);
+            std::string settings = ReadWholeFile(tmp / "Cindral/Cindral.ini");
+            settings.erase(std::remove(settings.begin(), settings.end(), '\r'), settings.end());
+            EXPECT_NE(settings.find("\ngui_scale_index=-3\n"), std::string::npos) << settings;
+            EXPECT_NE(settings.find("\ngui_scale_percent=" + std::to_string(c.percent) + "\n"), std::string::npos)
+                << settings;
+        }
     }
 }
 
