@@ -40,6 +40,18 @@ void FillRectSolid(IGraphics* graphics, const IRECT& r, const IColor& c) {
                   LICE_BLIT_USE_ALPHA);
 }
 
+void DrawBarFrame(IGraphics* graphics, const IRECT& r, int fillSlot) {
+    const GUIScale_t& s = ControlScale();
+    const IColor border = SkinColor(kColorBarOutline), fill = SkinColor(fillSlot), back = SkinColor(kColorMainPanel);
+    graphics->DrawRoundRectBordered(&border, &fill, &back, &r, s.lineWidth, SkinRadius(kRadiusBar) * s.factor);
+}
+
+int TextWidth(IGraphics* g, IText* style, const char* text) {
+    IRECT box;
+    if (!g->MeasureIText(style, text, &box)) return 0;
+    return box.R - box.L;
+}
+
 void FitPart(IControl* part, const IRECT& r) {
     if (!part) return;
     part->mDrawRect = part->mTargetRect = r;

@@ -49,6 +49,16 @@ int DragValueDelta(int count, float f, int dy);
 // honouring the colour's alpha byte. Editor thread.
 void FillRectSolid(IGraphics* graphics, const IRECT& r, const IColor& c);
 
+// A lane bar's rounded frame: the bar outline around the fill slot's
+// colour, on the main panel's. Editor thread.
+void DrawBarFrame(IGraphics* graphics, const IRECT& r, int fillSlot);
+
+// The width of the text in the style, 0 when no face opens. Editor thread.
+int TextWidth(IGraphics* graphics, IText* style, const char* text);
+
+// A size in pixels from a scaled float, truncated toward zero. Any thread.
+inline int Trunc(float v) { return static_cast<int>(v); }
+
 // Places a part of a compound control: its draw and target rectangles
 // become r, then it lays itself out. A null part is left alone. Editor
 // thread.

@@ -43,7 +43,7 @@
 //   the editor's tick makes of them, there) define. ControlSlots.h names the
 //   editor's controls, LayoutMetrics.h the layout's measures.
 // - The edit commands and their menus belong to EditCommands
-//   (EditCommands.h): ParamMenu.cpp, ProgramCommands.cpp, ChainCommands.cpp,
+//   (EditCommands.h): ParamMenuCommands.cpp, ProgramCommands.cpp, ChainCommands.cpp,
 //   StepRowCommands.cpp, FileCommands.cpp, ClipboardSource.cpp and
 //   MainMenu.cpp.
 #pragma once
@@ -81,7 +81,6 @@
 #include "plugin/EditCommands.h"
 #include "plugin/EditorView.h"
 #include "plugin/IPlugBase.h"
-#include "plugin/ParamMenu.h"
 #include "plugin/PendingReports.h"
 
 namespace cindral {

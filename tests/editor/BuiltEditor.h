@@ -5,7 +5,7 @@
 #pragma once
 
 #include "editor/GUIScale.h"
-#include "editor/ICindDragBoxLine.h"
+#include "editor/ICindDragBoxBar.h"
 #include "engine/ParamIndex.h"
 #include "tests/editor/kit/EditorKit.h"
 #include "tests/plugin/WithEngine.h"

@@ -3,10 +3,14 @@
 // store codes and callbacks of the header and the left panel, their
 // creation order, the first skin scan of the process, and a whole-window
 // draw of the panels.
+#include "editor/ICindArrow.h"
+#include "editor/ICindBlockLabel.h"
 #include "editor/ICindBlockSelector.h"
 #include "editor/ICindButton.h"
+#include "editor/ICindCheckBox.h"
 #include "editor/ICindDragBox.h"
 #include "editor/ICindDragBoxLine.h"
+#include "editor/ICindEdit.h"
 #include "editor/ICindLabel.h"
 #include "editor/ICindPanel.h"
 #include "editor/Skins.h"

@@ -3,9 +3,10 @@
 // fonts follow the building objects, the mode screen re-equips the lanes,
 // and the idle tick shows positions and times status messages out.
 #include "editor/ICindDragBox.h"
+#include "editor/ICindDragBoxBar.h"
 #include "editor/ICindDragBoxLine.h"
+#include "editor/ICindLED.h"
 #include "editor/ICindLEDBar.h"
-#include "editor/ICindLabel.h"
 #include "editor/ICindMatrixEditor.h"
 #include "editor/Skins.h"
 #include "engine/ParamIndex.h"

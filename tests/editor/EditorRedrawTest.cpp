@@ -5,8 +5,6 @@
 // tick of the editor's timer, the window shows what drawing every shown
 // control anew draws. A picked lane's title first, then seeded random
 // actions of a user and a host in every operation mode at two scales.
-#include "editor/ICindDragBoxLine.h"
-#include "editor/ICindLEDBar.h"
 #include "engine/GlobalSettings.h"
 #include "engine/ParamIndex.h"
 #include "platform/UiServices.h"

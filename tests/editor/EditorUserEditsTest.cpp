@@ -3,10 +3,9 @@
 // of the octave and key-select lanes, MIDI learn's waiting message, and the
 // host's menu item and the menu rectangles at a scale other than 1.
 #include "editor/GUIScale.h"
-#include "editor/ICindButton.h"
 #include "editor/ICindDragBox.h"
-#include "editor/ICindDragBoxLine.h"
-#include "editor/ICindLabel.h"
+#include "editor/ICindDragBoxBar.h"
+#include "editor/ICindMark.h"
 #include "editor/ICindMatrixEditor.h"
 #include "engine/ArpEngine.h"
 #include "engine/BankLayout.h"

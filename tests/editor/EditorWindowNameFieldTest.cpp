@@ -1,6 +1,6 @@
 // A name field in a real editor window: an entry the window cancels leaves
 // the field drawing again, and a committed name reaches the field.
-#include "editor/ICindLabel.h"
+#include "editor/ICindEdit.h"
 #include "editor/IGraphicsWin.h"
 #include "tests/editor/kit/EditorKit.h"
 #include "tests/editor/kit/KitTest.h"

@@ -7,8 +7,8 @@
 // plug-in's own controls. The window-layer tests use the demo panels.
 #include "editor/EditorMailbox.h"
 #include "editor/GUIScale.h"
+#include "editor/ICindLED.h"
 #include "editor/ICindLEDBar.h"
-#include "editor/ICindLabel.h"
 #include "editor/Skins.h"
 #include "engine/EngineEnums.h"
 #include "engine/GlobalSettings.h"
