@@ -3,7 +3,7 @@
 #include "editor/ICindLabel.h"
 
 #include "editor/IGraphics.h"
-#include "editor/IGraphicsWin.h"
+#include "editor/IGraphicsWindow.h"
 #include "engine/TextCopy.h"
 #include "platform/Lice.h"
 
@@ -29,7 +29,7 @@ bool ICindEdit::EntryStillOpen() {
     // The window closes a cancelled entry, or one it could not open, without
     // telling the field; a field that kept waiting would never draw again.
     if (mEntryOpen) {
-        if (auto* win = dynamic_cast<IGraphicsWin*>(mGraphics); win && win->mTextEntryControl != this)
+        if (auto* win = dynamic_cast<IGraphicsWindow*>(mGraphics); win && win->mTextEntryControl != this)
             mEntryOpen = false;
     }
     return mEntryOpen;

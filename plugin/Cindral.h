@@ -69,7 +69,7 @@
 #include CINDRAL_BINDING_HEADER
 #include "editor/EditorMailbox.h"
 #include "editor/GUIScale.h"
-#include "editor/IGraphicsWin.h"
+#include "editor/IGraphicsWindow.h"
 #include "editor/StatusMessage.h"
 #include "engine/ArpEngine.h"
 #include "engine/Chunks.h"
@@ -389,9 +389,9 @@ public:
     // skin records when they are missing (the skin record holding the
     // built-in skin), and makes the skin names the value texts of 951.
     // Editor thread.
-    void AttachEditorWindow(IGraphicsWin* graphics, void* parentWindow = nullptr);
+    void AttachEditorWindow(IGraphicsWindow* graphics, void* parentWindow = nullptr);
     // The graphics object given to AttachEditorWindow, null before. Editor thread.
-    IGraphicsWin* EditorWindow() const { return mEditorWindow; }
+    IGraphicsWindow* EditorWindow() const { return mEditorWindow; }
     // The editor's mailbox. Any thread.
     EditorMailbox& Mailbox() override { return mMailbox; }
     // The deferred rescale: 0 quiet, 1 pending, 2 rescaled and waiting for
@@ -525,13 +525,13 @@ private:
     std::atomic<int32_t> mRescaleState{0};
     UiServices* mUi = nullptr;
     // The editor window (editor thread) and its mailbox (any thread).
-    IGraphicsWin* mEditorWindow = nullptr;
+    IGraphicsWindow* mEditorWindow = nullptr;
     EditorMailbox mMailbox;
     // The host window's back-end OpenEditor made; declared first, so that it
     // outlives the graphics object drawn on it.
     std::unique_ptr<HostEditorWindow> mHostWindow;
     // The graphics object OpenEditorOn made; destroyed with this object.
-    std::unique_ptr<IGraphicsWin> mOwnedEditorWindow;
+    std::unique_ptr<IGraphicsWindow> mOwnedEditorWindow;
     // Whether this object counts among the skin record's font users.
     bool mHoldsFonts = false;
     // The editor's controls (editor thread); declared after the graphics

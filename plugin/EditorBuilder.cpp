@@ -24,7 +24,7 @@
 #include "editor/ICindLabel.h"
 #include "editor/ICindMatrixEditor.h"
 #include "editor/ICindPanel.h"
-#include "editor/IGraphicsWin.h"
+#include "editor/IGraphicsWindow.h"
 #include "editor/SkinColors.h"
 #include "editor/Skins.h"
 #include "engine/EngineEnums.h"
@@ -413,7 +413,7 @@ void EditorView::CreateControls() {
     mPlug.ScanSkinsOnce(g);
 
     // The editor window, when the graphics object is the one AttachEditorWindow took.
-    IGraphicsWin* win = g == mPlug.EditorWindow() ? mPlug.EditorWindow() : nullptr;
+    IGraphicsWindow* win = g == mPlug.EditorWindow() ? mPlug.EditorWindow() : nullptr;
     if (win != nullptr) win->HandleMouseOver();
 
     BuildPanels(g);

@@ -59,7 +59,7 @@ inline bool ParseEditorToolOptions(int argc, char** argv, const std::string& pla
 
 // Menus and boxes in the skin's colours, at the editor's scale.
 template <class Services>
-void StyleFromSkin(Services& services, const IGraphicsWin& g) {
+void StyleFromSkin(Services& services, const IGraphicsWindow& g) {
     ModalStyle style;
     if (const Skin_t* s = GetSkin()) {
         const auto pick = [s](int slot, const IColor& fallback) {

@@ -471,7 +471,7 @@ TEST(EditorBuildChainPanel, CreationOrderAndWhatTheBuildLeavesHidden) {
     order.push_back(p.View().InfoLabel(16));
     CheckOrder(b, "chain and info panels", order);
 
-    IGraphicsWin& g = b.G();
+    IGraphicsWindow& g = b.G();
     ASSERT_EQ(g.mActivePages, 307u);
     struct Case {
         const char* name;

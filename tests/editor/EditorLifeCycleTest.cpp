@@ -90,7 +90,7 @@ TEST(EditorLifeCycle, OpenBuildsTheEditorOverTheHostWindowWithoutOpeningIt) {
     EXPECT_FALSE(plug->EditorWindow()->WindowIsOpen());
     EXPECT_EQ(plug->HostWindow()->Fd(), -1);
     EXPECT_EQ(GetSkin()->userCount, users + 1);
-    IGraphicsWin* first = plug->EditorWindow();
+    IGraphicsWindow* first = plug->EditorWindow();
     plug->HideEditor();
     plug->OpenEditor(nullptr);
     EXPECT_EQ(plug->EditorWindow(), first) << "a second open keeps the editor";

@@ -368,7 +368,7 @@ TEST(EditorWindowMenus, TheHostsItemNamesThePressedParameterAndReleasesTheMouse)
     UserEditor u(1);
     ASSERT_TRUE(u.ok);
     u.Run("preset 4\ntick\nmove param:41\n");
-    IGraphicsWin& g = u.ed.G();
+    IGraphicsWindow& g = u.ed.G();
     ASSERT_GE(g.mMouseOver, 0);
     int x = 0, y = 0;
     ASSERT_TRUE(cindral::ScriptTargetPoint(g, "param:41", &x, &y));

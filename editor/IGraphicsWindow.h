@@ -48,7 +48,7 @@ public:
     virtual void EditorAskHostResize(int width, int height) = 0;
 };
 
-class IGraphicsWin : public IGraphics, public cindral::WindowProc {
+class IGraphicsWindow : public IGraphics, public cindral::WindowProc {
 public:
     // Text-entry states.
     enum TextEntryState {
@@ -61,9 +61,9 @@ public:
 
     // The graphics object of a plug-in object over a window back-end, which
     // must outlive it. Editor thread.
-    IGraphicsWin(EditorWindowHost* host, cindral::Window* window, int width, int height, int fps = 60);
+    IGraphicsWindow(EditorWindowHost* host, cindral::Window* window, int width, int height, int fps = 60);
     // Closes the window when it is open. Editor thread.
-    ~IGraphicsWin() override;
+    ~IGraphicsWindow() override;
 
     // ---- The window procedure (WindowProc). Editor thread.
     bool OnWindowMessage(const cindral::WindowMessage& m) override;
