@@ -13,8 +13,9 @@ const GUIScale_t& ControlScale() {
     return s ? *s : kStartValues;
 }
 
+const IColor kOpaqueBlack(255, 0, 0, 0);
+
 const IColor& SkinColor(int slot) {
-    static const IColor kOpaqueBlack(255, 0, 0, 0);
     const Skin_t* s = GetSkin();
     return s && slot >= 0 && slot < kSkinColorSlots ? s->colors[slot] : kOpaqueBlack;
 }

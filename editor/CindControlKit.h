@@ -29,6 +29,9 @@ constexpr int kValueTextSize = 128;
 // editor has not made one yet. Editor thread.
 const GUIScale_t& ControlScale();
 
+// What a skin colour reads without a skin record, and the overlays' black.
+extern const IColor kOpaqueBlack;
+
 // The colour of a skin slot; opaque black while there is no skin record or
 // for a slot outside the table. The reference stays valid while the skin
 // record lives, so callers may pass its address on. Editor thread.
