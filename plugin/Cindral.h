@@ -585,8 +585,6 @@ public:
     // a stored choice that no longer exists falls back to the built-in skin
     // and is saved so. Later calls do nothing. Editor thread.
     void ScanSkinsOnce(IGraphics* graphics);
-
-private:
 };
 
 // A process call opens one of these on every block: inline, it costs no call.
