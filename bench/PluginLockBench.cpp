@@ -108,9 +108,10 @@ void BM_LockHoldBankFileLoad(benchmark::State& state) {
         return;
     }
     const std::string path = folder + "/bank.fxb";
-    plug->SaveBankToFile(path.c_str());
     ScriptedUi ui;
     plug->SetUiServices(&ui);
+    ui.AnswerFile(path);
+    plug->Commands().SaveBankWithDialog();
     MeasureHold(state, *plug, [&](int) {
         ui.AnswerFile(path);
         plug->Commands().LoadBankWithDialog();

@@ -13,8 +13,9 @@ const GUIScale_t& ControlScale() {
     return s ? *s : kStartValues;
 }
 
+const IColor kOpaqueBlack(255, 0, 0, 0);
+
 const IColor& SkinColor(int slot) {
-    static const IColor kOpaqueBlack(255, 0, 0, 0);
     const Skin_t* s = GetSkin();
     return s && slot >= 0 && slot < kSkinColorSlots ? s->colors[slot] : kOpaqueBlack;
 }
@@ -38,6 +39,18 @@ void FillRectSolid(IGraphics* graphics, const IRECT& r, const IColor& c) {
     if (!graphics) return;
     LICE_FillRect(graphics->GetDrawBitmap(), r.L, r.T, r.R - r.L + 1, r.B - r.T + 1, c.Pixel(), 1.0f,
                   LICE_BLIT_USE_ALPHA);
+}
+
+void DrawBarFrame(IGraphics* graphics, const IRECT& r, int fillSlot) {
+    const GUIScale_t& s = ControlScale();
+    const IColor border = SkinColor(kColorBarOutline), fill = SkinColor(fillSlot), back = SkinColor(kColorMainPanel);
+    graphics->DrawRoundRectBordered(&border, &fill, &back, &r, s.lineWidth, SkinRadius(kRadiusBar) * s.factor);
+}
+
+int TextWidth(IGraphics* g, IText* style, const char* text) {
+    IRECT box;
+    if (!g->MeasureIText(style, text, &box)) return 0;
+    return box.R - box.L;
 }
 
 void FitPart(IControl* part, const IRECT& r) {

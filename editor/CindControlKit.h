@@ -29,6 +29,9 @@ constexpr int kValueTextSize = 128;
 // editor has not made one yet. Editor thread.
 const GUIScale_t& ControlScale();
 
+// What a skin colour reads without a skin record, and the overlays' black.
+extern const IColor kOpaqueBlack;
+
 // The colour of a skin slot; opaque black while there is no skin record or
 // for a slot outside the table. The reference stays valid while the skin
 // record lives, so callers may pass its address on. Editor thread.
@@ -48,6 +51,16 @@ int DragValueDelta(int count, float f, int dy);
 // Fills the rectangle, edges included, with the colour at alpha 1.0
 // honouring the colour's alpha byte. Editor thread.
 void FillRectSolid(IGraphics* graphics, const IRECT& r, const IColor& c);
+
+// A lane bar's rounded frame: the bar outline around the fill slot's
+// colour, on the main panel's. Editor thread.
+void DrawBarFrame(IGraphics* graphics, const IRECT& r, int fillSlot);
+
+// The width of the text in the style, 0 when no face opens. Editor thread.
+int TextWidth(IGraphics* graphics, IText* style, const char* text);
+
+// A size in pixels from a scaled float, truncated toward zero. Any thread.
+inline int Trunc(float v) { return static_cast<int>(v); }
 
 // Places a part of a compound control: its draw and target rectangles
 // become r, then it lays itself out. A null part is left alone. Editor

@@ -13,7 +13,7 @@
 // keeps the latest.
 //
 // Drain order, on the editor thread, once per tick:
-// 1. The window's timer, first thing (IGraphicsWin::ApplyMailbox): the GUI
+// 1. The window's timer, first thing (IGraphicsWindow::ApplyMailbox): the GUI
 //    settings (skin before scale), the parameter-dirty bits in ascending
 //    order, the pending areas.
 // 2. The plug-in object's refresh drain (Cindral::DrainRefreshPosts, from

@@ -1,7 +1,7 @@
 #include "editor/ICindBlockSelector.h"
 
 #include "editor/CindControlKit.h"
-#include "editor/ICindLabel.h"
+#include "editor/ICindLED.h"
 #include "editor/IGraphics.h"
 
 namespace {

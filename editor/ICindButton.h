@@ -1,6 +1,5 @@
-// The editor's small fixed controls: push buttons that run one command each,
-// labelled check boxes bound to a parameter, the round buttons that pick the
-// chain variation, and the line-art arrows of the chain and drum panels.
+// Push buttons that run one command each (program, chain and page steps,
+// the operation-mode screen's answers), and the main menu's "MENU" button.
 // They draw with skin colours and scaled sizes and reach the plug-in only
 // through the callbacks the editor builder binds.
 #pragma once
@@ -89,88 +88,4 @@ public:
     void OnMouseDown(int x, int y, IMouseMod* mod) override;
 
     ShowMenuFunc mShowMenu;
-};
-
-// A box and caption bound to a 0/1 parameter.
-class ICindCheckBox : public IControl {
-public:
-    static constexpr int kCaptionSize = 32;
-
-    // set and get must be bound; menu may be empty (right presses are then
-    // ignored). colorSlot 0 draws no background. Editor thread.
-    ICindCheckBox(IGraphics* graphics, int paramIdx, int linkCount, int linkStride, const char* caption,
-                  uint32_t pageMask, uint32_t modeMask, int colorSlot, CindSetFunc set, CindGetFunc get,
-                  CindClickFunc menu);
-
-    // Editor thread, as every handler below.
-    void OnMouseDown(int x, int y, IMouseMod* mod) override;
-    void OnMouseOver(int x, int y, IMouseMod* mod) override;
-    void OnMouseOut() override;
-    bool Draw(IGraphics* graphics) override;
-    // The caption may run past the rectangle; the background is filled to
-    // its end.
-    IRECT PaintedRect() const override;
-
-    const char* GetCaption() const { return mCaption; }
-
-    char mCaption[kCaptionSize] = {};
-    CindSetFunc mSet;
-    CindGetFunc mGet;
-    CindClickFunc mMenu;
-    bool mHover = false;
-    int mPanelSlot;
-
-private:
-    int Get() const { return mGet ? mGet(mParamIdx, mTag, nullptr, nullptr) : 0; }
-    // The mark's square and the caption's text and area. Editor thread.
-    IRECT MarkBox() const;
-    IText CaptionText() const;
-    IRECT CaptionArea() const;
-};
-
-// One of the three round buttons that pick the chain variation.
-class ICindCircle : public IControl {
-public:
-    // Editor thread.
-    ICindCircle(IGraphics* graphics, int colorSlot, CindSetFunc set);
-
-    // Editor thread, as every handler below.
-    void OnMouseDown(int x, int y, IMouseMod* mod) override;
-    bool Draw(IGraphics* graphics) override;
-
-    // The variation a press selects. Editor thread.
-    void SetValue(int value) { mValue = value; }
-
-    CindSetFunc mSet;
-    int mPanelSlot;
-    // Fills the circle (a variation that has content); a change marks it
-    // dirty. Editor thread.
-    void SetFilled(bool filled) {
-        if (mFilled == filled) return;
-        mFilled = filled;
-        SetDirty();
-    }
-
-    bool mFilled = false;
-    int mValue = 0;
-};
-
-// Connector line art: an L-shaped arrow with a rounded corner (directions 0
-// and 1), a straight arrow (2) or a stepped arrow (3).
-class ICindArrow : public IControl {
-public:
-    // Editor thread.
-    ICindArrow(IGraphics* graphics, uint32_t pageMask, uint32_t modeMask, int colorSlot, int direction);
-
-    // Editor thread.
-    bool Draw(IGraphics* graphics) override;
-
-    int mDirection;
-    int mPanelSlot;
-
-private:
-    enum Head { kHeadUp, kHeadRight };
-    // Two arms 3s long at 45 degrees from the apex, each s pixels thick; the
-    // thickness grows along `grow` (+1 or -1) across the shaft.
-    void DrawHead(IGraphics* graphics, int ax, int ay, Head head, int s, int grow, LICE_pixel color);
 };

@@ -1,8 +1,8 @@
 #include "editor/ICindLEDBar.h"
 
 #include "editor/CindControlKit.h"
-#include "editor/ICindDragBoxLine.h"
-#include "editor/ICindLabel.h"
+#include "editor/ICindLED.h"
+#include "editor/ICindLEDBarFrame.h"
 #include "editor/IGraphics.h"
 
 #include <algorithm>

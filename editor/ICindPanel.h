@@ -1,8 +1,8 @@
-// The passive backdrop of the editor: the window background, the framed and
-// rounded panels on it (one of them carrying the product title, subtitle and
-// version, another a corner triangle) and the titles that head the groups of
-// the left panel. They take no parameters and no callbacks; the builder
-// creates them first so every other control draws over them.
+// The passive backdrop of the editor: the window background and the framed
+// and rounded panels on it (one of them carrying the product title, subtitle
+// and version, another a corner triangle). They take no parameters and no
+// callbacks; the builder creates them first so every other control draws
+// over them.
 //
 // Every call: the editor thread.
 #pragma once
@@ -37,18 +37,4 @@ private:
 
     int mPanelColorSlot;
     int mKind;
-};
-
-// A group title centred between two rules, on the left panel's colour. It
-// lets the mouse through to whatever lies beneath.
-class ICindBlockLabel : public IControl {
-public:
-    static constexpr int kTitleSize = 32;
-
-    ICindBlockLabel(IGraphics* graphics, uint32_t pageMask, uint32_t modeMask, const char* title);
-    bool Draw(IGraphics* graphics) override;
-    const char* GetTitle() const { return mTitle; }
-
-private:
-    char mTitle[kTitleSize] = {};
 };

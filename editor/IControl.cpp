@@ -22,8 +22,7 @@ int KeyCodeOf(int key) {
     return -1;
 }
 
-IControl::IControl(const IRECT& rect, IGraphics* graphics, int paramIdx, int linkCount, int linkStride, int /*unused*/,
-                   IBlend blend)
+IControl::IControl(const IRECT& rect, IGraphics* graphics, int paramIdx, int linkCount, int linkStride, IBlend blend)
     : mGraphics(graphics),
       mDrawRect(rect),
       mTargetRect(rect),

@@ -57,10 +57,9 @@ int KeyCodeOf(int key);
 
 class IControl {
 public:
-    // The unused argument stays in the signature the builder calls.
     // Editor thread.
     IControl(const IRECT& rect, IGraphics* graphics, int paramIdx = -1, int linkCount = 1, int linkStride = 0,
-             int unused = 0, IBlend blend = IBlend());
+             IBlend blend = IBlend());
     virtual ~IControl() = default;
 
     // Mouse and key handlers, called by the window procedure. Editor thread.

@@ -12,7 +12,6 @@ using namespace matrixdraw;
 
 namespace {
 
-const IColor kOpaqueBlack(255, 0, 0, 0);
 constexpr char kOverlayFace[] = "Oxanium SemiBold";
 
 // A rectangle whose four edges are all 0 contains nothing; right and

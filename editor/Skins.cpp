@@ -150,7 +150,6 @@ constexpr int kFallbacks[][2] = {
     {kColorBoxArwFillNrm, kColorBoxFillNrm},
     {kColorBoxArwFillSel, kColorBoxFillSel},
     {kColorBoxLineSel, kColorBoxLineNrm},
-    {kColorBoxArwLineNrm, kColorBoxLineNrm},
     {kColorBoxArwLineSel, kColorBoxLineNrm},
     {kColorBoxArwFillNrm, kColorBtnFillNrm},
     {kColorBoxArwFillSel, kColorBtnFillSel},

@@ -18,16 +18,6 @@ namespace cindral {
 
 namespace {
 
-bool CopyOut(char* out, size_t size, const std::string& text) {
-    if (size == 0) return false;
-    if (text.size() >= size) {
-        out[0] = '\0';
-        return false;
-    }
-    std::memcpy(out, text.c_str(), text.size() + 1);
-    return true;
-}
-
 bool IsFolder(const char* path) {
     struct stat st {};
     return stat(path, &st) == 0 && S_ISDIR(st.st_mode);

@@ -5,8 +5,23 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
+#include <string>
 
 namespace cindral {
+
+// Copies the whole text, terminated, into out when it fits in `size` bytes;
+// else leaves "" there (when size allows) and answers false. Every answer
+// below comes out so. Any thread.
+inline bool CopyOut(char* out, size_t size, const std::string& text) {
+    if (size == 0) return false;
+    if (text.size() >= size) {
+        out[0] = '\0';
+        return false;
+    }
+    std::memcpy(out, text.c_str(), text.size() + 1);
+    return true;
+}
 
 // The folder of the shared library (or program) that holds this code, as an
 // absolute path ending in "/". False, and "" in `out`, when it cannot be

@@ -17,16 +17,6 @@ namespace cindral {
 
 namespace {
 
-bool CopyOut(char* out, size_t size, const std::string& text) {
-    if (size == 0) return false;
-    if (text.size() >= size) {
-        out[0] = '\0';
-        return false;
-    }
-    std::memcpy(out, text.c_str(), text.size() + 1);
-    return true;
-}
-
 bool IsFolder(const std::wstring& path) {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;

@@ -234,8 +234,8 @@ public:
     // Editor thread.
     virtual WindowAncestor Ancestor(int level) const = 0;
     // Grows or shrinks an ancestor (level 1 or 2) by the difference. A
-    // back-end never resizes a window it did not create: the X11 back-end
-    // does nothing, the headless one records it. Editor thread.
+    // back-end never resizes a window it did not create: the X11 and Win32
+    // back-ends do nothing, the headless one records it. Editor thread.
     virtual void ResizeAncestorBy(int level, int dw, int dh) = 0;
 
     // ---- DPI ----

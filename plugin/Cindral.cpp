@@ -21,9 +21,9 @@
 #include "engine/ParamInfo.h"
 #include "engine/RecordsMutex.h"
 #include "engine/TextCopy.h"
-#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/UiServices.h"
+#include "platform/WallClock.h"
 #include "plugin/EngineTakeOver.h"
 #include "plugin/HostCode.h"
 #include "plugin/SettingsFile.h"
@@ -380,11 +380,6 @@ ParamInfo_t Cindral::Info(int index) {
     return LockedEngine().GetParamInfo(Idx(index));
 }
 
-bool Cindral::HostSeesStored(int index) {
-    CommitScope lock(*this);
-    return LockedEngine().IsPolyStepParam(Idx(index));
-}
-
 // ---- Parameter hooks ----------------------------------------------------------
 
 int Cindral::GetParamForHost(int index) {
@@ -404,24 +399,6 @@ int Cindral::GetParamRaw(int index) {
     // from a wider 'Semitone range') reads as its nearest end.
     const ParamInfo_t info = e.GetParamInfo(i);
     return info.max >= info.min ? std::clamp<int>(v, info.min, info.max) : v;
-}
-
-bool Cindral::IsParamMultiBit(int index) { return HostSeesStored(index); }
-
-float Cindral::GetParamNormalizedForHost(int index) {
-    CommitScope lock(*this);
-    ArpEngine& e = LockedEngine();
-    const int i = Idx(index);
-    if (!e.IsPolyStepParam(i)) return e.GetParamNormalized(i);
-    const ParamInfo_t info = e.GetParamInfo(i);
-    const int v = e.GetParam(i, e.mProgram, false);
-    float x = 0.0f;
-    if (info.kind == kKindBits)
-        x = v / 127.0f;
-    else if (info.max > 0 && info.max > info.min)
-        x = static_cast<float>(v - info.min) / static_cast<float>(info.max - info.min);
-    // A stored bit set reaches 255; the host's range ends at 1.
-    return std::clamp(x, 0.0f, 1.0f);
 }
 
 float Cindral::GetParamNormalizedRaw(int index) {
@@ -528,14 +505,7 @@ bool Cindral::GetParamHostRange(int index, int16_t* min, int16_t* max) {
 
 bool Cindral::IsParamDefined(int index) { return Info(index).max > 0; }
 
-int Cindral::GetParamStepCount(int index) {
-    const ParamInfo_t info = Info(index);
-    return std::max(info.max - info.min + 1, 0);
-}
-
 bool Cindral::IsParamList(int index) { return Info(index).list != kListNone; }
-bool Cindral::IsParamOnOff(int index) { return Info(index).list == kListOffOn; }
-bool Cindral::IsParamNote(int index) { return Info(index).list == kListNote; }
 
 bool Cindral::IsParamAutomatable(int index) {
     const int i = Idx(index);
@@ -543,35 +513,6 @@ bool Cindral::IsParamAutomatable(int index) {
     const ParamInfo_t info = Info(i);
     // Run-time parameters (class 0) never reach the host.
     return info.name[0] != '\0' && static_cast<int8_t>(info.store) >= 1;
-}
-
-bool Cindral::IsParamNamed(int index) {
-    const int i = Idx(index);
-    return i < kFirstHostCtrlParam && Info(i).name[0] != '\0';
-}
-
-bool Cindral::IsParamStructural(int index) {
-    const int i = Idx(index);
-    switch (i) {
-        case kParamOperationMode:
-        case kParamNumPrograms:
-        case kParamCurrentProgram:
-        case kParamNumChains:
-        case kParamCurrentChain:
-        case kParamChainVariation: return true;
-        default: return i >= kParamChainProg1 && i <= kParamChainProgLast;
-    }
-}
-
-int Cindral::GetDependentParams(int index, const int16_t** list) {
-    if (!IsParamStructural(index)) return 0;
-    const int self = Idx(index);
-    CommitScope lock(*this);
-    int n = 0;
-    for (int i = 0; i <= kLastHostParam; ++i)
-        if (i != self && IsParamAutomatable(i)) mDependents[n++] = static_cast<int16_t>(i);
-    if (list != nullptr) *list = mDependents;
-    return n;
 }
 
 int Cindral::GetParamGroup(int index) {
@@ -626,36 +567,6 @@ void Cindral::SetParamFromHost(int index, int value) {
     auto write = [&](ArpEngine& e) {
         e.SetParam(i, e.mProgram, value, !e.IsPolyStepParam(i));
         e.OnParamChange(i, kChangeRefresh);
-    };
-    WriteParam(i, write);
-}
-
-void Cindral::ToggleParamValue(int index, int value) {
-    const int i = Idx(index);
-    auto write = [&](ArpEngine& e) {
-        e.ToggleStepValue(i, value);
-        e.OnParamChange(i, kChangeRefresh);
-    };
-    WriteParam(i, write);
-}
-
-void Cindral::SetParamNormalizedFromHost(int index, float value) {
-    const int i = Idx(index);
-    // A host's NaN or a value outside its range counts as the nearest end.
-    const float x = std::isnan(value) ? 0.0f : std::clamp(value, 0.0f, 1.0f);
-    auto write = [&](ArpEngine& e) {
-        bool changed = false;
-        if (e.IsPolyStepParam(i)) {
-            const ParamInfo_t info = e.GetParamInfo(i);
-            const int lo = info.kind == kKindBits ? 0 : info.min;
-            const int hi = info.kind == kKindBits ? 127 : info.max;
-            // 1.0 is the top of the range, not one past it.
-            const int v = std::min(lo + static_cast<int>(std::floor(static_cast<float>(hi - lo + 1) * x)), hi);
-            changed = e.SetParam(i, e.mProgram, v, false);
-        } else {
-            changed = e.SetParamNormalized(i, x);
-        }
-        if (changed) e.OnParamChange(i, kChangeRefresh);
     };
     WriteParam(i, write);
 }
@@ -728,11 +639,6 @@ void Cindral::GetProgramNameAt(int index, char* out, size_t size) {
 
 void Cindral::GetCurrentProgramName(int index, char* out, size_t size) { GetProgramNameAt(index, out, size); }
 
-void Cindral::GetChordText(char* out, size_t size) {
-    CommitScope lock(*this);
-    CopyText(out, size, LockedEngine().mChord.text, sizeof LockedEngine().mChord.text - 1);
-}
-
 void Cindral::ChangeProgram(int index) {
     CommitScope lock(*this);
     LockedEngine().SelectProgram(index, kEditRefresh);
@@ -743,50 +649,11 @@ void Cindral::RenameProgram(int index, const char* text) {
     LockedEngine().SetProgramName(index, text);
 }
 
-// ---- Files and engine queries -------------------------------------------------
-
-bool Cindral::LoadProgramFromFile(const char* path) {
-    char text[kErrorTextSize] = {};
-    RunOnScratch([&](ArpEngine& e) { e.ReadProgramFXP(path != nullptr ? path : "", text, sizeof text); });
-    return text[0] != '\0';
-}
-
-bool Cindral::LoadBankFromFile(const char* path) {
-    char text[kErrorTextSize] = {};
-    RunOnScratch([&](ArpEngine& e) { e.LoadBankFile(path != nullptr ? path : "", text, sizeof text); });
-    return text[0] != '\0';
-}
-
-bool Cindral::SaveProgramToFile(const char* path) {
-    char text[kErrorTextSize] = {};
-    RunOnScratch([&](ArpEngine& e) { e.WriteProgramFXP(path != nullptr ? path : "", text, sizeof text); });
-    return text[0] != '\0';
-}
-
-bool Cindral::SaveBankToFile(const char* path) {
-    char text[kErrorTextSize] = {};
-    RunOnScratch([&](ArpEngine& e) { e.SaveBankFile(path != nullptr ? path : "", text, sizeof text); });
-    return text[0] != '\0';
-}
+// ---- Engine queries ----------------------------------------------------------
 
 int Cindral::GetMidiOutChannel() {
     CommitScope lock(*this);
     return std::clamp<int>(LockedEngine().mBank.b[bank::kOutChannel], 0, 15);
-}
-
-bool Cindral::IsPitchBendPassThru() {
-    CommitScope lock(*this);
-    return LockedEngine().mBank.b[bank::kFltPitchBend] == kFilterPassThru;
-}
-
-bool Cindral::IsInternalClockRunning() {
-    CommitScope lock(*this);
-    return LockedEngine().mClockState == kClockRunning;
-}
-
-int Cindral::IsClockStartPending() {
-    CommitScope lock(*this);
-    return LockedEngine().mOneShot.justStarted;
 }
 
 // The size the editor's window takes when it opens with the stored scale,
@@ -799,29 +666,11 @@ int Cindral::GetEditorHeight() {
     return EditorHeightFor(LoadSetting(gSettings.gui_scale_index), LoadSetting(gSettings.gui_scale_percent));
 }
 
-int Cindral::ResetPlayPosition() {
-    CommitScope lock(*this);
-    ArpEngine& e = LockedEngine();
-    // As the block pass leaves a pattern whose transport stopped.
-    e.mStepPos = e.mRestartOrigin = e.mLatchOffset = e.mSlotOrigin = 0;
-    e.mStep = kNone;
-    e.mChuck = e.mArpActive = 0;
-    e.mChainSlot = kNone;
-    if (e.mBank.b[bank::kCurChain] != e.mChain) e.mOneShot.chainReset = 1;
-    return e.mChain;
-}
-
 // ---- Blocks and MIDI ---------------------------------------------------------------
 
 void Cindral::ProcessFloatBlock(float** inputs, float** outputs, int frames) {
     BlockScope block(*this);
     IPlugBase::ProcessFloatBlock(inputs, outputs, frames);
-    RunBlock(frames);
-}
-
-void Cindral::ProcessDoubleBlock(double** inputs, double** outputs, int frames) {
-    BlockScope block(*this);
-    IPlugBase::ProcessDoubleBlock(inputs, outputs, frames);
     RunBlock(frames);
 }
 

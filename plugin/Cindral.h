@@ -33,8 +33,9 @@
 //
 // Where the methods are:
 // - Cindral.cpp: creation, the locks and long work, the parameter, state,
-//   program, file and block hooks, the control callbacks' reads and the
-//   engine's calls (EngineHost); EngineTakeOver.h says what long work takes over.
+//   program and block hooks, the engine queries, the control callbacks'
+//   reads and the engine's calls (EngineHost); EngineTakeOver.h says what
+//   long work takes over.
 // - CindralEditor.cpp: the editor window's life cycle, the GUI scale's seam,
 //   the skin and scale reactions and the idle tick.
 // - The editor's controls belong to its view (EditorView.h), which
@@ -43,7 +44,7 @@
 //   the editor's tick makes of them, there) define. ControlSlots.h names the
 //   editor's controls, LayoutMetrics.h the layout's measures.
 // - The edit commands and their menus belong to EditCommands
-//   (EditCommands.h): ParamMenu.cpp, ProgramCommands.cpp, ChainCommands.cpp,
+//   (EditCommands.h): ParamMenuCommands.cpp, ProgramCommands.cpp, ChainCommands.cpp,
 //   StepRowCommands.cpp, FileCommands.cpp, ClipboardSource.cpp and
 //   MainMenu.cpp.
 #pragma once
@@ -69,7 +70,7 @@
 #include CINDRAL_BINDING_HEADER
 #include "editor/EditorMailbox.h"
 #include "editor/GUIScale.h"
-#include "editor/IGraphicsWin.h"
+#include "editor/IGraphicsWindow.h"
 #include "editor/StatusMessage.h"
 #include "engine/ArpEngine.h"
 #include "engine/Chunks.h"
@@ -81,7 +82,6 @@
 #include "plugin/EditCommands.h"
 #include "plugin/EditorView.h"
 #include "plugin/IPlugBase.h"
-#include "plugin/ParamMenu.h"
 #include "plugin/PendingReports.h"
 
 namespace cindral {
@@ -103,7 +103,6 @@ public:
     static constexpr int kEngineTableSize = 4;
     // MIDI sent outside a process call waits here for the next one.
     static constexpr int kOffAudioMidiCapacity = 256;
-    static constexpr int kDependentListSize = kNumHostParams;
 
     // Makes a plug-in object with its binding (the arguments go to the
     // binding's constructor): under the process-wide creation lock, the
@@ -231,8 +230,6 @@ public:
     // ---- Parameter hooks (host or editor thread) --------------------------
     int GetParamForHost(int index) override;
     int GetParamRaw(int index) override;
-    bool IsParamMultiBit(int index) override;
-    float GetParamNormalizedForHost(int index) override;
     float GetParamNormalizedRaw(int index) override;
     int GetParamFromString(int index, const char* text, bool* found = nullptr) override;
     void GetParamDisplayString(int index, char* out, size_t size) override;
@@ -257,21 +254,16 @@ public:
     // parameter goes through SetParamNormalizedRaw.
     void SetParamHostNormalized(int index, double value);
     bool IsParamDefined(int index) override;
-    int GetParamStepCount(int index) override;
     bool IsParamList(int index) override;
-    bool IsParamOnOff(int index) override;
-    bool IsParamNote(int index) override;
     bool IsParamAutomatable(int index) override;
-    bool IsParamNamed(int index) override;
-    bool IsParamStructural(int index) override;
-    // The list stays valid until the next call.
-    int GetDependentParams(int index, const int16_t** list) override;
     int GetParamGroup(int index) override;
     const char* GetParamGroupName(int group) override;
     int GetNumParamGroups() override;
-    void SetParamFromHost(int index, int value) override;
-    void ToggleParamValue(int index, int value) override;
-    void SetParamNormalizedFromHost(int index, float value) override;
+    // Sets a value as a host's plain value: a bit-set row in polyphonic use
+    // takes its bits, any other row the value as its one member; the reaction
+    // refreshes. No binding sets plain values: the tests and benchmarks act
+    // as a host with it.
+    void SetParamFromHost(int index, int value);
     void SetParamNormalizedRaw(int index, float value) override;
     void SetParamFromString(int index, const char* text) override;
 
@@ -288,29 +280,15 @@ public:
     int GetCurrentProgramIndex() override;
     void GetProgramNameAt(int index, char* out, size_t size) override;
     void GetCurrentProgramName(int index, char* out, size_t size) override;
-    void GetChordText(char* out, size_t size) override;
     void ChangeProgram(int index) override;
     void RenameProgram(int index, const char* text) override;
 
-    // ---- Files and engine queries -----------------------------------------
-    // The file hooks answer true on error. Editor thread.
-    bool LoadProgramFromFile(const char* path) override;
-    bool LoadBankFromFile(const char* path) override;
-    bool SaveProgramToFile(const char* path) override;
-    bool SaveBankToFile(const char* path) override;
-    // Any thread.
+    // ---- Engine queries (any thread) ---------------------------------------
     int GetMidiOutChannel() override;
-    bool IsPitchBendPassThru() override;
-    bool IsInternalClockRunning() override;
-    int IsClockStartPending() override;
     int GetEditorWidth() override;
     int GetEditorHeight() override;
-    // Resets the play position as a transport stop does; returns the
-    // playing chain (-1 none). Host or editor thread.
-    int ResetPlayPosition() override;
 
     // ---- Blocks and MIDI (audio thread) ------------------------------------
-    void ProcessDoubleBlock(double** inputs, double** outputs, int frames) override;
     void ProcessFloatBlock(float** inputs, float** outputs, int frames) override;
     // The block's MIDI work alone, for a binding that writes the audio (the
     // object takes no audio in: its outputs are silence) and already holds
@@ -392,9 +370,9 @@ public:
     // skin records when they are missing (the skin record holding the
     // built-in skin), and makes the skin names the value texts of 951.
     // Editor thread.
-    void AttachEditorWindow(IGraphicsWin* graphics, void* parentWindow = nullptr);
+    void AttachEditorWindow(IGraphicsWindow* graphics, void* parentWindow = nullptr);
     // The graphics object given to AttachEditorWindow, null before. Editor thread.
-    IGraphicsWin* EditorWindow() const { return mEditorWindow; }
+    IGraphicsWindow* EditorWindow() const { return mEditorWindow; }
     // The editor's mailbox. Any thread.
     EditorMailbox& Mailbox() override { return mMailbox; }
     // The deferred rescale: 0 quiet, 1 pending, 2 rescaled and waiting for
@@ -521,20 +499,19 @@ private:
     ChunkBuf_t mStateBuf;
     ChunkBuf_t mModeBankBuf;
     ModeBank mModeBank;
-    int16_t mDependents[kDependentListSize] = {};
     // Idle clock: milliseconds within the minute, and the last tick's elapsed time.
     int32_t mIdlePrev = 0, mIdleNow = 0, mIdleElapsed = 0;
     // Deferred rescale of the editor (0 quiet).
     std::atomic<int32_t> mRescaleState{0};
     UiServices* mUi = nullptr;
     // The editor window (editor thread) and its mailbox (any thread).
-    IGraphicsWin* mEditorWindow = nullptr;
+    IGraphicsWindow* mEditorWindow = nullptr;
     EditorMailbox mMailbox;
     // The host window's back-end OpenEditor made; declared first, so that it
     // outlives the graphics object drawn on it.
     std::unique_ptr<HostEditorWindow> mHostWindow;
     // The graphics object OpenEditorOn made; destroyed with this object.
-    std::unique_ptr<IGraphicsWin> mOwnedEditorWindow;
+    std::unique_ptr<IGraphicsWindow> mOwnedEditorWindow;
     // Whether this object counts among the skin record's font users.
     bool mHoldsFonts = false;
     // The editor's controls (editor thread); declared after the graphics
@@ -588,8 +565,6 @@ public:
     // a stored choice that no longer exists falls back to the built-in skin
     // and is saved so. Later calls do nothing. Editor thread.
     void ScanSkinsOnce(IGraphics* graphics);
-
-private:
 };
 
 // A process call opens one of these on every block: inline, it costs no call.

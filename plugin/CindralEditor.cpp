@@ -11,15 +11,12 @@
 #include "editor/EditorBuild.h"
 #include "editor/ICindBlockSelector.h"
 #include "editor/ICindDragBox.h"
-#include "editor/ICindDragBoxLine.h"
-#include "editor/ICindLEDBar.h"
-#include "editor/ICindLabel.h"
 #include "editor/ICindMatrixEditor.h"
 #include "editor/Skins.h"
 #include "engine/NoteNames.h"
 #include "engine/ParamIndex.h"
 #include "engine/SkinNames.h"
-#include "platform/Clock.h"
+#include "platform/WallClock.h"
 #include "plugin/ControlCallbacks.h"
 #include "plugin/SettingsFile.h"
 
@@ -39,7 +36,7 @@ std::atomic_ref<int32_t> Signal(GUIScale_t& s) { return std::atomic_ref<int32_t>
 
 }  // namespace
 
-void Cindral::AttachEditorWindow(IGraphicsWin* graphics, void* parentWindow) {
+void Cindral::AttachEditorWindow(IGraphicsWindow* graphics, void* parentWindow) {
     if (graphics == nullptr) return;
     AttachGraphics(graphics);
     mEditorWindow = graphics;
@@ -70,7 +67,7 @@ void EditorView::SaveScaleSettings() { SaveSettingsFile(); }
 void EditorView::RelayoutEditor() {
     // Every change of the editor's scale comes through here: the host
     // window's menus and boxes follow it from now on.
-    IGraphicsWin* window = mPlug.EditorWindow();
+    IGraphicsWindow* window = mPlug.EditorWindow();
     if (mPlug.HostWindow() != nullptr && window != nullptr) mPlug.HostWindow()->SetCoordScale(window->mCoordScale);
     mPlug.LayoutControls();
     RedrawVisibleControls();
@@ -79,7 +76,7 @@ void EditorView::RelayoutEditor() {
 void EditorView::ResizeHostFrame(int width, int height) { mPlug.ResizeGraphics(width, height); }
 
 void EditorView::RedrawVisibleControls() {
-    IGraphicsWin* window = mPlug.EditorWindow();
+    IGraphicsWindow* window = mPlug.EditorWindow();
     if (window != nullptr && mPlug.IPlugBase::IsEditorBuilt()) window->MarkVisibleControlsDirty();
 }
 
@@ -153,7 +150,7 @@ void Cindral::OpenEditorOn(Window& backEnd, void* parentWindow) {
     const GUIScale_t* scale = CreateGUIScale(parentWindow);
     if (mEditorWindow == nullptr) {
         mOwnedEditorWindow =
-            std::make_unique<IGraphicsWin>(this, &backEnd, scale->windowWidth, scale->windowHeight, 60);
+            std::make_unique<IGraphicsWindow>(this, &backEnd, scale->windowWidth, scale->windowHeight, 60);
         // Also creates the skin record with the built-in skin when missing.
         AttachEditorWindow(mOwnedEditorWindow.get(), parentWindow);
         mEditorWindow->mDpiCallback = BindToPlugin<OnDpiChanged>(this);

@@ -17,8 +17,8 @@
 
 #include "editor/CindControlKit.h"
 #include "editor/ICindBlockSelector.h"
+#include "editor/ICindEdit.h"
 #include "editor/ICindLEDBar.h"
-#include "editor/ICindLabel.h"
 #include "editor/ICindMatrixEditor.h"
 #include "engine/ParamInfo.h"
 #include "plugin/Cindral.h"

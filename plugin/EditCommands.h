@@ -13,7 +13,7 @@
 #include "engine/EditClipboard.h"
 #include "engine/RecordsMutex.h"
 #include "platform/Kit.h"
-#include "plugin/ParamMenu.h"
+#include "plugin/ParamMenuRecord.h"
 
 class IGraphics;
 class IPopupMenu;
@@ -86,7 +86,7 @@ inline void RefreshAfterChainEdit(ArpEngine& engine) {
 class Cindral;
 
 // The edit commands of one plug-in object: context menus and MIDI learn
-// (ParamMenu.cpp), program and page commands (ProgramCommands.cpp), chain
+// (ParamMenuCommands.cpp), program and page commands (ProgramCommands.cpp), chain
 // and chain-variation commands (ChainCommands.cpp), step-row and drum-note
 // commands (StepRowCommands.cpp), bank and program files
 // (FileCommands.cpp), the paste source (ClipboardSource.cpp) and the main

@@ -10,15 +10,21 @@
 
 #include "editor/CindControlKit.h"
 #include "editor/EditorBuild.h"
+#include "editor/ICindArrow.h"
+#include "editor/ICindBlockLabel.h"
 #include "editor/ICindBlockSelector.h"
 #include "editor/ICindButton.h"
+#include "editor/ICindCheckBox.h"
+#include "editor/ICindCircle.h"
 #include "editor/ICindDragBox.h"
+#include "editor/ICindDragBoxBar.h"
 #include "editor/ICindDragBoxLine.h"
+#include "editor/ICindEdit.h"
 #include "editor/ICindLEDBar.h"
 #include "editor/ICindLabel.h"
 #include "editor/ICindMatrixEditor.h"
 #include "editor/ICindPanel.h"
-#include "editor/IGraphicsWin.h"
+#include "editor/IGraphicsWindow.h"
 #include "editor/SkinColors.h"
 #include "editor/Skins.h"
 #include "engine/EngineEnums.h"
@@ -407,7 +413,7 @@ void EditorView::CreateControls() {
     mPlug.ScanSkinsOnce(g);
 
     // The editor window, when the graphics object is the one AttachEditorWindow took.
-    IGraphicsWin* win = g == mPlug.EditorWindow() ? mPlug.EditorWindow() : nullptr;
+    IGraphicsWindow* win = g == mPlug.EditorWindow() ? mPlug.EditorWindow() : nullptr;
     if (win != nullptr) win->HandleMouseOver();
 
     BuildPanels(g);

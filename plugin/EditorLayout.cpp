@@ -11,12 +11,12 @@
 #include "editor/EditorBuild.h"
 #include "editor/GUIScale.h"
 #include "editor/ICindBlockSelector.h"
-#include "editor/ICindButton.h"
 #include "editor/ICindDragBox.h"
+#include "editor/ICindDragBoxBar.h"
 #include "editor/ICindDragBoxLine.h"
 #include "editor/ICindLEDBar.h"
 #include "editor/ICindLabel.h"
-#include "editor/ICindPanel.h"
+#include "editor/ICindMark.h"
 #include "engine/ParamIndex.h"
 
 namespace cindral {

@@ -13,8 +13,13 @@
 
 #include "editor/EditorBuild.h"
 #include "editor/ICindButton.h"
+#include "editor/ICindCheckBox.h"
+#include "editor/ICindCircle.h"
 #include "editor/ICindDragBox.h"
+#include "editor/ICindDragBoxBar.h"
 #include "editor/ICindDragBoxLine.h"
+#include "editor/ICindEdit.h"
+#include "editor/ICindLED.h"
 #include "editor/ICindLEDBar.h"
 #include "editor/ICindLabel.h"
 #include "editor/ICindMatrixEditor.h"

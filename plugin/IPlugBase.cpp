@@ -90,11 +90,6 @@ void IPlugBase::ConvertDoubleInputs(int first, int count, double** host, int fra
     }
 }
 
-void IPlugBase::ClearChannelScratch() {
-    for (InChannel& ch : mInChannels) std::fill(ch.scratch.begin(), ch.scratch.end(), 0.0f);
-    for (OutChannel& ch : mOutChannels) std::fill(ch.scratch.begin(), ch.scratch.end(), 0.0f);
-}
-
 bool IPlugBase::SetBlockSize(int64_t frames) {
     if (frames <= 0 || frames > kMaxBlockSize) return false;
     if (frames == GetBlockSize()) return true;
@@ -138,19 +133,6 @@ void IPlugBase::ProcessFloatBlock(float** inputs, float** outputs, int frames) {
         } else {
             std::fill_n(out, n, 0.0f);
         }
-    }
-}
-
-void IPlugBase::ProcessDoubleBlock(double** inputs, double** outputs, int frames) {
-    if (outputs == nullptr || frames <= 0) return;
-    for (int i = 0; i < NOutChannels(); ++i) {
-        double* out = outputs[i];
-        if (out == nullptr) continue;
-        const double* in = (inputs != nullptr && i < NInChannels()) ? inputs[i] : nullptr;
-        if (in != nullptr)
-            std::memmove(out, in, static_cast<size_t>(frames) * sizeof(double));
-        else
-            std::fill_n(out, frames, 0.0);
     }
 }
 

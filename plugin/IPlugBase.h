@@ -86,14 +86,21 @@ void CopyFloatToDouble(double* dst, const float* src, int frames);
 // its low 16 bits, so -1 is 65535, which no parameter has. Any thread.
 constexpr int Idx(int index) { return static_cast<uint16_t>(index); }
 
+// Hooks of the framework's plug-in base that nothing here calls are not
+// declared: GetMfrID, GetAUType, DoesStateChunks, ClearChannelScratch,
+// IsParamMultiBit, GetParamNormalizedForHost, GetParamStepCount,
+// IsParamOnOff, IsParamNote, IsParamNamed, IsParamStructural,
+// GetDependentParams, SetParamFromHost, ToggleParamValue,
+// SetParamNormalizedFromHost, GetChordText, the four program and bank file
+// hooks (the edit commands' file commands do that work), IsPitchBendPassThru,
+// IsInternalClockRunning, IsClockStartPending, ResetPlayPosition and
+// ProcessDoubleBlock.
 class IPlugBase {
 public:
     static constexpr const char* kEffectName = "Cindral";
     static constexpr const char* kProductName = "";
     static constexpr const char* kVendorName = "vantor-labs";
     static constexpr int32_t kUniqueId = FourCC("Cndl");
-    static constexpr int32_t kMfrId = FourCC("Vntr");
-    static constexpr int32_t kAuType = FourCC("aumi");
     // No audio input; silence on one or two outputs.
     static constexpr const char* kChannelIO = "0-1 0-2";
     // Block sizes above this are refused: no host asks for them, and a
@@ -113,17 +120,15 @@ public:
     const char* GetProductName() const { return kProductName; }
     const char* GetVendorName() const { return kVendorName; }
     int32_t GetUniqueID() const { return kUniqueId; }
-    int32_t GetMfrID() const { return kMfrId; }  // No binding calls it.
     int32_t GetEffectVersion() const;
-    int32_t GetAUType() const { return kAuType; }  // No binding calls it.
     PluginApi GetAPI() const { return mApi; }
-    bool DoesStateChunks() const { return true; }  // No binding calls it.
     bool IsInstrument() const { return true; }
     bool DoesMIDI() const { return true; }
 
     // ---- The host. The code stays kHostUnidentified until a binding
     // identifies the host. Any thread.
-    int32_t GetHostVersion() const { return mHostVersion.load(std::memory_order_relaxed); }  // No binding calls it.
+    // The host's version as a binding read it; tests check the VST 2 binding's reading.
+    int32_t GetHostVersion() const { return mHostVersion.load(std::memory_order_relaxed); }
     // The host's product string as the VST 2 binding stored it ("" else).
     // Creating or host thread.
     const char* GetHostName() const { return mHostName; }
@@ -136,8 +141,9 @@ public:
     OutChannel& GetOutChannel(int i) { return mOutChannels[static_cast<size_t>(i)]; }
     float** GetInData() { return mInData.data(); }
     float** GetOutData() { return mOutData.data(); }
-    int NLegalIO() const { return static_cast<int>(mLegalIO.size()); }  // No binding calls it.
-    ChannelIO GetLegalIO(int i) const { return mLegalIO[static_cast<size_t>(i)]; }  // No binding calls it.
+    // The legal configurations as parsed; the bindings ask LegalIO, tests read these.
+    int NLegalIO() const { return static_cast<int>(mLegalIO.size()); }
+    ChannelIO GetLegalIO(int i) const { return mLegalIO[static_cast<size_t>(i)]; }
     // True when some legal configuration matches; -1 for either count means
     // any. Any thread.
     bool LegalIO(int in, int out) const;
@@ -151,8 +157,6 @@ public:
     // at most the scratch length; a missing buffer (or list) gives silence.
     // Audio thread.
     void ConvertDoubleInputs(int first, int count, double** host, int frames, int offset = 0);
-    // Zeroes every channel's scratch buffer. Audio thread.
-    void ClearChannelScratch();  // No binding calls it.
     // The output bus's name, filled by the VST 3 binding's constructor.
     // Creating thread.
     std::vector<std::string>& OutputBusNames() { return mOutputBusNames; }
@@ -239,8 +243,6 @@ public:
     // outputs take their buffer's size. Host or editor thread.
     virtual int GetParamForHost(int /*index*/) { return 0; }
     virtual int GetParamRaw(int /*index*/) { return 0; }
-    virtual bool IsParamMultiBit(int /*index*/) { return false; }  // No binding calls it.
-    virtual float GetParamNormalizedForHost(int /*index*/) { return 0.0f; }  // No binding calls it.
     virtual float GetParamNormalizedRaw(int /*index*/) { return 0.0f; }
     // The value a host's text names: one of the parameter's value texts, or a
     // number read as the texts show it. *found (when given) tells whether
@@ -271,22 +273,11 @@ public:
         return false;
     }
     virtual bool IsParamDefined(int /*index*/) { return false; }
-    virtual int GetParamStepCount(int /*index*/) { return 0; }  // No binding calls it.
     virtual bool IsParamList(int /*index*/) { return false; }
-    virtual bool IsParamOnOff(int /*index*/) { return false; }  // No binding calls it.
-    virtual bool IsParamNote(int /*index*/) { return false; }  // No binding calls it.
     virtual bool IsParamAutomatable(int /*index*/) { return false; }
-    virtual bool IsParamNamed(int /*index*/) { return false; }  // No binding calls it.
-    virtual bool IsParamStructural(int /*index*/) { return false; }  // No binding calls it.
-    // Points *list at the dependents of a structural parameter and returns
-    // their count; 0 (and *list untouched) for any other index.
-    virtual int GetDependentParams(int /*index*/, const int16_t** /*list*/) { return 0; }  // No binding calls it.
     virtual int GetParamGroup(int /*index*/) { return 0; }
     virtual const char* GetParamGroupName(int /*group*/) { return ""; }
     virtual int GetNumParamGroups() { return 0; }
-    virtual void SetParamFromHost(int /*index*/, int /*value*/) {}  // No binding calls it.
-    virtual void ToggleParamValue(int /*index*/, int /*value*/) {}  // No binding calls it.
-    virtual void SetParamNormalizedFromHost(int /*index*/, float /*value*/) {}  // No binding calls it.
     virtual void SetParamNormalizedRaw(int /*index*/, float /*value*/) {}
     virtual void SetParamFromString(int /*index*/, const char* /*text*/) {}
 
@@ -299,28 +290,17 @@ public:
     virtual int GetCurrentProgramIndex() { return 0; }
     virtual void GetProgramNameAt(int /*index*/, char* out, size_t size) { ClearText(out, size); }
     virtual void GetCurrentProgramName(int /*index*/, char* out, size_t size) { ClearText(out, size); }
-    virtual void GetChordText(char* out, size_t size) { ClearText(out, size); }  // No binding calls it.
     virtual void ChangeProgram(int /*index*/) {}
     virtual void RenameProgram(int /*index*/, const char* /*text*/) {}
 
-    // ==== Files and engine queries (Cindral). The file hooks answer true on
-    // error. Editor thread, except the queries, which any thread may make.
-    virtual bool LoadProgramFromFile(const char* /*path*/) { return false; }  // No binding calls it.
-    virtual bool LoadBankFromFile(const char* /*path*/) { return false; }  // No binding calls it.
-    virtual bool SaveProgramToFile(const char* /*path*/) { return false; }  // No binding calls it.
-    virtual bool SaveBankToFile(const char* /*path*/) { return false; }  // No binding calls it.
+    // ==== Engine queries (Cindral). Any thread.
     virtual int GetMidiOutChannel() { return 0; }
-    virtual bool IsPitchBendPassThru() { return false; }  // No binding calls it.
-    virtual bool IsInternalClockRunning() { return false; }  // No binding calls it.
-    virtual int IsClockStartPending() { return 0; }  // No binding calls it.
     virtual int GetEditorWidth() { return 0; }
     virtual int GetEditorHeight() { return 0; }
-    virtual int ResetPlayPosition() { return 0; }  // No binding calls it.
 
     // ==== Blocks. The base passes input channel i through to output channel
     // i and zeroes every further output; never writes past a scratch
     // buffer. Audio thread.
-    virtual void ProcessDoubleBlock(double** inputs, double** outputs, int frames);  // No binding calls it.
     virtual void ProcessFloatBlock(float** inputs, float** outputs, int frames);
 
     // ==== Editor life cycle (Cindral). Without a graphics object they do

@@ -393,7 +393,7 @@ EditorLineResult EditorScript::Answer(std::istringstream& args, const std::strin
 // ---- Output ----
 
 EditorLineResult EditorScript::Output(const std::string& verb, std::istringstream& args) {
-    IGraphicsWin& g = mSession.Graphics();
+    IGraphicsWindow& g = mSession.Graphics();
     if (verb == "probe") {
         int x = 0, y = 0;
         if (!(args >> x >> y)) return Broken();
@@ -425,7 +425,7 @@ EditorLineResult EditorScript::Output(const std::string& verb, std::istringstrea
 // ---- Checks ----
 
 EditorLineResult EditorScript::Check(std::istringstream& args, const std::string& line) {
-    IGraphicsWin& g = mSession.Graphics();
+    IGraphicsWindow& g = mSession.Graphics();
     std::string what;
     if (!(args >> what)) return Broken();
     EditorLineResult r = Known();

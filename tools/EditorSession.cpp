@@ -71,7 +71,7 @@ void EditorSession::Build(uintptr_t parent, const Builder& build, bool rescanSki
     }
 
     const GUIScale_t* scale = CreateGUIScale(parentWindow);
-    mOwnGraphics = std::make_unique<IGraphicsWin>(mPlug.get(), &mWindow, scale->windowWidth, scale->windowHeight);
+    mOwnGraphics = std::make_unique<IGraphicsWindow>(mPlug.get(), &mWindow, scale->windowWidth, scale->windowHeight);
     mGraphics = mOwnGraphics.get();
     mPlug->AttachEditorWindow(mGraphics, parentWindow);
 

@@ -29,7 +29,7 @@ class Window;
 class EditorSession {
 public:
     // Attaches a test's own controls instead of the editor's.
-    using Builder = std::function<void(IGraphicsWin&)>;
+    using Builder = std::function<void(IGraphicsWindow&)>;
 
     // The plug-in object behaves as the module of `api` (1 VST 3, 0 VST 2).
     EditorSession(Window& window, UiServices& ui, PluginApi api = kApiVst3);
@@ -48,7 +48,7 @@ public:
     bool Open(uintptr_t parent = 0, const Builder& build = nullptr, bool rescanSkins = true);
 
     Cindral& Plug() { return *mPlug; }
-    IGraphicsWin& Graphics() { return *mGraphics; }
+    IGraphicsWindow& Graphics() { return *mGraphics; }
     // True when the plug-in's open hook built the editor (no builder given).
     bool RealEditor() const { return mReal; }
     Window& Back() { return mWindow; }
@@ -66,8 +66,8 @@ private:
     std::unique_ptr<Cindral> mPlug;
     // The graphics object: the plug-in's own for the real editor, else
     // mOwnGraphics.
-    IGraphicsWin* mGraphics = nullptr;
-    std::unique_ptr<IGraphicsWin> mOwnGraphics;
+    IGraphicsWindow* mGraphics = nullptr;
+    std::unique_ptr<IGraphicsWindow> mOwnGraphics;
     bool mReal = false;
     bool mHoldsFonts = false;
     std::string mError;

@@ -15,7 +15,7 @@
 #include "platform/Png.h"
 #include "tools/EditorScript.h"
 #include "tools/EditorSession.h"
-#include "tools/X11Script.h"
+#include "tools/InputScript.h"
 
 #include <atomic>
 #include <cstdio>
@@ -59,7 +59,7 @@ inline bool ParseEditorToolOptions(int argc, char** argv, const std::string& pla
 
 // Menus and boxes in the skin's colours, at the editor's scale.
 template <class Services>
-void StyleFromSkin(Services& services, const IGraphicsWin& g) {
+void StyleFromSkin(Services& services, const IGraphicsWindow& g) {
     ModalStyle style;
     if (const Skin_t* s = GetSkin()) {
         const auto pick = [s](int slot, const IColor& fallback) {
@@ -105,7 +105,7 @@ ScriptLineAnswer EditorLine(EditorSession& session, EditorScript& script, Servic
 // Plays the script from a thread of its own (so that input keeps flowing
 // while the editor sits in a menu or the text entry) while `loop` serves
 // the editor, then writes the window's pixels to `grab` when one is named.
-// Answers the script's status (RunX11Script), 2 also when the grab fails.
+// Answers the script's status (RunInputScript), 2 also when the grab fails.
 template <class Driver, class Services, class Loop>
 int PlayScriptInWindow(std::istream& in, Driver& driver, EditorSession& session, Services& services, Loop& loop,
                        const std::string& grab) {
@@ -117,7 +117,7 @@ int PlayScriptInWindow(std::istream& in, Driver& driver, EditorSession& session,
     std::thread runner([&] {
         // The script starts once the window has shown its first frame.
         driver.Sync();
-        result = RunX11Script(
+        result = RunInputScript(
             in, driver, [&](const std::string& line) { return EditorLine(session, lines, services, line); }, std::cout,
             [&](const std::string& word, int* x, int* y) { return ScriptTargetPoint(session.Graphics(), word, x, y); });
         if (!grab.empty()) {

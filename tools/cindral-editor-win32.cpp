@@ -4,7 +4,7 @@
 //   cindral-editor.exe --win32 [--script FILE] [--grab FILE]
 //
 // Without a script the window stays open for a person to use. A script is
-// the one `cindral-editor --x11` plays (tools/X11Script.h), with input sent
+// the one `cindral-editor --x11` plays (tools/InputScript.h), with input sent
 // as real input through SendInput from a thread of the tool's own, so that
 // it keeps flowing while the editor sits in a menu or the text entry. The
 // menus and dialogs are the window's own: a script answers them with input.

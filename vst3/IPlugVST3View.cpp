@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "editor/IGraphicsWin.h"
+#include "editor/IGraphicsWindow.h"
 #include "platform/Window.h"
 #include "plugin/Cindral.h"
 

@@ -44,7 +44,7 @@ void EditorRedraw(benchmark::State& state) {
             return;
         }
         SetGUIScalePercent(session.Plug().View(), static_cast<int>(state.range(0)));
-        IGraphicsWin& g = session.Graphics();
+        IGraphicsWindow& g = session.Graphics();
         gfxkit::FullRedraw(g);  // warms the glyph caches at this scale
         IRECT all(0, 0, g.mWidth - 1, g.mHeight - 1);
         double totalMs = 0;

@@ -122,7 +122,7 @@ int Editor(int percent, long count) {
     int controls = 0;
     const int status = WithEditor([&](HeadlessWindow&, EditorSession& session) {
         SetGUIScalePercent(session.Plug().View(), percent);
-        IGraphicsWin& g = session.Graphics();
+        IGraphicsWindow& g = session.Graphics();
         gfxkit::FullRedraw(g);  // warms the glyph caches at this scale
         IRECT all(0, 0, g.mWidth - 1, g.mHeight - 1);
         for (long i = 0; i < count; ++i) {

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "editor/GUIScale.h"
-#include "editor/ICindDragBoxLine.h"
+#include "editor/ICindDragBoxBar.h"
 #include "engine/ParamIndex.h"
 #include "tests/editor/kit/EditorKit.h"
 #include "tests/plugin/WithEngine.h"
@@ -44,11 +44,11 @@ public:
     // Opened in operation mode `mode` for the binding `api`.
     explicit BuiltEditor(int mode = 1, cindral::PluginApi api = cindral::kApiVst3) : ed(api) {
         if (mode != 1) ed.Plug().ChangeParam(cindral::kParamOperationMode, mode, false, cindral::kChangeRefresh);
-        ok = ed.Open([this](IGraphicsWin&) { ed.Plug().View().CreateControls(); });
+        ok = ed.Open([this](IGraphicsWindow&) { ed.Plug().View().CreateControls(); });
     }
 
     cindral::Cindral& P() { return ed.Plug(); }
-    IGraphicsWin& G() { return ed.G(); }
+    IGraphicsWindow& G() { return ed.G(); }
     // The control's place in the graphics object's list, -1 when not listed.
     int IndexOf(const IControl* c) {
         for (int i = 0; i < G().NControls(); ++i)
@@ -86,7 +86,7 @@ public:
     OpenedEditor& operator=(const OpenedEditor&) = delete;
 
     cindral::Cindral& P() { return *plug; }
-    IGraphicsWin& G() { return *plug->EditorWindow(); }
+    IGraphicsWindow& G() { return *plug->EditorWindow(); }
 
     TestEditor ed;
     std::unique_ptr<cindral::Cindral> plug{cindral::Cindral::Create(cindral::kApiVst3)};

@@ -3,10 +3,14 @@
 // store codes and callbacks of the header and the left panel, their
 // creation order, the first skin scan of the process, and a whole-window
 // draw of the panels.
+#include "editor/ICindArrow.h"
+#include "editor/ICindBlockLabel.h"
 #include "editor/ICindBlockSelector.h"
 #include "editor/ICindButton.h"
+#include "editor/ICindCheckBox.h"
 #include "editor/ICindDragBox.h"
 #include "editor/ICindDragBoxLine.h"
+#include "editor/ICindEdit.h"
 #include "editor/ICindLabel.h"
 #include "editor/ICindPanel.h"
 #include "editor/Skins.h"
@@ -203,7 +207,7 @@ TEST(EditorBuild, TheFirstScanSelectsTheStoredSkinOrFallsBackToTheBuiltInOne) {
             ed.module.WriteSkin("two.ini", "[First]\nbox_FillColor=$000001\n[Second]\nbox_FillColor=$000002\n");
         int count = -1, selected = -1, storedAfter = -1, max = -1;
         bool saved = false;
-        ASSERT_TRUE(ed.Open([&](IGraphicsWin&) {
+        ASSERT_TRUE(ed.Open([&](IGraphicsWindow&) {
             cindral::StoreSetting(cindral::gSettings.skin_index, c.stored);
             std::remove(cindral::gSettings.settings_file);
             ed.Plug().View().CreateControls();
@@ -536,7 +540,7 @@ TEST(EditorBuild, TheOperationModeDecidesWhichLeftPanelControlsAreShown) {
         SCOPED_TRACE(c.mode);
         BuiltEditor b(c.mode);
         ASSERT_TRUE(b.ok);
-        IGraphicsWin& g = b.G();
+        IGraphicsWindow& g = b.G();
         for (int slot : c.shown) EXPECT_TRUE(g.IsShown(b.P().View().Control(slot))) << slot;
         for (int slot : c.hidden) EXPECT_FALSE(g.IsShown(b.P().View().Control(slot))) << slot;
         // The SETTINGS page starts hidden; the header is always there.

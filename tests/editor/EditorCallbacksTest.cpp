@@ -38,7 +38,7 @@ TEST(EditorWindowCallbacks, BlockPageShowsThePagesAndRepaintsTheirPanelAtTheNext
         std::vector<std::string> log;
         LogControl* left = nullptr;
         LogControl* chain = nullptr;
-        ASSERT_TRUE(ed.Open([&](IGraphicsWin& g) {
+        ASSERT_TRUE(ed.Open([&](IGraphicsWindow& g) {
             g.AttachControl(new LogControl(&g, "back", IRECT(0, 0, 963, 590), &log, -1, IColor(255, 1, 1, 1)));
             left = new LogControl(&g, "left", IRECT(10, 10, 200, 300), &log);
             chain = new LogControl(&g, "chain", IRECT(600, 10, 900, 300), &log);

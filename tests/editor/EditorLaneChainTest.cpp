@@ -3,13 +3,19 @@
 // its masks, parameter, links and texts, the order the controls are attached
 // in, their state right after the build, and that what they are bound to
 // reaches the plug-in object.
+#include "editor/ICindArrow.h"
 #include "editor/ICindButton.h"
+#include "editor/ICindCheckBox.h"
+#include "editor/ICindCircle.h"
 #include "editor/ICindDragBox.h"
+#include "editor/ICindDragBoxBar.h"
 #include "editor/ICindDragBoxLine.h"
+#include "editor/ICindEdit.h"
+#include "editor/ICindLED.h"
 #include "editor/ICindLEDBar.h"
+#include "editor/ICindLEDBarFrame.h"
 #include "editor/ICindLabel.h"
 #include "editor/ICindMatrixEditor.h"
-#include "editor/ICindPanel.h"
 #include "engine/ArpEngine.h"
 #include "engine/ParamIndex.h"
 #include "tests/editor/BuiltEditor.h"
@@ -465,7 +471,7 @@ TEST(EditorBuildChainPanel, CreationOrderAndWhatTheBuildLeavesHidden) {
     order.push_back(p.View().InfoLabel(16));
     CheckOrder(b, "chain and info panels", order);
 
-    IGraphicsWin& g = b.G();
+    IGraphicsWindow& g = b.G();
     ASSERT_EQ(g.mActivePages, 307u);
     struct Case {
         const char* name;

@@ -5,8 +5,9 @@
 // every operation mode, the lane layouts rename and re-equip the lane bars,
 // and a second pass changes nothing.
 #include "editor/GUIScale.h"
-#include "editor/ICindButton.h"
+#include "editor/ICindCheckBox.h"
 #include "editor/ICindDragBox.h"
+#include "editor/ICindDragBoxBar.h"
 #include "editor/ICindDragBoxLine.h"
 #include "editor/ICindLabel.h"
 #include "editor/ICindPanel.h"

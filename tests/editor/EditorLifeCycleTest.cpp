@@ -3,9 +3,10 @@
 // fonts follow the building objects, the mode screen re-equips the lanes,
 // and the idle tick shows positions and times status messages out.
 #include "editor/ICindDragBox.h"
+#include "editor/ICindDragBoxBar.h"
 #include "editor/ICindDragBoxLine.h"
+#include "editor/ICindLED.h"
 #include "editor/ICindLEDBar.h"
-#include "editor/ICindLabel.h"
 #include "editor/ICindMatrixEditor.h"
 #include "editor/Skins.h"
 #include "engine/ParamIndex.h"
@@ -89,7 +90,7 @@ TEST(EditorLifeCycle, OpenBuildsTheEditorOverTheHostWindowWithoutOpeningIt) {
     EXPECT_FALSE(plug->EditorWindow()->WindowIsOpen());
     EXPECT_EQ(plug->HostWindow()->Fd(), -1);
     EXPECT_EQ(GetSkin()->userCount, users + 1);
-    IGraphicsWin* first = plug->EditorWindow();
+    IGraphicsWindow* first = plug->EditorWindow();
     plug->HideEditor();
     plug->OpenEditor(nullptr);
     EXPECT_EQ(plug->EditorWindow(), first) << "a second open keeps the editor";

@@ -44,7 +44,7 @@ TEST(EditorMailboxThreads, PostedControlsAreRedrawnWithinOneTickWhileAHostThread
     gfxkit::TestEditor ed;
     int tick = 0;  // the editor thread's count of its ticks
     std::vector<TickControl*> c;
-    ASSERT_TRUE(ed.Open([&](IGraphicsWin& g) {
+    ASSERT_TRUE(ed.Open([&](IGraphicsWindow& g) {
         g.AttachControl(new gfxkit::FillControl(&g, IRECT(0, 0, 963, 590), IColor(255, 1, 1, 1)));
         for (int i = 0; i < kControls; ++i) {
             const int x = 10 + (i % 6) * 60, y = 10 + (i / 6) * 40;

@@ -5,8 +5,6 @@
 // tick of the editor's timer, the window shows what drawing every shown
 // control anew draws. A picked lane's title first, then seeded random
 // actions of a user and a host in every operation mode at two scales.
-#include "editor/ICindDragBoxLine.h"
-#include "editor/ICindLEDBar.h"
 #include "engine/GlobalSettings.h"
 #include "engine/ParamIndex.h"
 #include "platform/UiServices.h"
@@ -33,7 +31,7 @@ using gfxkit::TestEditor;
 // ---- Driving the editor as a user and a host do -----------------------------------
 
 // A shown control linked to the parameter, null when none is.
-IControl* ShownControlOf(IGraphicsWin& g, int param) {
+IControl* ShownControlOf(IGraphicsWindow& g, int param) {
     for (const ParamLink_t* l = g.GetParamLinks(param); l; l = l->next)
         if (l->control && g.IsShown(l->control) && !l->control->mDrawRect.Empty()) return l->control;
     return nullptr;
@@ -220,7 +218,7 @@ private:
 
     // A point of a shown control the pointer can reach, with its name.
     bool Target(int* x, int* y, std::string* what) {
-        IGraphicsWin& g = mEd.G();
+        IGraphicsWindow& g = mEd.G();
         std::vector<IControl*> shown;
         for (int i = 1; i < g.NControls(); ++i) {
             IControl* c = g.GetControl(i);

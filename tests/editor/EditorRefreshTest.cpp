@@ -7,6 +7,8 @@
 #include "editor/ICindButton.h"
 #include "editor/ICindDragBox.h"
 #include "editor/ICindDragBoxLine.h"
+#include "editor/ICindEdit.h"
+#include "editor/ICindLED.h"
 #include "editor/ICindLEDBar.h"
 #include "editor/ICindLabel.h"
 #include "editor/ICindMatrixEditor.h"

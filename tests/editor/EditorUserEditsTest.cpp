@@ -3,10 +3,9 @@
 // of the octave and key-select lanes, MIDI learn's waiting message, and the
 // host's menu item and the menu rectangles at a scale other than 1.
 #include "editor/GUIScale.h"
-#include "editor/ICindButton.h"
 #include "editor/ICindDragBox.h"
-#include "editor/ICindDragBoxLine.h"
-#include "editor/ICindLabel.h"
+#include "editor/ICindDragBoxBar.h"
+#include "editor/ICindMark.h"
 #include "editor/ICindMatrixEditor.h"
 #include "engine/ArpEngine.h"
 #include "engine/BankLayout.h"
@@ -369,7 +368,7 @@ TEST(EditorWindowMenus, TheHostsItemNamesThePressedParameterAndReleasesTheMouse)
     UserEditor u(1);
     ASSERT_TRUE(u.ok);
     u.Run("preset 4\ntick\nmove param:41\n");
-    IGraphicsWin& g = u.ed.G();
+    IGraphicsWindow& g = u.ed.G();
     ASSERT_GE(g.mMouseOver, 0);
     int x = 0, y = 0;
     ASSERT_TRUE(cindral::ScriptTargetPoint(g, "param:41", &x, &y));

@@ -1,7 +1,7 @@
 // A name field in a real editor window: an entry the window cancels leaves
 // the field drawing again, and a committed name reaches the field.
-#include "editor/ICindLabel.h"
-#include "editor/IGraphicsWin.h"
+#include "editor/ICindEdit.h"
+#include "editor/IGraphicsWindow.h"
 #include "tests/editor/kit/EditorKit.h"
 #include "tests/editor/kit/KitTest.h"
 
@@ -18,7 +18,7 @@ TEST(EditorWindowNameField, ACancelledEntryLeavesTheFieldDrawingAndACommitStores
     TestEditor ed;
     ICindEdit* field = nullptr;
     std::vector<std::string> commits;
-    ASSERT_TRUE(ed.Open([&](IGraphicsWin& g) {
+    ASSERT_TRUE(ed.Open([&](IGraphicsWindow& g) {
         field = new ICindEdit(
             &g, kPageAlways, 0, [&](CindEditType_t, const char* t) { commits.push_back(t); },
             [](CindEditType_t) { return true; }, nullptr);

@@ -7,8 +7,8 @@
 // plug-in's own controls. The window-layer tests use the demo panels.
 #include "editor/EditorMailbox.h"
 #include "editor/GUIScale.h"
+#include "editor/ICindLED.h"
 #include "editor/ICindLEDBar.h"
-#include "editor/ICindLabel.h"
 #include "editor/Skins.h"
 #include "engine/EngineEnums.h"
 #include "engine/GlobalSettings.h"
@@ -193,7 +193,7 @@ TEST(EditorWindow, PluginLockIsFreeWhileTheEditorDraws) {
     TestEditor ed;
     cindral::Cindral* plug = &ed.Plug();
     LockProbe* probe = nullptr;
-    ASSERT_TRUE(ed.Open([&](IGraphicsWin& g) {
+    ASSERT_TRUE(ed.Open([&](IGraphicsWindow& g) {
         probe = new LockProbe(&g, &plug);
         g.AttachControl(probe);
     }));
@@ -245,7 +245,7 @@ TEST(EditorWindow, ParameterRefreshRedrawsItsControlsWithinOneTick) {
     TestEditor ed;
     std::vector<std::string> log;
     std::vector<LogControl*> c;
-    ASSERT_TRUE(ed.Open([&](IGraphicsWin& g) {
+    ASSERT_TRUE(ed.Open([&](IGraphicsWindow& g) {
         c.push_back(new LogControl(&g, "back", IRECT(0, 0, 963, 590), &log, -1, IColor(255, 1, 1, 1)));
         c.push_back(new LogControl(&g, "arp", IRECT(10, 10, 59, 29), &log, cindral::kParamArpState));
         c.push_back(new LogControl(&g, "arp2", IRECT(10, 40, 59, 59), &log, cindral::kParamArpState));
@@ -293,7 +293,7 @@ constexpr int kMatrixSlot = cindral::kSlotMatrix;
 TEST(EditorWindow, ATickRepaintsOnlyTheRectanglesOfTheChangedControls) {
     TestEditor ed;
     ASSERT_TRUE(ed.Open());
-    IGraphicsWin& g = ed.G();
+    IGraphicsWindow& g = ed.G();
     auto linked = [&](int param) {
         std::vector<IControl*> controls;
         for (const ParamLink_t* l = g.GetParamLinks(param); l; l = l->next)
@@ -369,7 +369,7 @@ TEST(EditorWindow, AFullRedrawShowsWhatDrawingEachControlWholeShows) {
     TestEditor ed;
     ed.module.WriteSkin("probe.ini", gfxkit::ProbeSkinText());
     ASSERT_TRUE(ed.Open());
-    IGraphicsWin& g = ed.G();
+    IGraphicsWindow& g = ed.G();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ed.Plug().ChangeParam(kParamGuiSkin, c.skin, false, kChangeFromEditor);
@@ -542,7 +542,7 @@ TEST(EditorScript, TargetsAndChecksReachTheEditorsOwnControls) {
 TEST(EditorScript, TargetWordsNameThePointTheMouseReachesAndSkipHiddenControls) {
     TestEditor ed;
     ASSERT_TRUE(ed.Open());
-    IGraphicsWin& g = ed.G();
+    IGraphicsWindow& g = ed.G();
     for (int param : {cindral::kParamArpState, cindral::kParamOperationMode, 40, 42}) {
         int x = -1, y = -1;
         ASSERT_TRUE(cindral::ScriptTargetPoint(g, "param:" + std::to_string(param), &x, &y)) << param;

@@ -2,8 +2,8 @@
 // and what reaches the page callback, the split of its rectangle, the
 // buttons' hover latch and their drawing.
 #include "editor/ICindBlockSelector.h"
+#include "editor/ICindLED.h"
 
-#include "editor/ICindLabel.h"
 #include "editor/IGraphics.h"
 #include "tests/editor/CindTestKit.h"
 

@@ -1,6 +1,9 @@
 // Buttons, check boxes, circles and arrows: what a press does to the engine
 // or the callbacks, and what each control draws.
+#include "editor/ICindArrow.h"
 #include "editor/ICindButton.h"
+#include "editor/ICindCheckBox.h"
+#include "editor/ICindCircle.h"
 
 #include "editor/IGraphics.h"
 #include "engine/ArpEngine.h"

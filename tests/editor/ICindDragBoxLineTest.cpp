@@ -1,10 +1,14 @@
 // Box rows and lane bars: paging and greying by the active count, layout,
 // the parts a bar makes for its lane, what its SetDirty reaches in each
 // operation mode, the lane title's press and hover, and the bar frames.
+#include "editor/ICindDragBoxBar.h"
 #include "editor/ICindDragBoxLine.h"
+#include "editor/ICindLED.h"
+#include "editor/ICindLEDBarFrame.h"
+#include "editor/ICindLabel.h"
+#include "editor/ICindMark.h"
 
 #include "editor/ICindDragBox.h"
-#include "editor/ICindLabel.h"
 #include "editor/IGraphics.h"
 #include "engine/ParamInfo.h"
 #include "tests/editor/CindTestKit.h"

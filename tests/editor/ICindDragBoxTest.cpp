@@ -2,8 +2,8 @@
 // the store mark's letters, and the parameter box's layout, arrows and
 // mouse routing.
 #include "editor/ICindDragBox.h"
-
 #include "editor/ICindLabel.h"
+
 #include "editor/IGraphics.h"
 #include "tests/editor/CindTestKit.h"
 #include "tests/editor/kit/KitTest.h"

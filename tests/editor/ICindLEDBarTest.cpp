@@ -1,10 +1,9 @@
 // LED bars: the parts a bar makes, where it places them, which light burns
 // after SetLit, and the two-click step swap of the step bar with the mouse
 // and through SelectStep.
+#include "editor/ICindLED.h"
 #include "editor/ICindLEDBar.h"
 
-#include "editor/ICindDragBoxLine.h"
-#include "editor/ICindLabel.h"
 #include "editor/IGraphics.h"
 #include "tests/editor/CindTestKit.h"
 

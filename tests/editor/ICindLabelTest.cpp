@@ -1,6 +1,9 @@
 // Labels, name fields, marks and lights: what they erase and draw, which
 // callbacks a press, drag or wheel reaches, and the light's gradient.
+#include "editor/ICindEdit.h"
+#include "editor/ICindLED.h"
 #include "editor/ICindLabel.h"
+#include "editor/ICindMark.h"
 
 #include "editor/IGraphics.h"
 #include "tests/editor/CindTestKit.h"

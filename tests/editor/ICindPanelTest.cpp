@@ -2,6 +2,7 @@
 // titles: their colours, the title panel's texts and rules at several
 // scales, and the group title letting clicks through.
 #include "editor/GUIScale.h"
+#include "editor/ICindBlockLabel.h"
 #include "editor/ICindPanel.h"
 #include "editor/Skins.h"
 #include "platform/Lice.h"

@@ -4,7 +4,7 @@
 // steps (mailbox, idle, pending areas, the union of dirty controls), Resize
 // and its ancestors, the DPI scale, the redraw request's edges, and the
 // dialog slots' forwarding to the UI services.
-#include "editor/IGraphicsWin.h"
+#include "editor/IGraphicsWindow.h"
 
 #include "platform/HeadlessWindow.h"
 #include "platform/ScriptedUi.h"
@@ -53,7 +53,7 @@ class WindowProc : public ::testing::Test {
 protected:
     HeadlessWindow w;
     RecordingHost host;
-    IGraphicsWin g{&host, &w, 964, 591};
+    IGraphicsWindow g{&host, &w, 964, 591};
     std::vector<std::string> log;
     LogControl* back = nullptr;
     LogControl* a = nullptr;
@@ -346,7 +346,7 @@ TEST_F(WindowProc, EntryOpensWithTheFocusAndACommittedTextArrivesWholeAtTheNextT
     Open();
     a->mTextEntryMaxLen = 48;
     OpenEntryOnA();
-    EXPECT_EQ(g.mTextEntryState, IGraphicsWin::kEntryFocused);
+    EXPECT_EQ(g.mTextEntryState, IGraphicsWindow::kEntryFocused);
     EXPECT_EQ(w.EntryBox().area, IRECT(100, 100, 200, 150));
     EXPECT_EQ(w.EntryBox().style.mQuality, kQualityNonAntiAliased);
     const std::string name47(47, 'n');
@@ -354,7 +354,7 @@ TEST_F(WindowProc, EntryOpensWithTheFocusAndACommittedTextArrivesWholeAtTheNextT
     for (int i = 0; i < 6; ++i) w.Key(cindral::kWindowKeyBackspace);
     w.TypeIntoEntry(name47);
     w.Key(cindral::kWindowKeyEnter);
-    EXPECT_EQ(g.mTextEntryState, IGraphicsWin::kEntryCommit);
+    EXPECT_EQ(g.mTextEntryState, IGraphicsWindow::kEntryCommit);
     EXPECT_TRUE(a->lastText.empty());
     w.Tick();
     EXPECT_EQ(a->lastText, name47);
@@ -380,22 +380,23 @@ TEST_F(WindowProc, EntryEndsAsTheStateMachineSays) {
         const char* arrives;  // at the next tick; null: nothing
     } const cases[] = {
         {"press while typing cancels", -1, [](HeadlessWindow& w) { w.ButtonDown(320, 110, MouseButton::kLeft); },
-         IGraphicsWin::kEntryCancel, nullptr},
+         IGraphicsWindow::kEntryCancel, nullptr},
         {"right press while typing cancels", -1, [](HeadlessWindow& w) { w.ButtonDown(320, 110, MouseButton::kRight); },
-         IGraphicsWin::kEntryCancel, nullptr},
-        {"losing the focus commits", -1, [](HeadlessWindow& w) { w.FocusLoss(); }, IGraphicsWin::kEntryCommit,
+         IGraphicsWindow::kEntryCancel, nullptr},
+        {"losing the focus commits", -1, [](HeadlessWindow& w) { w.FocusLoss(); }, IGraphicsWindow::kEntryCommit,
          "Bass 1x"},
-        {"Escape cancels", -1, [](HeadlessWindow& w) { w.Key(cindral::kWindowKeyEscape); }, IGraphicsWin::kEntryCancel,
-         nullptr},
-        {"press in state 0 commits", IGraphicsWin::kEntryIdle,
-         [](HeadlessWindow& w) { w.ButtonDown(320, 110, MouseButton::kLeft); }, IGraphicsWin::kEntryCommit, "Bass 1x"},
-        {"press in state 2 commits", IGraphicsWin::kEntryRepainted,
-         [](HeadlessWindow& w) { w.ButtonDown(320, 110, MouseButton::kMiddle); }, IGraphicsWin::kEntryCommit,
+        {"Escape cancels", -1, [](HeadlessWindow& w) { w.Key(cindral::kWindowKeyEscape); },
+         IGraphicsWindow::kEntryCancel, nullptr},
+        {"press in state 0 commits", IGraphicsWindow::kEntryIdle,
+         [](HeadlessWindow& w) { w.ButtonDown(320, 110, MouseButton::kLeft); }, IGraphicsWindow::kEntryCommit,
          "Bass 1x"},
-        {"wheel in state 0 cancels", IGraphicsWin::kEntryIdle, [](HeadlessWindow& w) { w.Wheel(320, 110, 120); },
-         IGraphicsWin::kEntryCancel, nullptr},
-        {"wheel in state 2 cancels", IGraphicsWin::kEntryRepainted, [](HeadlessWindow& w) { w.Wheel(320, 110, -120); },
-         IGraphicsWin::kEntryCancel, nullptr},
+        {"press in state 2 commits", IGraphicsWindow::kEntryRepainted,
+         [](HeadlessWindow& w) { w.ButtonDown(320, 110, MouseButton::kMiddle); }, IGraphicsWindow::kEntryCommit,
+         "Bass 1x"},
+        {"wheel in state 0 cancels", IGraphicsWindow::kEntryIdle, [](HeadlessWindow& w) { w.Wheel(320, 110, 120); },
+         IGraphicsWindow::kEntryCancel, nullptr},
+        {"wheel in state 2 cancels", IGraphicsWindow::kEntryRepainted,
+         [](HeadlessWindow& w) { w.Wheel(320, 110, -120); }, IGraphicsWindow::kEntryCancel, nullptr},
     };
     Open();
     for (const Case& c : cases) {
@@ -442,14 +443,14 @@ TEST_F(WindowProc, WhileTypingTheTimerAndPaintDoNothing) {
 TEST_F(WindowProc, TickWithTheEntryOpenPaintsAroundItAndMarksItRepainted) {
     Open();
     OpenEntryOnA();
-    g.mTextEntryState = IGraphicsWin::kEntryIdle;
+    g.mTextEntryState = IGraphicsWindow::kEntryIdle;
     a->SetDirty();
     w.Tick();
     // The union is A's rectangle alone, which the box covers: nothing to present.
     EXPECT_TRUE(w.Recorded().presents.empty());
-    EXPECT_EQ(g.mTextEntryState, IGraphicsWin::kEntryRepainted);
+    EXPECT_EQ(g.mTextEntryState, IGraphicsWindow::kEntryRepainted);
     w.Tick();
-    EXPECT_EQ(g.mTextEntryState, IGraphicsWin::kEntryIdle);
+    EXPECT_EQ(g.mTextEntryState, IGraphicsWindow::kEntryIdle);
     EXPECT_TRUE(g.TextEntryOpen());
 }
 
@@ -461,11 +462,11 @@ TEST_F(WindowProc, EntryAnsweredByTheUiServicesInDesignUnits) {
     host.ui.AnswerDismiss();
     g.OpenTextEntry(a, &a->mText, &a->mDrawRect, "Bass 1");
     EXPECT_EQ(w.EntryBox().area, IRECT(100, 100, 200, 150)) << "the box lies over the control";
-    EXPECT_EQ(g.mTextEntryState, IGraphicsWin::kEntryCommit);
+    EXPECT_EQ(g.mTextEntryState, IGraphicsWindow::kEntryCommit);
     w.Tick();
     EXPECT_EQ(a->lastText, "Bass 2");
     g.OpenTextEntry(a, &a->mText, &a->mDrawRect, "Bass 2");
-    EXPECT_EQ(g.mTextEntryState, IGraphicsWin::kEntryCancel);
+    EXPECT_EQ(g.mTextEntryState, IGraphicsWindow::kEntryCancel);
     w.Tick();
     EXPECT_EQ(a->lastText, "Bass 2");
     const std::vector<std::string> want = {"text 50,50,99,74 \"Bass 1\"", "text 50,50,99,74 \"Bass 2\""};
@@ -597,7 +598,7 @@ TEST_F(WindowProc, ResizeGrowsTheAncestorsOnlyOfAChildOutsideTheVst3Module) {
         HeadlessWindow win;
         RecordingHost h;
         h.api = c.api;
-        IGraphicsWin gw(&h, &win, 964, 591);
+        IGraphicsWindow gw(&h, &win, 964, 591);
         win.SetAncestors(c.parent, c.grandparent);
         ASSERT_TRUE(gw.OpenEditorWindow(c.childWindow ? reinterpret_cast<void*>(uintptr_t{0x42}) : nullptr));
         win.ClearRecord();

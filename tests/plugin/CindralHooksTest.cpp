@@ -42,43 +42,29 @@ void SetStored(Cindral& p, int index, int value) {
 
 TEST(CindralHooks, ParametersSetAndReadInHostSingleValueAndStoredForm) {
     const int octave = kRowOctave + 3;  // 'Octave_' -3..3, a bit set
-    const int keySel = kRowKeySelect + 7;
     struct Case {
         const char* name;
         int polyOctave;
         std::function<void(Cindral&)> act;
         int index;
         int stored, host, raw;
-        bool multiBit;
     } cases[] = {
-        {"a plain value", 0, [](Cindral& p) { p.SetParamFromHost(kParamGate, 50); }, kParamGate, 50, 50, 50, false},
-        {"a bit row, one member", 0, [&](Cindral& p) { p.SetParamFromHost(octave, 2); }, octave, 1 << 5, 2, 2, false},
+        {"a plain value", 0, [](Cindral& p) { p.SetParamFromHost(kParamGate, 50); }, kParamGate, 50, 50, 50},
+        {"a bit row, one member", 0, [&](Cindral& p) { p.SetParamFromHost(octave, 2); }, octave, 1 << 5, 2, 2},
         {"a bit row in polyphonic use takes its bits", 1, [&](Cindral& p) { p.SetParamFromHost(octave, 0x05); }, octave,
-         0x05, 0x05, -1, true},
+         0x05, 0x05, -1},
         {"text names one member, also in polyphonic use", 1, [&](Cindral& p) { p.SetParamFromString(octave, "+2"); },
-         octave, 1 << 5, 1 << 5, 2, true},
+         octave, 1 << 5, 1 << 5, 2},
         {"text that names no value changes nothing", 0,
          [](Cindral& p) {
              p.SetParamFromHost(kParamGate, 77);
              p.SetParamFromString(kParamGate, "no such value");
          },
-         kParamGate, 77, 77, 77, false},
-        {"normalised 1.0 is the top of a bit set, not one past it", 1,
-         [&](Cindral& p) { p.SetParamNormalizedFromHost(octave, 1.0f); }, octave, 127, 127, 3, true},
-        {"normalised 0.5 of a bit set", 1, [&](Cindral& p) { p.SetParamNormalizedFromHost(octave, 0.5f); }, octave, 64,
-         64, 3, true},
-        {"normalised NaN is the bottom", 0, [](Cindral& p) { p.SetParamNormalizedFromHost(kParamGate, NAN); },
-         kParamGate, 1, 1, 1, false},
+         kParamGate, 77, 77, 77},
         {"normalised raw of a plain value", 0, [](Cindral& p) { p.SetParamNormalizedRaw(kParamGate, 1.0f); },
-         kParamGate, 125, 125, 125, false},
-        {"a toggle replaces the member without polyphony", 0,
-         [&](Cindral& p) {
-             p.ToggleParamValue(keySel, 1);
-             p.ToggleParamValue(keySel, 3);
-         },
-         keySel, 1 << 4, 3, 3, false},
+         kParamGate, 125, 125, 125},
         {"the index is its low 16 bits", 0, [](Cindral& p) { p.SetParamFromHost(kParamGate + 65536, 44); }, kParamGate,
-         44, 44, 44, false},
+         44, 44, 44},
     };
     for (const Case& c : cases) {
         PlugPtr p = MakePlug();
@@ -87,26 +73,13 @@ TEST(CindralHooks, ParametersSetAndReadInHostSingleValueAndStoredForm) {
         EXPECT_EQ(Stored(*p, c.index), c.stored) << c.name;
         EXPECT_EQ(p->GetParamForHost(c.index), c.host) << c.name;
         EXPECT_EQ(p->GetParamRaw(c.index), c.raw) << c.name;
-        EXPECT_EQ(p->IsParamMultiBit(c.index), c.multiBit) << c.name;
     }
 }
 
 TEST(CindralHooks, NormalisedValuesForTheHostStayWithinZeroAndOne) {
-    const int octave = kRowOctave + 3;
-    struct Case {
-        int poly, stored;
-        float expected;
-    } cases[] = {{1, 0xFF, 1.0f}, {1, 127, 1.0f}, {1, 0, 0.0f}, {1, 0x40, 64 / 127.0f}, {0, 1 << 6, 1.0f}};
-    for (const Case& c : cases) {
-        PlugPtr p = MakePlug();
-        p->SetParamFromHost(kParamPolyOctave, c.poly);
-        SetStored(*p, octave, c.stored);
-        EXPECT_FLOAT_EQ(p->GetParamNormalizedForHost(octave), c.expected) << c.poly << " " << c.stored;
-    }
     PlugPtr p = MakePlug();
     p->SetParamFromHost(kParamGate, 63);
     EXPECT_FLOAT_EQ(p->GetParamNormalizedRaw(kParamGate), 62 / 124.0f);
-    EXPECT_FLOAT_EQ(p->GetParamNormalizedForHost(kParamGate), 62 / 124.0f);
 }
 
 // ---- Descriptors, groups, dependents ------------------------------------------
@@ -135,50 +108,25 @@ TEST(CindralHooks, GroupsAndTheAutomatableRule) {
     EXPECT_EQ(p->GetNumParamGroups(), 11);
 }
 
-TEST(CindralHooks, OnlyStructuralParametersHaveDependents) {
-    PlugPtr p = MakePlug();
-    const int16_t sentinel[1] = {-7};
-    const int16_t* list = sentinel;
-    EXPECT_EQ(p->GetDependentParams(5, &list), 0);
-    EXPECT_EQ(list, sentinel);
-
-    const int n = p->GetDependentParams(7, &list);
-    ASSERT_NE(list, sentinel);
-    std::vector<int> got(list, list + n);
-    std::vector<int> automatable;
-    for (int i = 1; i <= kLastHostParam; ++i)
-        if (i != 7 && p->IsParamAutomatable(i)) automatable.push_back(i);
-    EXPECT_EQ(got, automatable);
-    for (int absent : {0, 7, 39, 60}) EXPECT_EQ(std::count(got.begin(), got.end(), absent), 0) << absent;
-    for (int present : {6, 8, 41, 576, 582}) EXPECT_EQ(std::count(got.begin(), got.end(), present), 1) << present;
-    EXPECT_TRUE(std::is_sorted(got.begin(), got.end()));
-}
-
 TEST(CindralHooks, DescriptorQueries) {
     PlugPtr p = MakePlug();
     struct Case {
         int index;
-        bool defined, list, onOff, note, named, structural;
-        int steps;
+        bool defined, list;
     } cases[] = {
-        {kParamGate, true, false, false, false, true, false, 125},
-        {kParamPolyOctave, true, true, true, false, true, false, 2},
-        {kParamFixedKey, true, true, false, true, true, false, 128},
-        {kParamOperationMode, true, true, false, false, true, true, 4},
+        {kParamGate, true, false},
+        {kParamPolyOctave, true, true},
+        {kParamFixedKey, true, true},
+        {kParamOperationMode, true, true},
         // A condition value's descriptor has no range until a variation plays.
-        {kParamCondValueLo1, false, true, false, false, false, false, 1},
-        {kParamCtrlModWheel, true, false, false, false, false, false, 128},
+        {kParamCondValueLo1, false, true},
+        {kParamCtrlModWheel, true, false},
         // No parameter: the empty descriptor's zeros.
-        {1000, false, false, false, false, false, false, 1},
+        {1000, false, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(p->IsParamDefined(c.index), c.defined) << c.index;
         EXPECT_EQ(p->IsParamList(c.index), c.list) << c.index;
-        EXPECT_EQ(p->IsParamOnOff(c.index), c.onOff) << c.index;
-        EXPECT_EQ(p->IsParamNote(c.index), c.note) << c.index;
-        EXPECT_EQ(p->IsParamNamed(c.index), c.named) << c.index;
-        EXPECT_EQ(p->IsParamStructural(c.index), c.structural) << c.index;
-        EXPECT_EQ(p->GetParamStepCount(c.index), c.steps) << c.index;
     }
     int16_t lo = 0, hi = 0, def = 0;
     char name[64], unit[16];
@@ -458,41 +406,15 @@ TEST(CindralHooks, EngineQueriesAndThePlayPositionReset) {
     PlugPtr p = MakePlug();
     WithEngine(*p, [](ArpEngine& e) {
         e.mBank.b[bank::kOutChannel] = 9;
-        e.mBank.b[bank::kFltPitchBend] = kFilterPassThru;
-        e.mClockState = kClockRunning;
-        e.mOneShot.justStarted = 1;
-        std::strcpy(e.mChord.text, "Dm/A");
-        e.mChain = 1;
-        e.mBank.b[bank::kCurChain] = 3;
-        e.mStep = 5;
-        e.mChainSlot = 2;
-        e.mStepPos = 7.5;
         return 0;
     });
     EXPECT_EQ(p->GetMidiOutChannel(), 9);
-    EXPECT_TRUE(p->IsPitchBendPassThru());
-    EXPECT_TRUE(p->IsInternalClockRunning());
-    EXPECT_EQ(p->IsClockStartPending(), 1);
-    char chord[16];
-    p->GetChordText(chord, sizeof chord);
-    EXPECT_STREQ(chord, "Dm/A");
-
-    EXPECT_EQ(p->ResetPlayPosition(), 1);
-    WithEngine(*p, [](ArpEngine& e) {
-        EXPECT_EQ(e.mStep, kNone);
-        EXPECT_EQ(e.mChainSlot, kNone);
-        EXPECT_EQ(e.mStepPos, 0.0);
-        EXPECT_EQ(e.mOneShot.chainReset, 1) << "the selected chain differs from the playing one";
-        return 0;
-    });
 
     WithEngine(*p, [](ArpEngine& e) {
         e.mBank.b[bank::kOutChannel] = 40;  // a damaged byte
-        e.mBank.b[bank::kFltPitchBend] = kFilterIgnore;
         return 0;
     });
     EXPECT_EQ(p->GetMidiOutChannel(), 15);
-    EXPECT_FALSE(p->IsPitchBendPassThru());
 }
 
 // ---- Status texts -----------------------------------------------------------------------------

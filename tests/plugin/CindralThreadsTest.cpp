@@ -74,7 +74,7 @@ TEST(CindralThreads, BlocksPlayWhileOtherThreadsEditSwitchSaveAndRestore) {
         others.emplace_back([&, k] {
             for (int i = 0; i < 300; ++i) {
                 p.SetParamFromHost(kParamGate, 1 + (i * 7 + k) % 125);
-                p.SetParamNormalizedFromHost(kRowVelocity + i % 64, static_cast<float>(i % 10) / 10.0f);
+                p.SetParamHostNormalized(kRowVelocity + i % 64, (i % 10) / 10.0);
                 p.ChangeParam(kParamSwing, i % 40 - 20, true, kChangeFromEditor);
             }
             --busy;

@@ -24,8 +24,6 @@ TEST(IPlugBase, ANewObjectHasTheProductsIdentityAndChannelModel) {
     EXPECT_STREQ(p.GetProductName(), "");
     EXPECT_STREQ(p.GetVendorName(), "vantor-labs");
     EXPECT_EQ(p.GetUniqueID(), 0x436E646C);  // 'Cndl'
-    EXPECT_EQ(p.GetMfrID(), 0x566E7472);     // 'Vntr'
-    EXPECT_EQ(p.GetAUType(), 0x61756D69);    // 'aumi'
     EXPECT_EQ(p.GetEffectVersion(), kPluginVersion);
     EXPECT_EQ(p.GetAPI(), kApiVst3);
     EXPECT_EQ(p.GetHost(), kHostUnidentified);
@@ -38,7 +36,7 @@ TEST(IPlugBase, ANewObjectHasTheProductsIdentityAndChannelModel) {
     EXPECT_FALSE(p.IsEditorBuilt());
     EXPECT_EQ(p.GetGUI(), nullptr);
     EXPECT_FALSE(p.GetBypassed());
-    EXPECT_TRUE(p.DoesStateChunks() && p.IsInstrument() && p.DoesMIDI());
+    EXPECT_TRUE(p.IsInstrument() && p.DoesMIDI());
 
     EXPECT_EQ(p.NInChannels(), 0);
     ASSERT_EQ(p.NOutChannels(), 2);
@@ -112,13 +110,6 @@ TEST(IPlugBase, BaseBlocksPassInputsThroughAndZeroFurtherOutputs) {
     p.ProcessFloatBlock(ins, outs, 16);
     EXPECT_EQ(out0, in);
     EXPECT_EQ(out1, std::vector<float>(16, 0.0f));
-
-    std::vector<double> din(8, 0.25), dout0(8, -1.0), dout1(8, -1.0);
-    double* dins[] = {din.data()};
-    double* douts[] = {dout0.data(), dout1.data()};
-    p.ProcessDoubleBlock(dins, douts, 8);
-    EXPECT_EQ(dout0, din);
-    EXPECT_EQ(dout1, std::vector<double>(8, 0.0));
 }
 
 TEST(IPlugBase, SetBlockSizeKeepsScratchOnTheSameSizeAndRefusesBadSizes) {
@@ -199,9 +190,6 @@ TEST(IPlugBase, ConvertDoubleInputsFeedsOnlyConnectedChannelsInOrder) {
     EXPECT_EQ(p.GetInChannel(0).scratch, std::vector<float>(4, 0.0f));
     EXPECT_EQ(p.GetInChannel(1).scratch, std::vector<float>(4, 0.25f));  // the first host buffer
     EXPECT_EQ(p.GetInData()[1], p.GetInChannel(1).scratch.data());
-
-    p.ClearChannelScratch();
-    EXPECT_EQ(p.GetInChannel(1).scratch, std::vector<float>(4, 0.0f));
 }
 
 TEST(IPlugBase, ConvertDoubleInputsReadsFromTheOffsetAndSilencesMissingBuffers) {
@@ -250,7 +238,6 @@ TEST(IPlugBase, HookDefaultsLeaveEmptyTextsAndNoData) {
         [&](char* b, size_t n) { p.GetParamTitle(3, b, n); },
         [&](char* b, size_t n) { p.GetProgramNameAt(3, b, n); },
         [&](char* b, size_t n) { p.GetCurrentProgramName(3, b, n); },
-        [&](char* b, size_t n) { p.GetChordText(b, n); },
         [&](char* b, size_t n) { EXPECT_FALSE(p.GetMidiKeyNameText(60, b, n)); },
         [&](char* b, size_t n) { p.GetParamRangeInfo(3, nullptr, nullptr, nullptr, b, n, nullptr, 0); },
     };
@@ -274,12 +261,6 @@ TEST(IPlugBase, HookDefaultsLeaveEmptyTextsAndNoData) {
     EXPECT_EQ(p.GetStateChunk(true, &data, &length), 0u);
     EXPECT_EQ(data, nullptr);
     EXPECT_EQ(length, 0u);
-
-    const int16_t* list = nullptr;
-    const int16_t sentinel[1] = {};
-    list = sentinel;
-    EXPECT_EQ(p.GetDependentParams(7, &list), 0);
-    EXPECT_EQ(list, sentinel);
     EXPECT_STREQ(p.GetParamGroupName(3), "");
 }
 

@@ -10,9 +10,9 @@
 #include <thread>
 
 #include "TestFolders.h"
-#include "platform/Clock.h"
 #include "platform/Locks.h"
 #include "platform/Paths.h"
+#include "platform/WallClock.h"
 
 namespace cindral {
 namespace {

@@ -381,7 +381,7 @@ TEST(IPlugVSTProcess, SetParameterIgnoresWhatTheStoredValueAlreadyIs) {
     RecordingVstHost host;
     ASSERT_NE(host.Create(), nullptr);
     AEffect* e = host.Effect();
-    host.Binding().SetParamFromHost(kParamFixedKey, 120);
+    host.Plug().SetParamFromHost(kParamFixedKey, 120);
     const float stored = e->getParameter(e, kParamFixedKey);
     ASSERT_FLOAT_EQ(stored, 120.0f / 127.0f);
     struct Case {
@@ -390,7 +390,7 @@ TEST(IPlugVSTProcess, SetParameterIgnoresWhatTheStoredValueAlreadyIs) {
         bool movesKey;  // applied, the value would select another key
     } cases[] = {{0.0009f, 120, true}, {-0.0009f, 120, false}, {0.002f, 121, true}};
     for (const Case& c : cases) {
-        host.Binding().SetParamFromHost(kParamFixedKey, 120);
+        host.Plug().SetParamFromHost(kParamFixedKey, 120);
         ASSERT_EQ(static_cast<int>(std::floor(128.0f * (stored + c.delta))) != 120, c.movesKey) << c.delta;
         e->setParameter(e, kParamFixedKey, stored + c.delta);
         EXPECT_EQ(host.Binding().GetParamRaw(kParamFixedKey), c.expected) << c.delta;
@@ -438,7 +438,7 @@ TEST(IPlugVSTProcess, GetParameterIsTheStoredValueInItsRange) {
         int index, value;
     } cases[] = {{kParamFixedKey, 0}, {kParamFixedKey, 127}, {kParamFixedKey, 31}, {kParamGate, 1}, {kParamGate, 125}};
     for (const Case& c : cases) {
-        host.Binding().SetParamFromHost(c.index, c.value);
+        host.Plug().SetParamFromHost(c.index, c.value);
         int16_t min = 0, max = 0;
         host.Binding().GetParamRangeInfo(c.index, &min, &max, nullptr, nullptr, 0, nullptr, 0);
         EXPECT_FLOAT_EQ(e->getParameter(e, c.index), static_cast<float>(c.value - min) / (max - min));
@@ -474,14 +474,14 @@ TEST(IPlugVSTProcess, AValueOutsideItsCurrentRangeReadsAsTheNearestEnd) {
         {"-12 under -12 ... +12 is in range", -12, 0, -12, 0.0f},
     };
     for (const Case& c : cases) {
-        host.Binding().SetParamFromHost(kParamSemitoneRange, 0);
-        host.Binding().SetParamFromHost(step, c.stored);
-        host.Binding().SetParamFromHost(kParamSemitoneRange, c.range);
+        host.Plug().SetParamFromHost(kParamSemitoneRange, 0);
+        host.Plug().SetParamFromHost(step, c.stored);
+        host.Plug().SetParamFromHost(kParamSemitoneRange, c.range);
         const float read = e->getParameter(e, step);
         const std::string shown = display();
         EXPECT_FLOAT_EQ(read, c.normalised) << c.name;
         // The end itself, stored, reads and shows alike.
-        host.Binding().SetParamFromHost(step, c.end);
+        host.Plug().SetParamFromHost(step, c.end);
         EXPECT_EQ(host.Binding().GetParamRaw(step), c.end) << c.name;
         EXPECT_FLOAT_EQ(e->getParameter(e, step), read) << c.name;
         EXPECT_EQ(display(), shown) << c.name;
@@ -524,7 +524,7 @@ TEST(IPlugVSTProcess, AProgramChangeFromEachSourceUpdatesTheHostsDisplay) {
         const std::vector<HostCall> asked = host.Calls(kHostNeedIdle);
         ASSERT_EQ(asked.size(), 1u) << c.name;
         EXPECT_EQ(asked[0].thread, std::this_thread::get_id()) << c.name;
-        host.Binding().SetParamFromHost(kParamFltProgChange, kProgChangeSelects);
+        host.Plug().SetParamFromHost(kParamFltProgChange, kProgChangeSelects);
         host.Process(512);
         host.ClearCalls();
         const int before = host.Binding().GetParamRaw(kParamCurrentProgram);
@@ -559,7 +559,7 @@ TEST(IPlugVSTProcess, StringToParameterReadsANumberAsTheTextsShowIt) {
         {kParamMidiOutChannel, "16", 15}, {kParamSync, "1/16", 5},          {kParamSwing, "10", 10},
     };
     for (const Case& c : cases) {
-        host.Binding().SetParamFromHost(c.index, c.index == kParamSwing ? -3 : 0);
+        host.Plug().SetParamFromHost(c.index, c.index == kParamSwing ? -3 : 0);
         std::string text = c.text;
         EXPECT_EQ(host.Dispatch(kEffStringToParameter, c.index, 0, text.data()), 1) << c.text;
         EXPECT_EQ(host.Binding().GetParamRaw(c.index), c.value) << c.index << " '" << c.text << "'";

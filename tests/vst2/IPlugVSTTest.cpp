@@ -490,7 +490,7 @@ TEST(IPlugVST, TextsStayWithinTheirBounds) {
         int bound;
     } kinds[] = {{kEffGetParamLabel, 7}, {kEffGetParamDisplay, 31}, {kEffGetParamName, 31}};
     for (int mode = 1; mode <= 4; ++mode) {
-        host.Binding().SetParamFromHost(kParamOperationMode, mode);
+        host.Plug().SetParamFromHost(kParamOperationMode, mode);
         for (const Kind& k : kinds) {
             for (int i = 0; i < 583; ++i) {
                 CanaryBuffer buffer;
@@ -513,7 +513,7 @@ TEST(IPlugVST, StringToParameterSetsTheValueItNames) {
     RecordingVstHost host;
     ASSERT_NE(host.Create(), nullptr);
     const std::string before = Text(host, kEffGetParamDisplay, kParamSync);
-    host.Binding().SetParamFromHost(kParamSync, host.Binding().GetParamRaw(kParamSync) + 1);
+    host.Plug().SetParamFromHost(kParamSync, host.Binding().GetParamRaw(kParamSync) + 1);
     ASSERT_NE(Text(host, kEffGetParamDisplay, kParamSync), before);
     std::string text = before;
     EXPECT_EQ(host.Dispatch(kEffStringToParameter, kParamSync, 0, text.data()), 1);
@@ -535,7 +535,7 @@ TEST(IPlugVST, ChunksRoundTripTheBankAndTheProgram) {
 
     // The program chunk carries the current program alone.
     const int gate = host.Binding().GetParamRaw(kParamGate);
-    host.Binding().SetParamFromHost(kParamGate, gate == 50 ? 60 : 50);
+    host.Plug().SetParamFromHost(kParamGate, gate == 50 ? 60 : 50);
     char renamed[] = "Renamed";
     host.Dispatch(kEffSetProgramName, 0, 0, renamed);
     EXPECT_EQ(host.Dispatch(kEffSetChunk, 1, static_cast<VstIntPtr>(program.size()),
@@ -546,7 +546,7 @@ TEST(IPlugVST, ChunksRoundTripTheBankAndTheProgram) {
 
     // The bank chunk everything.
     host.Dispatch(kEffSetProgram, 0, 9);
-    host.Binding().SetParamFromHost(kParamGate, gate == 50 ? 60 : 50);
+    host.Plug().SetParamFromHost(kParamGate, gate == 50 ? 60 : 50);
     ASSERT_NE(Chunk(host, 0), bank);
     EXPECT_EQ(host.Dispatch(kEffSetChunk, 0, static_cast<VstIntPtr>(bank.size()), const_cast<uint8_t*>(bank.data())),
               0);
@@ -557,7 +557,7 @@ TEST(IPlugVST, ChunksRoundTripTheBankAndTheProgram) {
 TEST(IPlugVST, AFailedChunkLeavesTheBankAsItWas) {
     RecordingVstHost host;
     ASSERT_NE(host.Create(), nullptr);
-    host.Binding().SetParamFromHost(kParamGate, 33);
+    host.Plug().SetParamFromHost(kParamGate, 33);
     const std::vector<uint8_t> bank = Chunk(host, 0);
     std::vector<uint8_t> half(bank.begin(), bank.begin() + static_cast<long>(bank.size() / 2));
     std::vector<uint8_t> garbage(bank.size(), 0x5A);
@@ -662,7 +662,7 @@ TEST(IPlugVST, CloseFreesTheObjectAndANewOneStartsFromItsBuiltInBank) {
         RecordingVstHost host;
         ASSERT_NE(host.Create(), nullptr);
         fresh = Chunk(host, 0);
-        host.Binding().SetParamFromHost(kParamGate, 17);
+        host.Plug().SetParamFromHost(kParamGate, 17);
         char name[] = "Changed";
         host.Dispatch(kEffSetProgramName, 0, 0, name);
         ASSERT_NE(Chunk(host, 0), fresh);

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "editor/GUIScale.h"
-#include "editor/IGraphicsWin.h"
+#include "editor/IGraphicsWindow.h"
 #include "engine/GlobalSettings.h"
 #include "platform/HeadlessWindow.h"
 #include "platform/ScriptedUi.h"
@@ -139,7 +139,7 @@ TEST(Vst3ViewSize, EveryPresetScaleGivesTheHostTheWindowsOwnSize) {
         hostSees(c.width, c.height, "before the editor opens");
 
         plug->OpenEditorOn(window, nullptr);
-        IGraphicsWin* g = plug->EditorWindow();
+        IGraphicsWindow* g = plug->EditorWindow();
         ASSERT_NE(g, nullptr);
         ASSERT_NE(g->OpenEditorWindow(nullptr), nullptr);
         EXPECT_EQ(window.Width(), c.width) << "the window";

@@ -67,7 +67,7 @@ void DrawTextIn(IGraphics* g, const char* face, int size, const IColor& color, c
 // whole window whatever the layout's rounding leaves.
 class DemoPanel : public DemoControl {
 public:
-    DemoPanel(IGraphicsWin& g, const IRECT& design, int fill, int outline, const char* title = nullptr)
+    DemoPanel(IGraphicsWindow& g, const IRECT& design, int fill, int outline, const char* title = nullptr)
         : DemoControl(g, design), mFill(fill), mOutline(outline), mTitle(title ? title : "") {}
 
     bool Draw(IGraphics* g) override {
@@ -106,7 +106,7 @@ private:
 // A text in one face; its text may change.
 class DemoLabel : public DemoControl {
 public:
-    DemoLabel(IGraphicsWin& g, const IRECT& design, const char* face, int32_t GUIScale_t::*size, int color,
+    DemoLabel(IGraphicsWindow& g, const IRECT& design, const char* face, int32_t GUIScale_t::*size, int color,
               std::function<std::string()> text)
         : DemoControl(g, design), mFace(face), mSize(size), mColor(color), mText(std::move(text)) {
         mMouseEnabled = false;
@@ -137,7 +137,7 @@ void DrawBox(IGraphics* g, const IRECT& r, int line, int fill, int font, const s
 
 class DemoMenuBox : public DemoControl {
 public:
-    DemoMenuBox(IGraphicsWin& g, DemoPanels& panels) : DemoControl(g, kDemoMenuBox), mPanels(panels) {}
+    DemoMenuBox(IGraphicsWindow& g, DemoPanels& panels) : DemoControl(g, kDemoMenuBox), mPanels(panels) {}
     bool Draw(IGraphics* g) override {
         DrawBox(g, mDrawRect, kBoxLine, kBoxFill, kBoxFont, "menu: " + mPanels.MenuChoice(), mGreyed);
         return true;
@@ -150,7 +150,7 @@ private:
 
 class DemoNameField : public DemoControl {
 public:
-    DemoNameField(IGraphicsWin& g, DemoPanels& panels) : DemoControl(g, kDemoNameField), mPanels(panels) {
+    DemoNameField(IGraphicsWindow& g, DemoPanels& panels) : DemoControl(g, kDemoNameField), mPanels(panels) {
         mTextEntryMaxLen = kNameLimit;
     }
     bool Draw(IGraphics* g) override {
@@ -180,7 +180,7 @@ private:
 
 class DemoButton : public DemoControl {
 public:
-    DemoButton(IGraphicsWin& g, const IRECT& design, const char* label, std::function<void()> action)
+    DemoButton(IGraphicsWindow& g, const IRECT& design, const char* label, std::function<void()> action)
         : DemoControl(g, design), mLabel(label), mAction(std::move(action)) {}
     bool Draw(IGraphics* g) override {
         const IRECT& r = mDrawRect;
@@ -207,7 +207,7 @@ private:
 
 class DemoLed : public DemoControl {
 public:
-    DemoLed(IGraphicsWin& g, DemoPanels& panels) : DemoControl(g, kDemoLed), mPanels(panels) {}
+    DemoLed(IGraphicsWindow& g, DemoPanels& panels) : DemoControl(g, kDemoLed), mPanels(panels) {}
     bool Draw(IGraphics* g) override {
         const IRECT& r = mDrawRect;
         LICE_FillRect(g->GetDrawBitmap(), r.L, r.T, r.R - r.L + 1, r.B - r.T + 1, SkinColor(kLeftPanel).Pixel(), 1.0f,
@@ -232,7 +232,7 @@ private:
 
 // ---- DemoControl ----
 
-DemoControl::DemoControl(IGraphicsWin& g, const IRECT& design) : IControl(design, &g), mDesign(design) {}
+DemoControl::DemoControl(IGraphicsWindow& g, const IRECT& design) : IControl(design, &g), mDesign(design) {}
 
 void DemoControl::Place(float f) {
     const IRECT r(static_cast<int>(mDesign.L * f), static_cast<int>(mDesign.T * f), static_cast<int>(mDesign.R * f),
@@ -243,7 +243,7 @@ void DemoControl::Place(float f) {
 
 // ---- DemoPanels ----
 
-DemoPanels::DemoPanels(IGraphicsWin& g) : mGraphics(g) {
+DemoPanels::DemoPanels(IGraphicsWindow& g) : mGraphics(g) {
     auto add = [&](DemoControl* c) {
         mControls.push_back(c);
         g.AttachControl(c);

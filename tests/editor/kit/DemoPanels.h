@@ -20,7 +20,7 @@
 // Every call: the editor thread.
 #pragma once
 
-#include "editor/IGraphicsWin.h"
+#include "editor/IGraphicsWindow.h"
 
 #include <string>
 #include <vector>
@@ -39,7 +39,7 @@ class DemoPanels {
 public:
     // Attaches the controls to the graphics object (which owns them), makes
     // the panels the pending areas 0..2 and the layout pass Layout.
-    explicit DemoPanels(IGraphicsWin& graphics);
+    explicit DemoPanels(IGraphicsWindow& graphics);
     DemoPanels(const DemoPanels&) = delete;
     DemoPanels& operator=(const DemoPanels&) = delete;
 
@@ -74,7 +74,7 @@ private:
     // What a control holds changed: everything that shows it is redrawn.
     void Changed();
 
-    IGraphicsWin& mGraphics;
+    IGraphicsWindow& mGraphics;
     std::vector<DemoControl*> mControls;
     std::string mMenuChoice = "none";
     std::string mName = "Bass 1";
@@ -86,7 +86,7 @@ private:
 // A demo control: its design rectangle and what it draws. Editor thread.
 class DemoControl : public IControl {
 public:
-    DemoControl(IGraphicsWin& g, const IRECT& design);
+    DemoControl(IGraphicsWindow& g, const IRECT& design);
     // Places the control for the factor.
     void Place(float factor);
     const IRECT& Design() const { return mDesign; }

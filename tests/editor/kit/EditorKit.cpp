@@ -82,7 +82,7 @@ bool TestEditor::Open(const cindral::EditorSession::Builder& build, uintptr_t pa
 }
 
 bool TestEditor::OpenDemo(uintptr_t parent) {
-    return Open([this](IGraphicsWin& g) { demo = std::make_unique<cindral::DemoPanels>(g); }, parent);
+    return Open([this](IGraphicsWindow& g) { demo = std::make_unique<cindral::DemoPanels>(g); }, parent);
 }
 
 std::string TestEditor::SettingsText() const { return cindral::test::ReadWholeFile(cindral::gSettings.settings_file); }
@@ -101,7 +101,7 @@ std::string TestEditor::ScreenDiffersFromDrawBitmap() {
 }
 
 std::string TestEditor::ScreenDiffersFromFullRedraw() {
-    IGraphicsWin& g = G();
+    IGraphicsWindow& g = G();
     const LICE_SysBitmap& screen = window.Screen();
     if (screen.Width() != g.mWidth || screen.Height() != g.mHeight)
         return "sizes differ: screen " + std::to_string(screen.Width()) + "x" + std::to_string(screen.Height()) +

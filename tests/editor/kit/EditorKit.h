@@ -73,7 +73,7 @@ public:
     std::unique_ptr<cindral::DemoPanels> demo;
 
     cindral::Cindral& Plug() { return session->Plug(); }
-    IGraphicsWin& G() { return session->Graphics(); }
+    IGraphicsWindow& G() { return session->Graphics(); }
     // Where the screen first differs from the draw bitmap; empty when equal.
     std::string ScreenDiffersFromDrawBitmap();
     // Where the screen first differs from a full redraw of the same state

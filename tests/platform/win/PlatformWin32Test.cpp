@@ -14,11 +14,11 @@
 #include <string>
 
 #include "engine/GlobalSettings.h"
-#include "platform/Clock.h"
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "platform/SharedLibrary.h"
 #include "platform/Spawn.h"
+#include "platform/WallClock.h"
 #include "plugin/SettingsFile.h"
 
 namespace cindral {

@@ -1,4 +1,4 @@
-#include "tools/X11Script.h"
+#include "tools/InputScript.h"
 
 #include <sstream>
 
@@ -84,8 +84,8 @@ bool ResolveTargets(const std::string& line, InputDriver& d, const TargetResolve
 
 }  // namespace
 
-int RunX11Script(std::istream& script, InputDriver& driver, const EditorLineHandler& handler, std::ostream& out,
-                 const TargetResolver& resolver) {
+int RunInputScript(std::istream& script, InputDriver& driver, const EditorLineHandler& handler, std::ostream& out,
+                   const TargetResolver& resolver) {
     int result = 0;
     std::string line;
     for (int number = 1; std::getline(script, line); ++number) {

@@ -47,7 +47,7 @@ using TargetResolver = std::function<bool(const std::string& word, int* x, int* 
 
 // Runs the script; answers 0, 1 (a check failed) or 2 (an unknown or broken
 // line, a target that names nothing, or input that could not be sent).
-int RunX11Script(std::istream& script, InputDriver& driver, const EditorLineHandler& handler, std::ostream& out,
-                 const TargetResolver& resolver = nullptr);
+int RunInputScript(std::istream& script, InputDriver& driver, const EditorLineHandler& handler, std::ostream& out,
+                   const TargetResolver& resolver = nullptr);
 
 }  // namespace cindral

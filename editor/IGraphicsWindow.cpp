@@ -1,4 +1,4 @@
-#include "editor/IGraphicsWin.h"
+#include "editor/IGraphicsWindow.h"
 
 #include "platform/Fonts.h"
 #include "platform/Paths.h"
@@ -28,14 +28,14 @@ constexpr size_t kPathSize = 4096;
 
 }  // namespace
 
-IGraphicsWin::IGraphicsWin(EditorWindowHost* host, cindral::Window* window, int width, int height, int fps)
+IGraphicsWindow::IGraphicsWindow(EditorWindowHost* host, cindral::Window* window, int width, int height, int fps)
     : IGraphics(width, height, fps), mHost(host), mWindow(window) {}
 
-IGraphicsWin::~IGraphicsWin() { CloseEditorWindow(); }
+IGraphicsWindow::~IGraphicsWindow() { CloseEditorWindow(); }
 
 // ---- The window procedure ----
 
-bool IGraphicsWin::OnWindowMessage(const WindowMessage& m) {
+bool IGraphicsWindow::OnWindowMessage(const WindowMessage& m) {
     switch (m.type) {
         case WindowMessageType::kCreate:
             if (mFPS > 0) mWindow->StartTimer(cindral::kEditorTimerId, static_cast<int>(1000.0 / mFPS));
@@ -102,7 +102,7 @@ bool IGraphicsWin::OnWindowMessage(const WindowMessage& m) {
 
 // A wheel turn goes to the control under the pointer, in whole notches;
 // over an open text entry it cancels the entry.
-void IGraphicsWin::OnWheel(const WindowMessage& m) {
+void IGraphicsWindow::OnWheel(const WindowMessage& m) {
     if (TextEntryOpen()) {
         mTextEntryState = kEntryCancel;
         return;
@@ -116,13 +116,13 @@ void IGraphicsWin::OnWheel(const WindowMessage& m) {
 }
 
 // The pointer left the window: no control stays hovered.
-void IGraphicsWin::OnMouseLeave() {
+void IGraphicsWindow::OnMouseLeave() {
     for (IControl* c : mControlList)
         if (IsShown(c)) c->OnMouseOut();
     mMouseOver = -1;
 }
 
-bool IGraphicsWin::OnSetCursor(const WindowMessage& m) {
+bool IGraphicsWindow::OnSetCursor(const WindowMessage& m) {
     const int side = static_cast<int>(mGuiScale * kGripSide);
     const bool inGrip = m.x >= mWidth - side && m.y >= mHeight - side;
     if (inGrip) {
@@ -145,7 +145,7 @@ bool IGraphicsWin::OnSetCursor(const WindowMessage& m) {
     return false;
 }
 
-bool IGraphicsWin::OnKeyDown(const WindowMessage& m) {
+bool IGraphicsWindow::OnKeyDown(const WindowMessage& m) {
     // Only keys with a code reach a control, and never the background.
     const int code = KeyCodeOf(m.keyCode);
     if (code >= 0) {
@@ -156,7 +156,7 @@ bool IGraphicsWin::OnKeyDown(const WindowMessage& m) {
     return false;
 }
 
-void IGraphicsWin::OnMouseMove(const WindowMessage& m) {
+void IGraphicsWindow::OnMouseMove(const WindowMessage& m) {
     IMouseMod mod = m.Mod();
     if (m.keyState & (cindral::kKeyStateLeft | cindral::kKeyStateRight)) {
         if (!mWindow->HasCapture() || TextEntryOpen() || mMouseCapture < 0) return;
@@ -189,7 +189,7 @@ void IGraphicsWin::OnMouseMove(const WindowMessage& m) {
     mWindow->TrackMouseLeave();
 }
 
-void IGraphicsWin::OnButtonDown(const WindowMessage& m) {
+void IGraphicsWindow::OnButtonDown(const WindowMessage& m) {
     // A press outside a box that no longer has the focus stores its text.
     if (TextEntryOpen()) {
         mTextEntryState = kEntryCommit;
@@ -217,7 +217,7 @@ void IGraphicsWin::OnButtonDown(const WindowMessage& m) {
     }
 }
 
-void IGraphicsWin::OnButtonUp(const WindowMessage& m) {
+void IGraphicsWindow::OnButtonUp(const WindowMessage& m) {
     mWindow->ReleaseCapture();
     const int idx = mMouseCapture >= 0 ? mMouseCapture : GetMouseControlIdx(m.x, m.y);
     mMouseCapture = -1;
@@ -232,7 +232,7 @@ void IGraphicsWin::OnButtonUp(const WindowMessage& m) {
     }
 }
 
-void IGraphicsWin::OnDoubleClick(const WindowMessage& m) {
+void IGraphicsWindow::OnDoubleClick(const WindowMessage& m) {
     mMouseCapture = -1;
     mMouseX = mMouseY = -1;
     const int idx = GetMouseControlIdx(m.x, m.y);
@@ -255,13 +255,13 @@ void IGraphicsWin::OnDoubleClick(const WindowMessage& m) {
 
 // ---- The timer ----
 
-void IGraphicsWin::ApplyMailbox() {
+void IGraphicsWindow::ApplyMailbox() {
     if (!mHost) return;
     mHost->Mailbox().TakeGuiSettings([this](int index, int value) { mHost->ApplyPostedGuiSetting(index, value); });
     ApplyDirtyPosts();
 }
 
-void IGraphicsWin::ApplyDirtyPosts() {
+void IGraphicsWindow::ApplyDirtyPosts() {
     if (!mHost) return;
     EditorMailbox& box = mHost->Mailbox();
     box.TakeParamDirty([this](int param) {
@@ -273,7 +273,7 @@ void IGraphicsWin::ApplyDirtyPosts() {
         if ((areas & (1u << i)) && mAreaControls[i]) mPendingAreas[i] = mAreaControls[i];
 }
 
-void IGraphicsWin::OnGuiTimer() {
+void IGraphicsWindow::OnGuiTimer() {
     ApplyMailbox();
 
     // A text entry that ended is carried out, and no idle work runs in this
@@ -343,7 +343,7 @@ void IGraphicsWin::OnGuiTimer() {
     mTextEntryState = kEntryRepainted;
 }
 
-void IGraphicsWin::CloseTextEntry() {
+void IGraphicsWindow::CloseTextEntry() {
     if (mWindow) mWindow->CloseTextEntry();
     mTextEntryControl = nullptr;
     mTextEntryState = kEntryIdle;
@@ -351,19 +351,19 @@ void IGraphicsWin::CloseTextEntry() {
 
 // ---- Slots ----
 
-void IGraphicsWin::RequestRedraw(IRECT* r) {
+void IGraphicsWindow::RequestRedraw(IRECT* r) {
     // The last column and row belong to the rectangle; invalidating them too
     // keeps the screen equal to the draw bitmap.
     if (r && WindowIsOpen()) mWindow->Invalidate(ToWindowRect(*r));
 }
 
-int IGraphicsWin::ListFiles(const char* pattern, char (*names)[64], int capacity) {
+int IGraphicsWindow::ListFiles(const char* pattern, char (*names)[64], int capacity) {
     return cindral::ListFiles(pattern, names, capacity);
 }
 
-bool IGraphicsWin::IsFolderAvailable(const char* path) { return Ui().IsFolderAvailable(path ? path : ""); }
+bool IGraphicsWindow::IsFolderAvailable(const char* path) { return Ui().IsFolderAvailable(path ? path : ""); }
 
-float IGraphicsWin::GetDpiScale(void* window) {
+float IGraphicsWindow::GetDpiScale(void* window) {
     if (!mWindow) return 1.0f;
     if (window) {
         if (const int dpi = mWindow->WindowDpi(reinterpret_cast<uintptr_t>(window)))
@@ -373,18 +373,18 @@ float IGraphicsWin::GetDpiScale(void* window) {
     return 1.0f;
 }
 
-bool IGraphicsWin::DrawScreen(IRECT* r) {
+bool IGraphicsWindow::DrawScreen(IRECT* r) {
     if (!WindowIsOpen() || !mDrawBitmap) return true;
     const IRECT area = r ? ToWindowRect(*r) : IRECT(0, 0, mWidth, mHeight);
     mWindow->Present(*mDrawBitmap, area);
     return true;
 }
 
-void IGraphicsWin::CancelTextEntry() {
+void IGraphicsWindow::CancelTextEntry() {
     if (TextEntryOpen()) mTextEntryState = kEntryCancel;
 }
 
-void IGraphicsWin::ResizeAncestors(int dw, int dh) {
+void IGraphicsWindow::ResizeAncestors(int dw, int dh) {
     // A host's frame is the host's: the VST 3 host is asked to resize it, and
     // no back-end resizes a window it did not create (the headless one only
     // records the growth).
@@ -396,7 +396,7 @@ void IGraphicsWin::ResizeAncestors(int dw, int dh) {
     if (parent.exists && parent.isChild && !parent.isMdiChild) mWindow->ResizeAncestorBy(2, dw, dh);
 }
 
-void IGraphicsWin::Resize(int w, int h) {
+void IGraphicsWindow::Resize(int w, int h) {
     if (w == mWidth && h == mHeight) return;
     const int dw = w - mWidth, dh = h - mHeight;
     IGraphics::Resize(w, h);
@@ -408,7 +408,7 @@ void IGraphicsWin::Resize(int w, int h) {
     RequestRedraw(&all);
 }
 
-void IGraphicsWin::ResizeOwnWindow(int w, int h) {
+void IGraphicsWindow::ResizeOwnWindow(int w, int h) {
     if (w == mWidth && h == mHeight) return;
     IGraphics::Resize(w, h);
     if (WindowIsOpen()) mWindow->ResizeWindow(w, h);
@@ -416,25 +416,25 @@ void IGraphicsWin::ResizeOwnWindow(int w, int h) {
     RequestRedraw(&all);
 }
 
-bool IGraphicsWin::WindowIsOpen() { return mWindow && mWindow->IsOpen(); }
+bool IGraphicsWindow::WindowIsOpen() { return mWindow && mWindow->IsOpen(); }
 
-const char* IGraphicsWin::GetGUIAPI() { return mWindow ? mWindow->ApiName() : ""; }
+const char* IGraphicsWindow::GetGUIAPI() { return mWindow ? mWindow->ApiName() : ""; }
 
-cindral::UiServices& IGraphicsWin::Ui() { return mHost->EditorUi(); }
+cindral::UiServices& IGraphicsWindow::Ui() { return mHost->EditorUi(); }
 
-int IGraphicsWin::ShowMessageBox(const char* text, const char* caption, int type) {
+int IGraphicsWindow::ShowMessageBox(const char* text, const char* caption, int type) {
     if (!mHost) return cindral::kMessageBoxDismissed;
     return Ui().ShowMessageBox(text ? text : "", caption ? caption : "", type);
 }
 
-IPopupMenu* IGraphicsWin::ShowPopupMenu(IPopupMenu* menu, IRECT* anchor) {
+IPopupMenu* IGraphicsWindow::ShowPopupMenu(IPopupMenu* menu, IRECT* anchor) {
     if (!mHost || !menu) return nullptr;
     IRECT a = anchor ? *anchor : IRECT();
     UnscaleRect(&a);
     return Ui().ShowPopupMenu(menu, a);
 }
 
-void IGraphicsWin::OpenTextEntry(IControl* control, IText* text, IRECT* area, const char* initial) {
+void IGraphicsWindow::OpenTextEntry(IControl* control, IText* text, IRECT* area, const char* initial) {
     if (!control || !area || !WindowIsOpen() || TextEntryOpen()) return;
     cindral::TextEntryBox box;
     // Control rectangles are window pixels, as the mouse positions they answer.
@@ -456,13 +456,13 @@ void IGraphicsWin::OpenTextEntry(IControl* control, IText* text, IRECT* area, co
     }
 }
 
-void IGraphicsWin::HostPath(IStrBuf* out) {
+void IGraphicsWindow::HostPath(IStrBuf* out) {
     char buf[kPathSize];
     cindral::HostPath(buf, sizeof buf);
     *out = buf;
 }
 
-void IGraphicsWin::PluginPath(IStrBuf* out) {
+void IGraphicsWindow::PluginPath(IStrBuf* out) {
     if (mHost) {
         *out = Ui().PluginPath();
         if (!out->empty()) return;
@@ -472,20 +472,20 @@ void IGraphicsWin::PluginPath(IStrBuf* out) {
     *out = buf;
 }
 
-void IGraphicsWin::GetDesktopPath(IStrBuf* out) {
+void IGraphicsWindow::GetDesktopPath(IStrBuf* out) {
     char buf[kPathSize];
     cindral::GetDesktopPath(buf, sizeof buf);
     *out = buf;
 }
 
-void IGraphicsWin::GetAppDataPath(IStrBuf* out) {
+void IGraphicsWindow::GetAppDataPath(IStrBuf* out) {
     char buf[kPathSize];
     *out = cindral::GetUserConfigFolder(buf, sizeof buf) ? std::string(buf) + "/" : std::string();
 }
 
-void IGraphicsWin::GetUserDataPath(IStrBuf* out) { GetAppDataPath(out); }
+void IGraphicsWindow::GetUserDataPath(IStrBuf* out) { GetAppDataPath(out); }
 
-void IGraphicsWin::ChooseFile(IStrBuf* file, int action, const char* startFolder, const char* extensions) {
+void IGraphicsWindow::ChooseFile(IStrBuf* file, int action, const char* startFolder, const char* extensions) {
     if (!file) return;
     const std::string suggested = *file;
     file->clear();
@@ -495,14 +495,14 @@ void IGraphicsWin::ChooseFile(IStrBuf* file, int action, const char* startFolder
     *file = Ui().ChooseFile(a, startFolder ? startFolder : "", suggested, extensions ? extensions : "");
 }
 
-bool IGraphicsWin::PickColor(IColor*) { return false; }
+bool IGraphicsWindow::PickColor(IColor*) { return false; }
 
-bool IGraphicsWin::OpenURL(const char* url, const char* caption, const char* /*confirm*/, const char* error) {
+bool IGraphicsWindow::OpenURL(const char* url, const char* caption, const char* /*confirm*/, const char* error) {
     if (!mHost || !url) return false;
     return Ui().OpenURL(url, caption ? caption : "", error ? error : "");
 }
 
-void* IGraphicsWin::OpenEditorWindow(void* parent) {
+void* IGraphicsWindow::OpenEditorWindow(void* parent) {
     if (!mWindow) return nullptr;
     if (mWindow->IsOpen()) return GetWindow();
     PrepDraw();
@@ -518,7 +518,7 @@ void* IGraphicsWin::OpenEditorWindow(void* parent) {
     return GetWindow();
 }
 
-void IGraphicsWin::CloseEditorWindow() {
+void IGraphicsWindow::CloseEditorWindow() {
     if (!mWindow) return;
     if (TextEntryOpen()) CloseTextEntry();
     // Also a window the host destroyed first (lost, no longer open): its
@@ -526,24 +526,26 @@ void IGraphicsWin::CloseEditorWindow() {
     mWindow->Destroy();
 }
 
-void* IGraphicsWin::GetWindow() { return WindowIsOpen() ? reinterpret_cast<void*>(mWindow->NativeHandle()) : nullptr; }
+void* IGraphicsWindow::GetWindow() {
+    return WindowIsOpen() ? reinterpret_cast<void*>(mWindow->NativeHandle()) : nullptr;
+}
 
-bool IGraphicsWin::GetTextFromClipboard(IStrBuf* out) {
+bool IGraphicsWindow::GetTextFromClipboard(IStrBuf* out) {
     if (out) out->clear();
     return false;
 }
 
-bool IGraphicsWin::InstallFont(const char* path) { return ::InstallFont(path); }
-bool IGraphicsWin::UninstallFont(const char* path) { return ::UninstallFont(path); }
-bool IGraphicsWin::IsFontInstalled(const char* family) { return ::IsFontInstalled(family); }
+bool IGraphicsWindow::InstallFont(const char* path) { return ::InstallFont(path); }
+bool IGraphicsWindow::UninstallFont(const char* path) { return ::UninstallFont(path); }
+bool IGraphicsWindow::IsFontInstalled(const char* family) { return ::IsFontInstalled(family); }
 
 // ---- The editor's own additions ----
 
-void IGraphicsWin::SetPendingAreaControl(int area, IControl* control) {
+void IGraphicsWindow::SetPendingAreaControl(int area, IControl* control) {
     if (area >= 0 && area < kPendingAreaCount) mAreaControls[area] = control;
 }
 
-void IGraphicsWin::MarkVisibleControlsDirty() {
+void IGraphicsWindow::MarkVisibleControlsDirty() {
     for (IControl* c : mControlList)
         if (c->mVisible) c->SetDirty();
 }

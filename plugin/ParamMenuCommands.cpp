@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "editor/IGraphicsWin.h"
+#include "editor/IGraphicsWindow.h"
 #include "engine/BankLayout.h"
 #include "engine/EngineEnums.h"
 #include "engine/ParamIndex.h"
@@ -199,7 +199,7 @@ void EditCommands::PopupHostParamMenu() {
     // The host's menu names the parameter of the control pressed last, at
     // the press. Opened from the main menu the press was on its button,
     // which has no parameter.
-    IGraphicsWin* g = mPlug.mEditorWindow;
+    IGraphicsWindow* g = mPlug.mEditorWindow;
     if (g == nullptr || g->mPressParam < 0) return;
     // The host's menu takes the mouse; the editor must not carry on a drag
     // or a hover it started.

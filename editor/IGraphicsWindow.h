@@ -1,16 +1,17 @@
 // The window side of the graphics object: the editor's window procedure,
 // written once over the neutral messages of the window layer
 // (platform/Window.h), so that the headless back-end of tests and tools and
-// the X11 back-end of real windows run the same code. It turns messages into
-// control events, runs the 16 ms timer that applies the editor's mailbox,
-// drives idle work and redraws dirty controls, lets the user resize the
-// editor by dragging its bottom-right corner, and reads the text entry back.
+// the X11 and Win32 back-ends of real windows run the same code. It turns
+// messages into control events, runs the 16 ms timer that applies the
+// editor's mailbox, drives idle work and redraws dirty controls, lets the
+// user resize the editor by dragging its bottom-right corner, and reads the
+// text entry back.
 // The dialog slots (menus, message boxes, files, web addresses, paths) go to
 // the plug-in object's UI services.
 //
 // A host's windows are never resized here: the back-end is asked to grow
-// its ancestors (the headless one records it, the X11 one declines) and the
-// host is asked through the plug-in object (ResizeGraphics).
+// its ancestors (the headless one records it, the X11 and Win32 ones
+// decline) and the host is asked through the plug-in object (ResizeGraphics).
 //
 // Everything here runs on the editor thread; other threads post to the
 // plug-in object's EditorMailbox. The plug-in lock is never held across
@@ -48,7 +49,7 @@ public:
     virtual void EditorAskHostResize(int width, int height) = 0;
 };
 
-class IGraphicsWin : public IGraphics, public cindral::WindowProc {
+class IGraphicsWindow : public IGraphics, public cindral::WindowProc {
 public:
     // Text-entry states.
     enum TextEntryState {
@@ -61,9 +62,9 @@ public:
 
     // The graphics object of a plug-in object over a window back-end, which
     // must outlive it. Editor thread.
-    IGraphicsWin(EditorWindowHost* host, cindral::Window* window, int width, int height, int fps = 60);
+    IGraphicsWindow(EditorWindowHost* host, cindral::Window* window, int width, int height, int fps = 60);
     // Closes the window when it is open. Editor thread.
-    ~IGraphicsWin() override;
+    ~IGraphicsWindow() override;
 
     // ---- The window procedure (WindowProc). Editor thread.
     bool OnWindowMessage(const cindral::WindowMessage& m) override;
