@@ -590,7 +590,7 @@ TEST(IPlugVST, AFailedChunkLeavesTheBankAsItWas) {
 TEST(IPlugVST, ADamagedChunkLoadsWholeOrNotAtAll) {
     RecordingVstHost guitar;
     ASSERT_NE(guitar.Create(), nullptr);
-    guitar.Binding().SetParamFromHost(kParamOperationMode, kModeGuitar);
+    guitar.Plug().SetParamFromHost(kParamOperationMode, kModeGuitar);
     const std::vector<uint8_t> saved = Chunk(guitar, 0);
     ASSERT_FALSE(saved.empty());
     for (const test::LengthDamage& d : test::kLengthDamages) {
@@ -599,7 +599,7 @@ TEST(IPlugVST, ADamagedChunkLoadsWholeOrNotAtAll) {
             SCOPED_TRACE(std::string(d.name) + " over mode " + std::to_string(earlier));
             RecordingVstHost host;
             ASSERT_NE(host.Create(), nullptr);
-            if (earlier != kModeArp) host.Binding().SetParamFromHost(kParamOperationMode, earlier);
+            if (earlier != kModeArp) host.Plug().SetParamFromHost(kParamOperationMode, earlier);
             const std::vector<uint8_t> before = Chunk(host, 0);
             EXPECT_EQ(host.Dispatch(kEffSetChunk, 0, static_cast<VstIntPtr>(damaged.size()), damaged.data()), 0);
             EXPECT_EQ(Chunk(host, 0), before);
