@@ -29,6 +29,8 @@ SIZE OuterSize(int width, int height) {
 struct HostWindows::State {
     bool registered = false;
     bool displayNamed = false;
+    // The editor window asked to repaint a spot last.
+    HWND asked = nullptr;
 };
 
 HostWindows::HostWindows(const std::string& display) : mState(std::make_unique<State>()) {
@@ -100,6 +102,26 @@ bool HostWindows::Grab(uintptr_t window, LICE_SysBitmap* out) {
     Win32InputDriver reader;
     reader.SetTarget(window);
     return reader.Grab(out);
+}
+
+bool HostWindows::AskRepaint(uintptr_t window, std::string* error) {
+    HWND child = GetWindow(reinterpret_cast<HWND>(window), GW_CHILD);
+    const RECT spot{0, 0, 1, 1};
+    if (child == nullptr || !InvalidateRect(child, &spot, FALSE)) {
+        *error = "the host's window holds no editor window to repaint";
+        return false;
+    }
+    mState->asked = child;
+    return true;
+}
+
+// The editor paints in its WM_PAINT, on this thread and straight to its
+// window: once nothing of it is left to paint, what it drew is shown.
+bool HostWindows::RepaintShown(uintptr_t /*window*/) {
+    HWND child = mState->asked;
+    if (child == nullptr || !IsWindow(child)) return false;
+    GdiFlush();
+    return !GetUpdateRect(child, nullptr, FALSE);
 }
 
 int HostWindows::Wait(std::vector<pollfd>& fds, int timeoutMs) {
