@@ -286,8 +286,12 @@ bool WaitWhileRunning(RunningTool& tool, Done done) {
 TEST(HostEditorToolVst2, TheHostsWindowsTakeTheEditorsSizeAfterADragAndAScaleChange) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
     const Size base{964, 591};
-    // Far longer than the test: it ends the tool.
-    RunningTool tool(Command(kModules[1], "--editor --instances 2"), "run 480000000\n");
+    // The drag's scale is kept in a settings file of the run's own, so that
+    // the other tests' editors open at 100 %. The script is far longer than
+    // the test, which ends the tool.
+    TempFolder settings;
+    RunningTool tool("env XDG_CONFIG_HOME='" + settings.Path() + "' " + Command(kModules[1], "--editor --instances 2"),
+                     "run 480000000\n");
     X11InputDriver x;
     ASSERT_TRUE(x.Connected()) << x.Error();
     ASSERT_TRUE(x.HasXTest());
