@@ -507,20 +507,24 @@ private:
     // to repaint a spot and serves the editors until that is on the screen:
     // then so is everything it drew in those ticks and before.
     bool ShowDrawn(int64_t deadline, std::string* error) {
-        const int64_t ticks = mFirstTicks + kSettleTicks;
-        while (mFirstTicks < ticks) {
+        const int64_t ticks = FirstTicks() + kSettleTicks;
+        while (FirstTicks() < ticks) {
             if (NowMs() > deadline) return SettleTimeOut(error);
             RunDue();
-            WaitUntilDue(deadline);
+            WaitUntilDue(NowMs() + kIdleMs);
         }
         if (!mHostWindows.AskRepaint(mWindows.front(), error)) return false;
         for (;;) {
             RunDue();
             if (mHostWindows.RepaintShown(mWindows.front())) return true;
             if (NowMs() > deadline) return SettleTimeOut(error);
-            WaitUntilDue(deadline);
+            WaitUntilDue(NowMs() + kIdleMs);
         }
     }
+
+    // The first editor's ticks: the timer and idle calls we made, and those
+    // of its own timer where its window runs one.
+    int64_t FirstTicks() const { return mFirstTicks + mHostWindows.OwnTimerTicks(mWindows.front()); }
 
     bool SettleTimeOut(std::string* error) {
         *error = "the editor's drawing did not settle on the screen within " +

@@ -57,6 +57,10 @@ public:
     // the screen: everything it drew before that has reached it too, since
     // a client's drawings are carried out in the order it sent them.
     bool RepaintShown(uintptr_t window);
+    // How many ticks of its own timer the editor in the window has had from
+    // the waits: on Windows an editor's window runs its own timer in the
+    // host's message loop; on X11 the host calls its timers, and this is 0.
+    int64_t OwnTimerTicks(uintptr_t window) const;
     // Waits up to `timeoutMs` for one of the descriptors (a Linux run loop's;
     // none on Windows) and for the windows' own events, serving the latter;
     // answers how many descriptors are ready.

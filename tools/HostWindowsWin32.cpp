@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <map>
 
 #include "platform/Win32InputDriver.h"
 #include "platform/vst3/Vst3View.h"
@@ -31,6 +32,8 @@ struct HostWindows::State {
     bool displayNamed = false;
     // The editor window asked to repaint a spot last.
     HWND asked = nullptr;
+    // The timer messages the waits dispatched, by top-level window.
+    std::map<HWND, int64_t> timerTicks;
 };
 
 HostWindows::HostWindows(const std::string& display) : mState(std::make_unique<State>()) {
@@ -124,12 +127,18 @@ bool HostWindows::RepaintShown(uintptr_t /*window*/) {
     return !GetUpdateRect(child, nullptr, FALSE);
 }
 
+int64_t HostWindows::OwnTimerTicks(uintptr_t window) const {
+    const auto it = mState->timerTicks.find(reinterpret_cast<HWND>(window));
+    return it != mState->timerTicks.end() ? it->second : 0;
+}
+
 int HostWindows::Wait(std::vector<pollfd>& fds, int timeoutMs) {
     for (pollfd& f : fds) f.revents = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
     for (;;) {
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_TIMER && msg.hwnd != nullptr) ++mState->timerTicks[GetAncestor(msg.hwnd, GA_ROOT)];
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }

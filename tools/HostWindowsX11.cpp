@@ -110,6 +110,8 @@ bool HostWindows::RepaintShown(uintptr_t /*window*/) {
     return st.shown;
 }
 
+int64_t HostWindows::OwnTimerTicks(uintptr_t /*window*/) const { return 0; }
+
 int HostWindows::Wait(std::vector<pollfd>& fds, int timeoutMs) {
     if (fds.empty()) {
         if (timeoutMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(timeoutMs));
