@@ -3,6 +3,7 @@
 #include "platform/X11Translate.h"
 #include "platform/X11Window.h"
 
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 #include <chrono>
@@ -129,8 +130,14 @@ void X11InputDriver::RoundTrip() {
     std::free(xcb_get_input_focus_reply(mConn->c, xcb_get_input_focus(mConn->c), nullptr));
 }
 
+uintptr_t X11InputDriver::Root() const { return mConn->screen != nullptr ? mConn->screen->root : 0; }
+
 bool X11InputDriver::Sync(std::function<void()> onEditor) {
     if (!Connected() || !mTarget) return false;
+    if (!mAcknowledges) {
+        RoundTrip();
+        return Connected();
+    }
     const uint32_t seq = ++mSent;
     {
         std::lock_guard<std::mutex> lock(mMutex);
@@ -354,32 +361,32 @@ void X11InputDriver::UnmapWindow(uintptr_t window) {
     RoundTrip();
 }
 
+void X11InputDriver::ReadEvents() {
+    while (xcb_generic_event_t* e = xcb_poll_for_event(mConn->c)) {
+        const uint8_t type = e->response_type & 0x7F;
+        if (type == XCB_CREATE_NOTIFY) {
+            const auto* c = reinterpret_cast<const xcb_create_notify_event_t*>(e);
+            mChildEvents.push_back({ChildEvent::Kind::kCreated, c->parent, c->window});
+        } else if (type == XCB_MAP_NOTIFY) {
+            const auto* m = reinterpret_cast<const xcb_map_notify_event_t*>(e);
+            mChildEvents.push_back({ChildEvent::Kind::kMapped, m->event, m->window});
+        } else if (type == XCB_DESTROY_NOTIFY) {
+            const auto* d = reinterpret_cast<const xcb_destroy_notify_event_t*>(e);
+            mChildEvents.push_back({ChildEvent::Kind::kDestroyed, d->event, d->window});
+        } else if (mDamage != 0 && type == mDamageEvent) {
+            const auto* d = reinterpret_cast<const xcb_damage_notify_event_t*>(e);
+            if (d->damage == mDamage)
+                mDrawn.push_back({e->full_sequence, d->area.x, d->area.y, d->area.width, d->area.height});
+        }
+        std::free(e);
+    }
+}
+
 std::vector<X11InputDriver::ChildEvent> X11InputDriver::TakeEvents() {
     std::vector<ChildEvent> events;
     if (!Connected()) return events;
-    while (xcb_generic_event_t* e = xcb_poll_for_event(mConn->c)) {
-        ChildEvent ce;
-        switch (e->response_type & 0x7F) {
-            case XCB_CREATE_NOTIFY: {
-                const auto* c = reinterpret_cast<const xcb_create_notify_event_t*>(e);
-                ce = {ChildEvent::Kind::kCreated, c->parent, c->window};
-                break;
-            }
-            case XCB_MAP_NOTIFY: {
-                const auto* m = reinterpret_cast<const xcb_map_notify_event_t*>(e);
-                ce = {ChildEvent::Kind::kMapped, m->event, m->window};
-                break;
-            }
-            case XCB_DESTROY_NOTIFY: {
-                const auto* d = reinterpret_cast<const xcb_destroy_notify_event_t*>(e);
-                ce = {ChildEvent::Kind::kDestroyed, d->event, d->window};
-                break;
-            }
-            default: break;
-        }
-        events.push_back(ce);
-        std::free(e);
-    }
+    ReadEvents();
+    events.swap(mChildEvents);
     return events;
 }
 
@@ -506,6 +513,59 @@ void X11InputDriver::SetRootResources(const std::string& text) {
         xcb_change_property(mConn->c, XCB_PROP_MODE_REPLACE, mConn->screen->root, XCB_ATOM_RESOURCE_MANAGER,
                             XCB_ATOM_STRING, 8, static_cast<uint32_t>(text.size()), text.data());
     RoundTrip();
+}
+
+// ---- What another client draws ----
+
+bool X11InputDriver::WatchDrawing(uintptr_t window) {
+    if (!Connected()) return false;
+    xcb_connection_t* c = mConn->c;
+    if (mDamageEvent == 0) {
+        const xcb_query_extension_reply_t* ext = xcb_get_extension_data(c, &xcb_damage_id);
+        if (ext == nullptr || !ext->present) return false;
+        xcb_damage_query_version_reply_t* v =
+            xcb_damage_query_version_reply(c, xcb_damage_query_version(c, 1, 1), nullptr);
+        if (v == nullptr) return false;
+        std::free(v);
+        mDamageEvent = static_cast<uint8_t>(ext->first_event + XCB_DAMAGE_NOTIFY);
+    }
+    // The last window's object went with it when it was destroyed; an error
+    // for it is an event that DrawnAfter passes over.
+    if (mDamage != 0) xcb_damage_destroy(c, mDamage);
+    mDamage = xcb_generate_id(c);
+    mDrawn.clear();
+    xcb_void_cookie_t made = xcb_damage_create_checked(c, mDamage, static_cast<xcb_drawable_t>(window),
+                                                       XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+    if (xcb_generic_error_t* e = xcb_request_check(c, made)) {
+        std::free(e);
+        mDamage = 0;
+        return false;
+    }
+    return true;
+}
+
+uint32_t X11InputDriver::ExposeArea(uintptr_t window, int x, int y, int width, int height) {
+    if (!Connected()) return 0;
+    const xcb_void_cookie_t cleared =
+        xcb_clear_area(mConn->c, 1, static_cast<xcb_window_t>(window), static_cast<int16_t>(x), static_cast<int16_t>(y),
+                       static_cast<uint16_t>(width), static_cast<uint16_t>(height));
+    xcb_flush(mConn->c);
+    return cleared.sequence;
+}
+
+bool X11InputDriver::DrawnAfter(uint32_t after, int x, int y, int width, int height) {
+    if (!Connected() || mDamage == 0) return false;
+    ReadEvents();
+    bool drawn = false;
+    // An event carries the number of our last request the server had
+    // carried out when it drew: the area drawn before the Expose was asked
+    // for is an older drawing.
+    for (const Drawn& d : mDrawn)
+        if (static_cast<int32_t>(d.sequence - after) >= 0 && d.x == x && d.y == y && d.width == width &&
+            d.height == height)
+            drawn = true;
+    mDrawn.clear();
+    return drawn;
 }
 
 }  // namespace cindral

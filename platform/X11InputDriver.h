@@ -42,8 +42,13 @@ public:
     std::string Error() const { return mError; }
 
     // The window input is aimed at: positions are its pixels, and its
-    // editor acknowledges syncs.
-    void SetTarget(uintptr_t window) { mTarget = window; }
+    // editor acknowledges syncs. A window of another process acknowledges
+    // none: a sync then only waits until the server has carried out the
+    // input, and the test waits for what the input changes.
+    void SetTarget(uintptr_t window, bool acknowledges = true) {
+        mTarget = window;
+        mAcknowledges = acknowledges;
+    }
     // Editor thread: the window hands this driver's sync messages to it.
     void Attach(X11Window& window);
 
@@ -97,6 +102,21 @@ public:
     void SetRootResources(const std::string& text);
     // Waits until the server has carried out every request sent.
     void RoundTrip();
+    // The screen's root window: the parent of top-level windows.
+    uintptr_t Root() const;
+
+    // ---- What another client draws (the DAMAGE extension) ----
+    // From now on the server reports every drawing it carries out in the
+    // window, whoever sent it; one window at a time. False when the server
+    // cannot (no DAMAGE extension, or no such window).
+    bool WatchDrawing(uintptr_t window);
+    // Asks the window's client to draw the area again, as a part of it that
+    // was uncovered (an Expose; a window without a background keeps its
+    // pixels). Answers the request's number.
+    uint32_t ExposeArea(uintptr_t window, int x, int y, int width, int height);
+    // Whether the server has drawn exactly this area of the watched window
+    // after carrying out request `after`. Reads what has arrived, never waits.
+    bool DrawnAfter(uint32_t after, int x, int y, int width, int height);
 
     // ---- A host's embedding (tools) ----
     // The connection's descriptor, for a host that reads its events only
@@ -135,8 +155,21 @@ private:
     bool mXTest = false;
     std::string mError;
     uintptr_t mTarget = 0;
+    bool mAcknowledges = true;
     uint32_t mSyncAtom = 0;
     uint32_t mSent = 0;
+    uint32_t mDamage = 0;
+    uint8_t mDamageEvent = 0;
+    // Events read from the connection and not yet asked for: a host's
+    // embedding and a settling grab read the same connection, and neither
+    // may drop what the other waits for.
+    struct Drawn {
+        uint32_t sequence = 0;
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    std::vector<ChildEvent> mChildEvents;
+    std::vector<Drawn> mDrawn;
+    void ReadEvents();
 
     // Shared with the editor thread.
     std::mutex mMutex;

@@ -7,7 +7,7 @@ packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev
           # The drawing libraries that the modules carry are built from
           # Debian's sources (scripts/linux-deps.sh, windows-deps.sh).
           dpkg-dev
-          libxcb1-dev libxcb-shm0-dev libxcb-xtest0-dev xvfb xauth
+          libxcb1-dev libxcb-shm0-dev libxcb-xtest0-dev libxcb-damage0-dev xvfb xauth
           # The instruction counts (scripts/bench-instructions.sh); the LV2
           # headers build the host that counts the optional peer beside ours.
           valgrind lv2-dev

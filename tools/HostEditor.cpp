@@ -36,6 +36,13 @@ constexpr int kWindowStep = 40;
 // How long a host that waits for the editor's CreateNotify waits before a
 // grab shows what it shows without it.
 constexpr int64_t kHearOfEditorMs = 10000;
+// The timer or idle calls an editor is given, in each round of the settling
+// before a grab, to draw what is left: its idle work marks what changed and
+// the next redraw draws it.
+constexpr int kSettleTicks = 4;
+// How long a grab may wait for the editor to settle and for its drawing to
+// reach the screen, however loaded the machine.
+constexpr int64_t kSettleDeadlineMs = 120000;
 
 int64_t NowMs() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(SteadyClock::now().time_since_epoch()).count();
@@ -221,8 +228,17 @@ private:
 class Vst2Editor final : public HostedEditor {
 public:
     Vst2Editor(HostWindows& windows, uintptr_t window, Vst2Plugin& plugin)
-        : HostedEditor(windows, window), mPlugin(plugin) {}
-    ~Vst2Editor() override { Close(); }
+        : HostedEditor(windows, window), mPlugin(plugin) {
+        // The host's window follows the editor's size, as the VST 3 frame's.
+        mPlugin.SetSizeWindow([this](int width, int height) {
+            FitWindow(width, height);
+            return true;
+        });
+    }
+    ~Vst2Editor() override {
+        Close();
+        mPlugin.SetSizeWindow(nullptr);
+    }
 
     bool Open(std::string* error) override {
         if (mOpen) return true;
@@ -418,18 +434,16 @@ public:
         while (mCyclesDone < mOptions.cycles && played >= mPlayingSeconds * (mCyclesDone + 1) / (mOptions.cycles + 1))
             if (!Cycle(error)) return false;
         for (;;) {
-            int64_t now = NowMs();
-            if (!Grab(now, error)) return false;
-            for (auto& e : mEditors) e->RunDue(now);
-            now = NowMs();
+            if (!Grab(NowMs(), error)) return false;
+            RunDue();
+            const int64_t now = NowMs();
             if (now >= until) {
                 Poll(0);
                 return true;
             }
             int64_t next = until;
-            for (auto& e : mEditors) next = std::min(next, e->NextDue());
             if (GrabPending()) next = std::min(next, GrabDue());
-            Poll(static_cast<int>(std::clamp<int64_t>(next - now, 0, 1000)));
+            WaitUntilDue(next);
             NoteEditorShown();
         }
     }
@@ -441,6 +455,7 @@ public:
         if (!ServeUntil(end, mPlayingSeconds, error)) return false;
         while (GrabPending())
             if (!ServeUntil(GrabDue(), mPlayingSeconds, error)) return false;
+        if (mOptions.grabSettled && !GrabSettled(error)) return false;
         CloseAll();
         for (uintptr_t w : mWindows) mHostWindows.Destroy(w);
         mWindows.clear();
@@ -485,22 +500,105 @@ private:
         mGrabbed = true;
         // The grab reads the screen: the other instances' windows may cover it.
         mHostWindows.Raise(mWindows.front());
-        // The editor draws what the window now shows before we read it.
-        const int64_t drawn = NowMs() + 2 * kIdleMs;
-        while (NowMs() < drawn) {
-            for (auto& e : mEditors) e->RunDue(NowMs());
-            Poll(static_cast<int>(kIdleMs / 2));
-        }
         LICE_SysBitmap pixels;
+        const int64_t deadline = NowMs() + kSettleDeadlineMs;
+        return ShowDrawn(deadline, error) && GrabFirst(&pixels, error) && WriteGrab(pixels, error);
+    }
+
+    // The first window's picture once the editor has settled: a round gives
+    // the editor its ticks to draw what is left, then waits until all it
+    // drew is on the screen, and grabs; the editor has settled when a round
+    // changed nothing on the screen. Only the ticks are counted, never the
+    // time they take, so a loaded machine makes the rounds slower, not
+    // shorter.
+    bool GrabSettled(std::string* error) {
+        mHostWindows.Raise(mWindows.front());
+        // A host that hears of the editor only by its CreateNotify shows its
+        // blank until then: the editor settles once it is shown, or the grab
+        // shows what such a host shows without it.
+        while (mShownAt < 0 && NowMs() < mOpenedAt + kHearOfEditorMs) {
+            RunDue();
+            WaitUntilDue(NowMs() + kIdleMs);
+            NoteEditorShown();
+        }
+        const int64_t deadline = NowMs() + kSettleDeadlineMs;
+        LICE_SysBitmap pictures[2];
+        if (!ShowDrawn(deadline, error) || !GrabFirst(&pictures[0], error)) return false;
+        for (int round = 1;; ++round) {
+            LICE_SysBitmap& now = pictures[round % 2];
+            if (!ShowDrawn(deadline, error) || !GrabFirst(&now, error)) return false;
+            if (SamePicture(pictures[(round + 1) % 2], now)) return WriteGrab(now, error);
+        }
+    }
+
+    // Gives the first editor kSettleTicks timer or idle calls, then asks it
+    // to repaint a spot and serves the editors until that is on the screen:
+    // then so is everything it drew in those ticks and before.
+    bool ShowDrawn(int64_t deadline, std::string* error) {
+        const int64_t ticks = FirstTicks() + kSettleTicks;
+        while (FirstTicks() < ticks) {
+            if (NowMs() > deadline) return SettleTimeOut(error);
+            RunDue();
+            WaitUntilDue(NowMs() + kIdleMs);
+        }
+        if (!mHostWindows.AskRepaint(mWindows.front(), error)) return false;
+        for (;;) {
+            RunDue();
+            if (mHostWindows.RepaintShown(mWindows.front())) return true;
+            if (NowMs() > deadline) return SettleTimeOut(error);
+            WaitUntilDue(NowMs() + kIdleMs);
+        }
+    }
+
+    // The first editor's ticks: the timer and idle calls we made, and those
+    // of its own timer where its window runs one.
+    int64_t FirstTicks() const { return mFirstTicks + mHostWindows.OwnTimerTicks(mWindows.front()); }
+
+    bool SettleTimeOut(std::string* error) {
+        *error = "the editor's drawing did not settle on the screen within " +
+                 std::to_string(kSettleDeadlineMs / 1000) + " s";
+        return false;
+    }
+
+    bool GrabFirst(LICE_SysBitmap* pixels, std::string* error) {
+        if (mHostWindows.Grab(mWindows.front(), pixels)) return true;
+        *error = "cannot grab the host's window";
+        return false;
+    }
+
+    static bool SamePicture(const LICE_SysBitmap& a, const LICE_SysBitmap& b) {
+        if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+        for (int y = 0; y < a.Height(); ++y)
+            if (!std::equal(a.Bits() + static_cast<size_t>(y) * a.RowSpan(),
+                            a.Bits() + static_cast<size_t>(y) * a.RowSpan() + a.Width(),
+                            b.Bits() + static_cast<size_t>(y) * b.RowSpan()))
+                return false;
+        return true;
+    }
+
+    bool WriteGrab(LICE_SysBitmap& pixels, std::string* error) {
         const std::filesystem::path parent = std::filesystem::path(mOptions.grabFile).parent_path();
         std::error_code ignored;
         if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
         std::string why;
-        if (!mHostWindows.Grab(mWindows.front(), &pixels) || !WritePng(&pixels, mOptions.grabFile.c_str(), &why)) {
-            *error = "cannot grab the host's window to '" + mOptions.grabFile + "'" + (why.empty() ? "" : ": " + why);
-            return false;
-        }
-        return true;
+        if (WritePng(&pixels, mOptions.grabFile.c_str(), &why)) return true;
+        *error = "cannot write the host's window to '" + mOptions.grabFile + "'" + (why.empty() ? "" : ": " + why);
+        return false;
+    }
+
+    // The timers and idle calls that are due; the first editor's are counted.
+    void RunDue() {
+        const int64_t now = NowMs();
+        if (!mEditors.empty() && mEditors.front()->NextDue() <= now) ++mFirstTicks;
+        for (auto& e : mEditors) e->RunDue(now);
+    }
+
+    // Waits for the editors' descriptors until their next timer or idle call
+    // is due, `until` at the latest.
+    void WaitUntilDue(int64_t until) {
+        int64_t next = until;
+        for (auto& e : mEditors) next = std::min(next, e->NextDue());
+        Poll(static_cast<int>(std::clamp<int64_t>(next - NowMs(), 0, 1000)));
     }
 
     void Poll(int timeoutMs) {
@@ -526,6 +624,7 @@ private:
     int64_t mOpenedAt = -1;
     int64_t mShownAt = -1;
     bool mGrabbed = false;
+    int64_t mFirstTicks = 0;
 };
 
 }  // namespace

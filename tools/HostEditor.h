@@ -29,9 +29,12 @@ namespace cindral::host {
 // The editor options of cindral-host. Main thread.
 struct HostEditorOptions {
     bool editor = false;
-    // Writes the first instance's host window as a PNG this long after the
-    // editors first opened (-1: no grab).
+    // Writes the first instance's host window as a PNG into grabFile this
+    // long after the editors first opened, once what the editor drew until
+    // then is on the screen (-1: not at a time)...
     int grabAfterMs = -1;
+    // ... or once the script has played and the editor has settled.
+    bool grabSettled = false;
     std::string grabFile;
     // Closes and reopens every editor this many times, spread evenly over
     // the script's playing time.

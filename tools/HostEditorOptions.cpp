@@ -34,7 +34,19 @@ bool HostEditorOptions::TakeOption(int argc, char** argv, int* i, std::string* e
             return false;
         }
         grabFile = value(2);
+        grabSettled = false;
         *i += 2;
+        return true;
+    }
+    if (arg == "--grab") {
+        if (value(1) == nullptr || *value(1) == '\0') {
+            *error = "--grab takes a file";
+            return false;
+        }
+        grabFile = value(1);
+        grabSettled = true;
+        grabAfterMs = -1;
+        *i += 1;
         return true;
     }
     if (arg == "--host-display") {
@@ -71,6 +83,7 @@ bool HostEditorOptions::TakeOption(int argc, char** argv, int* i, std::string* e
 std::string HostEditorOptions::Conflict() const {
     if (editor) return "";
     if (grabAfterMs >= 0) return "--grab-after-ms needs --editor";
+    if (grabSettled) return "--grab needs --editor";
     if (cycles > 0) return "--cycles needs --editor";
     if (instances != 1) return "--instances needs --editor";
     if (!hostDisplay.empty()) return "--host-display needs --editor";
@@ -81,7 +94,9 @@ std::string HostEditorOptions::Conflict() const {
 const char* HostEditorOptions::Usage() {
     return "  --editor          open the module's editor in a window of the host's while the script plays\n"
            "                    in real time\n"
-           "  --grab-after-ms MS FILE  write the host's window with the editor as a PNG MS ms after it opened\n"
+           "  --grab FILE       write the host's window with the editor as a PNG once the script has played\n"
+           "                    and the editor has settled\n"
+           "  --grab-after-ms MS FILE  the same MS ms after it opened, once what the editor drew is shown\n"
            "  --cycles N        close and reopen the editor N times while the script plays\n"
            "  --instances N     play through N plug-in objects, each with its own window\n"
            "  --host-display D  the host's own windows on X display D (the editor keeps $DISPLAY)\n"

@@ -68,6 +68,18 @@ public:
     void Raise(uintptr_t window);
     // The window's pixels as the screen shows them, its editor included.
     bool Grab(uintptr_t window, LICE_SysBitmap* out);
+    // Asks the editor in the window to paint a spot of it again, as a host's
+    // window system does for a part that was uncovered; false with the
+    // reason when there is no editor to ask.
+    bool AskRepaint(uintptr_t window, std::string* error);
+    // Whether the editor's repaint of the last spot asked for has reached
+    // the screen: everything it drew before that has reached it too, since
+    // a client's drawings are carried out in the order it sent them.
+    bool RepaintShown(uintptr_t window);
+    // How many ticks of its own timer the editor in the window has had from
+    // the waits: on Windows an editor's window runs its own timer in the
+    // host's message loop; on X11 the host calls its timers, and this is 0.
+    int64_t OwnTimerTicks(uintptr_t window) const;
     // Waits up to `timeoutMs` for one of the descriptors (a Linux run loop's;
     // none on Windows) and for the windows' own events, serving the latter;
     // answers how many of the given descriptors are ready.

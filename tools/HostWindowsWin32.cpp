@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <chrono>
+#include <map>
 
 #include "platform/Win32InputDriver.h"
 #include "platform/vst3/Vst3View.h"
@@ -30,6 +31,10 @@ struct HostWindows::State {
     bool registered = false;
     bool displayNamed = false;
     bool embedOnCreateNotify = false;
+    // The editor window asked to repaint a spot last.
+    HWND asked = nullptr;
+    // The timer messages the waits dispatched, by top-level window.
+    std::map<HWND, int64_t> timerTicks;
 };
 
 HostWindows::HostWindows(const std::string& display, HostEmbed embed) : mState(std::make_unique<State>()) {
@@ -110,12 +115,38 @@ bool HostWindows::Grab(uintptr_t window, LICE_SysBitmap* out) {
     return reader.Grab(out);
 }
 
+bool HostWindows::AskRepaint(uintptr_t window, std::string* error) {
+    HWND child = GetWindow(reinterpret_cast<HWND>(window), GW_CHILD);
+    const RECT spot{0, 0, 1, 1};
+    if (child == nullptr || !InvalidateRect(child, &spot, FALSE)) {
+        *error = "the host's window holds no editor window to repaint";
+        return false;
+    }
+    mState->asked = child;
+    return true;
+}
+
+// The editor paints in its WM_PAINT, on this thread and straight to its
+// window: once nothing of it is left to paint, what it drew is shown.
+bool HostWindows::RepaintShown(uintptr_t /*window*/) {
+    HWND child = mState->asked;
+    if (child == nullptr || !IsWindow(child)) return false;
+    GdiFlush();
+    return !GetUpdateRect(child, nullptr, FALSE);
+}
+
+int64_t HostWindows::OwnTimerTicks(uintptr_t window) const {
+    const auto it = mState->timerTicks.find(reinterpret_cast<HWND>(window));
+    return it != mState->timerTicks.end() ? it->second : 0;
+}
+
 int HostWindows::Wait(std::vector<pollfd>& fds, int timeoutMs) {
     for (pollfd& f : fds) f.revents = 0;
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs > 0 ? timeoutMs : 0);
     for (;;) {
         MSG msg;
         while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_TIMER && msg.hwnd != nullptr) ++mState->timerTicks[GetAncestor(msg.hwnd, GA_ROOT)];
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }

@@ -1,6 +1,7 @@
 #include "tools/Vst2Plugin.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -79,7 +80,7 @@ VstIntPtr Vst2Plugin::HostCallback(AEffect* effect, VstInt32 opcode, VstInt32 in
     }
 }
 
-VstIntPtr Vst2Plugin::Answer(VstInt32 opcode, VstInt32 index, VstIntPtr /*value*/, void* ptr, float opt) {
+VstIntPtr Vst2Plugin::Answer(VstInt32 opcode, VstInt32 index, VstIntPtr value, void* ptr, float opt) {
     const bool onAudio = std::this_thread::get_id() == mAudioId;
     switch (opcode) {
         case kHostVersion: return kVstVersion;
@@ -111,8 +112,12 @@ VstIntPtr Vst2Plugin::Answer(VstInt32 opcode, VstInt32 index, VstIntPtr /*value*
         case kHostBeginEdit:
         case kHostEndEdit: Record(opcode, index, opt); return 1;
         case kHostUpdateDisplay: Record(opcode, index, 0.0f); return 1;
-        // Our host has no window to size.
-        case kHostSizeWindow: return 0;
+        // The editor's own thread asks; a request from a block is declined.
+        case kHostSizeWindow:
+            return !onAudio && mSizeWindow && index > 0 && value > 0 && value <= INT_MAX &&
+                           mSizeWindow(static_cast<int>(index), static_cast<int>(value))
+                       ? 1
+                       : 0;
         default: return 0;
     }
 }

@@ -27,6 +27,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -98,6 +99,11 @@ public:
     }
     // The calls recorded since the last take, in order.
     std::vector<Vst2HostCall> TakeCalls();
+    // The host's window of the editor, which takes the size the module asks
+    // for (audioMasterSizeWindow: width, height); answers whether it did.
+    // Without one the request is declined. Main thread.
+    using SizeWindow = std::function<bool(int width, int height)>;
+    void SetSizeWindow(SizeWindow sizeWindow) { mSizeWindow = std::move(sizeWindow); }
 
 private:
     Vst2Plugin(std::string hostName, Vst2HostIdle idle);
@@ -111,6 +117,7 @@ private:
 
     std::string mHostName;
     Vst2HostIdle mIdle;
+    SizeWindow mSizeWindow;
     // The module asked for idle calls and has not yet declined them
     // (kWhenAsked); the next is due at mIdleDue seconds of playing time.
     std::atomic<bool> mIdleAsked{false};

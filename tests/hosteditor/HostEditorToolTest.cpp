@@ -8,9 +8,12 @@
 // skips; ./test.sh runs them under xvfb-run.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -21,7 +24,9 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "TestFolders.h"
 #include "platform/Bitmap.h"
@@ -93,7 +98,7 @@ TEST_P(HostEditorTool, EditorsClosedAndReopenedWhilePlayingChangeNothingHeardAnd
 TEST_P(HostEditorTool, TheGrabShowsTheEditorInTheHostsWindow) {
     TempFolder tmp;
     const std::string png = tmp / "host.png";
-    const Result r = RunTool(Command(GetParam(), "--editor --grab-after-ms 400 '" + png + "'"), "run 4800\n");
+    const Result r = RunTool(Command(GetParam(), "--editor --grab '" + png + "'"), "run 4800\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(HasSanitizerReport(r.err)) << r.err;
     LICE_SysBitmap pixels;
@@ -117,7 +122,7 @@ TEST_P(HostEditorTool, TheGrabShowsTheEditorInTheHostsWindow) {
 TEST_P(HostEditorTool, AHostsOwnCairoLoadedFirstChangesNothingDrawn) {
     TempFolder tmp;
     const std::string alone = tmp / "alone.png", withHostCairo = tmp / "with-host-cairo.png";
-    const std::string grab = "--editor --grab-after-ms 400 ";
+    const std::string grab = "--editor --grab ";
     const Result plain = RunTool(Command(GetParam(), grab + "'" + alone + "'"), "run 4800\n");
     ASSERT_EQ(plain.status, 0) << plain.err;
     const Result r =
@@ -139,14 +144,13 @@ TEST_P(HostEditorTool, AHostsOwnCairoLoadedFirstChangesNothingDrawn) {
     EXPECT_EQ(differ, 0) << "pixels that differ";
 }
 
-// The host window's picture while a still script plays, grabbed `afterMs`
-// after the editors first opened, with the tool's further options.
-std::unique_ptr<LICE_SysBitmap> StillGrab(const Module& m, const std::string& options, int afterMs,
+// The host window's picture once a still script has played and the editor
+// has settled, with the tool's further options.
+std::unique_ptr<LICE_SysBitmap> StillGrab(const Module& m, const std::string& options,
                                           const std::string& script = kStillSecond) {
     TempFolder tmp;
     const std::string png = tmp / "host.png";
-    const Result r = RunTool(
-        Command(m, "--editor --grab-after-ms " + std::to_string(afterMs) + " '" + png + "' " + options), script);
+    const Result r = RunTool(Command(m, "--editor --grab '" + png + "' " + options), script);
     auto pixels = std::make_unique<LICE_SysBitmap>();
     EXPECT_EQ(r.status, 0) << options << ": " << r.err;
     EXPECT_FALSE(HasSanitizerReport(r.err)) << r.err;
@@ -162,10 +166,10 @@ std::unique_ptr<LICE_SysBitmap> StillGrab(const Module& m, const std::string& op
 // info panel, the footer and the grip too, not only what a refresh of the
 // reopen happens to mark.
 TEST_P(HostEditorTool, AReopenedEditorShowsWhatItsFirstOpenShowed) {
-    const auto first = StillGrab(GetParam(), "", 1500);
+    const auto first = StillGrab(GetParam(), "");
     ASSERT_GT(ColoursOf(*first), 20u) << "a drawn editor, not an empty window";
     for (const char* cycles : {"--cycles 1", "--cycles 19"}) {
-        const auto again = StillGrab(GetParam(), cycles, 1500);
+        const auto again = StillGrab(GetParam(), cycles);
         EXPECT_EQ(PictureDifference(*first, *again), "") << cycles;
     }
 }
@@ -177,10 +181,10 @@ TEST_P(HostEditorTool, AReopenedEditorShowsWhatItsFirstOpenShowed) {
 TEST_P(HostEditorTool, AHostShowingItsWindowAtOnceShowsTheWholeEditorEveryTime) {
     constexpr int kRuns = 20;
     const std::string tenth = "run 4800\n";
-    const auto first = StillGrab(GetParam(), "", 100, tenth);
+    const auto first = StillGrab(GetParam(), "", tenth);
     ASSERT_GT(ColoursOf(*first), 20u) << "a drawn editor, not an empty window";
     for (int run = 2; run <= kRuns; ++run) {
-        const auto again = StillGrab(GetParam(), "", 100, tenth);
+        const auto again = StillGrab(GetParam(), "", tenth);
         EXPECT_EQ(PictureDifference(*first, *again), "") << "run " << run;
     }
 }
@@ -198,14 +202,14 @@ TEST_P(HostEditorTool, AHostWhoseConnectionOutrunsTheEditorsFindsItAndShowsItWho
     TempFolder tmp;
     const std::string png = tmp / "host.png";
     const Result r = RunTool(slow.Environment() + Command(GetParam(), "--editor --host-display '" + slow.RealDisplay() +
-                                                                          "' --grab-after-ms 800 '" + png + "'"),
+                                                                          "' --grab '" + png + "'"),
                              "run 4800\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_FALSE(HasSanitizerReport(r.err)) << r.err;
     LICE_SysBitmap pixels;
     std::string error;
     ASSERT_TRUE(ReadPng(png.c_str(), &pixels, &error)) << error;
-    const auto direct = StillGrab(GetParam(), "", 800, "run 4800\n");
+    const auto direct = StillGrab(GetParam(), "", "run 4800\n");
     EXPECT_EQ(PictureDifference(*direct, pixels), "");
 }
 
@@ -218,10 +222,10 @@ TEST_P(HostEditorTool, AHostWhoseConnectionOutrunsTheEditorsFindsItAndShowsItWho
 TEST_P(HostEditorTool, AHostThatHearsOfTheEditorOnlyByItsCreateNotifyShowsTheWholeEditorEveryTime) {
     constexpr int kRuns = 20;
     const std::string tenth = "run 4800\n";
-    const auto atOnce = StillGrab(GetParam(), "", 100, tenth);
+    const auto atOnce = StillGrab(GetParam(), "", tenth);
     ASSERT_GT(ColoursOf(*atOnce), 20u) << "a drawn editor, not an empty window";
     for (int run = 1; run <= kRuns; ++run) {
-        const auto heard = StillGrab(GetParam(), "--host-embed create-notify", 100, tenth);
+        const auto heard = StillGrab(GetParam(), "--host-embed create-notify", tenth);
         ASSERT_EQ(PictureDifference(*atOnce, *heard), "")
             << "run " << run << " shows " << ColoursOf(*heard) << " colours (the host's blank shows one)";
     }
@@ -246,7 +250,7 @@ private:
 TEST(HostEditorToolScale, TheSystemScaleFollowsTheDisplayFromTheFirstOpen) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
     const auto hostGrab = [](const Module& m) {
-        return [&m](const std::string& png) { return Command(m, "--editor --grab-after-ms 400 '" + png + "'"); };
+        return [&m](const std::string& png) { return Command(m, "--editor --grab '" + png + "'"); };
     };
     struct Tool {
         const char* name;
@@ -290,6 +294,121 @@ TEST(HostEditorToolScale, TheSystemScaleFollowsTheDisplayFromTheFirstOpen) {
                 << settings;
         }
     }
+// The host tool running beside the test, its script on standard input,
+// until the test ends it.
+class RunningTool {
+public:
+    RunningTool(const std::string& command, const std::string& script) {
+        WriteWholeFile(mTmp / "in", script);
+        const std::string line = "exec " + command + " < '" + (mTmp / "in") + "' > /dev/null 2> '" + (mTmp / "err") + "'";
+        mPid = fork();
+        if (mPid == 0) {
+            execl("/bin/sh", "sh", "-c", line.c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+    }
+    ~RunningTool() {
+        if (mPid <= 0) return;
+        if (Running()) kill(mPid, SIGTERM);
+        waitpid(mPid, nullptr, 0);
+    }
+    bool Running() { return mPid > 0 && waitpid(mPid, nullptr, WNOHANG) == 0; }
+    std::string Err() const { return ReadWholeFile(mTmp / "err"); }
+
+private:
+    TempFolder mTmp;
+    pid_t mPid = -1;
+};
+
+struct Size {
+    int width = 0, height = 0;
+    bool operator==(const Size&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Size& s) { return os << s.width << " x " << s.height; }
+
+// A top-level window of the host's and the editor's window in it.
+struct HostWindow {
+    uintptr_t host = 0, editor = 0;
+    Size hostSize, editorSize;
+};
+
+// The host's windows that hold a mapped editor window (XEmbed: with
+// _XEMBED_INFO), bottom first, as the server has them now.
+std::vector<HostWindow> HostWindowsWithEditors(X11InputDriver& x) {
+    std::vector<HostWindow> found;
+    x.RoundTrip();
+    for (uintptr_t top : x.ChildrenOf(x.Root()))
+        for (uintptr_t child : x.ChildrenOf(top)) {
+            if (x.Property32(child, "_XEMBED_INFO").empty() || !x.IsMapped(child)) continue;
+            HostWindow w{top, child, {}, {}};
+            if (x.WindowSize(top, &w.hostSize.width, &w.hostSize.height) &&
+                x.WindowSize(child, &w.editorSize.width, &w.editorSize.height))
+                found.push_back(w);
+        }
+    return found;
+}
+
+// Asks until `done` holds, while the tool runs, within a deadline that no
+// loaded machine reaches.
+template <typename Done>
+bool WaitWhileRunning(RunningTool& tool, Done done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (std::chrono::steady_clock::now() < end && tool.Running()) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+}
+
+// A VST 2 host sizes its window as the editor asks (audioMasterSizeWindow):
+// after a drag of the top editor's corner grip, and after the GUI scale
+// change with which the other plug-in object's editor follows that drag,
+// each host window is its editor's size, and larger than at the open. The
+// sizes are the X server's, read on the test's own connection.
+TEST(HostEditorToolVst2, TheHostsWindowsTakeTheEditorsSizeAfterADragAndAScaleChange) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
+    const Size base{964, 591};
+    // The drag's scale is kept in a settings file of the run's own, so that
+    // the other tests' editors open at 100 %. The script is far longer than
+    // the test, which ends the tool.
+    TempFolder settings;
+    RunningTool tool("env XDG_CONFIG_HOME='" + settings.Path() + "' " + Command(kModules[1], "--editor --instances 2"),
+                     "run 480000000\n");
+    X11InputDriver x;
+    ASSERT_TRUE(x.Connected()) << x.Error();
+    ASSERT_TRUE(x.HasXTest());
+    std::vector<HostWindow> windows;
+    ASSERT_TRUE(WaitWhileRunning(tool, [&] {
+        windows = HostWindowsWithEditors(x);
+        return windows.size() == 2 && windows[0].editorSize == base && windows[1].editorSize == base;
+    })) << tool.Err();
+
+    // The later window lies over the other's grip: its own is dragged.
+    x.SetTarget(windows[1].editor, false);
+    constexpr int kGripInset = 4, kDrag = 200;
+    ASSERT_TRUE(x.Move(base.width - kGripInset, base.height - kGripInset));
+    ASSERT_TRUE(x.Press(1));
+    ASSERT_TRUE(x.Move(base.width - kGripInset + kDrag, base.height - kGripInset + kDrag));
+    ASSERT_TRUE(x.Release(1));
+
+    const bool followed = WaitWhileRunning(tool, [&] {
+        windows = HostWindowsWithEditors(x);
+        return windows.size() == 2 && std::all_of(windows.begin(), windows.end(), [&](const HostWindow& w) {
+                   return w.editorSize.width > base.width && w.hostSize == w.editorSize;
+               });
+    });
+    ASSERT_EQ(windows.size(), 2u) << tool.Err();
+    const struct {
+        const char* which;
+        const HostWindow& w;
+    } cases[] = {{"the window under, by the scale change", windows[0]}, {"the dragged window", windows[1]}};
+    for (const auto& [which, w] : cases) {
+        EXPECT_GT(w.editorSize.width, base.width) << which;
+        EXPECT_GT(w.editorSize.height, base.height) << which;
+        EXPECT_EQ(w.hostSize, w.editorSize) << which;
+    }
+    EXPECT_TRUE(followed) << tool.Err();
 }
 
 TEST(HostEditorToolOptions, EditorOptionsWithoutTheEditorOrWithBadCountsAreRefused) {
@@ -303,6 +422,7 @@ TEST(HostEditorToolOptions, EditorOptionsWithoutTheEditorOrWithBadCountsAreRefus
         {"--editor --instances 0", "--instances takes a count of 1 or more"},
         {"--editor --cycles -1", "--cycles takes a count of 0 or more"},
         {"--editor --grab-after-ms soon x.png", "--grab-after-ms takes a time"},
+        {"--grab x.png", "--grab needs --editor"},
         {"--host-display :0", "--host-display needs --editor"},
         {"--editor --host-display ''", "--host-display takes an X display's name"},
         {"--host-embed create-notify", "--host-embed needs --editor"},

@@ -136,7 +136,7 @@ TEST_P(HostEditorToolWin32, EditorsClosedAndReopenedWhilePlayingChangeNothingHea
 TEST_P(HostEditorToolWin32, TheGrabShowsTheEditorInTheHostsWindow) {
     TempFolder tmp;
     const std::string png = tmp / "host.png";
-    const Result r = RunTool(GetParam(), {"--editor", "--grab-after-ms", "400", png}, "run 4800\n");
+    const Result r = RunTool(GetParam(), {"--editor", "--grab", png}, "run 4800\n");
     ASSERT_EQ(r.status, 0u) << r.err;
     LICE_SysBitmap pixels;
     std::string error;
@@ -198,20 +198,19 @@ TEST_P(HostEditorToolWin32, EveryPathTakesBackslashesAndADriveLetter) {
         EXPECT_EQ(ReadWholeFile(tmp / "end.state"), ReadWholeFile(tmp / "start.state"));
     }
     const std::string png = WindowsPath(tmp / "grab.png");
-    const Result grab = RunTool(GetParam(), {"--editor", "--grab-after-ms", "300", png}, "run 4800\n", module);
+    const Result grab = RunTool(GetParam(), {"--editor", "--grab", png}, "run 4800\n", module);
     ASSERT_EQ(grab.status, 0u) << grab.err;
     LICE_SysBitmap pixels;
     std::string error;
     EXPECT_TRUE(ReadPng((tmp / "grab.png").c_str(), &pixels, &error)) << error;
 }
 
-// The host window's picture while a still second plays, grabbed 1.5 s
-// after the editors first opened, with the tool's further options.
+// The host window's picture once a still second has played and the editor
+// has settled, with the tool's further options.
 std::unique_ptr<LICE_SysBitmap> StillGrab(const Module& m, std::vector<std::string> options) {
     TempFolder tmp;
     const std::string png = tmp / "host.png";
-    for (const std::string& a : {std::string("--editor"), std::string("--grab-after-ms"), std::string("1500"), png})
-        options.push_back(a);
+    for (const std::string& a : {std::string("--editor"), std::string("--grab"), png}) options.push_back(a);
     const Result r = RunTool(m, options, kStillSecond);
     auto pixels = std::make_unique<LICE_SysBitmap>();
     EXPECT_EQ(r.status, 0u) << r.err;
@@ -359,6 +358,7 @@ TEST(HostEditorToolWin32Options, EditorOptionsWithoutTheEditorOrWithBadCountsAre
         {{"--editor", "--instances", "0"}, "--instances takes a count of 1 or more"},
         {{"--editor", "--cycles", "-1"}, "--cycles takes a count of 0 or more"},
         {{"--editor", "--grab-after-ms", "soon", "x.png"}, "--grab-after-ms takes a time"},
+        {{"--grab", "x.png"}, "--grab needs --editor"},
         {{"--editor", "--host-display", ":0"}, "--host-display names an X display: Windows has none"},
         {{"--editor", "--host-embed", "create-notify"}, "--host-embed create-notify is an X11 host's way"},
     };
