@@ -294,6 +294,8 @@ TEST(HostEditorToolScale, TheSystemScaleFollowsTheDisplayFromTheFirstOpen) {
                 << settings;
         }
     }
+}
+
 // The host tool running beside the test, its script on standard input,
 // until the test ends it.
 class RunningTool {
