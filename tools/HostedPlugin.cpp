@@ -24,14 +24,17 @@ bool HostedPlugin::MirrorBank(const std::vector<uint8_t>& bytes, std::string* er
     return false;
 }
 
-bool HostedPlugin::ModuleParamInfo(int index, ParamInfo_t* info, std::string* error) {
+bool HostedPlugin::MirrorModule(std::string* error) {
     std::vector<uint8_t> state;
     if (!SaveState(&state, error)) return false;
     std::string message;
-    if (!MirrorBank(state, &message)) {
-        if (error) *error = "the module's state could not be read: " + message;
-        return false;
-    }
+    if (MirrorBank(state, &message)) return true;
+    if (error) *error = "the module's state could not be read: " + message;
+    return false;
+}
+
+bool HostedPlugin::ModuleParamInfo(int index, ParamInfo_t* info, std::string* error) {
+    if (!MirrorModule(error)) return false;
     *info = mMirror->GetParamInfo(index);
     // A range that follows the bank spans its widest range for a host; the
     // module keeps a value within the range of the moment.
@@ -40,13 +43,7 @@ bool HostedPlugin::ModuleParamInfo(int index, ParamInfo_t* info, std::string* er
 }
 
 bool HostedPlugin::ModuleParamValue(int index, int* value, std::string* error) {
-    std::vector<uint8_t> state;
-    if (!SaveState(&state, error)) return false;
-    std::string message;
-    if (!MirrorBank(state, &message)) {
-        if (error) *error = "the module's state could not be read: " + message;
-        return false;
-    }
+    if (!MirrorModule(error)) return false;
     *value = mMirror->GetParam(index, mMirror->mProgram, true);
     return true;
 }

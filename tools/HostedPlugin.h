@@ -79,6 +79,8 @@ protected:
     // module never sees; false with the engine's message (empty when it gave
     // none), for the caller to put in its own words.
     bool MirrorBank(const std::vector<uint8_t>& bytes, std::string* error);
+    // The module's state, saved and loaded into the mirror.
+    bool MirrorModule(std::string* error);
 
 private:
     std::unique_ptr<ArpEngine> mMirror;
