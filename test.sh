@@ -194,21 +194,49 @@ run_x11_suite() {
   count_cases "$dir" "$log"
 }
 
+# The same in the background, beside whatever comes next: the X11 tests
+# wait on windows and timers more than they compute, and a build beside them
+# takes the cores they leave idle (and loads the machine, which they must
+# bear). finish_x11_suite prints its output and counts it, after it ends.
+start_x11_suite() {
+  local dir=$1; shift
+  x11_dir=$dir
+  x11_log="$logs/$dir-x11.log"
+  : >"$x11_log"
+  clear_cases "$dir"
+  (cd "$dir" && xvfb-run -a -s "-screen 0 1600x1000x24 -noreset" ctest --output-on-failure -L x11 "$@") \
+    >"$x11_log" 2>&1 &
+  x11_suite=$!
+}
+finish_x11_suite() {
+  wait "$x11_suite" || true
+  cat "$x11_log"
+  count_cases "$x11_dir" "$x11_log"
+}
+
 echo "== normal build"
 section "normal build: build"
 if build_tree build; then
   section "normal build: tests"
   run_tests build
-  section "normal build: X11 tests (3 times each)"
-  echo "== normal build, X11 windows (each test three times: none may flake)"
-  run_x11_suite build --repeat until-fail:3
+  # Each test three times, none may flake; beside the sanitizer build.
+  start_x11_suite build --repeat until-fail:3
+  normal_built=1
 else
   failed=$((failed + 1))
+  normal_built=0
 fi
 
 echo "== sanitizer build (ASan + UBSan)"
-section "sanitizer build: build"
-if build_tree build-san -DCINDRAL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug; then
+section "sanitizer build: build, beside it the normal build's X11 tests (3 times each)"
+san_built=0
+build_tree build-san -DCINDRAL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug && san_built=1
+if [ "$normal_built" = 1 ]; then
+  section "normal build: X11 tests, the rest of them"
+  echo "== normal build, X11 windows (each test three times: none may flake)"
+  finish_x11_suite
+fi
+if [ "$san_built" = 1 ]; then
   export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
   section "sanitizer build: tests"
   run_tests build-san
