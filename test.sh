@@ -240,19 +240,25 @@ if [ "$san_built" = 1 ]; then
   export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
   section "sanitizer build: tests"
   run_tests build-san
-  section "sanitizer build: X11 tests"
-  echo "== sanitizer build, X11 windows"
-  run_x11_suite build-san
+  # Beside the ThreadSanitizer build; the sanitizers' settings go with them.
+  start_x11_suite build-san
   unset ASAN_OPTIONS UBSAN_OPTIONS
 else
   failed=$((failed + 1))
 fi
 
+echo "== ThreadSanitizer build (threading tests, drawing and text tests)"
+section "ThreadSanitizer build: build, beside it the sanitizer build's X11 tests"
+tsan_built=0
+build_tree build-tsan -DCINDRAL_TSAN=ON -DCMAKE_BUILD_TYPE=Debug && tsan_built=1
+if [ "$san_built" = 1 ]; then
+  section "sanitizer build: X11 tests, the rest of them"
+  echo "== sanitizer build, X11 windows"
+  finish_x11_suite
+fi
 before_passed=$passed
 before_failed=$failed
-echo "== ThreadSanitizer build (threading tests, drawing and text tests)"
-section "ThreadSanitizer build: build"
-if build_tree build-tsan -DCINDRAL_TSAN=ON -DCMAKE_BUILD_TYPE=Debug; then
+if [ "$tsan_built" = 1 ]; then
   section "ThreadSanitizer build: tests"
   run_tests build-tsan
 else
