@@ -3,17 +3,20 @@
 // modules, as the Linux tool's tests run it: the editors are closed and
 // reopened while several plug-in objects play, and the run must print what
 // the module prints without an editor and leave no note sounding; the
-// grabbed host window shows the editor. The tool runs as its own process,
+// grabbed host window shows the editor, and the VST 2 host's window takes
+// the size its editor asks for. The tool runs as its own process,
 // its script on standard input. Needs a display: the program runs under
 // xvfb-run with Wine keeping it.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -345,6 +348,195 @@ TEST(HostEditorToolWin32Scale, TheSystemScaleFollowsTheDesktopFromTheFirstOpen) 
                 << settings;
         }
     }
+}
+
+// The host tool running in a process of its own, its script on standard
+// input; the process is ended with the object.
+class RunningTool {
+public:
+    RunningTool(const Module& m, const std::vector<std::string>& options, const std::string& script) {
+        WriteWholeFile(mTmp / "in", script);
+        std::string command = Quoted(CINDRAL_HOST_TOOL);
+        for (const std::string& a : m.kind) command += " " + Quoted(a);
+        for (const std::string& a : options) command += " " + Quoted(a);
+        command += " " + Quoted(m.path);
+        HANDLE in = Inheritable(mTmp / "in", false), out = Inheritable(mTmp / "out", true),
+               err = Inheritable(mTmp / "err", true);
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = in;
+        si.hStdOutput = out;
+        si.hStdError = err;
+        std::vector<char> line(command.begin(), command.end());
+        line.push_back('\0');
+        if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &mProcess))
+            mProcess = PROCESS_INFORMATION{};
+        CloseHandle(in);
+        CloseHandle(out);
+        CloseHandle(err);
+    }
+    ~RunningTool() {
+        if (mProcess.hProcess == nullptr) return;
+        TerminateProcess(mProcess.hProcess, 1);
+        WaitForSingleObject(mProcess.hProcess, INFINITE);
+        CloseHandle(mProcess.hThread);
+        CloseHandle(mProcess.hProcess);
+    }
+    RunningTool(const RunningTool&) = delete;
+    RunningTool& operator=(const RunningTool&) = delete;
+
+    bool Running() const {
+        return mProcess.hProcess != nullptr && WaitForSingleObject(mProcess.hProcess, 0) == WAIT_TIMEOUT;
+    }
+    DWORD Id() const { return mProcess.dwProcessId; }
+    std::string Err() const { return ReadWholeFile(mTmp / "err"); }
+
+private:
+    TempFolder mTmp;
+    PROCESS_INFORMATION mProcess{};
+};
+
+// Waits while the tool runs until `done` holds, within a generous deadline.
+bool WaitWhileRunning(const RunningTool& tool, const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (tool.Running() && std::chrono::steady_clock::now() < deadline) {
+        if (done()) return true;
+        Sleep(20);
+    }
+    return done();
+}
+
+struct Size {
+    int width = 0, height = 0;
+    bool operator==(const Size&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Size& s) { return os << s.width << " x " << s.height; }
+
+Size ClientSize(HWND window) {
+    RECT r{};
+    return GetClientRect(window, &r) ? Size{r.right - r.left, r.bottom - r.top} : Size{};
+}
+
+struct HostWindow {
+    HWND host = nullptr, editor = nullptr;
+    Size hostSize, editorSize;
+};
+
+// The tool's host windows that hold an editor.
+std::vector<HostWindow> HostWindowsWithEditors(DWORD process) {
+    struct Search {
+        DWORD process;
+        std::vector<HWND> found;
+    } search{process, {}};
+    EnumWindows(
+        [](HWND w, LPARAM p) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(p);
+            DWORD owner = 0;
+            wchar_t name[64] = {};
+            GetWindowThreadProcessId(w, &owner);
+            if (owner == s->process && GetClassNameW(w, name, 64) && std::wstring(name) == L"CindralHostWindow")
+                s->found.push_back(w);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    std::vector<HostWindow> windows;
+    for (HWND host : search.found) {
+        HWND editor = GetWindow(host, GW_CHILD);
+        if (editor == nullptr) continue;
+        windows.push_back({host, editor, ClientSize(host), ClientSize(editor)});
+    }
+    return windows;
+}
+
+// The pointer to a client point of `window`, as a user moves it.
+bool PointerTo(HWND window, int x, int y) {
+    POINT p{x, y};
+    if (!ClientToScreen(window, &p)) return false;
+    const int w = GetSystemMetrics(SM_CXSCREEN), h = GetSystemMetrics(SM_CYSCREEN);
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dx = static_cast<LONG>((static_cast<int64_t>(p.x) * 65536 + w - 1) / w);
+    in.mi.dy = static_cast<LONG>((static_cast<int64_t>(p.y) * 65536 + h - 1) / h);
+    in.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    return SendInput(1, &in, sizeof in) == 1;
+}
+
+bool LeftButton(bool down) {
+    INPUT in{};
+    in.type = INPUT_MOUSE;
+    in.mi.dwFlags = down ? MOUSEEVENTF_LEFTDOWN : MOUSEEVENTF_LEFTUP;
+    return SendInput(1, &in, sizeof in) == 1;
+}
+
+HWND CaptureOf(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info) ? info.hwndCapture : nullptr;
+}
+
+// The VST 2 editor asks the host for its new size after its corner grip is
+// dragged: the host's window takes the editor's size. One window, so that
+// no other covers the grip.
+TEST(HostEditorToolWin32Vst2, TheHostsWindowTakesTheEditorsSizeAfterADrag) {
+    const Size base{964, 591};
+    // The drag's scale is kept in a settings folder of the run's own, so
+    // that the other tests' editors open at 100 %. The script is far longer
+    // than the test, which ends the tool.
+    TempFolder settings;
+    std::filesystem::create_directories(settings.Path() + "/Cindral");
+    const AppDataFolder appData(WindowsPath(settings.Path()));
+    RunningTool tool(kModules[1], {"--editor"}, "run 480000000\n");
+    std::vector<HostWindow> windows;
+    ASSERT_TRUE(WaitWhileRunning(tool, [&] {
+        windows = HostWindowsWithEditors(tool.Id());
+        return windows.size() == 1 && windows[0].editorSize == base && IsWindowVisible(windows[0].host);
+    })) << tool.Err();
+
+    // Input goes to the foreground window's thread, and the pointer is in
+    // the grip before the press, so that the editor's thread takes the move
+    // (and the grip's cursor) first.
+    HWND host = windows[0].host, editor = windows[0].editor;
+    ASSERT_TRUE(WaitWhileRunning(tool, [&] {
+        if (GetForegroundWindow() != host) SetForegroundWindow(host);
+        return GetForegroundWindow() == host;
+    })) << "the host's window in the foreground";
+    constexpr int kGripInset = 4, kDrag = 200;
+    POINT grip{base.width - kGripInset, base.height - kGripInset};
+    ASSERT_TRUE(ClientToScreen(editor, &grip));
+    POINT at{};
+    HWND under = nullptr;
+    ASSERT_TRUE(WaitWhileRunning(tool,
+                                 [&] {
+                                     PointerTo(editor, base.width - kGripInset, base.height - kGripInset);
+                                     under = GetCursorPos(&at) ? WindowFromPoint(at) : nullptr;
+                                     return at.x == grip.x && at.y == grip.y && under == editor;
+                                 }))
+        << "the pointer over the grip at " << grip.x << ", " << grip.y << ": at " << at.x << ", " << at.y << " over "
+        << under << ", the editor " << editor;
+    ASSERT_TRUE(LeftButton(true));
+    ASSERT_TRUE(WaitWhileRunning(tool, [&] { return CaptureOf(editor) == editor; }))
+        << "the press: the capture is " << CaptureOf(editor) << ", the foreground " << GetForegroundWindow();
+    for (int i = 1; i <= 8; ++i)
+        ASSERT_TRUE(
+            PointerTo(editor, base.width - kGripInset + kDrag * i / 8, base.height - kGripInset + kDrag * i / 8));
+    // The editor takes its new size only once its host has taken it.
+    const bool grew = WaitWhileRunning(tool, [&] { return ClientSize(editor).width > base.width; });
+    ASSERT_TRUE(LeftButton(false));
+    ASSERT_TRUE(grew) << "the dragged editor is " << ClientSize(editor) << " in a host window of " << ClientSize(host)
+                      << ": " << tool.Err();
+
+    const bool followed = WaitWhileRunning(tool, [&] {
+        windows = HostWindowsWithEditors(tool.Id());
+        return windows.size() == 1 && windows[0].editorSize.width > base.width &&
+               windows[0].hostSize == windows[0].editorSize;
+    });
+    ASSERT_EQ(windows.size(), 1u) << tool.Err();
+    EXPECT_GT(windows[0].editorSize.width, base.width);
+    EXPECT_GT(windows[0].editorSize.height, base.height);
+    EXPECT_EQ(windows[0].hostSize, windows[0].editorSize);
+    EXPECT_TRUE(followed) << tool.Err();
 }
 
 TEST(HostEditorToolWin32Options, EditorOptionsWithoutTheEditorOrWithBadCountsAreRefused) {
