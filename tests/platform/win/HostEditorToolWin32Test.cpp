@@ -63,12 +63,11 @@ HANDLE Inheritable(const std::string& path, bool write) {
                        write ? CREATE_ALWAYS : OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-// Runs the command line, the script on its standard input, in `folder`
-// (empty: ours); its output with CR LF read as LF.
-Result RunCommandLine(const std::string& command, const std::string& script, const std::string& folder = "") {
-    TempFolder tmp;
+// Starts the command line in `folder` (empty: ours), with the script in
+// `tmp` as its standard input and its output into `tmp`'s files out and err.
+bool StartWithFiles(const std::string& command, const TempFolder& tmp, const std::string& script,
+                    const std::string& folder, PROCESS_INFORMATION* pi) {
     WriteWholeFile(tmp / "in", script);
-    Result r;
     HANDLE in = Inheritable(tmp / "in", false), out = Inheritable(tmp / "out", true),
            err = Inheritable(tmp / "err", true);
     STARTUPINFOA si{};
@@ -77,15 +76,24 @@ Result RunCommandLine(const std::string& command, const std::string& script, con
     si.hStdInput = in;
     si.hStdOutput = out;
     si.hStdError = err;
-    PROCESS_INFORMATION pi{};
     std::vector<char> line(command.begin(), command.end());
     line.push_back('\0');
     const bool started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                                        folder.empty() ? nullptr : folder.c_str(), &si, &pi);
+                                        folder.empty() ? nullptr : folder.c_str(), &si, pi);
     CloseHandle(in);
     CloseHandle(out);
     CloseHandle(err);
-    if (!started) {
+    if (!started) *pi = PROCESS_INFORMATION{};
+    return started;
+}
+
+// Runs the command line, the script on its standard input, in `folder`
+// (empty: ours); its output with CR LF read as LF.
+Result RunCommandLine(const std::string& command, const std::string& script, const std::string& folder = "") {
+    TempFolder tmp;
+    Result r;
+    PROCESS_INFORMATION pi{};
+    if (!StartWithFiles(command, tmp, script, folder, &pi)) {
         r.err = "cannot start " + command;
         return r;
     }
@@ -355,26 +363,11 @@ TEST(HostEditorToolWin32Scale, TheSystemScaleFollowsTheDesktopFromTheFirstOpen) 
 class RunningTool {
 public:
     RunningTool(const Module& m, const std::vector<std::string>& options, const std::string& script) {
-        WriteWholeFile(mTmp / "in", script);
         std::string command = Quoted(CINDRAL_HOST_TOOL);
         for (const std::string& a : m.kind) command += " " + Quoted(a);
         for (const std::string& a : options) command += " " + Quoted(a);
         command += " " + Quoted(m.path);
-        HANDLE in = Inheritable(mTmp / "in", false), out = Inheritable(mTmp / "out", true),
-               err = Inheritable(mTmp / "err", true);
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
-        si.dwFlags = STARTF_USESTDHANDLES;
-        si.hStdInput = in;
-        si.hStdOutput = out;
-        si.hStdError = err;
-        std::vector<char> line(command.begin(), command.end());
-        line.push_back('\0');
-        if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &mProcess))
-            mProcess = PROCESS_INFORMATION{};
-        CloseHandle(in);
-        CloseHandle(out);
-        CloseHandle(err);
+        StartWithFiles(command, mTmp, script, "", &mProcess);
     }
     ~RunningTool() {
         if (mProcess.hProcess == nullptr) return;
