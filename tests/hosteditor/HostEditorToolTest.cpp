@@ -388,6 +388,10 @@ TEST(HostEditorToolVst2, TheHostsWindowsTakeTheEditorsSizeAfterADragAndAScaleCha
 
     // The later window lies over the other's grip: its own is dragged.
     x.SetTarget(windows[1].editor, false);
+    // A mapped window may not hold the drawn editor yet, and a press before
+    // it does reaches no grip: the drag waits for the editor's picture.
+    LICE_SysBitmap shown;
+    ASSERT_TRUE(WaitWhileRunning(tool, [&] { return x.Grab(&shown) && ColoursOf(shown) > 20; })) << tool.Err();
     constexpr int kGripInset = 4, kDrag = 200;
     ASSERT_TRUE(x.Move(base.width - kGripInset, base.height - kGripInset));
     ASSERT_TRUE(x.Press(1));
