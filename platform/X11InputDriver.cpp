@@ -396,13 +396,25 @@ void X11InputDriver::MapWindow(uintptr_t window) {
     RoundTrip();
 }
 
-bool X11InputDriver::IsMapped(uintptr_t window) {
-    if (!Connected() || !window) return false;
-    xcb_get_window_attributes_reply_t* a = xcb_get_window_attributes_reply(
-        mConn->c, xcb_get_window_attributes(mConn->c, static_cast<xcb_window_t>(window)), nullptr);
-    const bool mapped = a != nullptr && a->map_state != XCB_MAP_STATE_UNMAPPED;
+namespace {
+
+// The window's map state; unmapped when it is gone.
+uint8_t MapStateOf(xcb_connection_t* c, uintptr_t window) {
+    xcb_get_window_attributes_reply_t* a =
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, static_cast<xcb_window_t>(window)), nullptr);
+    const uint8_t state = a != nullptr ? a->map_state : XCB_MAP_STATE_UNMAPPED;
     std::free(a);
-    return mapped;
+    return state;
+}
+
+}  // namespace
+
+bool X11InputDriver::IsMapped(uintptr_t window) {
+    return Connected() && window && MapStateOf(mConn->c, window) != XCB_MAP_STATE_UNMAPPED;
+}
+
+bool X11InputDriver::IsViewable(uintptr_t window) {
+    return Connected() && window && MapStateOf(mConn->c, window) == XCB_MAP_STATE_VIEWABLE;
 }
 
 void X11InputDriver::DestroyWindow(uintptr_t window) {

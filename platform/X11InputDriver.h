@@ -82,6 +82,8 @@ public:
     void MapWindow(uintptr_t window);
     // Mapped by its client, whether or not its ancestors are (viewable or not).
     bool IsMapped(uintptr_t window);
+    // Mapped with all its ancestors: on the screen, where input can reach it.
+    bool IsViewable(uintptr_t window);
     void DestroyWindow(uintptr_t window);
     // Gives the window this size (no effect outside 1..32767).
     void ResizeWindow(uintptr_t window, int width, int height);

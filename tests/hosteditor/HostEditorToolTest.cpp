@@ -335,14 +335,16 @@ struct HostWindow {
     Size hostSize, editorSize;
 };
 
-// The host's windows that hold a mapped editor window (XEmbed: with
-// _XEMBED_INFO), bottom first, as the server has them now.
+// The host's windows that hold an editor window on the screen (XEmbed:
+// with _XEMBED_INFO), bottom first, as the server has them now. Mapped is
+// not enough: the editor maps its window in the host's before the host
+// shows its own, and input sent in between reaches neither editor.
 std::vector<HostWindow> HostWindowsWithEditors(X11InputDriver& x) {
     std::vector<HostWindow> found;
     x.RoundTrip();
     for (uintptr_t top : x.ChildrenOf(x.Root()))
         for (uintptr_t child : x.ChildrenOf(top)) {
-            if (x.Property32(child, "_XEMBED_INFO").empty() || !x.IsMapped(child)) continue;
+            if (x.Property32(child, "_XEMBED_INFO").empty() || !x.IsViewable(child)) continue;
             HostWindow w{top, child, {}, {}};
             if (x.WindowSize(top, &w.hostSize.width, &w.hostSize.height) &&
                 x.WindowSize(child, &w.editorSize.width, &w.editorSize.height))
@@ -388,10 +390,6 @@ TEST(HostEditorToolVst2, TheHostsWindowsTakeTheEditorsSizeAfterADragAndAScaleCha
 
     // The later window lies over the other's grip: its own is dragged.
     x.SetTarget(windows[1].editor, false);
-    // A mapped window may not hold the drawn editor yet, and a press before
-    // it does reaches no grip: the drag waits for the editor's picture.
-    LICE_SysBitmap shown;
-    ASSERT_TRUE(WaitWhileRunning(tool, [&] { return x.Grab(&shown) && ColoursOf(shown) > 20; })) << tool.Err();
     constexpr int kGripInset = 4, kDrag = 200;
     ASSERT_TRUE(x.Move(base.width - kGripInset, base.height - kGripInset));
     ASSERT_TRUE(x.Press(1));

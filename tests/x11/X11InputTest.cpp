@@ -97,6 +97,34 @@ TEST_F(X11Test, SizeCursorOverTheGripArrowOutside) {
     }
 }
 
+// A window its client has mapped inside a window nobody shows yet is
+// mapped but not on the screen: input cannot reach it until the parent is
+// shown. Tests that drive a host's window wait for the second.
+TEST_F(X11Test, AWindowMappedInAHiddenParentIsViewableOnceTheParentIsShown) {
+    cindral::X11InputDriver& d = *driver;
+    const uintptr_t parent = d.MakeWindow(0, 0, 0, 200, 100, false, false);
+    const uintptr_t child = d.MakeWindow(parent, 10, 10, 50, 50);
+    ASSERT_NE(parent, 0u);
+    ASSERT_NE(child, 0u);
+    const struct {
+        const char* when;
+        bool showParent, mapped, viewable;
+    } cases[] = {
+        {"parent hidden", false, true, false},
+        {"parent shown", true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.when);
+        if (c.showParent) d.MapWindow(parent);
+        d.RoundTrip();
+        EXPECT_EQ(d.IsMapped(child), c.mapped);
+        EXPECT_EQ(d.IsViewable(child), c.viewable);
+    }
+    d.DestroyWindow(parent);
+    d.RoundTrip();
+    EXPECT_FALSE(d.IsViewable(child)) << "a window that is gone";
+}
+
 TEST_F(X11Test, KeysArriveWithTheirCodesAndLeavingIsReportedOnce) {
     Open();
     std::vector<std::string> log;
