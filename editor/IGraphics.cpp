@@ -185,6 +185,12 @@ bool IGraphics::DrawDirtyControls(IRECT* area) {
     const IRECT a = area ? *area : IRECT();
     PlanCoveredAreas(a);
     LICE_SysBitmap* b = mDrawBitmap.get();
+    // A control that the area meets only in part is drawn and cleaned whole,
+    // and no later pass draws it again: the copy to the screen grows to hold
+    // all it painted, or the screen would keep its old picture outside the
+    // area (a system paint of a strip of the window).
+    IRECT copied = a;
+    bool grown = false;
     size_t next = 0;
     for (IControl* c : mControlList) {
         const PlannedDraw* plan = next < mPlan.size() && mPlan[next].control == c ? &mPlan[next++] : nullptr;
@@ -193,8 +199,13 @@ bool IGraphics::DrawDirtyControls(IRECT* area) {
         c->Draw(this);
         if (b) b->SetCovered(nullptr, 0);
         c->SetClean();
+        const IRECT painted = c->PaintedRect();
+        if (painted.L < copied.L || painted.T < copied.T || painted.R > copied.R || painted.B > copied.B) {
+            copied = Union(copied, painted);
+            grown = true;
+        }
     }
-    return DrawScreen(area);
+    return DrawScreen(grown ? &copied : area);
 }
 
 bool IGraphics::PassDraws(IControl* c, const IRECT& area) const {
