@@ -191,6 +191,8 @@ bool IGraphics::DrawDirtyControls(IRECT* area) {
     // area (a system paint of a strip of the window).
     IRECT copied = a;
     bool grown = false;
+    // An area over the whole window has nothing to grow into.
+    const bool wholeWindow = a.L <= 0 && a.T <= 0 && a.R >= mWidth - 1 && a.B >= mHeight - 1;
     size_t next = 0;
     for (IControl* c : mControlList) {
         const PlannedDraw* plan = next < mPlan.size() && mPlan[next].control == c ? &mPlan[next++] : nullptr;
@@ -199,6 +201,7 @@ bool IGraphics::DrawDirtyControls(IRECT* area) {
         c->Draw(this);
         if (b) b->SetCovered(nullptr, 0);
         c->SetClean();
+        if (wholeWindow) continue;
         const IRECT painted = c->PaintedRect();
         if (painted.L < copied.L || painted.T < copied.T || painted.R > copied.R || painted.B > copied.B) {
             copied = Union(copied, painted);
