@@ -205,7 +205,8 @@ TEST(DrawPass, AControlMetInPartReachesTheScreenWhole) {
             for (int x = 0; x < 80 && stale.empty(); ++x)
                 if (Probe(g.screen, x, y) != Probe(full.screen, x, y))
                     stale = "(" + std::to_string(x) + ", " + std::to_string(y) + "): screen " +
-                            gfxkit::Hex(Probe(g.screen, x, y)) + ", full redraw " + gfxkit::Hex(Probe(full.screen, x, y));
+                            gfxkit::Hex(Probe(g.screen, x, y)) + ", full redraw " +
+                            gfxkit::Hex(Probe(full.screen, x, y));
         EXPECT_EQ(stale, "");
     }
 }

@@ -125,7 +125,8 @@ TEST_F(X11Test, PartialPresentsTouchOnlyTheirArea) {
 // the Expose can paint.
 TEST_F(X11Test, AnExposeOfPartOfAChangedControlShowsAllOfIt) {
     IGraphicsWindow g(nullptr, window.get(), kPanelWidth, kPanelHeight);
-    g.AttachControl(new gfxkit::FillControl(&g, IRECT(0, 0, kPanelWidth - 1, kPanelHeight - 1), IColor(255, 10, 20, 30)));
+    g.AttachControl(
+        new gfxkit::FillControl(&g, IRECT(0, 0, kPanelWidth - 1, kPanelHeight - 1), IColor(255, 10, 20, 30)));
     const IRECT r(100, 80, 299, 179);
     auto* changed = new gfxkit::FillControl(&g, r, IColor(255, 200, 0, 0));
     g.AttachControl(changed);
