@@ -185,6 +185,14 @@ bool IGraphics::DrawDirtyControls(IRECT* area) {
     const IRECT a = area ? *area : IRECT();
     PlanCoveredAreas(a);
     LICE_SysBitmap* b = mDrawBitmap.get();
+    // A control that the area meets only in part is drawn and cleaned whole,
+    // and no later pass draws it again: the copy to the screen grows to hold
+    // all it painted, or the screen would keep its old picture outside the
+    // area (a system paint of a strip of the window).
+    IRECT copied = a;
+    bool grown = false;
+    // An area over the whole window has nothing to grow into.
+    const bool wholeWindow = a.L <= 0 && a.T <= 0 && a.R >= mWidth - 1 && a.B >= mHeight - 1;
     size_t next = 0;
     for (IControl* c : mControlList) {
         const PlannedDraw* plan = next < mPlan.size() && mPlan[next].control == c ? &mPlan[next++] : nullptr;
@@ -193,8 +201,14 @@ bool IGraphics::DrawDirtyControls(IRECT* area) {
         c->Draw(this);
         if (b) b->SetCovered(nullptr, 0);
         c->SetClean();
+        if (wholeWindow) continue;
+        const IRECT painted = c->PaintedRect();
+        if (painted.L < copied.L || painted.T < copied.T || painted.R > copied.R || painted.B > copied.B) {
+            copied = Union(copied, painted);
+            grown = true;
+        }
     }
-    return DrawScreen(area);
+    return DrawScreen(grown ? &copied : area);
 }
 
 bool IGraphics::PassDraws(IControl* c, const IRECT& area) const {

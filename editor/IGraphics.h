@@ -118,7 +118,9 @@ public:
     // Creates the draw bitmap at mWidth x mHeight.
     void PrepDraw();
     // Draws every dirty, shown control that meets the area, cleans it, then
-    // copies the area to the screen. True at once while the window is hidden.
+    // copies the area to the screen, grown to the smallest rectangle that
+    // also holds all that those controls painted. True at once while the
+    // window is hidden.
     // While a control draws, the opaque rectangles of the controls this pass
     // draws after it are the bitmap's covered areas, so that its fills skip
     // pixels that are overwritten anyway; the pixels come out the same.

@@ -146,6 +146,71 @@ TEST(DrawPass, AHiddenWindowDrawsNothingAndAZeroAreaStillReachesTheScreen) {
     EXPECT_EQ(empty.screenCopies, 0);
 }
 
+// A plain fill whose picture runs `overhang` pixels past its right edge, as
+// a caption longer than its box does.
+class OverhangControl : public FillControl {
+public:
+    OverhangControl(IGraphics* g, const IRECT& r, IColor c, int overhang) : FillControl(g, r, c), overhang(overhang) {}
+    bool Draw(IGraphics* g) override {
+        FillControl::Draw(g);
+        if (overhang > 0)
+            LICE_FillRect(g->GetDrawBitmap(), mDrawRect.R + 1, mDrawRect.T, overhang, mDrawRect.B - mDrawRect.T + 1,
+                          color.Pixel(), 1.0f, 0);
+        return true;
+    }
+    IRECT PaintedRect() const override { return IRECT(mDrawRect.L, mDrawRect.T, mDrawRect.R + overhang, mDrawRect.B); }
+    int overhang;
+};
+
+// A paint area that meets only part of a dirty control (a window uncovered
+// in part): the pass draws and cleans the whole control, so the whole of its
+// new picture must reach the screen, which then shows what a full redraw
+// shows; no later pass would draw the clean control again.
+TEST(DrawPass, AControlMetInPartReachesTheScreenWhole) {
+    const IColor kBack(255, 10, 20, 30), kOld(255, 200, 0, 0), kNew(255, 0, 0, 200);
+    struct Case {
+        const char* name;
+        IRECT area;
+        int overhang;
+    } const cases[] = {
+        {"its left half", IRECT(0, 0, 34, 39), 0},
+        {"its top left corner", IRECT(0, 0, 24, 14), 0},
+        {"its last two columns", IRECT(48, 0, 79, 39), 0},
+        {"a spot inside it", IRECT(30, 15, 35, 20), 0},
+        {"its last two rows", IRECT(0, 28, 79, 39), 0},
+        {"its rectangle but not the text running past it", IRECT(20, 10, 49, 29), 12},
+    };
+    auto build = [&](KitGraphics& g, IColor c, int overhang) {
+        g.AttachControl(new FillControl(&g, IRECT(0, 0, 79, 39), kBack));
+        auto* ctl = new OverhangControl(&g, IRECT(20, 10, 49, 29), c, overhang);
+        g.AttachControl(ctl);
+        return ctl;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KitGraphics g(80, 40), full(80, 40);
+        OverhangControl* ctl = build(g, kOld, c.overhang);
+        gfxkit::FullRedraw(g);
+        ctl->color = kNew;
+        ctl->SetDirty();
+        IRECT area = c.area;
+        EXPECT_TRUE(g.DrawDirtyControls(&area));
+        EXPECT_EQ(ctl->draws, 2);
+        EXPECT_FALSE(ctl->IsDirty());
+
+        build(full, kNew, c.overhang);
+        gfxkit::FullRedraw(full);
+        std::string stale;
+        for (int y = 0; y < 40 && stale.empty(); ++y)
+            for (int x = 0; x < 80 && stale.empty(); ++x)
+                if (Probe(g.screen, x, y) != Probe(full.screen, x, y))
+                    stale = "(" + std::to_string(x) + ", " + std::to_string(y) + "): screen " +
+                            gfxkit::Hex(Probe(g.screen, x, y)) + ", full redraw " +
+                            gfxkit::Hex(Probe(full.screen, x, y));
+        EXPECT_EQ(stale, "");
+    }
+}
+
 // A control that notes the bitmap's covered areas while it draws.
 class CoverProbe : public IControl {
 public:

@@ -516,6 +516,35 @@ TEST_F(WindowProc, ScreenShowsTheLastColumnAndRowOfARedrawnControl) {
     EXPECT_EQ(gfxkit::Probe(w.Screen(), 200, 150), back->color.Pixel());
 }
 
+// A paint request of the system (part of the window uncovered) that meets
+// only part of a control changed since the last tick: the control is drawn
+// and cleaned, so the whole of it must reach the screen now, since the
+// next tick finds nothing dirty.
+TEST_F(WindowProc, APaintOverPartOfAChangedControlShowsAllOfIt) {
+    struct Case {
+        const char* name;
+        IRECT update;  // exclusive edges, as the system hands it over
+    } const cases[] = {
+        {"its left half", IRECT(0, 0, 150, 591)},
+        {"its top left corner", IRECT(90, 90, 110, 110)},
+        {"a spot inside it", IRECT(140, 120, 150, 130)},
+        {"its last two columns", IRECT(198, 0, 964, 591)},
+    };
+    Open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        a->color = IColor(255, a->color.R ^ 0x55, 3, 4);
+        a->SetDirty();
+        w.Invalidate(c.update);
+        w.PaintNow();
+        EXPECT_FALSE(a->IsDirty());
+        for (auto [x, y] : {Size{100, 100}, Size{199, 100}, Size{100, 149}, Size{199, 149}, Size{150, 125}})
+            EXPECT_EQ(gfxkit::Probe(w.Screen(), x, y), a->color.Pixel()) << x << "," << y;
+        EXPECT_EQ(gfxkit::Probe(w.Screen(), 200, 150), back->color.Pixel());
+        EXPECT_EQ(w.Tick(), 0) << "nothing is left for the tick";
+    }
+}
+
 TEST_F(WindowProc, TickTakesTheMailboxFirst) {
     LogControl* a2 = Add("A2", IRECT(100, 200, 199, 249), 5, IColor(255, 9, 9, 9));
     LogControl* hiddenA = Add("hiddenA", IRECT(100, 300, 199, 349), 5, IColor(255, 9, 9, 9));

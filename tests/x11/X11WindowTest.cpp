@@ -3,7 +3,9 @@
 // resource, and repeated open and close.
 #include "tests/x11/X11Fixture.h"
 
+#include "editor/IGraphicsWindow.h"
 #include "platform/Lice.h"
+#include "tests/editor/kit/GfxKit.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -114,6 +116,50 @@ TEST_F(X11Test, PartialPresentsTouchOnlyTheirArea) {
         EXPECT_EQ(FirstDifference(grabbed, expected, kPanelWidth, kPanelHeight), "")
             << (path == X11Window::PresentPath::kShm ? "shm" : "put");
     }
+}
+
+// The editor's window procedure over this back-end: an Expose that meets
+// only part of a control changed since the last tick draws and cleans the
+// whole control, and the whole control reaches the screen in that paint,
+// for no tick will draw it again. The timer is never fired here, so only
+// the Expose can paint.
+TEST_F(X11Test, AnExposeOfPartOfAChangedControlShowsAllOfIt) {
+    IGraphicsWindow g(nullptr, window.get(), kPanelWidth, kPanelHeight);
+    g.AttachControl(
+        new gfxkit::FillControl(&g, IRECT(0, 0, kPanelWidth - 1, kPanelHeight - 1), IColor(255, 10, 20, 30)));
+    const IRECT r(100, 80, 299, 179);
+    auto* changed = new gfxkit::FillControl(&g, r, IColor(255, 200, 0, 0));
+    g.AttachControl(changed);
+    g.mWindowShown = true;
+    ASSERT_NE(g.OpenEditorWindow(nullptr), nullptr) << window->LastError();
+    const uintptr_t id = window->NativeHandle();
+    driver->SetTarget(id);
+    if (!driver->WatchDrawing(id)) GTEST_SKIP() << "the X server has no DAMAGE extension";
+    // DrawnAfter answers each drawing once: its first true is kept.
+    auto dispatchUntil = [&](const std::function<bool()>& done) {
+        const int64_t end = cindral::EditorLoop::NowMs() + 5000;
+        while (cindral::EditorLoop::NowMs() < end && window->IsOpen()) {
+            window->Dispatch();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    };
+    uint32_t asked = driver->ExposeArea(id, 0, 0, kPanelWidth, kPanelHeight);
+    ASSERT_TRUE(dispatchUntil([&] { return driver->DrawnAfter(asked, 0, 0, kPanelWidth, kPanelHeight); }))
+        << "the first picture never reached the window";
+
+    changed->color = IColor(255, 0, 0, 200);
+    changed->SetDirty();
+    asked = driver->ExposeArea(id, 120, 90, 40, 30);
+    EXPECT_TRUE(dispatchUntil([&] { return driver->DrawnAfter(asked, r.L, r.T, r.R - r.L + 1, r.B - r.T + 1); }))
+        << "the control was not presented whole";
+    EXPECT_FALSE(changed->IsDirty());
+    LICE_SysBitmap grabbed;
+    ASSERT_TRUE(driver->Grab(&grabbed));
+    EXPECT_EQ(FirstDifference(grabbed, *g.GetDrawBitmap(), kPanelWidth, kPanelHeight), "");
+    EXPECT_EQ(grabbed.GetPixel(r.R, r.B) & 0xFFFFFF, 0x0000C8u);
+    EXPECT_EQ(window->ErrorCount(), 0) << window->LastXError();
 }
 
 TEST_F(X11Test, EmbeddedWindowCarriesXEmbedInfoAndKeepsTheParentSize) {

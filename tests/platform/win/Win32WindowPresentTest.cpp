@@ -2,12 +2,17 @@
 // presented area is the draw bitmap's pixel at the same place, and nothing
 // outside the area changes. The editor presents the areas it redrew, so a
 // present that read other rows of the bitmap shows a torn picture. Needs a
-// display: the program runs under xvfb-run with Wine keeping it.
+// display: the program runs under xvfb-run with Wine keeping it. Also the
+// editor's window procedure over this window: a WM_PAINT of part of a
+// changed control shows all of it.
 #include <gtest/gtest.h>
 #include <windows.h>
 
 #include <chrono>
+#include <functional>
 
+#include "editor/IGraphicsWindow.h"
+#include "platform/Lice.h"
 #include "platform/Win32InputDriver.h"
 #include "platform/Win32Window.h"
 
@@ -87,6 +92,69 @@ TEST(Win32WindowPresent, APresentedAreaShowsTheBitmapsPixelsInPlaceAndNothingEls
             }
         EXPECT_EQ(wrong, 0) << "first wrong pixel at " << firstX << "," << firstY;
     }
+    window.Destroy();
+}
+
+// Serves the window's messages until the condition holds (at most 5 s).
+bool PumpUntil(const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+    return true;
+}
+
+// A control of one colour.
+class FlatControl : public IControl {
+public:
+    FlatControl(IGraphics* g, const IRECT& r, LICE_pixel c) : IControl(r, g), color(c) {}
+    bool Draw(IGraphics* g) override {
+        LICE_FillRect(g->GetDrawBitmap(), mDrawRect.L, mDrawRect.T, mDrawRect.R - mDrawRect.L + 1,
+                      mDrawRect.B - mDrawRect.T + 1, color, 1.0f, 0);
+        return true;
+    }
+    LICE_pixel color;
+};
+
+// The system asks for part of a control that changed since the last tick
+// (WM_PAINT of a strip): the pass draws and cleans the whole control, so
+// the whole of it is on the screen when the paint returns, as no tick will
+// draw it again.
+TEST(Win32WindowPresent, APaintOverPartOfAChangedControlShowsAllOfIt) {
+    constexpr LICE_pixel kOld = 0xFFC80000u, kNew = 0xFF0000C8u;
+    Win32Window window;
+    IGraphicsWindow g(nullptr, &window, kWidth, kHeight);
+    g.AttachControl(new FlatControl(&g, IRECT(0, 0, kWidth - 1, kHeight - 1), kFlat));
+    const IRECT r(60, 50, 219, 149);
+    auto* changed = new FlatControl(&g, r, kOld);
+    g.AttachControl(changed);
+    g.mWindowShown = true;
+    ASSERT_NE(g.OpenEditorWindow(nullptr), nullptr) << window.LastError();
+    Win32InputDriver reader;
+    reader.SetTarget(window.NativeHandle());
+    LICE_SysBitmap shown;
+    auto showsWhole = [&](LICE_pixel c) {
+        if (!reader.Grab(&shown)) return false;
+        for (int y = r.T; y <= r.B; ++y)
+            for (int x = r.L; x <= r.R; ++x)
+                if (shown.GetPixel(x, y) != c) return false;
+        return shown.GetPixel(r.R + 1, r.B + 1) == kFlat;
+    };
+    ASSERT_TRUE(PumpUntil([&] { return showsWhole(kOld); })) << "the first picture never reached the window";
+
+    changed->color = kNew;
+    changed->SetDirty();
+    window.Invalidate(IRECT(80, 60, 120, 90));
+    window.PaintNow();
+    GdiFlush();
+    EXPECT_FALSE(changed->IsDirty());
+    EXPECT_TRUE(showsWhole(kNew)) << "at " << r.R << "," << r.B << ": " << std::hex << shown.GetPixel(r.R, r.B);
     window.Destroy();
 }
 
