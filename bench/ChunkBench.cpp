@@ -3,6 +3,7 @@
 // one 64-frame block at 48 kHz (1.333 ms): "blocks" is how many blocks'
 // worth of time one pass takes. A save should fit in one block (the LZSS
 // encoder's match search is most of it).
+#include "bench/Budgets.h"
 #include "engine/ArpEngine.h"
 #include "engine/Chunks.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 using namespace cindral;
 
-constexpr double kBlockSeconds = 64.0 / 48000.0;
+using bench::kBlockSeconds;
 using Clock = std::chrono::steady_clock;
 
 EngineHost gHost;

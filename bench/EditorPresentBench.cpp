@@ -3,6 +3,8 @@
 // dirty (a scale change, an uncovered window). Reported in milliseconds and
 // as a share of a 60 Hz frame. Needs an X display (run under xvfb-run);
 // skips without one.
+#include "bench/Budgets.h"
+#include "editor/EditorSize.h"
 #include "platform/X11InputDriver.h"
 #include "platform/X11Window.h"
 
@@ -13,8 +15,7 @@
 
 namespace {
 
-constexpr double kFrameMs = 1000.0 / 60.0;
-constexpr int kDesignWidth = 964, kDesignHeight = 591;
+using cindral::bench::kFrameMs;
 
 class NoProc : public cindral::WindowProc {
 public:
@@ -31,7 +32,7 @@ void EditorPresent(benchmark::State& state) {
     static cindral::X11InputDriver keeper;
     const int scale = static_cast<int>(state.range(0));
     const bool shm = state.range(1) != 0;
-    const int w = kDesignWidth * scale, h = kDesignHeight * scale;
+    const int w = cindral::kEditorDesignWidth * scale, h = cindral::kEditorDesignHeight * scale;
     cindral::X11Window window;
     NoProc proc;
     window.ForcePresentPath(shm ? cindral::X11Window::PresentPath::kShm : cindral::X11Window::PresentPath::kPut);

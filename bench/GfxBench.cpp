@@ -3,6 +3,7 @@
 // LEDs and a 64 x 6 grid of lines, at scale 1, 2 and 4. Reported in
 // milliseconds and as a share of a 60 Hz frame (16.7 ms).
 #include "GfxSheet.h"
+#include "bench/Budgets.h"
 #include "editor/IGraphics.h"
 #include "tests/editor/kit/GfxKit.h"
 
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr double kFrameMs = 1000.0 / 60.0;
+using cindral::bench::kFrameMs;
 
 using cindral::bench::BuildSheet;
 

@@ -2,6 +2,7 @@
 // calibration with the editor's faces (eleven samples drawn and scanned)
 // and the draw bitmap rebuilt at 3856 x 2364. Reported in milliseconds and
 // as a share of a 60 Hz frame (16.7 ms), since the editor freezes that long.
+#include "bench/Budgets.h"
 #include "editor/GUIScale.h"
 #include "editor/IGraphics.h"
 #include "tests/editor/kit/GfxKit.h"
@@ -12,7 +13,7 @@
 
 namespace {
 
-constexpr double kFrameMs = 1000.0 / 60.0;
+using cindral::bench::kFrameMs;
 
 // Settings kept in memory: the benchmark measures the editor's work, not
 // the settings file.

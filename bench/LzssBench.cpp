@@ -1,6 +1,7 @@
 // Encoding and decoding a whole state buffer, against the real-time length
 // of one 64-frame block at 48 kHz (1.333 ms): "blocks" is how many blocks'
 // worth of time one pass takes.
+#include "bench/Budgets.h"
 #include "engine/Lzss.h"
 #include "engine/Random.h"
 #include "tests/support/BankLikeData.h"
@@ -15,7 +16,7 @@ namespace {
 using namespace cindral;
 
 constexpr int kBufferSize = 92160;
-constexpr double kBlockSeconds = 64.0 / 48000.0;
+using bench::kBlockSeconds;
 
 std::vector<uint8_t> BankLikeBuffer() {
     ArpSeed(1);
@@ -24,7 +25,7 @@ std::vector<uint8_t> BankLikeBuffer() {
 
 using Clock = std::chrono::steady_clock;
 
-void ReportBlocks(benchmark::State& state, Clock::time_point start) {
+void ReportBufferBlocks(benchmark::State& state, Clock::time_point start) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     if (state.iterations() > 0)
         state.counters["blocks"] = seconds / static_cast<double>(state.iterations()) / kBlockSeconds;
@@ -40,7 +41,7 @@ void BM_LzssEncodeBank(benchmark::State& state) {
         LzssEncode(in.data(), kBufferSize, out.data(), static_cast<int>(out.size()), &n);
         benchmark::DoNotOptimize(out.data());
     }
-    ReportBlocks(state, start);
+    ReportBufferBlocks(state, start);
     state.counters["ratio"] = static_cast<double>(n) / kBufferSize;
 }
 BENCHMARK(BM_LzssEncodeBank)->Unit(benchmark::kMicrosecond);
@@ -57,7 +58,7 @@ void BM_LzssDecodeBank(benchmark::State& state) {
         LzssDecode(enc.data(), n, out.data(), kBufferSize, &got);
         benchmark::DoNotOptimize(out.data());
     }
-    ReportBlocks(state, start);
+    ReportBufferBlocks(state, start);
     if (got != kBufferSize || out != in) state.SkipWithError("decode did not reproduce the buffer");
 }
 BENCHMARK(BM_LzssDecodeBank)->Unit(benchmark::kMicrosecond);

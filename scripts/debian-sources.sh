@@ -140,9 +140,12 @@ build_drawing_libraries() {
   if ! built libpng; then
     log "libpng $LIBPNG_VERSION"
     fetch libpng1.6 "$LIBPNG_VERSION"
+    # Its make builds its own test programs too (pngvalid alone costs more
+    # than the library), which nothing here runs.
+    local png_programs=(check_PROGRAMS=)
     (cd "$work/src/libpng1.6" &&
       run libpng ./configure "${host[@]}" --disable-dependency-tracking --disable-tools --without-binconfigs &&
-      run libpng make -j "$JOBS" && run libpng make install)
+      run libpng make -j "$JOBS" "${png_programs[@]}" && run libpng make install "${png_programs[@]}")
     stamp libpng
   fi
 

@@ -53,11 +53,12 @@ cairo_env=(CPPFLAGS="$CPPFLAGS -DCAIRO_HAS_UTF8_TO_UTF16=1")
 cairo_extra=()
 build_drawing_libraries
 
+# GoogleTest alone: the tests use no mocks, so GoogleMock stays unbuilt.
 if ! built googletest; then
   log "googletest $GOOGLETEST_VERSION"
   run googletest cmake -S /usr/src/googletest -B "$work/googletest" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$here/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=ON -DBUILD_SHARED_LIBS=OFF -Dgtest_disable_pthreads=OFF
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_GMOCK=OFF -DBUILD_SHARED_LIBS=OFF -Dgtest_disable_pthreads=OFF
   run googletest cmake --build "$work/googletest" -j "$JOBS"
   run googletest cmake --install "$work/googletest"
   stamp googletest

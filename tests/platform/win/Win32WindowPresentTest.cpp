@@ -27,7 +27,7 @@ public:
     bool OnWindowMessage(const WindowMessage&) override { return true; }
 };
 
-void Pump(int ms) {
+void PumpMessages(int ms) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     do {
         MSG msg;
@@ -71,7 +71,7 @@ TEST(Win32WindowPresent, APresentedAreaShowsTheBitmapsPixelsInPlaceAndNothingEls
     SilentProc proc;
     Win32Window window;
     ASSERT_TRUE(window.CreateTopLevel("present", kWidth, kHeight, &proc)) << window.LastError();
-    Pump(100);
+    PumpMessages(100);
     Win32InputDriver reader;
     reader.SetTarget(window.NativeHandle());
     for (const Case& c : cases) {
