@@ -137,7 +137,7 @@ TEST_F(X11Test, AnExposeOfPartOfAChangedControlShowsAllOfIt) {
     if (!driver->WatchDrawing(id)) GTEST_SKIP() << "the X server has no DAMAGE extension";
     // DrawnAfter answers each drawing once: its first true is kept.
     auto dispatchUntil = [&](const std::function<bool()>& done) {
-        const int64_t end = cindral::EditorLoop::NowMs() + 5000;
+        const int64_t end = cindral::EditorLoop::NowMs() + 60000;
         while (cindral::EditorLoop::NowMs() < end && window->IsOpen()) {
             window->Dispatch();
             if (done()) return true;

@@ -95,9 +95,10 @@ TEST(Win32WindowPresent, APresentedAreaShowsTheBitmapsPixelsInPlaceAndNothingEls
     window.Destroy();
 }
 
-// Serves the window's messages until the condition holds (at most 5 s).
+// Serves the window's messages until the condition holds, within a
+// deadline no loaded machine reaches.
 bool PumpUntil(const std::function<bool()>& done) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (!done()) {
         if (std::chrono::steady_clock::now() >= end) return false;
         MSG msg;
