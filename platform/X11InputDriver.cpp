@@ -573,8 +573,8 @@ bool X11InputDriver::DrawnAfter(uint32_t after, int x, int y, int width, int hei
     // carried out when it drew: the area drawn before the Expose was asked
     // for is an older drawing.
     for (const Drawn& d : mDrawn)
-        if (static_cast<int32_t>(d.sequence - after) >= 0 && d.x == x && d.y == y && d.width == width &&
-            d.height == height)
+        if (static_cast<int32_t>(d.sequence - after) >= 0 && d.x <= x && d.y <= y && d.x + d.width >= x + width &&
+            d.y + d.height >= y + height)
             drawn = true;
     mDrawn.clear();
     return drawn;

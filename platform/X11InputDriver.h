@@ -116,8 +116,10 @@ public:
     // was uncovered (an Expose; a window without a background keeps its
     // pixels). Answers the request's number.
     uint32_t ExposeArea(uintptr_t window, int x, int y, int width, int height);
-    // Whether the server has drawn exactly this area of the watched window
-    // after carrying out request `after`. Reads what has arrived, never waits.
+    // Whether the server has drawn all of this area of the watched window in
+    // one drawing after carrying out request `after`: the client may draw
+    // more than it was asked (what else it had to draw in the same paint).
+    // Reads what has arrived, never waits.
     bool DrawnAfter(uint32_t after, int x, int y, int width, int height);
 
     // ---- A host's embedding (tools) ----

@@ -151,9 +151,13 @@ TEST_F(X11Test, AnExposeOfPartOfAChangedControlShowsAllOfIt) {
 
     changed->color = IColor(255, 0, 0, 200);
     changed->SetDirty();
+    // Once the exposed part is on the screen, the paint that put it there
+    // has ended: what it drew of the control must be there with it. (A
+    // paint still owed to the first picture may draw the control before
+    // that; the screen must show it whole all the same.)
     asked = driver->ExposeArea(id, 120, 90, 40, 30);
-    EXPECT_TRUE(dispatchUntil([&] { return driver->DrawnAfter(asked, r.L, r.T, r.R - r.L + 1, r.B - r.T + 1); }))
-        << "the control was not presented whole";
+    ASSERT_TRUE(dispatchUntil([&] { return driver->DrawnAfter(asked, 120, 90, 40, 30); }))
+        << "the exposed part was never drawn";
     EXPECT_FALSE(changed->IsDirty());
     LICE_SysBitmap grabbed;
     ASSERT_TRUE(driver->Grab(&grabbed));
