@@ -213,6 +213,14 @@ finish_x11_suite() {
   cat "$x11_log"
   count_cases "$x11_dir" "$x11_log"
 }
+# end_x11_suite BUILT NAME [NOTE]: when NAME's tree was built (its X11 suite
+# was started), what is left of that suite, as a section of its own.
+end_x11_suite() {
+  [ "$1" = 1 ] || return 0
+  section "$2: X11 tests, the rest of them"
+  echo "== $2, X11 windows${3-}"
+  finish_x11_suite
+}
 
 echo "== normal build"
 section "normal build: build"
@@ -231,11 +239,7 @@ echo "== sanitizer build (ASan + UBSan)"
 section "sanitizer build: build, beside it the normal build's X11 tests (3 times each)"
 san_built=0
 build_tree build-san -DCINDRAL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug && san_built=1
-if [ "$normal_built" = 1 ]; then
-  section "normal build: X11 tests, the rest of them"
-  echo "== normal build, X11 windows (each test three times: none may flake)"
-  finish_x11_suite
-fi
+end_x11_suite "$normal_built" "normal build" " (each test three times: none may flake)"
 if [ "$san_built" = 1 ]; then
   export ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1
   section "sanitizer build: tests"
@@ -251,11 +255,7 @@ echo "== ThreadSanitizer build (threading tests, drawing and text tests)"
 section "ThreadSanitizer build: build, beside it the sanitizer build's X11 tests"
 tsan_built=0
 build_tree build-tsan -DCINDRAL_TSAN=ON -DCMAKE_BUILD_TYPE=Debug && tsan_built=1
-if [ "$san_built" = 1 ]; then
-  section "sanitizer build: X11 tests, the rest of them"
-  echo "== sanitizer build, X11 windows"
-  finish_x11_suite
-fi
+end_x11_suite "$san_built" "sanitizer build"
 before_passed=$passed
 before_failed=$failed
 if [ "$tsan_built" = 1 ]; then

@@ -8,6 +8,7 @@
 // skips; ./test.sh runs them under xvfb-run.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -353,14 +354,18 @@ std::vector<HostWindow> HostWindowsWithEditors(X11InputDriver& x) {
     return found;
 }
 
-// Asks until `done` holds, while the tool runs, within a deadline that no
-// loaded machine reaches.
+// Asks the server until `done` holds, while the tool runs, within a
+// deadline that no loaded machine reaches. Between questions it waits on
+// the test's connection, capped: the tool's windows change without telling
+// that connection.
 template <typename Done>
-bool WaitWhileRunning(RunningTool& tool, Done done) {
+bool WaitWhileRunning(RunningTool& tool, X11InputDriver& x, Done done) {
+    constexpr int kAskAgainMs = 10;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (std::chrono::steady_clock::now() < end && tool.Running()) {
         if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        pollfd p{x.Fd(), POLLIN, 0};
+        poll(&p, 1, kAskAgainMs);
     }
     return done();
 }
@@ -383,7 +388,7 @@ TEST(HostEditorToolVst2, TheHostsWindowsTakeTheEditorsSizeAfterADragAndAScaleCha
     ASSERT_TRUE(x.Connected()) << x.Error();
     ASSERT_TRUE(x.HasXTest());
     std::vector<HostWindow> windows;
-    ASSERT_TRUE(WaitWhileRunning(tool, [&] {
+    ASSERT_TRUE(WaitWhileRunning(tool, x, [&] {
         windows = HostWindowsWithEditors(x);
         return windows.size() == 2 && windows[0].editorSize == base && windows[1].editorSize == base;
     })) << tool.Err();
@@ -396,7 +401,7 @@ TEST(HostEditorToolVst2, TheHostsWindowsTakeTheEditorsSizeAfterADragAndAScaleCha
     ASSERT_TRUE(x.Move(base.width - kGripInset + kDrag, base.height - kGripInset + kDrag));
     ASSERT_TRUE(x.Release(1));
 
-    const bool followed = WaitWhileRunning(tool, [&] {
+    const bool followed = WaitWhileRunning(tool, x, [&] {
         windows = HostWindowsWithEditors(x);
         return windows.size() == 2 && std::all_of(windows.begin(), windows.end(), [&](const HostWindow& w) {
                    return w.editorSize.width > base.width && w.hostSize == w.editorSize;

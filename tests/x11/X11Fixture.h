@@ -12,6 +12,7 @@
 #include "tests/x11/kit/TestPanel.h"
 
 #include <gtest/gtest.h>
+#include <poll.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -70,13 +71,25 @@ public:
         ASSERT_GT(panel->paints, 0) << "the window was never painted";
     }
 
-    // Serves the window on this thread until the condition holds (at most 5 s).
-    void ServeUntil(const std::function<bool()>& done) {
-        const int64_t end = cindral::EditorLoop::NowMs() + 5000;
-        while (!done() && cindral::EditorLoop::NowMs() < end && window->IsOpen()) {
+    // Serves the window on this thread until the condition holds, within a
+    // deadline no loaded machine reaches; true when it holds. Between
+    // checks it waits for the window's events or the driver's (what the
+    // server reports drawn), or its next timer; without `timers` only
+    // events reach the window. The wait is capped: a condition may hold
+    // through another client, which tells neither connection.
+    bool ServeUntil(const std::function<bool()>& done, bool timers = true) {
+        constexpr int kCheckMs = 20;
+        const int64_t end = cindral::EditorLoop::NowMs() + 60000;
+        for (;;) {
             loop->OnDescriptorReadable();
-            if (loop->MsUntilTimer() == 0) loop->OnTimerDue();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (timers && loop->MsUntilTimer() == 0) loop->OnTimerDue();
+            if (done()) return true;
+            if (cindral::EditorLoop::NowMs() >= end || !window->IsOpen()) return false;
+            int timeout = timers ? loop->MsUntilTimer() : -1;
+            if (timeout < 0 || timeout > kCheckMs) timeout = kCheckMs;
+            if (window->EventsQueued()) timeout = 0;
+            pollfd fds[] = {{window->Fd(), POLLIN, 0}, {driver->Fd(), POLLIN, 0}};
+            poll(fds, 2, timeout);
         }
     }
 

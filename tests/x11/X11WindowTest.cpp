@@ -135,18 +135,10 @@ TEST_F(X11Test, AnExposeOfPartOfAChangedControlShowsAllOfIt) {
     const uintptr_t id = window->NativeHandle();
     driver->SetTarget(id);
     if (!driver->WatchDrawing(id)) GTEST_SKIP() << "the X server has no DAMAGE extension";
-    // DrawnAfter answers each drawing once: its first true is kept.
-    auto dispatchUntil = [&](const std::function<bool()>& done) {
-        const int64_t end = cindral::EditorLoop::NowMs() + 60000;
-        while (cindral::EditorLoop::NowMs() < end && window->IsOpen()) {
-            window->Dispatch();
-            if (done()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
-    };
+    // DrawnAfter answers each drawing once: its first true ends the wait.
+    // No timer is fired (false): only the Expose can paint.
     uint32_t asked = driver->ExposeArea(id, 0, 0, kPanelWidth, kPanelHeight);
-    ASSERT_TRUE(dispatchUntil([&] { return driver->DrawnAfter(asked, 0, 0, kPanelWidth, kPanelHeight); }))
+    ASSERT_TRUE(ServeUntil([&] { return driver->DrawnAfter(asked, 0, 0, kPanelWidth, kPanelHeight); }, false))
         << "the first picture never reached the window";
 
     changed->color = IColor(255, 0, 0, 200);
@@ -156,7 +148,7 @@ TEST_F(X11Test, AnExposeOfPartOfAChangedControlShowsAllOfIt) {
     // paint still owed to the first picture may draw the control before
     // that; the screen must show it whole all the same.)
     asked = driver->ExposeArea(id, 120, 90, 40, 30);
-    ASSERT_TRUE(dispatchUntil([&] { return driver->DrawnAfter(asked, 120, 90, 40, 30); }))
+    ASSERT_TRUE(ServeUntil([&] { return driver->DrawnAfter(asked, 120, 90, 40, 30); }, false))
         << "the exposed part was never drawn";
     EXPECT_FALSE(changed->IsDirty());
     LICE_SysBitmap grabbed;
