@@ -240,9 +240,10 @@ cindral_test_program(cindral_vst2_allocation_tests INCLUDES . plugin
 
 # The render tool and the host tool as their users run them: the demo alike
 # through the engine and both modules, state files, refusals (label tools);
-# and the build's own lists: every test file in a test program.
+# and the build's own lists and counts: every test file in a test program,
+# every case of a run counted once.
 cindral_test_program(cindral_host_tool_tests INCLUDES . plugin ${CMAKE_SOURCE_DIR}
-  SOURCES hosttool/HostToolTest.cpp hosttool/TestListsTest.cpp
+  SOURCES hosttool/HostToolTest.cpp hosttool/TestListsTest.cpp hosttool/TestCountsTest.cpp
   DEFINES CINDRAL_HOST_TOOL="$<TARGET_FILE:cindral-host>" CINDRAL_RENDER_TOOL="$<TARGET_FILE:cindral-render>"
           CINDRAL_VST3_BUNDLE="${CINDRAL_VST3_BUNDLE}" CINDRAL_VST2_MODULE="$<TARGET_FILE:Cindral_vst2>"
           CINDRAL_SOURCE_DIR="${CMAKE_SOURCE_DIR}" CINDRAL_CMAKE="${CMAKE_COMMAND}"
