@@ -157,19 +157,37 @@ bool X11InputDriver::Sync(std::function<void()> onEditor) {
                    reinterpret_cast<const char*>(&e));
     xcb_flush(mConn->c);
     std::unique_lock<std::mutex> lock(mMutex);
-    return mAcked.wait_for(lock, std::chrono::seconds(10), [&] { return mAck >= seq; });
+    return mAcked.wait_for(lock, std::chrono::seconds(60), [&] { return mAck >= seq; });
+}
+
+void X11InputDriver::SendFake(uint8_t type, uint8_t detail, int delayMs, int rootX, int rootY) {
+    xcb_test_fake_input(mConn->c, type, detail, static_cast<uint32_t>(delayMs > 0 ? delayMs : 0), XCB_NONE,
+                        static_cast<int16_t>(rootX), static_cast<int16_t>(rootY), 0);
+}
+
+void X11InputDriver::ToRoot(int x, int y, int* rootX, int* rootY) {
+    *rootX = x;
+    *rootY = y;
+    if (xcb_translate_coordinates_reply_t* r = xcb_translate_coordinates_reply(
+            mConn->c,
+            xcb_translate_coordinates(mConn->c, static_cast<xcb_window_t>(mTarget), mConn->screen->root,
+                                      static_cast<int16_t>(x), static_cast<int16_t>(y)),
+            nullptr)) {
+        *rootX = r->dst_x;
+        *rootY = r->dst_y;
+        std::free(r);
+    }
 }
 
 bool X11InputDriver::FakeInput(uint8_t type, uint8_t detail, int delayMs, int rootX, int rootY) {
     if (!Connected() || !mXTest) return false;
     xcb_connection_t* c = mConn->c;
-    xcb_test_fake_input(c, type, detail, static_cast<uint32_t>(delayMs > 0 ? delayMs : 0), XCB_NONE,
-                        static_cast<int16_t>(rootX), static_cast<int16_t>(rootY), 0);
+    SendFake(type, detail, delayMs, rootX, rootY);
     xcb_flush(c);
     // The server may carry out faked input after later requests; ask until
     // the pointer or the keyboard shows it, so that a sync that follows
     // comes after the events it caused.
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(2000 + std::max(delayMs, 0));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(60000 + std::max(delayMs, 0));
     while (std::chrono::steady_clock::now() < end && Connected()) {
         bool done = false;
         if (type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE) {
@@ -198,16 +216,8 @@ bool X11InputDriver::FakeInput(uint8_t type, uint8_t detail, int delayMs, int ro
 
 bool X11InputDriver::Move(int x, int y) {
     if (!Connected() || !mTarget) return false;
-    int rx = x, ry = y;
-    if (xcb_translate_coordinates_reply_t* r = xcb_translate_coordinates_reply(
-            mConn->c,
-            xcb_translate_coordinates(mConn->c, static_cast<xcb_window_t>(mTarget), mConn->screen->root,
-                                      static_cast<int16_t>(x), static_cast<int16_t>(y)),
-            nullptr)) {
-        rx = r->dst_x;
-        ry = r->dst_y;
-        std::free(r);
-    }
+    int rx = 0, ry = 0;
+    ToRoot(x, y, &rx, &ry);
     return FakeInput(XCB_MOTION_NOTIFY, 0, 0, rx, ry) && Sync();
 }
 
@@ -220,6 +230,20 @@ bool X11InputDriver::Release(int button, int delayMs) {
 }
 
 bool X11InputDriver::Click(int x, int y, int button) { return Move(x, y) && Press(button) && Release(button); }
+
+bool X11InputDriver::ClickTwice(int x, int y, int delayMs) {
+    if (!Connected() || !mTarget || !mXTest) return false;
+    int rx = 0, ry = 0;
+    ToRoot(x, y, &rx, &ry);
+    SendFake(XCB_BUTTON_PRESS, 1, 0);
+    SendFake(XCB_BUTTON_RELEASE, 1, 0);
+    SendFake(XCB_MOTION_NOTIFY, 0, 0, rx, ry);
+    SendFake(XCB_BUTTON_PRESS, 1, delayMs);
+    SendFake(XCB_BUTTON_RELEASE, 1, 0);
+    // The server carries out faked input in order: once the pointer shows
+    // the step aside, the clicks before it are done.
+    return FakeInput(XCB_MOTION_NOTIFY, 0, delayMs, rx + 1, ry) && Sync();
+}
 
 bool X11InputDriver::Wheel(int x, int y, int notches) {
     if (!Move(x, y)) return false;

@@ -53,7 +53,8 @@ public:
     void Attach(X11Window& window);
 
     // Waits until the editor has handled everything sent before, running
-    // onEditor on the editor thread first. False after 10 s without answer.
+    // onEditor on the editor thread first. False without an answer within
+    // a minute, which no loaded machine needs.
     bool Sync(std::function<void()> onEditor = {}) override;
 
     // Input; each is followed by Sync(). delayMs holds the event back on
@@ -62,6 +63,12 @@ public:
     bool Press(int button, int delayMs = 0) override;
     bool Release(int button, int delayMs = 0) override;
     bool Click(int x, int y, int button = 1) override;
+    // A left click where the pointer is, then one at (x, y), its press held
+    // back delayMs on the server. The four go to the server in one write:
+    // the presses' event times lie delayMs apart plus the server's own
+    // pace, however long this process waits for a core in between. The
+    // pointer ends a pixel to the right of (x, y).
+    bool ClickTwice(int x, int y, int delayMs);
     // Positive notches turn the wheel away from the user (button 4).
     bool Wheel(int x, int y, int notches) override;
     // A key by name: a printable character, "space", "Enter", "Escape",
@@ -148,6 +155,10 @@ public:
 
 private:
     struct Conn;
+    // Sends one faked input, unflushed, and waits for nothing.
+    void SendFake(uint8_t type, uint8_t detail, int delayMs, int rootX = 0, int rootY = 0);
+    // The target window's (x, y) on the root window.
+    void ToRoot(int x, int y, int* rootX, int* rootY);
     bool FakeInput(uint8_t type, uint8_t detail, int delayMs, int rootX = 0, int rootY = 0);
     int KeycodeOf(uint32_t keysym, bool* shift);
     bool PressKeysym(uint32_t keysym);

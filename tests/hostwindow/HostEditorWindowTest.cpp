@@ -40,10 +40,13 @@ class HostWindowTest : public ::testing::Test {
 public:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no X display: run under xvfb-run";
-        // The server may be resetting after the test before ours left.
-        for (int i = 0; i < 100; ++i) {
+        // The server may be resetting after the test before ours left:
+        // asked again until it takes us, within a deadline no loaded
+        // machine reaches.
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
             driver = std::make_unique<X11InputDriver>();
-            if (driver->Connected()) break;
+            if (driver->Connected() || std::chrono::steady_clock::now() >= end) break;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         ASSERT_TRUE(driver->Connected()) << driver->Error();

@@ -128,11 +128,15 @@ TEST_F(UiServicesX11Test, RequestsWhileAMenuIsOpenAnswerNothingAndNoTickRuns) {
             file = services->ChooseFile(cindral::FileDialogAction::kOpen, "/tmp", "", "fxb");
             ticksAtOpen = panel->ticks;
         });
+        // Time for ticks that must not come.
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         ticksLater = Read<int>(d, [&] { return panel->ticks; });
         d.Key("Escape");
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        ticksAfter = Read<int>(d, [&] { return panel->ticks; });
+        // Once the menu's loop has ended the timer runs again: its next tick.
+        Eventually([&] {
+            ticksAfter = Read<int>(d, [&] { return panel->ticks; });
+            return ticksAfter > ticksLater;
+        });
     });
     EXPECT_EQ(second, nullptr);
     EXPECT_EQ(secondChosen, -1);
@@ -304,10 +308,11 @@ TEST_F(UiServicesX11Test, FileDialogAnswerArrivesThroughTheLoop) {
     setenv("PATH", path.c_str(), 1);
     unsetenv("CINDRAL_FAKE_ANSWER");
     unsetenv("CINDRAL_FAKE_EXIT");
-    for (int i = 0; i < 100 && cindral::UnreapedChildCount() > 0; ++i) {
+    // The dialog's answer comes before its process has ended.
+    Eventually([] {
         cindral::ReapChildren();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+        return cindral::UnreapedChildCount() == 0;
+    });
     EXPECT_EQ(cindral::UnreapedChildCount(), 0);
 }
 

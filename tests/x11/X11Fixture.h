@@ -15,6 +15,7 @@
 #include <poll.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -25,6 +26,19 @@ namespace x11kit {
 inline int CentreX(const IRECT& r) { return (r.L + r.R) / 2; }
 inline int CentreY(const IRECT& r) { return (r.T + r.B) / 2; }
 
+// Checks `done` until it holds, within a deadline no loaded machine
+// reaches; true when it holds. For what changes in the server or in
+// another process and tells none of our connections.
+inline bool Eventually(const std::function<bool()>& done) {
+    constexpr auto kCheckAgain = std::chrono::milliseconds(10);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(kCheckAgain);
+    }
+    return true;
+}
+
 class X11Test : public ::testing::Test {
 public:
     void SetUp() override {
@@ -32,11 +46,10 @@ public:
         // The server resets when its last client leaves (the test before
         // ours); while it does, connections are refused for a moment. Our
         // driver's connection keeps it up for the window's.
-        for (int i = 0; i < 100; ++i) {
+        Eventually([&] {
             driver = std::make_unique<cindral::X11InputDriver>();
-            if (driver->Connected()) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+            return driver->Connected();
+        });
         ASSERT_TRUE(driver->Connected()) << driver->Error();
         window = std::make_unique<cindral::X11Window>();
         panel = std::make_unique<TestPanel>(*window);

@@ -62,10 +62,10 @@ TEST_F(X11Test, DoubleClickNeedsTwoPressesWithin500MsAnd4Pixels) {
                 panel->log.clear();
                 return 0;
             });
-            d.Click(b.L + 10, b.T + 10);
-            d.Move(b.L + 10 + c.dx, b.T + 10 + c.dy);
-            d.Press(1, c.delayMs);
-            d.Release(1);
+            // The server's event times decide: the two clicks go in one
+            // write, so that a busy machine's pace cannot part a quick pair.
+            d.Move(b.L + 10, b.T + 10);
+            d.ClickTwice(b.L + 10 + c.dx, b.T + 10 + c.dy, c.delayMs);
             log = Read<std::vector<std::string>>(d, [&] { return panel->log; });
         });
         ASSERT_EQ(log.size(), 4u);

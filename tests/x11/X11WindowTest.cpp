@@ -301,8 +301,9 @@ TEST_F(X11Test, OpenCloseCyclesLeaveNoSegmentsOrWindows) {
         w.Destroy();
         ASSERT_TRUE(p.destroyed);
     }
-    // The server lets go of the last segment when it has seen the close.
-    for (int i = 0; i < 100 && OurShmSegments() > 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The server lets go of the last segment when it has seen the close,
+    // which it may serve after our later requests.
+    Eventually([] { return OurShmSegments() == 0; });
     EXPECT_EQ(OurShmSegments(), 0);
 }
 
