@@ -58,8 +58,6 @@ public:
               wchar_t title[64] = {};
               GetWindowTextW(found.dialog, title, 64);
               mTitle = WideToUtf8(title);
-              // The dialog fills its folder view after it shows.
-              std::this_thread::sleep_for(std::chrono::milliseconds(300));
               if (answer) answer(found.dialog);
               PostMessageW(found.dialog, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
           }) {}
