@@ -133,7 +133,7 @@ TEST_F(UiServicesX11Test, RequestsWhileAMenuIsOpenAnswerNothingAndNoTickRuns) {
         ticksLater = Read<int>(d, [&] { return panel->ticks; });
         d.Key("Escape");
         // Once the menu's loop has ended the timer runs again: its next tick.
-        Eventually([&] {
+        WaitFor([&] {
             ticksAfter = Read<int>(d, [&] { return panel->ticks; });
             return ticksAfter > ticksLater;
         });
@@ -309,7 +309,7 @@ TEST_F(UiServicesX11Test, FileDialogAnswerArrivesThroughTheLoop) {
     unsetenv("CINDRAL_FAKE_ANSWER");
     unsetenv("CINDRAL_FAKE_EXIT");
     // The dialog's answer comes before its process has ended.
-    Eventually([] {
+    WaitFor([] {
         cindral::ReapChildren();
         return cindral::UnreapedChildCount() == 0;
     });

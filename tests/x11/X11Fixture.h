@@ -26,19 +26,6 @@ namespace x11kit {
 inline int CentreX(const IRECT& r) { return (r.L + r.R) / 2; }
 inline int CentreY(const IRECT& r) { return (r.T + r.B) / 2; }
 
-// Checks `done` until it holds, within a deadline no loaded machine
-// reaches; true when it holds. For what changes in the server or in
-// another process and tells none of our connections.
-inline bool Eventually(const std::function<bool()>& done) {
-    constexpr auto kCheckAgain = std::chrono::milliseconds(10);
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() >= end) return false;
-        std::this_thread::sleep_for(kCheckAgain);
-    }
-    return true;
-}
-
 class X11Test : public ::testing::Test {
 public:
     void SetUp() override {
@@ -46,10 +33,12 @@ public:
         // The server resets when its last client leaves (the test before
         // ours); while it does, connections are refused for a moment. Our
         // driver's connection keeps it up for the window's.
-        Eventually([&] {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        for (;;) {
             driver = std::make_unique<cindral::X11InputDriver>();
-            return driver->Connected();
-        });
+            if (driver->Connected() || std::chrono::steady_clock::now() >= end) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         ASSERT_TRUE(driver->Connected()) << driver->Error();
         window = std::make_unique<cindral::X11Window>();
         panel = std::make_unique<TestPanel>(*window);
@@ -82,6 +71,21 @@ public:
         driver->Attach(*window);
         ServeUntil([&] { return panel->paints > 0; });
         ASSERT_GT(panel->paints, 0) << "the window was never painted";
+    }
+
+    // Checks `done` until it holds, within a deadline no loaded machine
+    // reaches; true when it holds. For what the server or another process
+    // changes: between checks it waits on the driver's connection, capped,
+    // since such a change may tell that connection nothing. Any thread.
+    bool WaitFor(const std::function<bool()>& done) {
+        constexpr int kCheckMs = 10;
+        const int64_t end = cindral::EditorLoop::NowMs() + 60000;
+        while (!done()) {
+            if (cindral::EditorLoop::NowMs() >= end) return false;
+            pollfd p{driver->Fd(), POLLIN, 0};
+            poll(&p, 1, kCheckMs);
+        }
+        return true;
     }
 
     // Serves the window on this thread until the condition holds, within a

@@ -303,7 +303,7 @@ TEST_F(X11Test, OpenCloseCyclesLeaveNoSegmentsOrWindows) {
     }
     // The server lets go of the last segment when it has seen the close,
     // which it may serve after our later requests.
-    Eventually([] { return OurShmSegments() == 0; });
+    WaitFor([] { return OurShmSegments() == 0; });
     EXPECT_EQ(OurShmSegments(), 0);
 }
 
